@@ -1,0 +1,50 @@
+// The scheme answer for the largest client module against a bare Brotli
+// decode of the same data: the difference is what lookup, content typing and
+// headers cost on top of the decompression every answer pays.
+
+#include <algorithm>
+
+#include <benchmark/benchmark.h>
+
+#include "app_context.hpp"
+#include "brotli_codec.hpp"
+#include "scheme_answer.hpp"
+
+const korvel::EmbeddedTable& korvel_client_table();
+
+namespace {
+
+const korvel::EmbeddedFile& largest_module() {
+  const auto& entries = korvel_client_table().files.entries;
+  return *std::max_element(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    return a.compressed.size() < b.compressed.size();
+  });
+}
+
+void BareBrotliDecode(benchmark::State& state) {
+  const auto& file = largest_module();
+  for (auto _ : state) benchmark::DoNotOptimize(korvel::brotli_decompress(file.compressed));
+  state.SetLabel(std::string(file.key));
+}
+
+void SchemeAnswer(benchmark::State& state) {
+  const auto& file = largest_module();
+  const korvel::AppContext context = korvel::build_app_context(korvel_client_table());
+  const std::string address = "korvel://localhost" + std::string(file.key);
+  for (auto _ : state) benchmark::DoNotOptimize(korvel::answer_scheme_request(context, address));
+  state.SetLabel(std::string(file.key));
+}
+
+void StartPageAnswer(benchmark::State& state) {
+  const korvel::AppContext context = korvel::build_app_context(korvel_client_table());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(korvel::answer_scheme_request(context, "korvel://localhost/patients?page=2"));
+}
+
+BENCHMARK(BareBrotliDecode);
+BENCHMARK(SchemeAnswer);
+BENCHMARK(StartPageAnswer);
+
+}  // namespace
+
+BENCHMARK_MAIN();
