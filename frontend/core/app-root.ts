@@ -1,0 +1,22 @@
+import { Component, inject } from '@angular/core';
+import { RouterOutlet } from '@angular/router';
+
+import { DesktopUpdater } from './desktop-updater';
+import { ThemeService } from './theme/theme.service';
+
+// Gives the first screen time to settle before the update check talks to the host.
+const UPDATE_CHECK_DELAY_MS = 3000;
+
+@Component({
+  selector: 'app-root',
+  imports: [RouterOutlet],
+  template: '<router-outlet />',
+})
+export class AppRoot {
+  constructor() {
+    const theme = inject(ThemeService);
+    const updater = inject(DesktopUpdater);
+    theme.init();
+    setTimeout(() => updater.checkOnStartup(), UPDATE_CHECK_DELAY_MS);
+  }
+}

@@ -1,0 +1,21 @@
+import { ApplicationConfig, provideBrowserGlobalErrorListeners } from '@angular/core';
+import { provideHttpClient, withInterceptors } from '@angular/common/http';
+import { provideNativeDateAdapter } from '@angular/material/core';
+import { provideAnimationsAsync } from '@angular/platform-browser/animations/async';
+import { provideRouter, withComponentInputBinding } from '@angular/router';
+
+import { routes } from './routes';
+
+export const appConfig: ApplicationConfig = {
+  providers: [
+    provideBrowserGlobalErrorListeners(),
+    provideRouter(routes, withComponentInputBinding()),
+    // Language interceptor first, then the bearer-token one: the outer one
+    // keeps its header on requests that the token interceptor retries.
+    provideHttpClient(withInterceptors([])),
+    provideNativeDateAdapter(),
+    provideAnimationsAsync(),
+    // Translation providers go here, last: runtime and dictionary loader,
+    // locale ids, paginator labels, then the dictionary initializer.
+  ],
+};

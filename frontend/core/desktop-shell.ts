@@ -1,0 +1,12 @@
+interface DesktopShellWindow {
+  __KORVEL_DESKTOP__?: unknown;
+}
+
+/**
+ * True when the page runs inside the Korvel desktop host, whose bridge script
+ * sets this flag before the client starts. Only a real boolean counts, so a
+ * stray value left by something else never routes calls to a missing bridge.
+ */
+export function isDesktopShell(): boolean {
+  return typeof window !== 'undefined' && (window as DesktopShellWindow).__KORVEL_DESKTOP__ === true;
+}
