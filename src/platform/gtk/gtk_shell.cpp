@@ -1,0 +1,100 @@
+#include "gtk_shell.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "page_content.hpp"
+#include "page_scripts.hpp"
+#include "web_context.hpp"
+#include "window_icon.hpp"
+
+namespace korvel::gtk {
+namespace {
+
+[[noreturn]] void fail_setup(const std::string& description) {
+  std::fprintf(stderr, "Failed to setup app: %s\n", description.c_str());
+  std::abort();
+}
+
+}  // namespace
+
+GtkShell::~GtkShell() {
+  // Windows still open (the loop never ran, or was left early) must not call
+  // back into a shell that is gone.
+  for (AppWindow& open : windows_) {
+    g_signal_handlers_disconnect_by_data(open.window.get(), this);
+    g_signal_handlers_disconnect_by_data(open.view.get(), this);
+    gtk_widget_destroy(GTK_WIDGET(open.window.get()));
+  }
+}
+
+void GtkShell::set_bridge_script(std::string script) { bridge_script_ = std::move(script); }
+
+void GtkShell::register_group(CommandGroup group) { groups_.push_back(std::move(group)); }
+
+void GtkShell::on_page_loaded(PageLoaded handler) { page_loaded_ = std::move(handler); }
+
+std::vector<std::string> GtkShell::page_scripts() const {
+  std::vector<std::string> scripts{presence_flag_script()};
+  if (!bridge_script_.empty()) scripts.push_back(bridge_script_);
+  for (const CommandGroup& group : groups_) {
+    if (group.page_script) scripts.push_back(*group.page_script);
+  }
+  return scripts;
+}
+
+Result<Unit, ShellError> GtkShell::build(AppContext context) {
+  context_.emplace(std::move(context));
+  auto web_context = make_web_context(profile_folders(context_->config.identifier));
+  if (!web_context) return web_context.error();
+  web_context_ = std::move(web_context).value();
+
+  scheme_ = std::make_unique<SchemeHandler>(*context_);
+  scheme_->attach(web_context_.get());
+  page_content_ = make_page_content(page_scripts());
+
+  if (auto icon = decode_icon(context_->default_icon_png)) gtk_window_set_default_icon(icon.get());
+  return Unit{};
+}
+
+int GtkShell::run() {
+  // The windows are made from inside the loop, as on every platform the
+  // shell runs on: their first events then find a running loop.
+  g_idle_add_once([](gpointer self) { static_cast<GtkShell*>(self)->create_windows(); }, this);
+  gtk_main();
+  return 0;
+}
+
+void GtkShell::create_windows() {
+  if (!context_) fail_setup("the application was not built");
+  const WebViewSetup setup{web_context_.get(), page_content_.get()};
+  for (const WindowConfig& config : context_->config.windows) {
+    if (!config.create) continue;
+    auto created = create_window(config, setup);
+    if (!created) fail_setup(created.error().description);
+    AppWindow& open = windows_.emplace_back(std::move(created).value());
+    g_signal_connect(open.window.get(), "destroy", G_CALLBACK(&GtkShell::on_window_destroyed), this);
+    g_signal_connect(open.view.get(), "load-changed", G_CALLBACK(&GtkShell::on_load_changed), this);
+  }
+  // A configuration without a window to open leaves nothing to close.
+  if (windows_.empty()) gtk_main_quit();
+}
+
+void GtkShell::on_window_destroyed(GtkWidget* window, gpointer self) {
+  auto* shell = static_cast<GtkShell*>(self);
+  std::erase_if(shell->windows_, [&](const AppWindow& open) {
+    if (GTK_WIDGET(open.window.get()) != window) return false;
+    g_signal_handlers_disconnect_by_data(open.view.get(), shell);
+    return true;
+  });
+  if (shell->windows_.empty()) gtk_main_quit();
+}
+
+void GtkShell::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  auto* shell = static_cast<GtkShell*>(self);
+  if (event == WEBKIT_LOAD_FINISHED && shell->page_loaded_) shell->page_loaded_(view);
+}
+
+}  // namespace korvel::gtk
