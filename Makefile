@@ -1,0 +1,59 @@
+# Korvel: `make run` builds everything and opens the desktop window;
+# `make test` builds and runs every test.
+
+BUILD       ?= build
+ASAN_BUILD  ?= build-asan
+FUZZ_BUILD  ?= build-fuzz
+FUZZ_RUNS   ?= 200000
+JOBS        ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps build run test test-host test-client test-sanitizers fuzz bench clean
+
+all: build
+
+deps:
+	./scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./scripts/run-desktop.sh $(BUILD)
+
+test: build
+	$(MAKE) --no-print-directory test-client test-sanitizers fuzz test-host
+
+test-host:
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-client:
+	npm test --silent
+
+# The core's unit tests again under AddressSanitizer and UBSan; the client is
+# already built, so this tree embeds it without rebuilding it.
+test-sanitizers:
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=address,undefined \
+	  -DKORVEL_BUILD_CLIENT=OFF -DKORVEL_BUILD_WINDOW=OFF -DKORVEL_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# Every library is built with coverage so the fuzzer is guided through the
+# core, not only through the entry point. New inputs go to a copy of the seeds.
+fuzz:
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DKORVEL_FUZZ=ON -DKORVEL_BUILD_CLIENT=OFF \
+	  -DKORVEL_BUILD_WINDOW=OFF -DKORVEL_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined"
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target korvel_fuzz_scheme_answer
+	mkdir -p $(FUZZ_BUILD)/corpus/scheme_answer
+	cp src/fuzz/corpus/scheme_answer/* $(FUZZ_BUILD)/corpus/scheme_answer/
+	$(FUZZ_BUILD)/src/fuzz/korvel_fuzz_scheme_answer -runs=$(FUZZ_RUNS) -max_len=512 \
+	  $(FUZZ_BUILD)/corpus/scheme_answer
+
+bench: build
+	$(BUILD)/src/bench/korvel_scheme_bench
+	./tools/bench/launch_compare.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) dist .angular
