@@ -45,11 +45,14 @@ fuzz:
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DKORVEL_FUZZ=ON -DKORVEL_BUILD_CLIENT=OFF \
 	  -DKORVEL_BUILD_WINDOW=OFF -DKORVEL_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined"
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target korvel_fuzz_scheme_answer
-	mkdir -p $(FUZZ_BUILD)/corpus/scheme_answer
-	cp src/fuzz/corpus/scheme_answer/* $(FUZZ_BUILD)/corpus/scheme_answer/
-	$(FUZZ_BUILD)/src/fuzz/korvel_fuzz_scheme_answer -runs=$(FUZZ_RUNS) -max_len=512 \
-	  $(FUZZ_BUILD)/corpus/scheme_answer
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target korvel_fuzzers
+	set -e; for fuzzer in $(FUZZ_BUILD)/src/fuzz/korvel_fuzz_*; do \
+	  name=$${fuzzer##*/korvel_fuzz_}; corpus=$(FUZZ_BUILD)/corpus/$$name; mkdir -p $$corpus; \
+	  if [ -d src/fuzz/corpus/$$name ]; then cp src/fuzz/corpus/$$name/* $$corpus/; fi; \
+	  echo "fuzzing $$name"; \
+	  $$fuzzer -runs=$(FUZZ_RUNS) -max_len=4096 $$corpus > $$corpus.log 2>&1 || { tail -n 40 $$corpus.log; exit 1; }; \
+	  tail -n 1 $$corpus.log; \
+	done
 
 bench: build
 	$(BUILD)/src/bench/korvel_scheme_bench
