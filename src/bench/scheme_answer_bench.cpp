@@ -2,8 +2,6 @@
 // decode of the same data: the difference is what lookup, content typing and
 // headers cost on top of the decompression every answer pays.
 
-#include <algorithm>
-
 #include <benchmark/benchmark.h>
 
 #include "app_context.hpp"
@@ -14,11 +12,13 @@ const korvel::EmbeddedTable& korvel_client_table();
 
 namespace {
 
+// The largest script module, by compressed size.
 const korvel::EmbeddedFile& largest_module() {
-  const auto& entries = korvel_client_table().files.entries;
-  return *std::max_element(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-    return a.compressed.size() < b.compressed.size();
-  });
+  const korvel::EmbeddedFile* largest = nullptr;
+  for (const auto& file : korvel_client_table().files.entries)
+    if (file.key.ends_with(".js") && (!largest || file.compressed.size() > largest->compressed.size()))
+      largest = &file;
+  return *largest;
 }
 
 void BareBrotliDecode(benchmark::State& state) {
