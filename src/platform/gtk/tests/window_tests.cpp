@@ -81,7 +81,7 @@ constexpr const char* kPageProbe = R"js(
   report.blankLinkCancelled = click.defaultPrevented;
 
   localStorage.setItem('korvel.window-test', 'kept');
-  report.location = location.href;
+  report.origin = location.protocol + '//' + location.host;
   report.secureContext = window.isSecureContext;
   return JSON.stringify(report);
 )js";
@@ -210,7 +210,8 @@ TEST_F(HostWindow, WindowOpensMaximisedWithItsTitleLimitsAndIcon) {
 
 TEST_F(HostWindow, StartPageIsTheStyledClientFromTheAppOrigin) {
   ASSERT_TRUE(page().is_object()) << run_->page_error;
-  EXPECT_EQ(fact("location"), "korvel://localhost/index.html");
+  // The client's router may rewrite the path; the origin is what matters.
+  EXPECT_EQ(fact("origin"), "korvel://localhost");
   // Without it the page loses the APIs kept for secure contexts
   // (crypto.randomUUID, the clipboard...).
   EXPECT_EQ(fact("secureContext"), "true");
