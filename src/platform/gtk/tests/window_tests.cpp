@@ -50,6 +50,9 @@ constexpr const char* kPageProbe = R"js(
   report.flagWritable = flag ? (flag.writable === true || typeof flag.set === 'function') : null;
   try { window.__KORVEL_DESKTOP__ = false; } catch (e) {}
   report.flagAfterWrite = window.__KORVEL_DESKTOP__;
+  const ipc = window.__KORVEL_IPC__;
+  report.bridgeOs = ipc ? ipc.os : null;
+  report.bridgeInvoke = ipc ? typeof ipc.invoke : null;
 
   const body = getComputedStyle(document.body);
   report.fontFamily = body.fontFamily;
@@ -223,11 +226,13 @@ TEST_F(HostWindow, StartPageIsTheStyledClientFromTheAppOrigin) {
   EXPECT_EQ(fact("interLoaded"), "true");
 }
 
-TEST_F(HostWindow, PresenceFlagIsTrueAndCannotBeChanged) {
+TEST_F(HostWindow, ShellScriptsGiveThePageTheFlagAndTheBridge) {
   ASSERT_TRUE(page().is_object()) << run_->page_error;
   EXPECT_EQ(fact("flag"), "true");
   EXPECT_EQ(fact("flagWritable"), "false");
   EXPECT_EQ(fact("flagAfterWrite"), "true");
+  EXPECT_EQ(fact("bridgeOs"), "linux");
+  EXPECT_EQ(fact("bridgeInvoke"), "function");
 }
 
 TEST_F(HostWindow, PolicyOfTheSchemeAnswerBlocksInjectedScript) {
