@@ -1,0 +1,66 @@
+import cors from '@fastify/cors';
+import multipart from '@fastify/multipart';
+import Fastify, { type FastifyError, type FastifyInstance } from 'fastify';
+import type { Config } from './config.ts';
+import type { AppContext } from './context.ts';
+import { ApiFailure, failureFromFrameworkError, notFound, sendFailure } from './errors.ts';
+import { accountRoutes } from './routes/accounts.ts';
+import { authRoutes } from './routes/auth.ts';
+import { clinicRoutes } from './routes/clinic.ts';
+import { mediaRoutes } from './routes/media.ts';
+import { requestLogEntry, testControlRoutes } from './routes/test-controls.ts';
+import { Store } from './store.ts';
+import { Tokens } from './tokens.ts';
+
+export const API_PREFIX = '/api/v1';
+
+/** The desktop host's page, the development server, and built clients served on any local port. */
+const FIXED_ORIGINS = new Set(['korvel://localhost', 'http://localhost:4200', 'http://127.0.0.1:4200']);
+const LOCAL_HTTP_ORIGIN = /^http:\/\/(?:localhost|127\.0\.0\.1):\d{1,5}$/;
+
+export function isAllowedOrigin(origin: string): boolean {
+  return FIXED_ORIGINS.has(origin) || LOCAL_HTTP_ORIGIN.test(origin);
+}
+
+export async function buildApp(config: Config): Promise<{ app: FastifyInstance; context: AppContext }> {
+  const store = new Store(config);
+  const context: AppContext = { config, store, tokens: new Tokens(config.jwtSecret, store) };
+  // No request logging: headers and bodies carry tokens and passwords.
+  const app = Fastify({ logger: false });
+  app.decorateRequest('account', null);
+
+  await app.register(cors, {
+    origin: (origin, callback) => callback(null, origin !== undefined && isAllowedOrigin(origin)),
+    methods: ['GET', 'HEAD', 'POST', 'PUT', 'PATCH', 'DELETE', 'OPTIONS'],
+    allowedHeaders: ['Authorization', 'Content-Type', 'Accept-Language'],
+  });
+  await app.register(multipart);
+
+  app.addHook('onResponse', async (request, reply) => {
+    if (request.url.startsWith(`${API_PREFIX}/`)) store.logRequest(requestLogEntry(request, reply.statusCode));
+  });
+
+  app.setErrorHandler<FastifyError>((error, request, reply) => {
+    if (error instanceof ApiFailure) return sendFailure(reply, request, error);
+    const mapped = failureFromFrameworkError(error);
+    if (mapped) return sendFailure(reply, request, mapped);
+    // The path only: a query string could hold something private.
+    console.error(`${request.method} ${request.url.split('?')[0]} failed:`, error);
+    return sendFailure(reply, request, new ApiFailure(500, 'server_error', 'server_error', null, 'detail'));
+  });
+  app.setNotFoundHandler((request, reply) => sendFailure(reply, request, notFound()));
+
+  await app.register(
+    async (api) => {
+      await authRoutes(api, context);
+      await accountRoutes(api, context);
+      await clinicRoutes(api, context);
+    },
+    { prefix: API_PREFIX },
+  );
+  await app.register(async (media) => mediaRoutes(media, context));
+  if (config.testControls) {
+    await app.register(async (controls) => testControlRoutes(controls, context), { prefix: '/__test__' });
+  }
+  return { app, context };
+}

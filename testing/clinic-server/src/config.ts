@@ -1,0 +1,54 @@
+import { randomBytes } from 'node:crypto';
+
+export interface Config {
+  port: number;
+  /** HMAC key for HS256 tokens. */
+  jwtSecret: Uint8Array;
+  /** False when the key was made up at start, so tokens die with the process. */
+  jwtSecretFromEnv: boolean;
+  accessTtlSeconds: number;
+  refreshTtlSeconds: number;
+  demoPassword: string;
+  testControls: boolean;
+}
+
+export const DEFAULT_PORT = 8000;
+export const DEFAULT_ACCESS_TTL_SECONDS = 300;
+export const DEFAULT_REFRESH_TTL_SECONDS = 86400;
+export const DEFAULT_DEMO_PASSWORD = 'korvel-demo';
+
+function positiveNumber(env: NodeJS.ProcessEnv, name: string, fallback: number): number {
+  const raw = env[name];
+  if (raw === undefined || raw.trim() === '') return fallback;
+  const value = Number(raw);
+  if (!Number.isFinite(value) || value <= 0) {
+    throw new Error(`${name} must be a positive number of seconds, got "${raw}"`);
+  }
+  return value;
+}
+
+function port(env: NodeJS.ProcessEnv): number {
+  const raw = env.PORT;
+  if (raw === undefined || raw.trim() === '') return DEFAULT_PORT;
+  const value = Number(raw);
+  // 0 lets the system choose, which the start script reports.
+  if (!Number.isInteger(value) || value < 0 || value > 65535) {
+    throw new Error(`PORT must be an integer between 0 and 65535, got "${raw}"`);
+  }
+  return value;
+}
+
+export function loadConfig(env: NodeJS.ProcessEnv = process.env): Config {
+  const secret = env.JWT_SECRET;
+  const secretFromEnv = secret !== undefined && secret !== '';
+  const demoPassword = env.DEMO_PASSWORD;
+  return {
+    port: port(env),
+    jwtSecret: secretFromEnv ? new TextEncoder().encode(secret) : new Uint8Array(randomBytes(32)),
+    jwtSecretFromEnv: secretFromEnv,
+    accessTtlSeconds: positiveNumber(env, 'ACCESS_TTL_SECONDS', DEFAULT_ACCESS_TTL_SECONDS),
+    refreshTtlSeconds: positiveNumber(env, 'REFRESH_TTL_SECONDS', DEFAULT_REFRESH_TTL_SECONDS),
+    demoPassword: demoPassword !== undefined && demoPassword !== '' ? demoPassword : DEFAULT_DEMO_PASSWORD,
+    testControls: env.TEST_CONTROLS !== '0',
+  };
+}

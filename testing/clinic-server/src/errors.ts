@@ -1,0 +1,132 @@
+import type { FastifyError, FastifyReply, FastifyRequest } from 'fastify';
+
+export type Lang = 'fr' | 'en';
+
+/**
+ * The client shows a body's `message` as it is, so every text a person may
+ * read exists in both interface languages.
+ */
+const MESSAGES = {
+  required: { fr: 'Ce champ est obligatoire.', en: 'This field is required.' },
+  invalid: { fr: 'Valeur invalide.', en: 'Invalid value.' },
+  invalid_email: { fr: 'Saisissez une adresse e-mail valide.', en: 'Enter a valid email address.' },
+  invalid_credentials: {
+    fr: 'Adresse e-mail ou mot de passe incorrect.',
+    en: 'Incorrect email address or password.',
+  },
+  not_authenticated: {
+    fr: "Informations d'authentification non fournies.",
+    en: 'Authentication credentials were not provided.',
+  },
+  token_not_valid: { fr: 'Le jeton est invalide ou expiré.', en: 'Token is invalid or expired.' },
+  token_malformed: { fr: 'Le jeton est mal formé.', en: 'The token is malformed.' },
+  wrong_password: {
+    fr: 'Le mot de passe actuel est incorrect.',
+    en: 'The current password is incorrect.',
+  },
+  password_too_short: {
+    fr: 'Ce mot de passe est trop court. Il doit contenir au moins 8 caractères.',
+    en: 'This password is too short. It must contain at least 8 characters.',
+  },
+  password_entirely_numeric: {
+    fr: 'Ce mot de passe est entièrement numérique.',
+    en: 'This password is entirely numeric.',
+  },
+  password_too_common: { fr: 'Ce mot de passe est trop courant.', en: 'This password is too common.' },
+  invalid_reset_link: {
+    fr: 'Ce lien de réinitialisation est invalide ou a expiré. Faites une nouvelle demande.',
+    en: 'This reset link is invalid or has expired. Please make a new request.',
+  },
+  password_reset_sent: {
+    fr: "Si un compte correspond à cette adresse, un lien vient d'y être envoyé.",
+    en: 'If an account matches this address, a link has just been sent to it.',
+  },
+  password_reset_done: {
+    fr: 'Votre mot de passe a été modifié.',
+    en: 'Your password has been changed.',
+  },
+  invalid_language: {
+    fr: 'Langue non prise en charge : choisissez « fr » ou « en ».',
+    en: 'Unsupported language: choose "fr" or "en".',
+  },
+  invalid_image: { fr: 'Envoyez une image PNG ou JPEG.', en: 'Upload a PNG or JPEG image.' },
+  file_too_large: { fr: "L'image ne doit pas dépasser 2 Mo.", en: 'The image must not exceed 2 MB.' },
+  not_found: { fr: 'Introuvable.', en: 'Not found.' },
+  invalid_page: { fr: 'Page invalide.', en: 'Invalid page.' },
+  parse_error: { fr: 'Le corps de la requête est mal formé.', en: 'The request body is malformed.' },
+  unsupported_media_type: {
+    fr: 'Type de contenu non pris en charge.',
+    en: 'Unsupported content type.',
+  },
+  too_large: { fr: 'Les données envoyées sont trop volumineuses.', en: 'The data sent is too large.' },
+  server_error: { fr: 'Erreur interne du serveur.', en: 'Internal server error.' },
+} as const satisfies Record<string, Record<Lang, string>>;
+
+export type MessageCode = keyof typeof MESSAGES;
+
+export function languageOf(request: FastifyRequest): Lang {
+  const header = request.headers['accept-language'];
+  const first = Array.isArray(header) ? header[0] : header;
+  return first?.trim().toLowerCase().startsWith('fr') ? 'fr' : 'en';
+}
+
+export function translate(code: MessageCode, lang: Lang): string {
+  return MESSAGES[code][lang];
+}
+
+/**
+ * An answer other than success. `shape` "message" is the form the client
+ * shows to the user unchanged ({code, message, field}); "detail" keeps the
+ * text out of `message` so the client describes the failure by its status
+ * (an expired session, an unknown address), as it does for the real server.
+ */
+export class ApiFailure extends Error {
+  constructor(
+    readonly status: number,
+    readonly code: string,
+    readonly text: MessageCode,
+    readonly field: string | null = null,
+    readonly shape: 'message' | 'detail' = 'message',
+  ) {
+    super(code);
+  }
+
+  body(lang: Lang): Record<string, unknown> {
+    const text = translate(this.text, lang);
+    return this.shape === 'message'
+      ? { code: this.code, message: text, field: this.field }
+      : { code: this.code, detail: text };
+  }
+}
+
+/** 400 naming the body member at fault. */
+export function invalidField(field: string, code: MessageCode = 'invalid'): ApiFailure {
+  return new ApiFailure(400, code, code, field);
+}
+
+export function requiredField(field: string): ApiFailure {
+  return invalidField(field, 'required');
+}
+
+export function notFound(code: MessageCode = 'not_found'): ApiFailure {
+  return new ApiFailure(404, code, code, null, 'detail');
+}
+
+/** 401 on a protected route or a refused refresh token. */
+export function unauthorized(code: 'not_authenticated' | 'token_not_valid'): ApiFailure {
+  return new ApiFailure(401, code, code, null, 'detail');
+}
+
+export function sendFailure(reply: FastifyReply, request: FastifyRequest, failure: ApiFailure): FastifyReply {
+  return reply.code(failure.status).send(failure.body(languageOf(request)));
+}
+
+/** Turns framework errors (bad JSON, oversized body...) into the same bodies. */
+export function failureFromFrameworkError(error: FastifyError): ApiFailure | null {
+  const status = error.statusCode ?? 500;
+  if (status === 415) return new ApiFailure(415, 'unsupported_media_type', 'unsupported_media_type');
+  if (status === 413) return new ApiFailure(413, 'too_large', 'too_large');
+  if (status === 400) return new ApiFailure(400, 'parse_error', 'parse_error');
+  if (status >= 400 && status < 500) return new ApiFailure(status, 'invalid', 'invalid');
+  return null;
+}

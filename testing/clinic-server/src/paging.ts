@@ -1,0 +1,50 @@
+import type { FastifyRequest } from 'fastify';
+import { notFound } from './errors.ts';
+import { serverOrigin } from './urls.ts';
+
+export interface Page<T> {
+  count: number;
+  next: string | null;
+  previous: string | null;
+  results: T[];
+}
+
+export const DEFAULT_PAGE_SIZE = 20;
+// Pickers and the ward set-up ask for a few hundred rows at once.
+export const MAX_PAGE_SIZE = 1000;
+
+function pageSize(raw: string | null): number {
+  if (raw === null || !/^\d+$/.test(raw)) return DEFAULT_PAGE_SIZE;
+  const size = Number(raw);
+  return size < 1 ? DEFAULT_PAGE_SIZE : Math.min(size, MAX_PAGE_SIZE);
+}
+
+/**
+ * One page of `rows` as the list envelope. `page` counts from 1; a page that
+ * is not a positive integer or lies past the last page is a 404 "Invalid
+ * page.", except that an empty list still has an (empty) first page. A
+ * `page_size` that is not a positive integer falls back to the default.
+ */
+export function paginate<T>(request: FastifyRequest, rows: readonly T[]): Page<T> {
+  const url = new URL(request.url, serverOrigin(request));
+  const size = pageSize(url.searchParams.get('page_size'));
+  const rawPage = url.searchParams.get('page');
+  const page = rawPage === null ? 1 : /^\d+$/.test(rawPage) ? Number(rawPage) : NaN;
+  const lastPage = Math.max(1, Math.ceil(rows.length / size));
+  if (!Number.isInteger(page) || page < 1 || page > lastPage) throw notFound('invalid_page');
+
+  const linkTo = (target: number): string => {
+    const link = new URL(url);
+    // The first page's address carries no page number, as the real server writes it.
+    if (target === 1) link.searchParams.delete('page');
+    else link.searchParams.set('page', String(target));
+    return link.toString();
+  };
+
+  return {
+    count: rows.length,
+    next: page < lastPage ? linkTo(page + 1) : null,
+    previous: page > 1 ? linkTo(page - 1) : null,
+    results: rows.slice((page - 1) * size, page * size),
+  };
+}

@@ -1,0 +1,169 @@
+import { randomBytes } from 'node:crypto';
+import type { FastifyInstance, FastifyRequest } from 'fastify';
+import { bodyOf, requiredEmail, requiredText } from '../body.ts';
+import { requireAccount, signedIn, type AppContext } from '../context.ts';
+import { ApiFailure, invalidField, languageOf, requiredField, translate } from '../errors.ts';
+import { hashPassword, verifyPassword } from '../passwords.ts';
+import type { Account } from '../seed.ts';
+import { mediaUrl } from '../urls.ts';
+
+/** The signed-in user as the client keeps it. */
+export function currentUser(request: FastifyRequest, context: AppContext, account: Account) {
+  const clinic = account.clinic === null ? undefined : context.store.clinic(account.clinic);
+  return {
+    id: account.id,
+    username: account.username,
+    email: account.email,
+    first_name: account.first_name,
+    last_name: account.last_name,
+    photo: mediaUrl(request, account.photo),
+    roles: [...account.roles],
+    language: account.language,
+    clinic: account.clinic,
+    clinic_currency: clinic?.currency ?? null,
+    clinic_vat_rate: clinic?.vat_rate ?? null,
+    doctor_id: account.doctor_id,
+  };
+}
+
+export const PHOTO_MAX_BYTES = 2 * 1024 * 1024;
+const RESET_TICKET_LIFETIME_MS = 60 * 60 * 1000;
+
+const COMMON_PASSWORDS = new Set([
+  'password',
+  'password1',
+  'motdepasse',
+  'azertyuiop',
+  'qwertyuiop',
+  'azerty123',
+  'iloveyou',
+  'admin123',
+  'bienvenue',
+  'abcdefgh',
+  'sunshine',
+  'football',
+]);
+
+/** The rules the client's hint announces and leaves to the server. */
+function checkNewPassword(password: string, field: string): void {
+  if (password.length < 8) throw invalidField(field, 'password_too_short');
+  if (/^\d+$/.test(password)) throw invalidField(field, 'password_entirely_numeric');
+  if (COMMON_PASSWORDS.has(password.toLowerCase())) throw invalidField(field, 'password_too_common');
+}
+
+function setPassword(context: AppContext, account: Account, password: string): void {
+  account.password = hashPassword(password);
+  // A new password ends every other session and every reset link still out.
+  context.store.revokeRefreshTokensOf(account.id);
+  context.store.dropResetTicketsOf(account.id);
+}
+
+function imageType(bytes: Buffer): 'png' | 'jpeg' | null {
+  if (bytes.subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]))) return 'png';
+  if (bytes.subarray(0, 3).equals(Buffer.from([0xff, 0xd8, 0xff]))) return 'jpeg';
+  return null;
+}
+
+/** The "photo" part of a multipart body: a PNG or JPEG of at most 2 MiB. */
+async function uploadedPhoto(request: FastifyRequest): Promise<{ type: 'png' | 'jpeg'; bytes: Buffer }> {
+  if (!request.isMultipart()) throw requiredField('photo');
+  const file = await request.file({ limits: { fileSize: PHOTO_MAX_BYTES, files: 1 } });
+  if (!file || file.fieldname !== 'photo') throw requiredField('photo');
+  let bytes: Buffer;
+  try {
+    bytes = await file.toBuffer();
+  } catch (error) {
+    if ((error as { code?: string }).code === 'FST_REQ_FILE_TOO_LARGE') {
+      throw invalidField('photo', 'file_too_large');
+    }
+    throw error;
+  }
+  const type = imageType(bytes);
+  const declared = file.mimetype === 'image/png' ? 'png' : file.mimetype === 'image/jpeg' ? 'jpeg' : null;
+  if (type === null || declared !== type) throw invalidField('photo', 'invalid_image');
+  return { type, bytes };
+}
+
+export async function accountRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
+  const { store } = context;
+  const guard = { preHandler: requireAccount(context) };
+
+  app.get('/accounts/me/', guard, async (request) => currentUser(request, context, signedIn(request)));
+
+  // Only the language is changed here; the client sends nothing else.
+  app.patch('/accounts/me/', guard, async (request) => {
+    const account = signedIn(request);
+    const body = bodyOf(request);
+    if ('language' in body) {
+      if (body.language !== 'fr' && body.language !== 'en') throw invalidField('language', 'invalid_language');
+      account.language = body.language;
+    }
+    return currentUser(request, context, account);
+  });
+
+  app.post('/accounts/me/photo/', guard, async (request) => {
+    const account = signedIn(request);
+    const photo = await uploadedPhoto(request);
+    if (account.photo !== null) store.data.media.delete(account.photo);
+    // A new address for every upload, so no cache shows the old picture.
+    const path = `/media/accounts/${account.id}/photo-${randomBytes(6).toString('hex')}.${photo.type === 'png' ? 'png' : 'jpg'}`;
+    store.data.media.set(path, { contentType: `image/${photo.type}`, bytes: photo.bytes });
+    account.photo = path;
+    return currentUser(request, context, account);
+  });
+
+  app.delete('/accounts/me/photo/', guard, async (request, reply) => {
+    const account = signedIn(request);
+    if (account.photo !== null) store.data.media.delete(account.photo);
+    account.photo = null;
+    return reply.code(204).send();
+  });
+
+  app.post('/accounts/me/password/', guard, async (request) => {
+    const account = signedIn(request);
+    const body = bodyOf(request);
+    const current = requiredText(body, 'current_password');
+    const next = requiredText(body, 'new_password');
+    // 400, never 401: a 401 would make the client renew its token and retry.
+    if (!verifyPassword(current, account.password)) throw invalidField('current_password', 'wrong_password');
+    checkNewPassword(next, 'new_password');
+    setPassword(context, account, next);
+    return context.tokens.pair(account);
+  });
+
+  app.post('/accounts/password/reset/', async (request) => {
+    const email = requiredEmail(bodyOf(request));
+    const account = store.accountByEmail(email);
+    // The same answer whether or not the address has an account.
+    if (account && account.is_active) {
+      const uid = Buffer.from(String(account.id)).toString('base64url');
+      const token = randomBytes(20).toString('hex');
+      store.addResetTicket(token, account.id, Date.now() + RESET_TICKET_LIFETIME_MS);
+      const link = `/reset-password?${new URLSearchParams({ uid, token })}`;
+      store.resetMails.set(account.email.toLowerCase(), {
+        email: account.email,
+        uid,
+        token,
+        link,
+        sent_at: new Date().toISOString(),
+      });
+    }
+    return { detail: translate('password_reset_sent', languageOf(request)) };
+  });
+
+  app.post('/accounts/password/reset/confirm/', async (request) => {
+    const body = bodyOf(request);
+    const uid = requiredText(body, 'uid');
+    const token = requiredText(body, 'token');
+    const password = requiredText(body, 'new_password');
+    const ticket = store.resetTicket(token);
+    const account = ticket ? store.account(ticket.accountId) : undefined;
+    const uidMatches = account !== undefined && Buffer.from(uid, 'base64url').toString() === String(account.id);
+    if (!account || !uidMatches || !account.is_active) {
+      throw new ApiFailure(400, 'invalid_reset_link', 'invalid_reset_link');
+    }
+    checkNewPassword(password, 'new_password');
+    setPassword(context, account, password);
+    return { detail: translate('password_reset_done', languageOf(request)) };
+  });
+}

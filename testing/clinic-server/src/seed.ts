@@ -1,0 +1,135 @@
+import { readFileSync } from 'node:fs';
+import type { Lang } from './errors.ts';
+import { hashPassword, type PasswordHash } from './passwords.ts';
+
+/** In priority order: a user's primary role is the first one held. */
+export const ROLES = [
+  'clinic_admin',
+  'doctor',
+  'accountant',
+  'pharmacist',
+  'lab_technician',
+  'nurse',
+  'secretary',
+  'patient',
+] as const;
+export type Role = (typeof ROLES)[number];
+
+export interface Clinic {
+  id: number;
+  name: string;
+  country: string;
+  phone: string;
+  locale: Lang;
+  currency: string;
+  inpatient_billing_mode: 'flat' | 'per_room_type';
+  inpatient_nightly_rate: string | null;
+  vat_enabled: boolean;
+  /** Decimal text, a fraction: "0.1800" is 18 %. */
+  vat_rate: string;
+  /** Media paths; answers turn them into absolute addresses. */
+  logo_light: string | null;
+  logo_dark: string | null;
+  logo_print: string | null;
+  favicon: string | null;
+}
+
+export interface Account {
+  id: number;
+  username: string;
+  email: string;
+  first_name: string;
+  last_name: string;
+  /** Media path of the photo, or null. */
+  photo: string | null;
+  roles: Role[];
+  language: Lang;
+  clinic: number | null;
+  doctor_id: number | null;
+  is_active: boolean;
+  password: PasswordHash;
+}
+
+export interface MediaFile {
+  contentType: string;
+  bytes: Buffer;
+}
+
+export interface SeedData {
+  clinics: Map<number, Clinic>;
+  accounts: Map<number, Account>;
+  media: Map<string, MediaFile>;
+}
+
+export const DEMO_CLINIC_ID = 1;
+export const DEMO_DOMAIN = 'demo.korvel.test';
+
+const LOGO_LIGHT = `/media/clinics/${DEMO_CLINIC_ID}/logo-light.svg`;
+const LOGO_DARK = `/media/clinics/${DEMO_CLINIC_ID}/logo-dark.svg`;
+
+// Read once: a reset must not depend on the files still being there.
+const logoLight = readFileSync(new URL('../assets/logo-light.svg', import.meta.url));
+const logoDark = readFileSync(new URL('../assets/logo-dark.svg', import.meta.url));
+
+type DemoAccount = Pick<Account, 'username' | 'first_name' | 'last_name' | 'roles'> &
+  Partial<Pick<Account, 'doctor_id'>>;
+
+const DEMO_ACCOUNTS: DemoAccount[] = [
+  { username: 'admin', first_name: 'Aïssatou', last_name: 'Diallo', roles: ['clinic_admin'] },
+  { username: 'doctor', first_name: 'Mamadou', last_name: 'Ndiaye', roles: ['doctor'], doctor_id: 1 },
+  { username: 'accountant', first_name: 'Fatou', last_name: 'Sarr', roles: ['accountant'] },
+  { username: 'pharmacist', first_name: 'Ibrahima', last_name: 'Fall', roles: ['pharmacist'] },
+  { username: 'labtech', first_name: 'Awa', last_name: 'Cissé', roles: ['lab_technician'] },
+  { username: 'nurse', first_name: 'Khady', last_name: 'Diop', roles: ['nurse'] },
+  { username: 'secretary', first_name: 'Moussa', last_name: 'Ba', roles: ['secretary'] },
+  { username: 'patient', first_name: 'Ousmane', last_name: 'Gueye', roles: ['patient'] },
+  { username: 'manager', first_name: 'Mariama', last_name: 'Sow', roles: ['clinic_admin', 'accountant'] },
+  // No names either, so the frame's fallback to the user name can be seen.
+  { username: 'noroles', first_name: '', last_name: '', roles: [] },
+];
+
+/** A fresh copy of the demo data on every call, so a reset restores it exactly. */
+export function seed(demoPassword: string): SeedData {
+  const clinic: Clinic = {
+    id: DEMO_CLINIC_ID,
+    name: 'Clinique Démo Korvel',
+    country: 'SN',
+    phone: '+221338000000',
+    locale: 'fr',
+    currency: 'XOF',
+    inpatient_billing_mode: 'flat',
+    inpatient_nightly_rate: '15000.00',
+    vat_enabled: true,
+    vat_rate: '0.1800',
+    logo_light: LOGO_LIGHT,
+    logo_dark: LOGO_DARK,
+    logo_print: null,
+    favicon: null,
+  };
+
+  const accounts = new Map<number, Account>();
+  DEMO_ACCOUNTS.forEach((demo, index) => {
+    const id = index + 1;
+    accounts.set(id, {
+      id,
+      username: demo.username,
+      email: `${demo.username}@${DEMO_DOMAIN}`,
+      first_name: demo.first_name,
+      last_name: demo.last_name,
+      photo: null,
+      roles: [...demo.roles],
+      language: 'fr',
+      clinic: DEMO_CLINIC_ID,
+      doctor_id: demo.doctor_id ?? null,
+      is_active: true,
+      password: hashPassword(demoPassword),
+    });
+  });
+
+  const media = new Map<string, MediaFile>([
+    [LOGO_LIGHT, { contentType: 'image/svg+xml', bytes: logoLight }],
+    [LOGO_DARK, { contentType: 'image/svg+xml', bytes: logoDark }],
+  ]);
+
+  return { clinics: new Map([[clinic.id, clinic]]), accounts, media };
+}

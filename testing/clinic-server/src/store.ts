@@ -1,0 +1,113 @@
+import type { Config } from './config.ts';
+import { seed, type Account, type Clinic, type SeedData } from './seed.ts';
+
+export interface RequestLogEntry {
+  time: string;
+  method: string;
+  path: string;
+  query: Record<string, string | string[]>;
+  /** The scheme and a fingerprint of the credential, never the credential itself. */
+  authorization: string | null;
+  accept_language: string | null;
+  status: number;
+}
+
+export interface ResetMail {
+  email: string;
+  uid: string;
+  token: string;
+  /** Where the mailed link points in the client. */
+  link: string;
+  sent_at: string;
+}
+
+interface ResetTicket {
+  accountId: number;
+  expiresAt: number;
+}
+
+interface IssuedRefresh {
+  accountId: number;
+  expiresAt: number;
+}
+
+// Enough for any one test run; a stand-in left running for days stays small.
+const REQUEST_LOG_LIMIT = 5000;
+
+/** Everything the stand-in remembers, all of it in memory. */
+export class Store {
+  data!: SeedData;
+  /** Refresh tokens handed out, by token id, so a password change can end the other sessions. */
+  readonly issuedRefresh = new Map<string, IssuedRefresh>();
+  readonly blacklist = new Set<string>();
+  readonly resetTickets = new Map<string, ResetTicket>();
+  /** The last reset mail sent to each address, by lower-case address. */
+  readonly resetMails = new Map<string, ResetMail>();
+  readonly requestLog: RequestLogEntry[] = [];
+  accessTtlSeconds!: number;
+  refreshTtlSeconds!: number;
+  /** A forced status for the refresh endpoint, or null to answer normally. */
+  refreshStatus: number | null = null;
+
+  constructor(private readonly config: Config) {
+    this.reset();
+  }
+
+  reset(): void {
+    this.data = seed(this.config.demoPassword);
+    this.issuedRefresh.clear();
+    this.blacklist.clear();
+    this.resetTickets.clear();
+    this.resetMails.clear();
+    this.requestLog.length = 0;
+    this.accessTtlSeconds = this.config.accessTtlSeconds;
+    this.refreshTtlSeconds = this.config.refreshTtlSeconds;
+    this.refreshStatus = null;
+  }
+
+  account(id: number): Account | undefined {
+    return this.data.accounts.get(id);
+  }
+
+  accountByEmail(email: string): Account | undefined {
+    const wanted = email.toLowerCase();
+    for (const account of this.data.accounts.values()) {
+      if (account.email.toLowerCase() === wanted) return account;
+    }
+    return undefined;
+  }
+
+  clinic(id: number): Clinic | undefined {
+    return this.data.clinics.get(id);
+  }
+
+  /** Ends every session of the account: its refresh tokens stop working. */
+  revokeRefreshTokensOf(accountId: number): void {
+    const now = Date.now();
+    for (const [jti, issued] of this.issuedRefresh) {
+      if (issued.accountId === accountId) this.blacklist.add(jti);
+      if (issued.accountId === accountId || issued.expiresAt <= now) this.issuedRefresh.delete(jti);
+    }
+  }
+
+  addResetTicket(token: string, accountId: number, expiresAt: number): void {
+    this.resetTickets.set(token, { accountId, expiresAt });
+  }
+
+  /** The account a reset token opens, or undefined when it is unknown or out of date. */
+  resetTicket(token: string): ResetTicket | undefined {
+    const ticket = this.resetTickets.get(token);
+    return ticket && ticket.expiresAt > Date.now() ? ticket : undefined;
+  }
+
+  dropResetTicketsOf(accountId: number): void {
+    for (const [token, ticket] of this.resetTickets) {
+      if (ticket.accountId === accountId) this.resetTickets.delete(token);
+    }
+  }
+
+  logRequest(entry: RequestLogEntry): void {
+    this.requestLog.push(entry);
+    if (this.requestLog.length > REQUEST_LOG_LIMIT) this.requestLog.shift();
+  }
+}

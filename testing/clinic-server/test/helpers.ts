@@ -1,0 +1,50 @@
+import type { FastifyInstance, LightMyRequestResponse } from 'fastify';
+import { buildApp } from '../src/app.ts';
+import { loadConfig, type Config } from '../src/config.ts';
+import type { AppContext } from '../src/context.ts';
+
+export const PASSWORD = 'korvel-demo';
+export const API = '/api/v1';
+
+export interface Harness {
+  app: FastifyInstance;
+  context: AppContext;
+}
+
+/** A fresh server on the default settings (no environment), with test controls. */
+export async function harness(overrides: Partial<Config> = {}): Promise<Harness> {
+  const config = { ...loadConfig({}), ...overrides };
+  return buildApp(config);
+}
+
+export interface AuthSession {
+  access: string;
+  refresh: string;
+  user: Record<string, unknown>;
+}
+
+export async function signIn(app: FastifyInstance, username: string, password = PASSWORD): Promise<AuthSession> {
+  const response = await app.inject({
+    method: 'POST',
+    url: `${API}/auth/token/`,
+    payload: { email: `${username}@demo.korvel.test`, password },
+  });
+  if (response.statusCode !== 200) throw new Error(`sign-in of ${username} answered ${response.statusCode}`);
+  return response.json();
+}
+
+export function bearer(token: string): Record<string, string> {
+  return { authorization: `Bearer ${token}` };
+}
+
+export function me(app: FastifyInstance, access: string): Promise<LightMyRequestResponse> {
+  return app.inject({ method: 'GET', url: `${API}/accounts/me/`, headers: bearer(access) });
+}
+
+export function refresh(app: FastifyInstance, token: unknown): Promise<LightMyRequestResponse> {
+  return app.inject({ method: 'POST', url: `${API}/auth/token/refresh/`, payload: { refresh: token } });
+}
+
+export function sleep(ms: number): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
