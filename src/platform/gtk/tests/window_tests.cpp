@@ -169,11 +169,8 @@ fs::path profile_root() { return fs::path(g_get_user_data_dir()) / "com.korvel.d
 
 class HostWindow : public testing::Test {
  protected:
-  static void SetUpTestSuite() { run_ = new HostRun(run_host()); }
-  static void TearDownTestSuite() {
-    delete run_;
-    run_ = nullptr;
-  }
+  static void SetUpTestSuite() { run_.emplace(run_host()); }
+  static void TearDownTestSuite() { run_.reset(); }
 
   void SetUp() override {
     ASSERT_TRUE(run_->startup_error.empty()) << run_->startup_error;
@@ -189,10 +186,8 @@ class HostWindow : public testing::Test {
     return page[name].is_string() ? page[name].get<std::string>() : page[name].dump();
   }
 
-  static HostRun* run_;
+  static inline std::optional<HostRun> run_;
 };
-
-HostRun* HostWindow::run_ = nullptr;
 
 TEST_F(HostWindow, ClosingTheWindowEndsTheRunWithZero) {
   ASSERT_TRUE(run_->exit_code.has_value());
