@@ -4,6 +4,9 @@ import { provideNativeDateAdapter } from '@angular/material/core';
 import { provideAnimationsAsync } from '@angular/platform-browser/animations/async';
 import { provideRouter, withComponentInputBinding } from '@angular/router';
 
+import { authInterceptor } from './http/auth.interceptor';
+import { languageInterceptor } from './http/language.interceptor';
+import { provideTranslation } from './language/translation.providers';
 import { routes } from './routes';
 
 export const appConfig: ApplicationConfig = {
@@ -12,10 +15,11 @@ export const appConfig: ApplicationConfig = {
     provideRouter(routes, withComponentInputBinding()),
     // Language interceptor first, then the bearer-token one: the outer one
     // keeps its header on requests that the token interceptor retries.
-    provideHttpClient(withInterceptors([])),
+    provideHttpClient(withInterceptors([languageInterceptor, authInterceptor])),
     provideNativeDateAdapter(),
     provideAnimationsAsync(),
-    // Translation providers go here, last: runtime and dictionary loader,
-    // locale ids, paginator labels, then the dictionary initializer.
+    // Last: runtime and dictionary loader, locale ids, paginator labels, then
+    // the initializer that holds the first screen until the dictionaries are in.
+    ...provideTranslation(),
   ],
 };
