@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 
 import type { Dictionary } from './dictionary';
-import { en } from './en';
-import { fr } from './fr';
+import en from './en';
+import fr from './fr';
 
 const PLACEHOLDER = /\{\{[^{}]*\}\}/g;
 
@@ -53,6 +53,8 @@ function compare(french: Dictionary, english: Dictionary, path: string[] = []): 
         if (!PLACEHOLDER_NAMES.has(ph.slice(2, -2).trim())) faults.push(`${dotted} (${lang}): unknown placeholder ${ph}`);
       }
     }
+    if (/(^|[^ ])[:?]/.test(frValue)) faults.push(`${dotted} (fr): no plain space before ":" or "?"`);
+    if (/\s[:?]/.test(enValue)) faults.push(`${dotted} (en): space before ":" or "?"`);
     if (placeholders(frValue).join() !== placeholders(enValue).join()) {
       faults.push(`${dotted}: placeholders fr ${placeholders(frValue)} / en ${placeholders(enValue)}`);
     }
