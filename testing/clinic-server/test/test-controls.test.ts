@@ -1,0 +1,181 @@
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, describe, it } from 'node:test';
+import { tokenFingerprint } from '../src/routes/test-controls.ts';
+import { API, bearer, harness, me, refresh, signIn, sleep, type Harness } from './helpers.ts';
+
+let h: Harness;
+before(async () => {
+  h = await harness();
+});
+after(() => h.app.close());
+beforeEach(async () => {
+  assert.equal((await control('POST', '/reset')).statusCode, 204);
+});
+
+function control(method: 'GET' | 'POST' | 'DELETE', path: string, payload?: object) {
+  return h.app.inject({ method, url: `/__test__${path}`, ...(payload ? { payload } : {}) });
+}
+
+describe('refresh mode', () => {
+  const forced = [
+    { status: 400, json: true },
+    { status: 401, json: true },
+    { status: 503, json: false },
+  ];
+  for (const mode of forced) {
+    it(`makes the refresh endpoint answer ${mode.status}, then answers normally again`, async () => {
+      const session = await signIn(h.app, 'doctor');
+      assert.deepEqual((await control('POST', '/refresh-mode', { status: mode.status })).json(), { status: mode.status });
+      const refused = await refresh(h.app, session.refresh);
+      assert.equal(refused.statusCode, mode.status);
+      if (mode.json) assert.equal(typeof refused.json().code, 'string');
+      // A gateway failure carries no message, so the client falls back to its status text.
+      else assert.doesNotMatch(refused.body, /"message"/);
+      // Other routes are not affected.
+      assert.equal((await me(h.app, session.access)).statusCode, 200);
+
+      await control('POST', '/refresh-mode', { status: 200 });
+      assert.equal((await refresh(h.app, session.refresh)).statusCode, 200);
+    });
+  }
+
+  for (const status of [418, '503', null]) {
+    it(`refuses the mode ${JSON.stringify(status)}`, async () => {
+      const response = await control('POST', '/refresh-mode', { status });
+      assert.equal(response.statusCode, 400);
+      assert.equal(response.json().field, 'status');
+    });
+  }
+});
+
+describe('token lifetimes', () => {
+  it('makes an access token expire, after which the refresh token still renews it', async () => {
+    const set = await control('POST', '/token-lifetimes', { access_seconds: 0.3 });
+    assert.deepEqual(set.json(), { access_seconds: 0.3, refresh_seconds: 86400 });
+    const session = await signIn(h.app, 'nurse');
+    assert.equal((await me(h.app, session.access)).statusCode, 200);
+    await sleep(400);
+    const expired = await me(h.app, session.access);
+    assert.equal(expired.statusCode, 401);
+    assert.equal(expired.json().code, 'token_not_valid');
+    const renewed = await refresh(h.app, session.refresh);
+    assert.equal(renewed.statusCode, 200);
+    assert.equal((await me(h.app, renewed.json().access)).statusCode, 200);
+  });
+
+  it('makes a refresh token expire', async () => {
+    await control('POST', '/token-lifetimes', { refresh_seconds: 0.3 });
+    const session = await signIn(h.app, 'nurse');
+    await sleep(400);
+    assert.equal((await refresh(h.app, session.refresh)).statusCode, 401);
+    // The access token keeps its own, longer lifetime.
+    assert.equal((await me(h.app, session.access)).statusCode, 200);
+  });
+
+  const invalid = [{}, { access_seconds: 0 }, { access_seconds: -1 }, { refresh_seconds: '60' }];
+  for (const body of invalid) {
+    it(`refuses ${JSON.stringify(body)}`, async () => {
+      assert.equal((await control('POST', '/token-lifetimes', body)).statusCode, 400);
+    });
+  }
+});
+
+describe('request log', () => {
+  it('records API requests with the language and a fingerprint of the credential', async () => {
+    const session = await signIn(h.app, 'admin');
+    await control('DELETE', '/requests');
+    await h.app.inject({
+      method: 'GET',
+      url: `${API}/clinics/1/?page=2&tag=a&tag=b`,
+      headers: { ...bearer(session.access), 'accept-language': 'fr' },
+    });
+    await h.app.inject({
+      method: 'POST',
+      url: `${API}/auth/token/refresh/`,
+      headers: { 'accept-language': 'en' },
+      payload: { refresh: session.refresh },
+    });
+    await h.app.inject({ method: 'GET', url: '/media/clinics/1/logo-light.svg' });
+
+    const log = (await control('GET', '/requests')).json();
+    assert.equal(log.length, 2);
+    assert.deepEqual({ ...log[0], time: undefined }, {
+      time: undefined,
+      method: 'GET',
+      path: `${API}/clinics/1/`,
+      query: { page: '2', tag: ['a', 'b'] },
+      authorization: `Bearer ${tokenFingerprint(session.access)}`,
+      accept_language: 'fr',
+      status: 200,
+    });
+    assert.equal(log[1].path, `${API}/auth/token/refresh/`);
+    assert.equal(log[1].authorization, null);
+    assert.equal(log[1].accept_language, 'en');
+    assert.ok(!JSON.stringify(log).includes(session.access), 'the log holds no token');
+    assert.ok(!JSON.stringify(log).includes(session.refresh), 'the log holds no token');
+
+    assert.equal((await control('DELETE', '/requests')).statusCode, 204);
+    assert.deepEqual((await control('GET', '/requests')).json(), []);
+  });
+
+  it('records the status of refused requests', async () => {
+    await h.app.inject({ method: 'GET', url: `${API}/accounts/me/`, headers: { authorization: 'Bearer' } });
+    const [entry] = (await control('GET', '/requests')).json();
+    assert.equal(entry.status, 401);
+    assert.equal(entry.authorization, 'Bearer');
+  });
+});
+
+describe('reset', () => {
+  it('restores the seed and forgets sessions, overrides and the log', async () => {
+    const session = await signIn(h.app, 'doctor');
+    await h.app.inject({
+      method: 'PATCH',
+      url: `${API}/accounts/me/`,
+      headers: bearer(session.access),
+      payload: { language: 'en' },
+    });
+    await h.app.inject({ method: 'POST', url: `${API}/auth/logout/`, payload: { refresh: session.refresh } });
+    await control('POST', '/token-lifetimes', { access_seconds: 5, refresh_seconds: 5 });
+    await control('POST', '/refresh-mode', { status: 503 });
+
+    assert.equal((await control('POST', '/reset/')).statusCode, 204);
+
+    assert.deepEqual((await control('GET', '/requests')).json(), []);
+    assert.equal((await signIn(h.app, 'doctor')).user.language, 'fr');
+    assert.equal((await refresh(h.app, session.refresh)).statusCode, 200, 'blacklist and refresh mode cleared');
+    assert.equal(h.context.store.accessTtlSeconds, 300);
+    assert.equal(h.context.store.refreshTtlSeconds, 86400);
+  });
+});
+
+describe('password-reset mail', () => {
+  it('answers 404 before any mail and 400 without an address', async () => {
+    assert.equal((await control('GET', '/password-reset-mail?email=admin@demo.korvel.test')).statusCode, 404);
+    assert.equal((await control('GET', '/password-reset-mail')).statusCode, 400);
+  });
+
+  it('keeps only the last mail of an address', async () => {
+    for (let i = 0; i < 2; i++) {
+      await h.app.inject({ method: 'POST', url: `${API}/accounts/password/reset/`, payload: { email: 'admin@demo.korvel.test' } });
+    }
+    const mail = (await control('GET', '/password-reset-mail?email=admin@demo.korvel.test')).json();
+    assert.equal(mail.email, 'admin@demo.korvel.test');
+    assert.equal(h.context.store.resetMails.size, 1);
+    assert.equal(h.context.store.resetTicket(mail.token)?.accountId, 1);
+  });
+});
+
+describe('without test controls', () => {
+  it('does not answer them', async () => {
+    const off = await harness({ testControls: false });
+    try {
+      for (const path of ['/reset', '/requests']) {
+        const response = await off.app.inject({ method: path === '/reset' ? 'POST' : 'GET', url: `/__test__${path}` });
+        assert.equal(response.statusCode, 404);
+      }
+    } finally {
+      await off.app.close();
+    }
+  });
+});
