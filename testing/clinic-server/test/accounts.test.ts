@@ -12,9 +12,9 @@ beforeEach(() => h.context.store.reset());
 const PNG = Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), Buffer.alloc(64, 1)]);
 const JPEG = Buffer.concat([Buffer.from([0xff, 0xd8, 0xff, 0xe0]), Buffer.alloc(64, 2)]);
 
-function photoForm(bytes: Buffer, type: string, part = 'photo'): FormData {
+function photoForm(bytes: Buffer, type: string, field = 'photo'): FormData {
   const form = new FormData();
-  form.append(part, new Blob([new Uint8Array(bytes)], { type }), 'picture');
+  form.append(field, new Blob([new Uint8Array(bytes)], { type }), 'picture');
   return form;
 }
 
@@ -114,7 +114,7 @@ describe('own account', () => {
     { name: 'a GIF', form: () => photoForm(Buffer.from('GIF89a....'), 'image/gif'), code: 'invalid_image' },
     { name: 'a PNG type over other bytes', form: () => photoForm(JPEG, 'image/png'), code: 'invalid_image' },
     { name: 'a file one byte over 2 MiB', form: () => photoForm(Buffer.concat([PNG, Buffer.alloc(2 * 1024 * 1024 - PNG.length + 1)]), 'image/png'), code: 'file_too_large' },
-    { name: 'a part of another name', form: () => photoForm(PNG, 'image/png', 'picture'), code: 'required' },
+    { name: 'a file under another field name', form: () => photoForm(PNG, 'image/png', 'picture'), code: 'required' },
   ];
   for (const bad of badPhotos) {
     it(`refuses ${bad.name} with 400 on the photo field`, async () => {

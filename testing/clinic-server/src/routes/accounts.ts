@@ -64,7 +64,7 @@ function imageType(bytes: Buffer): 'png' | 'jpeg' | null {
   return null;
 }
 
-/** The "photo" part of a multipart body: a PNG or JPEG of at most 2 MiB. */
+/** The "photo" field of a multipart body: a PNG or JPEG of at most 2 MiB. */
 async function uploadedPhoto(request: FastifyRequest): Promise<{ type: 'png' | 'jpeg'; bytes: Buffer }> {
   if (!request.isMultipart()) throw requiredField('photo');
   const file = await request.file({ limits: { fileSize: PHOTO_MAX_BYTES, files: 1 } });
