@@ -8,7 +8,7 @@ FUZZ_RUNS   ?= 200000
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-host test-client test-sanitizers fuzz bench clean
+.PHONY: all deps build run test test-host test-client test-server test-sanitizers fuzz bench clean
 
 all: build
 
@@ -23,13 +23,16 @@ run: build
 	./scripts/run-desktop.sh $(BUILD)
 
 test: build
-	$(MAKE) --no-print-directory test-client test-sanitizers fuzz test-host
+	$(MAKE) --no-print-directory test-server test-client test-sanitizers fuzz test-host
 
 test-host:
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-client:
 	npm test --silent
+
+test-server:
+	npm --prefix testing/clinic-server test --silent
 
 # The core's unit tests again under AddressSanitizer and UBSan; the client is
 # already built, so this tree embeds it without rebuilding it.

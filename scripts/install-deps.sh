@@ -10,6 +10,7 @@ packages=(
   libbrotli-dev libsodium-dev libcurl4-openssl-dev nlohmann-json3-dev libzip-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
   xvfb xauth
+  minisign openssl python3
 )
 
 missing=()
@@ -30,7 +31,10 @@ if ((node_major < 20)); then
   exit 1
 fi
 
-# npm ci only when the lock file changed since the last install.
-if [[ ! -f node_modules/.package-lock.json || package-lock.json -nt node_modules/.package-lock.json ]]; then
-  npm ci --no-audit --no-fund
-fi
+# npm ci only where the lock file changed since the last install: the client
+# workspace and the stand-in clinic server.
+for dir in . testing/clinic-server; do
+  if [[ ! -f $dir/node_modules/.package-lock.json || $dir/package-lock.json -nt $dir/node_modules/.package-lock.json ]]; then
+    (cd "$dir" && npm ci --no-audit --no-fund)
+  fi
+done
