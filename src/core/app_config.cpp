@@ -77,8 +77,10 @@ AppConfig make_app_config() {
 }
 
 AppContext build_app_context(const EmbeddedTable& assets) {
+  AppConfig config = make_app_config();
+  UserFolders folders = resolve_user_folders(folder_sources_from_environment(), config.identifier);
   return AppContext{
-      .config = make_app_config(),
+      .config = std::move(config),
       .package = {.name = "Korvel",
                   .version = "1.2.7",
                   .description =
@@ -86,6 +88,8 @@ AppContext build_app_context(const EmbeddedTable& assets) {
                   .package_name = "korvel"},
       .default_icon_png = window_icon_png(),
       .assets = &assets,
+      .permissions = make_permission_set(std::move(folders)),
+      .bridge_key = {},
   };
 }
 

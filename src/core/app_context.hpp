@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "embedded_table.hpp"
+#include "permissions.hpp"
 
 namespace korvel {
 
@@ -65,6 +66,10 @@ struct AppContext {
   // Encoded (PNG) image of the default window icon; the shell decodes it.
   std::span<const std::uint8_t> default_icon_png;
   const EmbeddedTable* assets;
+  // What the client may run through the command bridge, for the whole run.
+  PermissionSet permissions;
+  // The key every bridge request must carry; set by start-up.
+  std::string bridge_key;
 };
 
 AppConfig make_app_config();

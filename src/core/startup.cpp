@@ -36,6 +36,7 @@ Result<int, StartupError> run_desktop_host(WindowShell& shell, const EmbeddedTab
   if (!built)
     return StartupError{StartupErrorKind::context_thread,
                         "unable to create thread with 8MiB stack: " + built.error().description};
+  context->bridge_key = key;
 
   if (auto app = shell.build(std::move(*context)); !app)
     return StartupError{StartupErrorKind::build_application,

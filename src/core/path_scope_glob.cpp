@@ -1,0 +1,94 @@
+#include "path_scope_glob.hpp"
+
+namespace korvel {
+namespace {
+
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_text(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (fold(a[i]) != fold(b[i])) return false;
+  return true;
+}
+
+// "*" against one name: the usual backtracking to the last star, linear in
+// practice and never worse than |pattern| * |name|.
+bool name_matches(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0, n = 0;
+  std::size_t star = std::string_view::npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = n;
+    } else if (p < pattern.size() && fold(pattern[p]) == fold(name[n])) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+}  // namespace
+
+std::vector<std::string_view> split_names(std::string_view path) {
+  std::vector<std::string_view> names;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = start;
+    while (end < path.size() && !is_separator(path[end])) ++end;
+    if (end > start) names.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
+}
+
+ScopeGlob::ScopeGlob(std::string_view literal_folder, std::string_view pattern) {
+  const std::string_view first = literal_folder.empty() ? pattern : literal_folder;
+  absolute_ = !first.empty() && is_separator(first.front());
+  for (std::string_view name : split_names(literal_folder)) names_.push_back({std::string(name), true, false});
+  for (std::string_view name : split_names(pattern)) names_.push_back({std::string(name), false, name == "**"});
+}
+
+bool ScopeGlob::matches(std::string_view path) const {
+  if (path.empty() || is_separator(path.front()) != absolute_) return false;
+  for (std::size_t i = 1; i < path.size(); ++i)
+    if (is_separator(path[i]) && is_separator(path[i - 1])) return false;
+  const std::vector<std::string_view> names = split_names(path);
+  for (std::string_view name : names)
+    if (name == "." || name == "..") return false;
+
+  // The same backtracking as within a name, one level up: "**" is the star
+  // and a whole name is the character.
+  std::size_t p = 0, n = 0;
+  std::size_t star = std::string_view::npos, resume = 0;
+  const auto one = [&](const Name& pattern, std::string_view name) {
+    return pattern.literal ? same_text(pattern.text, name) : name_matches(pattern.text, name);
+  };
+  while (n < names.size()) {
+    if (p < names_.size() && names_[p].any_folders) {
+      star = p++;
+      resume = n;
+    } else if (p < names_.size() && one(names_[p], names[n])) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < names_.size() && names_[p].any_folders) ++p;
+  return p == names_.size();
+}
+
+}  // namespace korvel
