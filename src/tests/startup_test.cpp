@@ -63,6 +63,12 @@ TEST(Startup, PutsAFreshKeyIntoTheBridgeScript) {
   ASSERT_TRUE(run_desktop_host(second, korvel_fixture_table()).ok());
   EXPECT_NE(first.bridge, second.bridge);
   EXPECT_NE(first.bridge.find("const os = \"linux\";"), std::string::npos);
+  // The host compares requests with the key the page was given.
+  ASSERT_TRUE(first.context.has_value());
+  EXPECT_EQ(first.context->bridge_key.size(), 20u);
+  EXPECT_NE(first.bridge.find("const key = " + nlohmann::json(first.context->bridge_key).dump() + ";"),
+            std::string::npos);
+  EXPECT_EQ(first.context->permissions.grants.size(), 103u);
 }
 
 TEST(Startup, ReportsAShellThatCannotBeBuilt) {
@@ -101,6 +107,10 @@ TEST(PageScripts, EmbedValuesAsStringLiterals) {
   // A key holding quote characters must stay one string literal.
   const std::string script = bridge_script("a\"b</script>", "linux", "fetch");
   EXPECT_NE(script.find(R"(const key = "a\"b</script>";)"), std::string::npos);
+  // Z85 keys may hold "@": a key that looks like a placeholder stays the key.
+  const std::string odd = bridge_script("@OS@@BRIDGE@", "linux", "fetch");
+  EXPECT_NE(odd.find(R"(const key = "@OS@@BRIDGE@";)"), std::string::npos);
+  EXPECT_NE(odd.find(R"(const os = "linux";)"), std::string::npos);
 }
 
 }  // namespace
