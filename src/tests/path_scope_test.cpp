@@ -250,7 +250,7 @@ TEST_F(WriteScope, HoldsAgainstHostilePaths) {
       // Mixed and repeated separators.
       {H + "//Downloads///a//x.csv", true},
       {"//" + H + "/Downloads/x.csv", true},
-      // Case of letters: the Part's rule for patterns.
+      // Letters compare without regard to case in patterns.
       {H + "/Downloads/x.CSV", true},
       {docs + "/X.Pdf", true},
       // Names that look like the extension but are not.
