@@ -10,6 +10,7 @@ packages=(
   libbrotli-dev libsodium-dev libcurl4-openssl-dev nlohmann-json3-dev libzip-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
   xvfb xauth
+  chromium
   minisign openssl python3
 )
 

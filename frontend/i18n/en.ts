@@ -241,6 +241,7 @@ export const en: Dictionary = {
       alreadyAccount: 'Already have an account?',
       signIn: 'Sign in',
     },
+    noUsableRole: "Your account has no role that Korvel can use: ask your clinic's administrator to give you one.",
   },
   password: {
     hint: 'At least 8 characters, not only digits, and not a common password.',

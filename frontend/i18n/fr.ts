@@ -241,6 +241,7 @@ export const fr: Dictionary = {
       alreadyAccount: 'Vous avez déjà un compte ?',
       signIn: 'Se connecter',
     },
+    noUsableRole: "Votre compte n'a aucun rôle utilisable dans Korvel : demandez à l'administrateur de votre clinique de vous en attribuer un.",
   },
   password: {
     hint: 'Au moins 8 caractères, ni uniquement des chiffres, ni un mot de passe courant.',

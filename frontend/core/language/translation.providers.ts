@@ -13,11 +13,16 @@ import { TranslatedPaginatorLabels } from './paginator-labels';
  * translated at once. For English the runtime loads French with it, as the
  * fallback for texts the English dictionary lacks.
  */
-function loadStartDictionaries(): Promise<unknown> {
+async function loadStartDictionaries(): Promise<void> {
   const lang = inject(LanguageService).current();
   const transloco = inject(TranslocoService);
   transloco.setActiveLang(lang);
-  return firstValueFrom(transloco.load(lang), { defaultValue: undefined });
+  await firstValueFrom(transloco.load(lang), { defaultValue: undefined });
+  // When French fails as well, the runtime gives up quietly and would show
+  // bare keys; French is the last resort of every text, so stop here instead.
+  if (Object.keys(transloco.getTranslation('fr')).length === 0) {
+    throw new Error('The French dictionary could not be loaded');
+  }
 }
 
 /** The translation providers, in the order they must be installed: last in the application's list. */

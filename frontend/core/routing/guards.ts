@@ -5,7 +5,7 @@ import { AuthService } from '../session/auth.service';
 import { primaryRole } from '../session/roles';
 import { SignInNotice } from '../session/sign-in-notice';
 
-export const NO_USABLE_ROLE_NOTICE = 'auth.login.noUsableRole';
+export const NO_USABLE_ROLE_NOTICE = 'auth.noUsableRole';
 
 /** Admits a signed-in user; sends anyone else to sign in, remembering where they were going. */
 export const authGuard: CanActivateFn = (_route, state) => {

@@ -5,6 +5,6 @@ import { TranslocoPipe } from '@jsverse/transloco';
 @Component({
   selector: 'app-portal-appointments',
   imports: [TranslocoPipe],
-  template: `<h1>{{ 'portal.appointments.title' | transloco }}</h1>`,
+  template: `<h1>{{ 'portal.nav.appointments' | transloco }}</h1>`,
 })
 export class PortalAppointments {}

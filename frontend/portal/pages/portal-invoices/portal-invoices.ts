@@ -5,6 +5,6 @@ import { TranslocoPipe } from '@jsverse/transloco';
 @Component({
   selector: 'app-portal-invoices',
   imports: [TranslocoPipe],
-  template: `<h1>{{ 'portal.invoices.title' | transloco }}</h1>`,
+  template: `<h1>{{ 'portal.nav.invoices' | transloco }}</h1>`,
 })
 export class PortalInvoices {}

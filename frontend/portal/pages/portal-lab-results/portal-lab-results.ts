@@ -5,6 +5,6 @@ import { TranslocoPipe } from '@jsverse/transloco';
 @Component({
   selector: 'app-portal-lab-results',
   imports: [TranslocoPipe],
-  template: `<h1>{{ 'portal.labResults.title' | transloco }}</h1>`,
+  template: `<h1>{{ 'portal.nav.labResults' | transloco }}</h1>`,
 })
 export class PortalLabResults {}

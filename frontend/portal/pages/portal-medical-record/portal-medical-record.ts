@@ -5,6 +5,6 @@ import { TranslocoPipe } from '@jsverse/transloco';
 @Component({
   selector: 'app-portal-medical-record',
   imports: [TranslocoPipe],
-  template: `<h1>{{ 'portal.medicalRecord.title' | transloco }}</h1>`,
+  template: `<h1>{{ 'portal.nav.medicalRecord' | transloco }}</h1>`,
 })
 export class PortalMedicalRecord {}

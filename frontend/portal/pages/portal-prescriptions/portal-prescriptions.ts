@@ -5,6 +5,6 @@ import { TranslocoPipe } from '@jsverse/transloco';
 @Component({
   selector: 'app-portal-prescriptions',
   imports: [TranslocoPipe],
-  template: `<h1>{{ 'portal.prescriptions.title' | transloco }}</h1>`,
+  template: `<h1>{{ 'portal.nav.prescriptions' | transloco }}</h1>`,
 })
 export class PortalPrescriptions {}

@@ -1,0 +1,153 @@
+/**
+ * Opening the built client in Chromium for a test: a fresh browser context
+ * per client, local storage set before the first page, the system languages
+ * the test wants, and the clinic server's address routed to the stand-in.
+ *
+ * The client is built with the API base of build-settings.json
+ * ("http://127.0.0.1:8000/api/v1"). Rather than building it again for each
+ * run or needing port 8000 free, the context forwards every request for that
+ * origin to the stand-in's own port: the page, its headers and its requests
+ * stay exactly those of the shipped client.
+ */
+import { readFileSync } from 'node:fs';
+
+import { type Browser, type BrowserContext, type Page, type Request, chromium } from 'playwright-core';
+
+import { type BridgeAnswer, installFakeBridge } from './fake-bridge';
+import { STAND_IN_URL, type DemoSession } from './stand-in';
+
+const settings = JSON.parse(readFileSync(new URL('../../../build-settings.json', import.meta.url), 'utf8')) as {
+  apiBaseUrl: string;
+};
+
+export const API_BASE = settings.apiBaseUrl.replace(/\/+$/, '');
+export const API_ORIGIN = new URL(API_BASE).origin;
+export const APP_URL = process.env.KORVEL_APP_URL ?? '';
+export const HARNESS_URL = process.env.KORVEL_HARNESS_URL ?? '';
+
+const CHROMIUM_ARGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+/**
+ * Debian's Chromium; no browser is ever downloaded. Playwright starts it with
+ * a fresh user data folder of its own and removes it on close, and every
+ * client gets a new context, so no storage leaks from one test to the next.
+ */
+export function launchBrowser(): Promise<Browser> {
+  return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_ARGS });
+}
+
+export interface ClientOptions {
+  /** The shipped client (default) or the harness build, which adds `window.korvelHarness`. */
+  build?: 'app' | 'harness';
+  /** What `navigator.languages` reports; Chromium's own list when absent. */
+  languages?: string[];
+  /** Local storage of the client's origin before its first page. */
+  storage?: Record<string, string>;
+  /** Installs the fake desktop bridge with these answers. */
+  bridge?: Record<string, BridgeAnswer>;
+}
+
+export interface Client {
+  context: BrowserContext;
+  page: Page;
+  origin: string;
+  /** Every request the page made, in order, with the headers Chromium sent. */
+  requests: Request[];
+  /** Opens an in-app address and waits until the client has settled there. */
+  open(path: string): Promise<void>;
+  /** The page's address without its origin, "/login?returnUrl=…". */
+  path(): string;
+  storage(): Promise<Record<string, string>>;
+  close(): Promise<void>;
+}
+
+/** The three local-storage keys of a signed-in session. */
+export function sessionStorageOf(session: DemoSession, user: Partial<DemoSession['user']> = {}): Record<string, string> {
+  return {
+    clinic_access_token: session.access,
+    clinic_refresh_token: session.refresh,
+    clinic_user: JSON.stringify({ ...session.user, ...user }),
+  };
+}
+
+export async function openClient(browser: Browser, options: ClientOptions = {}): Promise<Client> {
+  const origin = options.build === 'harness' ? HARNESS_URL : APP_URL;
+  if (!origin) throw new Error('the client URLs are not set: run the browser tests with "npm run test:browser"');
+
+  const context = await browser.newContext({
+    storageState: {
+      cookies: [],
+      origins: [
+        {
+          origin,
+          localStorage: Object.entries(options.storage ?? {}).map(([name, value]) => ({ name, value })),
+        },
+      ],
+    },
+  });
+  await context.route(
+    (url) => url.origin === API_ORIGIN,
+    async (route) => {
+      const address = new URL(route.request().url());
+      try {
+        const response = await route.fetch({ url: `${STAND_IN_URL}${address.pathname}${address.search}` });
+        await route.fulfill({ response });
+      } catch {
+        // The context closed under a pending request, or the stand-in is gone.
+        await route.abort('connectionrefused').catch(() => undefined);
+      }
+    },
+  );
+  if (options.languages) {
+    // Plain source: functions handed to the page would carry the helpers that
+    // the TypeScript loader adds around them, which the page does not have.
+    const languages = JSON.stringify(options.languages);
+    await context.addInitScript({
+      content: `Object.defineProperty(Navigator.prototype, 'languages', { get: () => Object.freeze(${languages}) });
+        Object.defineProperty(Navigator.prototype, 'language', { get: () => ${languages}[0] });`,
+    });
+  }
+  if (options.bridge) {
+    await installFakeBridge(context, options.bridge);
+  }
+
+  const page = await context.newPage();
+  const requests: Request[] = [];
+  page.on('request', (request) => requests.push(request));
+  const waitForHarness = options.build === 'harness';
+
+  return {
+    context,
+    page,
+    origin,
+    requests,
+    async open(path: string) {
+      await page.goto(`${origin}${path}`);
+      await settle(page, waitForHarness);
+    },
+    path() {
+      const url = new URL(page.url());
+      return `${url.pathname}${url.search}`;
+    },
+    storage() {
+      return page.evaluate(() => ({ ...localStorage }));
+    },
+    close: () => context.close(),
+  };
+}
+
+/** Waits until the first screen is up: a page component rendered, and the harness handle when asked. */
+export async function settle(page: Page, harness = false): Promise<void> {
+  await page.waitForFunction(() => document.querySelector('app-root')?.querySelector('h1') !== null);
+  if (harness) await page.waitForFunction(() => 'korvelHarness' in window);
+  await page.waitForLoadState('networkidle');
+}

@@ -1,0 +1,77 @@
+/**
+ * A stand-in for the desktop host's page scripts, for tests of the client's
+ * host-only paths (saving and opening documents, the update prompt) in a plain
+ * browser. Like the host, it defines the presence flag and a frozen
+ * `__KORVEL_IPC__` with `invoke(command, args)` before any page script runs;
+ * instead of reaching a host it records each call and answers from a table
+ * that the test sets.
+ */
+import type { BrowserContext, Page } from 'playwright-core';
+
+/** What `invoke` gives back for one command: a value, or a rejection with `error`. */
+export type BridgeAnswer = { value: unknown } | { error: unknown };
+
+export interface BridgeCall {
+  command: string;
+  /** The argument object; bytes (file contents) are recorded as a plain list of numbers. */
+  args: unknown;
+}
+
+interface FakeBridgeState {
+  calls: BridgeCall[];
+  answers: Record<string, BridgeAnswer>;
+}
+
+// Page source rather than a function: functions handed to the page would
+// carry the helpers that the TypeScript loader adds around them.
+function installScript(answers: Record<string, BridgeAnswer>): string {
+  return `(() => {
+    const state = { calls: [], answers: ${JSON.stringify(answers)} };
+    const recordable = (value) => {
+      if (value instanceof ArrayBuffer) return Array.from(new Uint8Array(value));
+      if (ArrayBuffer.isView(value)) return Array.from(new Uint8Array(value.buffer, value.byteOffset, value.byteLength));
+      return value === undefined ? {} : JSON.parse(JSON.stringify(value));
+    };
+    Object.defineProperty(window, '__KORVEL_DESKTOP__', { value: true, writable: false, configurable: false });
+    Object.defineProperty(window, '__KORVEL_IPC__', {
+      value: Object.freeze({
+        os: 'linux',
+        channelFetch: 'plugin:__KORVEL_CHANNEL__|fetch',
+        invoke(command, args) {
+          state.calls.push({ command, args: recordable(args) });
+          const answer = state.answers[command];
+          if (answer && 'error' in answer) return Promise.reject(answer.error);
+          return Promise.resolve(answer ? answer.value : null);
+        },
+      }),
+      writable: false,
+      configurable: false,
+    });
+    Object.defineProperty(window, '__KORVEL_FAKE_BRIDGE__', { value: state });
+  })();`;
+}
+
+/** Makes every page of the context believe it runs inside the desktop host. */
+export async function installFakeBridge(
+  context: BrowserContext,
+  answers: Record<string, BridgeAnswer> = {},
+): Promise<void> {
+  await context.addInitScript({ content: installScript(answers) });
+}
+
+/** The commands the page has sent so far, in order. */
+export function bridgeCalls(page: Page): Promise<BridgeCall[]> {
+  return page.evaluate(
+    () => (window as unknown as { __KORVEL_FAKE_BRIDGE__: FakeBridgeState }).__KORVEL_FAKE_BRIDGE__.calls,
+  );
+}
+
+/** Sets or replaces the answer to one command for the rest of the page's life. */
+export function setBridgeAnswer(page: Page, command: string, answer: BridgeAnswer): Promise<void> {
+  return page.evaluate(
+    ([name, value]) => {
+      (window as unknown as { __KORVEL_FAKE_BRIDGE__: FakeBridgeState }).__KORVEL_FAKE_BRIDGE__.answers[name] = value;
+    },
+    [command, answer] as const,
+  );
+}

@@ -1,0 +1,48 @@
+import type { Page } from 'playwright-core';
+
+/** What the harness build adds to the page as `window.korvelHarness`; see harness/main.ts. */
+export interface HarnessCall {
+  ok: boolean;
+  status: number;
+  message: string | null;
+}
+
+export interface HarnessCallOptions {
+  method?: string;
+  body?: unknown;
+  context?: string;
+}
+
+export interface KorvelHarness {
+  call(path: string, options?: HarnessCallOptions): Promise<HarnessCall>;
+  parallel(count: number, path: string, options?: HarnessCallOptions): Promise<HarnessCall[]>;
+  translate(key: string, values?: Record<string, unknown>): string;
+  language(): 'fr' | 'en';
+  openInPreferredLanguage(lang: string, address: string): boolean;
+  navigate(address: string): Promise<boolean>;
+  signIn(email: string, password: string, returnUrl?: string): Promise<void>;
+  signOut(): void;
+  isAuthenticated(): boolean;
+  isDesktopShell(): boolean;
+}
+
+type Remote<T> = {
+  [K in keyof T]: T[K] extends (...args: infer A) => infer R ? (...args: A) => Promise<Awaited<R>> : never;
+};
+
+/** The page's harness handle, called from the test; each call runs in the page. */
+export function harnessOf(page: Page): Remote<KorvelHarness> {
+  return new Proxy({} as Remote<KorvelHarness>, {
+    get:
+      (_target, name) =>
+      (...args: unknown[]) =>
+        page.evaluate(
+          ({ method, values }) => {
+            const harness = (window as unknown as { korvelHarness: Record<string, (...a: unknown[]) => unknown> })
+              .korvelHarness;
+            return harness[method](...values);
+          },
+          { method: String(name), values: args },
+        ),
+  });
+}

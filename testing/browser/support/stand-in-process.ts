@@ -1,0 +1,57 @@
+import { spawn } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
+
+export interface StandInProcess {
+  url: string;
+  stop(): Promise<void>;
+}
+
+const READY = /listening on (http:\/\/127\.0\.0\.1:\d+)\//;
+
+/** Starts the stand-in clinic server on a port the system picks, with its test controls on. */
+export async function startStandIn(serverDir: string): Promise<StandInProcess> {
+  if (!existsSync(join(serverDir, 'node_modules'))) {
+    throw new Error(`the stand-in's packages are missing: run "npm --prefix ${serverDir} ci" first`);
+  }
+  const child = spawn(process.execPath, ['--import', 'tsx', 'src/main.ts'], {
+    cwd: serverDir,
+    env: { ...process.env, PORT: '0', TEST_CONTROLS: '1' },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let errors = '';
+  child.stderr.on('data', (chunk: Buffer) => (errors += chunk.toString()));
+
+  const url = await new Promise<string>((resolve, reject) => {
+    let output = '';
+    const timer = setTimeout(() => reject(new Error(`the stand-in did not start in 30 s\n${output}${errors}`)), 30_000);
+    child.stdout.on('data', (chunk: Buffer) => {
+      output += chunk.toString();
+      const ready = READY.exec(output);
+      if (ready) {
+        clearTimeout(timer);
+        resolve(ready[1]);
+      }
+    });
+    child.once('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`the stand-in stopped at start (exit ${code})\n${output}${errors}`));
+    });
+  });
+  // Keep draining, so a chatty server never blocks on a full pipe.
+  child.stdout.resume();
+
+  return {
+    url,
+    stop: () =>
+      new Promise<void>((resolve) => {
+        if (child.exitCode !== null) return resolve();
+        const timer = setTimeout(() => child.kill('SIGKILL'), 5_000);
+        child.once('exit', () => {
+          clearTimeout(timer);
+          resolve();
+        });
+        child.kill('SIGTERM');
+      }),
+  };
+}

@@ -1,0 +1,68 @@
+/** The stand-in clinic server as the tests drive it: its test controls, and sign-in from outside the client. */
+import { createHash } from 'node:crypto';
+
+export const STAND_IN_URL = required('KORVEL_STAND_IN_URL');
+export const DEMO_PASSWORD = 'korvel-demo';
+
+function required(name: string): string {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set: run the browser tests with "npm run test:browser"`);
+  return value;
+}
+
+export interface LoggedRequest {
+  method: string;
+  path: string;
+  query: Record<string, string | string[]>;
+  /** "Bearer sha256:…" for a bearer token, null when the header was absent. */
+  authorization: string | null;
+  accept_language: string | null;
+  status: number;
+}
+
+export interface DemoSession {
+  access: string;
+  refresh: string;
+  user: { roles: string[]; language: string; [field: string]: unknown };
+}
+
+async function control(method: string, path: string, body?: unknown): Promise<unknown> {
+  const response = await fetch(`${STAND_IN_URL}/__test__/${path}`, {
+    method,
+    headers: body === undefined ? {} : { 'Content-Type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  if (!response.ok) throw new Error(`stand-in control ${method} ${path}: ${response.status} ${await response.text()}`);
+  return response.status === 204 ? null : response.json();
+}
+
+export const standIn = {
+  /** Demo data, token lifetimes, the refresh mode and the request log as at start. */
+  reset: () => control('POST', 'reset'),
+  requests: () => control('GET', 'requests') as Promise<LoggedRequest[]>,
+  clearRequests: () => control('DELETE', 'requests'),
+  tokenLifetimes: (lifetimes: { access_seconds?: number; refresh_seconds?: number }) =>
+    control('POST', 'token-lifetimes', lifetimes),
+  /** Makes every refresh call answer with this status (200: answer normally again). */
+  refreshMode: (status: 200 | 400 | 401 | 503) => control('POST', 'refresh-mode', { status }),
+
+  /** A real session of a demo account ("admin", "nurse", "noroles"…), as the sign-in call returns it. */
+  async signIn(username: string): Promise<DemoSession> {
+    const response = await fetch(`${STAND_IN_URL}/api/v1/auth/token/`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ email: demoEmail(username), password: DEMO_PASSWORD }),
+    });
+    if (!response.ok) throw new Error(`sign-in of ${username}: ${response.status} ${await response.text()}`);
+    return (await response.json()) as DemoSession;
+  },
+};
+
+export function demoEmail(username: string): string {
+  return `${username}@demo.korvel.test`;
+}
+
+/** How a bearer token appears in the request log. */
+export function bearer(token: string): string {
+  return `Bearer sha256:${createHash('sha256').update(token).digest('hex').slice(0, 16)}`;
+}

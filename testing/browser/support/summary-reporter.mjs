@@ -1,0 +1,15 @@
+// Ends the run with one line, "N passed, N failed", counting tests only:
+// suites are the groups around them, and their outcome repeats their tests'.
+export default async function* summary(source) {
+  let passed = 0;
+  let failed = 0;
+  let skipped = 0;
+  for await (const event of source) {
+    if (event.type !== 'test:pass' && event.type !== 'test:fail') continue;
+    if (event.data.details?.type === 'suite') continue;
+    if (event.data.skip || event.data.todo) skipped += 1;
+    else if (event.type === 'test:pass') passed += 1;
+    else failed += 1;
+  }
+  yield `${passed} passed, ${failed} failed${skipped ? `, ${skipped} skipped` : ''}\n`;
+}
