@@ -1,0 +1,196 @@
+import { HttpErrorResponse } from '@angular/common/http';
+import { Component, signal } from '@angular/core';
+import { TestBed } from '@angular/core/testing';
+import { FormField, form, required } from '@angular/forms/signals';
+import { MatFormFieldModule } from '@angular/material/form-field';
+import { MatInputModule } from '@angular/material/input';
+import { provideNoopAnimations } from '@angular/platform-browser/animations';
+import { TranslocoService, provideTransloco } from '@jsverse/transloco';
+import { Subject, of, throwError } from 'rxjs';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+
+import { fr } from '../../i18n/fr';
+import { FieldErrorState } from './field-error-state';
+import { FormAlert } from './form-alert';
+import { fieldError, submitForm } from './submit-form';
+
+interface StaffModel {
+  email: string;
+  first_name: string;
+}
+
+function serverAnswer(body: unknown, status = 400): HttpErrorResponse {
+  return new HttpErrorResponse({ status, error: body });
+}
+
+@Component({
+  imports: [FormField, MatFormFieldModule, MatInputModule, FieldErrorState, FormAlert],
+  template: `
+    <mat-form-field class="email-field">
+      <mat-label>E-mail</mat-label>
+      <input matInput class="email" [formField]="form.email" [appFieldErrorState]="form.email" />
+      <mat-error>{{ fieldError(form.email) }}</mat-error>
+    </mat-form-field>
+    <mat-form-field class="name-field">
+      <mat-label>Prénom</mat-label>
+      <input matInput class="name" [formField]="form.first_name" [appFieldErrorState]="form.first_name" />
+      <mat-error>{{ fieldError(form.first_name) }}</mat-error>
+    </mat-form-field>
+    <app-form-alert [form]="form" />
+    <button type="button" class="save" [disabled]="form().submitting()" (click)="save()">Enregistrer</button>
+  `,
+})
+class StaffForm {
+  readonly model = signal<StaffModel>({ email: '', first_name: '' });
+  readonly form = form(this.model, (path) => {
+    required(path.email, { message: 'E-mail requis' });
+  });
+  readonly send = vi.fn<() => unknown>(() => Promise.resolve());
+  fields: Record<string, unknown> | undefined;
+  protected readonly fieldError = fieldError;
+
+  save(): Promise<boolean> {
+    return submitForm(this.form, () => this.send() as Promise<unknown>, { context: 'staff.saveError', fields: this.fields as never });
+  }
+}
+
+describe('submitForm and the error display', () => {
+  beforeEach(() => {
+    TestBed.configureTestingModule({
+      providers: [provideNoopAnimations(), provideTransloco({ config: { availableLangs: ['fr'], defaultLang: 'fr' } })],
+    });
+    const transloco = TestBed.inject(TranslocoService);
+    transloco.setTranslation(fr, 'fr');
+    transloco.setActiveLang('fr');
+  });
+
+  async function render() {
+    const fixture = TestBed.createComponent(StaffForm);
+    await fixture.whenStable();
+    const element: HTMLElement = fixture.nativeElement;
+    const page = fixture.componentInstance;
+    return {
+      fixture,
+      page,
+      element,
+      save: element.querySelector<HTMLButtonElement>('button.save')!,
+      errorUnder: (name: 'email' | 'name') => element.querySelector(`.${name}-field mat-error`)?.textContent?.trim() ?? null,
+      alert: () => element.querySelector('[role="alert"]')?.textContent ?? null,
+      type: async (name: 'email' | 'name', text: string) => {
+        const input = element.querySelector<HTMLInputElement>(`input.${name}`)!;
+        input.value = text;
+        input.dispatchEvent(new Event('input'));
+        await fixture.whenStable();
+      },
+    };
+  }
+
+  it('sends nothing while a rule fails, shows its message and leaves the button enabled', async () => {
+    const { fixture, page, element, save, errorUnder } = await render();
+    expect(errorUnder('email')).toBeNull();
+
+    save.click();
+    await fixture.whenStable();
+
+    expect(page.send).not.toHaveBeenCalled();
+    expect(errorUnder('email')).toBe('E-mail requis');
+    expect(element.querySelector('.email-field')!.classList).toContain('mat-form-field-invalid');
+    expect(element.querySelector('.name-field')!.classList).not.toContain('mat-form-field-invalid');
+    expect(save.disabled).toBe(false);
+  });
+
+  it('disables the button while sending and sends once however often it is clicked', async () => {
+    const { fixture, page, save, type } = await render();
+    await type('email', 'awa@clinique.sn');
+    const answer = new Subject<void>();
+    page.send.mockImplementation(() => answer);
+
+    const first = page.save();
+    await fixture.whenStable();
+    expect(save.disabled).toBe(true);
+    expect(await page.save()).toBe(false);
+    expect(page.send).toHaveBeenCalledTimes(1);
+
+    answer.complete();
+    expect(await first).toBe(true);
+    await fixture.whenStable();
+    expect(save.disabled).toBe(false);
+  });
+
+  it('accepts an action that answers with an observable', async () => {
+    const { page, type } = await render();
+    await type('email', 'awa@clinique.sn');
+    page.send.mockImplementation(() => of({ id: 1 }));
+    expect(await page.save()).toBe(true);
+  });
+
+  describe('server errors', () => {
+    it.each([
+      { label: 'names a field of the form', field: 'email', under: 'Adresse déjà utilisée.', alert: null },
+      { label: 'names a key the form lacks', field: 'username', under: null, alert: 'Adresse déjà utilisée.' },
+      { label: 'names no field', field: null, under: null, alert: 'Adresse déjà utilisée.' },
+      { label: 'names a member every object has', field: 'constructor', under: null, alert: 'Adresse déjà utilisée.' },
+    ])('show where the error belongs when it $label', async ({ field, under, alert: alertText }) => {
+      const { fixture, page, type, errorUnder, alert } = await render();
+      await type('email', 'awa@clinique.sn');
+      page.send.mockImplementation(() => throwError(() => serverAnswer({ code: 'taken', message: 'Adresse déjà utilisée.', field })));
+
+      expect(await page.save()).toBe(false);
+      await fixture.whenStable();
+      expect(errorUnder('email')).toBe(under);
+      expect(alert()).toBe(alertText);
+    });
+
+    it('place an error under a field mapped to a request key of another name', async () => {
+      const { fixture, page, type, errorUnder } = await render();
+      page.fields = { user_email: page.form.email };
+      await type('email', 'awa@clinique.sn');
+      page.send.mockImplementation(() => Promise.reject(serverAnswer({ code: 'x', message: 'Domaine refusé.', field: 'user_email' })));
+      await page.save();
+      await fixture.whenStable();
+      expect(errorUnder('email')).toBe('Domaine refusé.');
+    });
+
+    it('open with the form context when the server gives no message', async () => {
+      const { fixture, page, type, alert } = await render();
+      await type('email', 'awa@clinique.sn');
+      page.send.mockImplementation(() => Promise.reject(serverAnswer(null, 500)));
+      await page.save();
+      await fixture.whenStable();
+      expect(alert()).toMatch(/^Impossible d'enregistrer ce membre du personnel\. .*\(erreur 500\)\.$/);
+    });
+
+    it('under a field go as soon as that field changes', async () => {
+      const { fixture, page, type, errorUnder, element } = await render();
+      await type('email', 'awa@clinique.sn');
+      page.send.mockImplementation(() => Promise.reject(serverAnswer({ code: 'x', message: 'Adresse déjà utilisée.', field: 'email' })));
+      await page.save();
+      await fixture.whenStable();
+      expect(element.querySelector('.email-field')!.classList).toContain('mat-form-field-invalid');
+
+      await type('email', 'awa.diop@clinique.sn');
+      expect(errorUnder('email')).toBeNull();
+      expect(element.querySelector('.email-field')!.classList).not.toContain('mat-form-field-invalid');
+    });
+
+    it('of the form as a whole go as soon as any field changes', async () => {
+      const { fixture, page, type, alert } = await render();
+      await type('email', 'awa@clinique.sn');
+      page.send.mockImplementation(() => Promise.reject(serverAnswer({ code: 'x', message: 'Quota atteint.', field: null })));
+      await page.save();
+      await fixture.whenStable();
+      expect(alert()).toBe('Quota atteint.');
+
+      await type('name', 'Awa');
+      expect(alert()).toBeNull();
+    });
+  });
+
+  it('shows "Champ invalide" for an error without a message, and nothing before the field is touched', () => {
+    const model = signal({ code: '' });
+    const bare = TestBed.runInInjectionContext(() => form(model, (path) => required(path.code)));
+    expect(fieldError(bare.code)).toBeNull();
+    bare.code().markAsTouched();
+    expect(fieldError(bare.code)).toBe('Champ invalide');
+  });
+});

@@ -1,0 +1,92 @@
+import { DestroyRef, Signal, WritableSignal, inject, linkedSignal } from '@angular/core';
+import { PageEvent } from '@angular/material/paginator';
+import { ActivatedRoute, Params, Router } from '@angular/router';
+
+import { toIsoDate } from '../dates/iso-date';
+import { QueryValue } from './api-resource';
+import { PAGE_SIZE } from './paged-list';
+
+/** The time the search box waits after the last keystroke before it touches the address. */
+export const SEARCH_DELAY_MS = 300;
+
+export type FilterValue = string | number | boolean | Date | null | undefined;
+
+/**
+ * The `page` query parameter as a page number: `input(1, { transform: pageFromQuery })`.
+ * Missing, empty or not a whole number from 1 up: page 1.
+ */
+export function pageFromQuery(raw: unknown): number {
+  const page = typeof raw === 'number' ? raw : typeof raw === 'string' && raw.trim() !== '' ? Number(raw) : Number.NaN;
+  return Number.isInteger(page) && page >= 1 ? page : 1;
+}
+
+function isSet(value: FilterValue): value is Exclude<FilterValue, null | undefined> {
+  return value !== null && value !== undefined && value !== '';
+}
+
+/** The query of a list request: `page` always, each filter only when it is set, under the server's key. */
+export function listParams(page: number, filters: Readonly<Record<string, FilterValue>> = {}): Record<string, QueryValue> {
+  const params: Record<string, QueryValue> = { page };
+  for (const [key, value] of Object.entries(filters)) {
+    if (isSet(value)) {
+      params[key] = value instanceof Date ? toIsoDate(value) : value;
+    }
+  }
+  return params;
+}
+
+/**
+ * What a list page does to its address: filters, search text and page number
+ * live in the query parameters, and the router binds them back to the page's
+ * inputs, which drive the list request. Create it while the page is built.
+ */
+export class ListNavigation {
+  readonly pageSize = PAGE_SIZE;
+
+  private readonly router = inject(Router);
+  private readonly route = inject(ActivatedRoute);
+  private searchTimer: ReturnType<typeof setTimeout> | undefined;
+
+  /**
+   * The search box's text. It takes the address's `search` whenever that
+   * changes (a link, back, forward), except while the user is still typing:
+   * the address then only echoes an older part of what is in the box.
+   */
+  readonly searchInput: WritableSignal<string>;
+
+  constructor(search?: Signal<string | undefined>) {
+    this.searchInput = linkedSignal<string, string>({
+      source: () => search?.() ?? '',
+      computation: (fromAddress, previous) => (previous && this.searchTimer !== undefined ? previous.value : fromAddress),
+    });
+    inject(DestroyRef).onDestroy(() => clearTimeout(this.searchTimer));
+  }
+
+  /** A new filter value starts again from page 1 and keeps the other parameters; an empty one is removed. */
+  setFilter(name: string, value: FilterValue): void {
+    this.navigate({ [name]: isSet(value) ? (value instanceof Date ? toIsoDate(value) : value) : null, page: null });
+  }
+
+  /** One request per pause in the typing, with the text as typed. */
+  onSearchInput(text: string): void {
+    this.searchInput.set(text);
+    clearTimeout(this.searchTimer);
+    this.searchTimer = setTimeout(() => {
+      this.searchTimer = undefined;
+      this.setFilter('search', text);
+    }, SEARCH_DELAY_MS);
+  }
+
+  onPageChange(event: Pick<PageEvent, 'pageIndex'>): void {
+    this.navigate({ page: event.pageIndex + 1 });
+  }
+
+  private navigate(queryParams: Params): void {
+    void this.router.navigate([], { relativeTo: this.route, queryParams, queryParamsHandling: 'merge' });
+  }
+}
+
+/** `readonly list = listNavigation(this.search);` in a list page with a search box. */
+export function listNavigation(search?: Signal<string | undefined>): ListNavigation {
+  return new ListNavigation(search);
+}

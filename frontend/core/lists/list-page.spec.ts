@@ -1,0 +1,296 @@
+import { provideHttpClient } from '@angular/common/http';
+import { HttpTestingController, TestRequest, provideHttpClientTesting } from '@angular/common/http/testing';
+import { ChangeDetectionStrategy, Component, computed, input } from '@angular/core';
+import { TestBed } from '@angular/core/testing';
+import { MatPaginator } from '@angular/material/paginator';
+import { MatProgressSpinner } from '@angular/material/progress-spinner';
+import { provideNoopAnimations } from '@angular/platform-browser/animations';
+import { Router, provideRouter, withComponentInputBinding } from '@angular/router';
+import { RouterTestingHarness } from '@angular/router/testing';
+import { TranslocoService, provideTransloco } from '@jsverse/transloco';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+import { fr } from '../../i18n/fr';
+import { apiResource } from './api-resource';
+import { ListEmptyState } from './list-empty-state';
+import { listNavigation, listParams, pageFromQuery } from './list-navigation';
+import { emptyPage } from './paged-list';
+
+const URL = 'http://127.0.0.1:8000/api/v1/patients/';
+
+interface Patient {
+  id: number;
+  name: string;
+}
+
+/** A list page built the way every list page of the client is. */
+@Component({
+  imports: [ListEmptyState, MatPaginator, MatProgressSpinner],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  template: `
+    <input class="search" [value]="list.searchInput()" (input)="list.onSearchInput($any($event.target).value)" />
+    @if (patientsResource.isLoading()) {
+      <mat-progress-spinner mode="indeterminate" diameter="32" />
+    } @else if (rows().length === 0) {
+      <app-list-empty-state [resource]="patientsResource" icon="group" message="Aucun patient pour l'instant" />
+    } @else {
+      <ul>
+        @for (row of rows(); track row.id) {
+          <li>{{ row.name }}</li>
+        }
+      </ul>
+      <mat-paginator [length]="totalCount()" [pageSize]="list.pageSize" [pageIndex]="page() - 1" [hidePageSize]="true" />
+    }
+  `,
+})
+class PatientListPage {
+  readonly page = input(1, { transform: pageFromQuery });
+  readonly search = input<string>();
+  readonly gender = input<string>();
+  readonly dateFrom = input<string>();
+
+  readonly list = listNavigation(this.search);
+  readonly patientsResource = apiResource(
+    () => ({
+      url: URL,
+      params: listParams(this.page(), { search: this.search(), gender: this.gender(), date_from: this.dateFrom() }),
+    }),
+    { defaultValue: emptyPage<Patient>() },
+  );
+  readonly totalCount = computed(() => this.patientsResource.value().count);
+  readonly rows = computed(() => this.patientsResource.value().results);
+}
+
+describe('the list-page pattern', () => {
+  let harness: RouterTestingHarness;
+  let http: HttpTestingController;
+  let router: Router;
+
+  beforeEach(async () => {
+    TestBed.configureTestingModule({
+      providers: [
+        provideNoopAnimations(),
+        provideRouter([{ path: 'patients', component: PatientListPage }], withComponentInputBinding()),
+        provideHttpClient(),
+        provideHttpClientTesting(),
+        provideTransloco({ config: { availableLangs: ['fr'], defaultLang: 'fr' } }),
+      ],
+    });
+    const transloco = TestBed.inject(TranslocoService);
+    transloco.setTranslation(fr, 'fr');
+    // Texts this failure display needs beyond the dictionary as it stands.
+    transloco.setTranslationKey('common.loadError', "La liste n'a pas pu être chargée.", { lang: 'fr' });
+    transloco.setTranslationKey('common.actions.retry', 'Réessayer', { lang: 'fr' });
+    transloco.setActiveLang('fr');
+    http = TestBed.inject(HttpTestingController);
+    router = TestBed.inject(Router);
+    harness = await RouterTestingHarness.create();
+  });
+
+  afterEach(() => vi.useRealTimers());
+
+  async function open(url: string): Promise<PatientListPage> {
+    const page = await harness.navigateByUrl(url, PatientListPage);
+    await settle();
+    return page;
+  }
+
+  async function settle(): Promise<void> {
+    harness.fixture.detectChanges();
+    await Promise.resolve();
+    TestBed.tick();
+    // What a navigation sets in motion finishes on zero-delay timers.
+    if (vi.isFakeTimers()) {
+      await vi.advanceTimersByTimeAsync(0);
+    } else {
+      await new Promise((resolve) => setTimeout(resolve));
+    }
+    TestBed.tick();
+  }
+
+  function pending(): TestRequest[] {
+    return http.match((req) => req.url === URL);
+  }
+
+  function query(request: TestRequest): Record<string, string> {
+    const params = request.request.params;
+    return Object.fromEntries(params.keys().map((key) => [key, params.get(key)!]));
+  }
+
+  const element = (): HTMLElement => harness.routeNativeElement!;
+  const address = (): string => router.url;
+
+  describe('page number', () => {
+    it.each([
+      { url: '/patients', label: 'no page' },
+      { url: '/patients?page=abc', label: 'a page made of letters' },
+      { url: '/patients?page=0', label: 'page 0' },
+    ])('$label shows page 1 and asks for page 1', async ({ url }) => {
+      const page = await open(url);
+      const [request] = pending();
+      expect(query(request)).toEqual({ page: '1' });
+      request.flush({ count: 45, next: null, previous: null, results: [{ id: 1, name: 'Awa Diop' }] });
+      await settle();
+      expect(page.page()).toBe(1);
+      expect(harness.fixture.debugElement.query((de) => de.componentInstance instanceof MatPaginator).componentInstance.pageIndex).toBe(0);
+    });
+
+    it('turning the page writes it into the address, keeping the filters', async () => {
+      const page = await open('/patients?gender=female&search=di');
+      page.list.onPageChange({ pageIndex: 2 });
+      await settle();
+      expect(address()).toBe('/patients?gender=female&search=di&page=3');
+      expect(query(pending().at(-1)!)).toEqual({ page: '3', search: 'di', gender: 'female' });
+    });
+  });
+
+  describe('filters', () => {
+    it('a filter chosen on page 3 returns to page 1 and keeps the search', async () => {
+      const page = await open('/patients?page=3&search=diop');
+      page.list.setFilter('gender', 'male');
+      await settle();
+      expect(address()).toBe('/patients?search=diop&gender=male');
+      expect(query(pending().at(-1)!)).toEqual({ page: '1', search: 'diop', gender: 'male' });
+    });
+
+    it('an empty value removes its parameter', async () => {
+      const page = await open('/patients?gender=male&page=2');
+      page.list.setFilter('gender', '');
+      await settle();
+      expect(address()).toBe('/patients');
+    });
+
+    it('writes a date as its local day and sends it under the server key', async () => {
+      const page = await open('/patients');
+      page.list.setFilter('dateFrom', new Date(2025, 0, 15, 23, 30));
+      await settle();
+      expect(address()).toBe('/patients?dateFrom=2025-01-15');
+      expect(query(pending().at(-1)!)).toEqual({ page: '1', date_from: '2025-01-15' });
+    });
+  });
+
+  describe('search', () => {
+    it('writes what was typed once, 300 ms after the last keystroke, back on page 1', async () => {
+      const page = await open('/patients?page=2&gender=female');
+      pending().forEach((request) => request.flush(emptyPage()));
+      vi.useFakeTimers();
+      const box = element().querySelector<HTMLInputElement>('input.search')!;
+      for (const text of ['d', 'di', 'dio']) {
+        box.value = text;
+        box.dispatchEvent(new Event('input'));
+        vi.advanceTimersByTime(100);
+      }
+      vi.advanceTimersByTime(199);
+      await settle();
+      expect(address()).toBe('/patients?page=2&gender=female');
+      expect(page.list.searchInput()).toBe('dio');
+
+      vi.advanceTimersByTime(1);
+      await settle();
+      expect(address()).toBe('/patients?gender=female&search=dio');
+      const requests = pending();
+      expect(requests.map(query)).toEqual([{ page: '1', search: 'dio', gender: 'female' }]);
+    });
+
+    it('sends the text untrimmed, and clearing the box removes the search', async () => {
+      const page = await open('/patients');
+      vi.useFakeTimers();
+      page.list.onSearchInput('awa ');
+      vi.advanceTimersByTime(300);
+      await settle();
+      expect(address()).toBe('/patients?search=awa%20');
+
+      page.list.onSearchInput('');
+      vi.advanceTimersByTime(300);
+      await settle();
+      expect(address()).toBe('/patients');
+    });
+
+    it('takes the address search into the box when a link or back changes it', async () => {
+      const page = await open('/patients?search=awa');
+      expect(page.list.searchInput()).toBe('awa');
+      await harness.navigateByUrl('/patients?search=moussa');
+      await settle();
+      expect(page.list.searchInput()).toBe('moussa');
+      await harness.navigateByUrl('/patients');
+      await settle();
+      expect(page.list.searchInput()).toBe('');
+    });
+
+    it('keeps what is being typed when an older part of it reaches the address', async () => {
+      const page = await open('/patients');
+      vi.useFakeTimers();
+      page.list.onSearchInput('ab');
+      vi.advanceTimersByTime(300);
+      page.list.onSearchInput('abc');
+      await settle();
+      expect(address()).toBe('/patients?search=ab');
+      expect(page.list.searchInput()).toBe('abc');
+    });
+
+    it('forgets a pending search when the page goes away', async () => {
+      const page = await open('/patients');
+      vi.useFakeTimers();
+      page.list.onSearchInput('awa');
+      harness.fixture.destroy();
+      vi.advanceTimersByTime(300);
+      await settle();
+      expect(address()).toBe('/patients');
+    });
+  });
+
+  describe('body', () => {
+    it('shows the spinner while loading, then the rows with the paginator', async () => {
+      await open('/patients');
+      expect(element().querySelector('mat-progress-spinner')).not.toBeNull();
+      pending()[0].flush({ count: 1, next: null, previous: null, results: [{ id: 1, name: 'Awa Diop' }] });
+      await settle();
+      expect(element().querySelector('mat-progress-spinner')).toBeNull();
+      expect(element().querySelector('li')?.textContent).toBe('Awa Diop');
+      expect(element().querySelector('mat-paginator')).not.toBeNull();
+    });
+
+    it('shows the empty state for an empty list', async () => {
+      await open('/patients');
+      pending()[0].flush(emptyPage());
+      await settle();
+      const box = element().querySelector('app-empty-state')!;
+      expect(box.querySelector('p')?.textContent).toBe("Aucun patient pour l'instant");
+      expect(box.getAttribute('role')).toBeNull();
+      expect(box.querySelector('button')).toBeNull();
+    });
+
+    it.each([
+      {
+        label: 'an unreachable server',
+        answer: { body: null, status: 0, statusText: 'Unknown Error' },
+        text: "La liste n'a pas pu être chargée. Serveur injoignable : vérifiez votre connexion internet puis réessayez.",
+      },
+      {
+        label: 'a server message',
+        answer: { body: { code: 'x', message: 'Base de données indisponible.', field: null }, status: 503, statusText: 'Unavailable' },
+        text: 'Base de données indisponible.',
+      },
+    ])('after $label keeps the list empty but says why, and retries', async ({ answer, text }) => {
+      await open('/patients?page=2');
+      pending()[0].flush(answer.body, { status: answer.status, statusText: answer.statusText });
+      await settle();
+
+      const box = element().querySelector('app-empty-state')!;
+      expect(box.querySelector('p')?.textContent).toBe(text);
+      expect(box.getAttribute('role')).toBe('alert');
+      expect(element().querySelector('mat-paginator')).toBeNull();
+      expect(element().textContent).not.toContain('Aucun patient');
+
+      const retry = box.querySelector('button')!;
+      expect(retry.textContent).toContain('Réessayer');
+      retry.click();
+      await settle();
+      const [again] = pending();
+      expect(query(again)).toEqual({ page: '2' });
+      again.flush({ count: 1, next: null, previous: null, results: [{ id: 1, name: 'Awa Diop' }] });
+      await settle();
+      expect(element().querySelector('li')?.textContent).toBe('Awa Diop');
+    });
+  });
+});
