@@ -1,21 +1,22 @@
-import { Injectable, signal } from '@angular/core';
+import { Injectable } from '@angular/core';
 
 /**
  * Why the client has just signed the user out, as a dictionary key, for the
- * sign-in page to show; null when the user came there on their own. It lives
- * only for this page load: after a reload there is nothing left to explain.
+ * sign-in page to show once. It lives only for this page load: after a
+ * reload there is nothing left to explain.
  */
 @Injectable({ providedIn: 'root' })
 export class SignInNotice {
-  private readonly reason = signal<string | null>(null);
-
-  readonly key = this.reason.asReadonly();
+  private reason: string | null = null;
 
   show(key: string): void {
-    this.reason.set(key);
+    this.reason = key;
   }
 
-  clear(): void {
-    this.reason.set(null);
+  /** The pending notice, if any; taken, so a later visit to the page does not repeat it. */
+  take(): string | null {
+    const key = this.reason;
+    this.reason = null;
+    return key;
   }
 }

@@ -10,11 +10,11 @@ import { SignInNotice } from '../../../core/session/sign-in-notice';
   imports: [TranslocoPipe],
   template: `
     <h1>{{ 'auth.login.title' | transloco }}</h1>
-    @if (notice.key(); as key) {
-      <p role="alert" class="sign-in-notice">{{ key | transloco }}</p>
+    @if (noticeKey) {
+      <p role="alert">{{ noticeKey | transloco }}</p>
     }
   `,
 })
 export class Login {
-  protected readonly notice = inject(SignInNotice);
+  protected readonly noticeKey = inject(SignInNotice).take();
 }
