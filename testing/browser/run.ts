@@ -32,7 +32,7 @@ if (!existsSync(join(standInDir, 'node_modules'))) {
 const only = process.argv.slice(2);
 const files = readdirSync(join(here, 'tests'))
   .filter((name) => name.endsWith('.test.ts'))
-  .filter((name) => only.length === 0 || only.some((part) => name.includes(part)))
+  .filter((name) => only.length === 0 || only.some((fragment) => name.includes(fragment)))
   .sort()
   .map((name) => join(here, 'tests', name));
 
