@@ -8,7 +8,7 @@ FUZZ_RUNS   ?= 200000
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-host test-client test-server test-sanitizers fuzz bench clean
+.PHONY: all deps build run test test-host test-client test-server test-browser test-sanitizers fuzz bench clean
 
 all: build
 
@@ -23,13 +23,17 @@ run: build
 	./scripts/run-desktop.sh $(BUILD)
 
 test: build
-	$(MAKE) --no-print-directory test-server test-client test-sanitizers fuzz test-host
+	$(MAKE) --no-print-directory test-server test-client test-browser test-sanitizers fuzz test-host
 
 test-host:
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-client:
 	npm test --silent
+
+# Headless Chromium against the built client and the stand-in server.
+test-browser:
+	npm run --silent test:browser
 
 test-server:
 	npm --prefix testing/clinic-server test --silent
