@@ -154,8 +154,7 @@ describe('apiResource', () => {
       resource.reload();
       await settle();
       const again = http.expectOne(URL);
-      expect(resource.value()).toEqual(emptyPage());
-      expect(resource.isLoading()).toBe(true);
+      expect(state(resource)).toEqual({ value: emptyPage(), isLoading: true, error: undefined });
       again.flush(page('Awa'));
       await settle();
       expect(state(resource)).toEqual({ value: page('Awa'), isLoading: false, error: undefined });

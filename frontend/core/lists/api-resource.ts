@@ -42,7 +42,8 @@ export function apiResource<T>(request: () => ApiRequest, options?: ApiResourceO
     // page must keep rendering its default (an empty list) instead.
     value: computed(() => (resource.status() === 'error' ? defaultValue : resource.value())),
     isLoading: resource.isLoading,
-    error: resource.error,
+    // A retry in flight has not failed (yet): the page shows its spinner, not the old failure.
+    error: computed(() => (resource.isLoading() ? undefined : resource.error())),
     reload: () => {
       resource.reload();
     },
