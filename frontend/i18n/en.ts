@@ -103,6 +103,7 @@ export const en: Dictionary = {
   common: {
     invalidField: 'Invalid field',
     invalidDate: 'Invalid date',
+    loadError: 'The list could not be loaded.',
     or: 'or',
     showPassword: 'Show password',
     hidePassword: 'Hide password',
@@ -188,6 +189,7 @@ export const en: Dictionary = {
       finalize: 'Finalize (lock)',
       removeLine: 'Remove this line',
       activate: 'Activate',
+      retry: 'Retry',
     },
     columns: {
       actions: 'Actions',

@@ -103,6 +103,7 @@ export const fr: Dictionary = {
   common: {
     invalidField: 'Champ invalide',
     invalidDate: 'Date invalide',
+    loadError: "La liste n'a pas pu être chargée.",
     or: 'ou',
     showPassword: 'Afficher le mot de passe',
     hidePassword: 'Masquer le mot de passe',
@@ -188,6 +189,7 @@ export const fr: Dictionary = {
       finalize: 'Valider (verrouiller)',
       removeLine: 'Retirer cette ligne',
       activate: 'Activer',
+      retry: 'Réessayer',
     },
     columns: {
       actions: 'Actions',
