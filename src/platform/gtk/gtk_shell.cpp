@@ -1,11 +1,11 @@
 #include "gtk_shell.hpp"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
-#include "page_content.hpp"
 #include "page_scripts.hpp"
 #include "web_context.hpp"
 #include "window_icon.hpp"
@@ -13,12 +13,21 @@
 namespace korvel::gtk {
 namespace {
 
+// The window that the save dialog is modal to.
+constexpr std::string_view kMainWindowLabel = "main";
+
+// The loop's exit code when a restart ended it.
+constexpr int kRestartExitCode = INT_MAX;
+
 [[noreturn]] void fail_setup(const std::string& description) {
   std::fprintf(stderr, "Failed to setup app: %s\n", description.c_str());
   std::abort();
 }
 
 }  // namespace
+
+GtkShell::GtkShell(std::vector<std::string> arguments, ShellTestHooks hooks)
+    : arguments_(std::move(arguments)), hooks_(std::move(hooks)) {}
 
 GtkShell::~GtkShell() {
   // Windows still open (the loop never ran, or was left early) must not call
@@ -28,6 +37,9 @@ GtkShell::~GtkShell() {
     g_signal_handlers_disconnect_by_data(open.view.get(), this);
     gtk_widget_destroy(GTK_WIDGET(open.window.get()));
   }
+  // A worker waiting for a dialog would keep the bridge's workers, and so
+  // this destructor, waiting for ever.
+  if (platform_) platform_->shut_down();
 }
 
 void GtkShell::set_bridge_script(std::string script) { bridge_script_ = std::move(script); }
@@ -36,11 +48,11 @@ void GtkShell::register_group(CommandGroup group) { groups_.push_back(std::move(
 
 void GtkShell::on_page_loaded(PageLoaded handler) { page_loaded_ = std::move(handler); }
 
-std::vector<std::string> GtkShell::page_scripts() const {
-  std::vector<std::string> scripts{presence_flag_script()};
-  if (!bridge_script_.empty()) scripts.push_back(bridge_script_);
+std::vector<PageScript> GtkShell::page_scripts() const {
+  std::vector<PageScript> scripts{{presence_flag_script(), true}};
+  if (!bridge_script_.empty()) scripts.push_back({bridge_script_, true});
   for (const CommandGroup& group : groups_) {
-    if (group.page_script) scripts.push_back(*group.page_script);
+    if (group.page_script) scripts.push_back({*group.page_script, false});
   }
   return scripts;
 }
@@ -53,7 +65,14 @@ Result<Unit, ShellError> GtkShell::build(AppContext context) {
 
   scheme_ = std::make_unique<SchemeHandler>(*context_);
   scheme_->attach(web_context_.get());
-  page_content_ = make_page_content(page_scripts());
+
+  platform_ = std::make_unique<GtkPlatformCommands>([this] { return main_window(); }, hooks_.save_dialog_shown);
+  CommandTable commands = make_command_table(context_->permissions.folders, *platform_);
+  std::vector<std::string> group_names;
+  for (const CommandGroup& group : groups_) group_names.push_back(group.name);
+  bridge_ = std::make_unique<Bridge>(*context_, std::move(group_names), std::move(commands));
+  bridge_handler_ = std::make_unique<BridgeHandler>(*bridge_, [this](WebKitWebView* view) { return caller_of(view); });
+  bridge_handler_->attach(web_context_.get());
 
   if (auto icon = decode_icon(context_->default_icon_png)) gtk_window_set_default_icon(icon.get());
   return Unit{};
@@ -64,22 +83,40 @@ int GtkShell::run() {
   // shell runs on: their first events then find a running loop.
   g_idle_add_once([](gpointer self) { static_cast<GtkShell*>(self)->create_windows(); }, this);
   gtk_main();
-  return 0;
+  if (platform_) platform_->shut_down();
+  return restart_requested() ? kRestartExitCode : 0;
 }
 
 void GtkShell::create_windows() {
   if (!context_) fail_setup("the application was not built");
-  const WebViewSetup setup{web_context_.get(), page_content_.get()};
   for (const WindowConfig& config : context_->config.windows) {
     if (!config.create) continue;
-    auto created = create_window(config, setup);
+    // A content manager of its own, so that the page's posts to the message
+    // channel are known to come from this window.
+    auto content = make_page_content(page_scripts());
+    auto created = create_window(config, {web_context_.get(), content.get()});
     if (!created) fail_setup(created.error().description);
     AppWindow& open = windows_.emplace_back(std::move(created).value());
+    // The page has only started loading: no script of it has run yet.
+    bridge_handler_->listen(content.get(), open.view.get(), open.label);
     g_signal_connect(open.window.get(), "destroy", G_CALLBACK(&GtkShell::on_window_destroyed), this);
     g_signal_connect(open.view.get(), "load-changed", G_CALLBACK(&GtkShell::on_load_changed), this);
   }
   // A configuration without a window to open leaves nothing to close.
   if (windows_.empty()) gtk_main_quit();
+}
+
+GtkWindow* GtkShell::main_window() const {
+  for (const AppWindow& open : windows_)
+    if (open.label == kMainWindowLabel) return open.window.get();
+  return nullptr;
+}
+
+BridgeCaller GtkShell::caller_of(WebKitWebView* view) const {
+  // A window holds one web view, which takes the window's label.
+  for (const AppWindow& open : windows_)
+    if (open.view.get() == view) return {open.label, open.label};
+  return {};
 }
 
 void GtkShell::on_window_destroyed(GtkWidget* window, gpointer self) {

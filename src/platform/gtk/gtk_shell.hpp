@@ -8,18 +8,31 @@
 
 #include <webkit2/webkit2.h>
 
+#include "bridge_dispatch.hpp"
+#include "bridge_handler.hpp"
 #include "gobject_ptr.hpp"
 #include "main_window.hpp"
+#include "page_content.hpp"
+#include "platform_commands.hpp"
 #include "scheme_handler.hpp"
 #include "window_shell.hpp"
 
 namespace korvel::gtk {
+
+// What only tests change about a shell.
+struct ShellTestHooks {
+  // Answers the save dialog in place of a user.
+  SaveDialogShown save_dialog_shown;
+};
 
 // The window shell on GTK 3 and WebKitGTK. Lives on the main thread, after
 // gtk_init.
 class GtkShell final : public WindowShell {
  public:
   GtkShell() = default;
+  // `arguments`: the program's command line, its name first. The shell does
+  // not read them; it hands them on to the program's next start.
+  explicit GtkShell(std::vector<std::string> arguments, ShellTestHooks hooks = {});
   ~GtkShell() override;
 
   GtkShell(const GtkShell&) = delete;
@@ -30,28 +43,39 @@ class GtkShell final : public WindowShell {
   Result<Unit, ShellError> build(AppContext context) override;
   int run() override;
 
+  // After run(): the client asked for a restart, so the program is to start
+  // itself again with the same arguments.
+  bool restart_requested() const { return platform_ && platform_->restart_requested(); }
+
   // For the integration test and the launch probe only: called on the main
   // thread each time a window's page has finished loading.
   using PageLoaded = std::function<void(WebKitWebView*)>;
   void on_page_loaded(PageLoaded handler);
 
  private:
-  std::vector<std::string> page_scripts() const;
+  std::vector<PageScript> page_scripts() const;
   void create_windows();
+  GtkWindow* main_window() const;
+  BridgeCaller caller_of(WebKitWebView* view) const;
   static void on_window_destroyed(GtkWidget* window, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
 
+  std::vector<std::string> arguments_;
+  ShellTestHooks hooks_;
   std::string bridge_script_;
   std::vector<CommandGroup> groups_;
   PageLoaded page_loaded_;
 
   // Declared in the order they are needed; destroyed in reverse, so the
-  // windows go before the web context, and the scheme's workers are done
-  // before the context they read goes.
+  // windows go before the web context, the request handlers' workers are
+  // done before the web context goes, and the bridge, the commands and the
+  // context they use outlive those workers.
   std::optional<AppContext> context_;
   std::unique_ptr<SchemeHandler> scheme_;
+  std::unique_ptr<GtkPlatformCommands> platform_;
+  std::unique_ptr<Bridge> bridge_;
+  std::unique_ptr<BridgeHandler> bridge_handler_;
   GObjectPtr<WebKitWebContext> web_context_;
-  GObjectPtr<WebKitUserContentManager> page_content_;
   std::vector<AppWindow> windows_;  // the open ones
 };
 

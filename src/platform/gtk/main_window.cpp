@@ -56,7 +56,7 @@ Result<AppWindow, ShellError> create_window(const WindowConfig& config, const We
   } else {
     gtk_widget_show(GTK_WIDGET(view.get()));
   }
-  return AppWindow{std::move(window), std::move(view)};
+  return AppWindow{config.label, std::move(window), std::move(view)};
 }
 
 }  // namespace korvel::gtk

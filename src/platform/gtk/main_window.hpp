@@ -12,6 +12,7 @@ namespace korvel::gtk {
 
 // A top-level window and the web view that fills it.
 struct AppWindow {
+  std::string label;
   GObjectPtr<GtkWindow> window;
   GObjectPtr<WebKitWebView> view;
 };

@@ -9,8 +9,15 @@
 
 namespace korvel::gtk {
 
+struct PageScript {
+  std::string source;
+  // The bridge's script holds the run's key: only the window's own page gets
+  // it, never a frame inside it.
+  bool top_frame_only = false;
+};
+
 // A content manager that runs `scripts`, in order, at the start of every
-// document in every frame, before the page's own scripts.
-GObjectPtr<WebKitUserContentManager> make_page_content(const std::vector<std::string>& scripts);
+// document, before the page's own scripts.
+GObjectPtr<WebKitUserContentManager> make_page_content(const std::vector<PageScript>& scripts);
 
 }  // namespace korvel::gtk

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "gobject_ptr.hpp"
+#include "main_context.hpp"
+#include "scheme_response.hpp"
 #include "scheme_answer.hpp"
 
 namespace korvel::gtk {
@@ -28,36 +30,10 @@ struct Job {
   SchemeAnswer answer;
 };
 
-GBytesPtr take_body(std::vector<std::uint8_t> body) {
-  auto owned = std::make_unique<std::vector<std::uint8_t>>(std::move(body));
-  const auto* data = owned->data();
-  const auto size = owned->size();
-  return GBytesPtr(g_bytes_new_with_free_func(
-      data, size, [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); },
-      owned.release()));
-}
-
 // Runs on the main context: hands the computed answer to WebKit.
 void deliver(Job& job) {
   SchemeAnswer& answer = job.answer;
-  const std::string* content_type = answer.header("Content-Type");
-
-  GBytesPtr body = take_body(std::move(answer.body));
-  const auto length = static_cast<gint64>(g_bytes_get_size(body.get()));
-  auto stream = adopt(g_memory_input_stream_new_from_bytes(body.get()));
-  auto response = adopt(webkit_uri_scheme_response_new(stream.get(), length));
-
-  const auto status = static_cast<guint>(answer.status);
-  webkit_uri_scheme_response_set_status(response.get(), status, soup_status_get_phrase(status));
-  if (content_type != nullptr) {
-    webkit_uri_scheme_response_set_content_type(response.get(), content_type->c_str());
-  }
-  SoupHeadersPtr headers(soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE));
-  for (const auto& [name, value] : answer.headers) {
-    soup_message_headers_append(headers.get(), name.c_str(), value.c_str());
-  }
-  webkit_uri_scheme_response_set_http_headers(response.get(), headers.release());
-  webkit_uri_scheme_request_finish_with_response(job.request.get(), response.get());
+  finish_scheme_request(job.request.get(), answer.status, answer.headers, std::move(answer.body));
 }
 
 }  // namespace
@@ -97,13 +73,9 @@ void SchemeHandler::answer_on_worker(gpointer raw_job, gpointer self) {
   const auto* handler = static_cast<const SchemeHandler*>(self);
   job->answer = answer_scheme_request(handler->context_, job->address);
 
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        deliver(*static_cast<Job*>(data));
-        return G_SOURCE_REMOVE;
-      },
-      job.release(), [](gpointer data) { delete static_cast<Job*>(data); });
+  // The request object goes back to the main thread with the answer and is
+  // released there.
+  post_to_main([job = std::shared_ptr<Job>(std::move(job))] { deliver(*job); });
 }
 
 }  // namespace korvel::gtk

@@ -2,15 +2,23 @@
 // real window on an X server: what the user gets when the program starts.
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
 
+#include "bridge_protocol.hpp"
+#include "origins.hpp"
 #include "client_table.hpp"
 #include "gobject_ptr.hpp"
 #include "gtk_shell.hpp"
@@ -89,6 +97,157 @@ constexpr const char* kPageProbe = R"js(
   return JSON.stringify(report);
 )js";
 
+// The command bridge as the client uses it, then as a page script that is
+// not the client's might try to abuse it. The @NAME@ placeholders are filled
+// in by bridge_probe(). Each call's outcome is reported as {ok: value} or
+// {error: text}.
+constexpr const char* kBridgeProbe = R"js(
+  const ipc = window.__KORVEL_IPC__;
+  const report = {};
+  const call = async (name, command, args, headers) => {
+    try {
+      report[name] = { ok: await ipc.invoke(command, args, headers ? { headers } : undefined) };
+    } catch (e) {
+      report[name] = { error: String(e) };
+    }
+    return report[name].ok;
+  };
+  const cacheOptions = JSON.stringify({ baseDir: 16 });
+  const pdf = new Uint8Array(5 + 256);
+  pdf.set([0x25, 0x50, 0x44, 0x46, 0x2d]);
+  for (let i = 0; i < 256; i++) pdf[5 + i] = i;
+  const csv = new TextEncoder().encode('id;name\n1;Awa\n');
+  const pdfName = 'documents/1700000000000-relevé.pdf';
+
+  const cache = await call('cache', 'plugin:path|resolve_directory', { directory: 16 });
+  const downloads = await call('downloads', 'plugin:path|resolve_directory', { directory: 7 });
+  await call('mkdir', 'plugin:fs|mkdir', { path: 'documents', options: { baseDir: 16, recursive: true } });
+  await call('mkdirAgain', 'plugin:fs|mkdir', { path: 'documents', options: { baseDir: 16, recursive: true } });
+  await call('writePdf', 'plugin:fs|write_file', pdf, { path: encodeURIComponent(pdfName), options: cacheOptions });
+  await call('readPdf', 'plugin:fs|read_file', { path: pdfName, options: { baseDir: 16 } });
+  await call('writeCsvInCache', 'plugin:fs|write_file', csv,
+             { path: encodeURIComponent('documents/list.csv'), options: cacheOptions });
+  await call('writeOutside', 'plugin:fs|write_file', pdf,
+             { path: encodeURIComponent('@BASE@/outside.pdf'), options: 'undefined' });
+
+  const wrongKey = await fetch('@BRIDGE@/' + encodeURIComponent('plugin:fs|write_file'), {
+    method: 'POST',
+    body: pdf,
+    headers: {
+      'Content-Type': 'application/octet-stream',
+      '@KEY_HEADER@': 'x'.repeat(20),
+      '@CALLBACK_HEADER@': '1',
+      '@ERROR_HEADER@': '2',
+      path: encodeURIComponent('documents/wrong-key.pdf'),
+      options: cacheOptions,
+    },
+  });
+  report.wrongKey = { status: wrongKey.status, state: wrongKey.headers.get('@STATUS_HEADER@') };
+
+  const chosen = String(await call('saveChosen', 'plugin:dialog|save',
+                                   { options: { defaultPath: downloads + '/patients.csv' } }));
+  await call('writeChosen', 'plugin:fs|write_file', csv, { path: encodeURIComponent(chosen), options: 'undefined' });
+  await call('writeBesideChosen', 'plugin:fs|write_file', csv,
+             { path: encodeURIComponent(chosen.replace(/[^/]*$/, 'other.txt')), options: 'undefined' });
+  await call('saveCancelled', 'plugin:dialog|save', { options: { defaultPath: downloads + '/visits.csv' } });
+
+  await call('openPdf', 'plugin:opener|open_path', { path: cache + '/' + pdfName });
+  await call('openChosen', 'plugin:opener|open_path', { path: chosen });
+
+  // Once a request to the bridge's address has failed, the page's calls go
+  // through the message channel for the rest of its life: this comes last.
+  const fetchBefore = window.fetch;
+  window.fetch = () => Promise.reject(new TypeError('blocked by the test'));
+  await call('messageWrite', 'plugin:fs|write_file', pdf,
+             { path: encodeURIComponent('documents/by-message.pdf'), options: cacheOptions });
+  await call('messageRead', 'plugin:fs|read_file', { path: pdfName, options: { baseDir: 16 } });
+  await call('messageCache', 'plugin:path|resolve_directory', { directory: 16 });
+  window.fetch = fetchBefore;
+  window.webkit.messageHandlers['@MESSAGE_HANDLER@'].postMessage(JSON.stringify({
+    cmd: 'plugin:fs|write_file', callback: 1, error: 2, key: 'x'.repeat(20), payload: [1, 2, 3],
+    options: { headers: { 'Content-Type': 'application/octet-stream',
+                          path: encodeURIComponent('documents/posted-wrong-key.pdf'), options: cacheOptions } },
+  }));
+  return JSON.stringify(report);
+)js";
+
+// The test's own home, user folders and default PDF viewer, made by main().
+struct TestFolders {
+  fs::path base;
+  fs::path home;
+  fs::path downloads;
+  fs::path app_cache;   // the application cache folder
+  fs::path elsewhere;   // outside every scope: where the save dialog is answered
+  fs::path viewer_log;  // one line per file the default PDF viewer was started on
+};
+
+TestFolders& test_folders() {
+  static TestFolders folders;
+  return folders;
+}
+
+void replace_all(std::string& text, std::string_view what, std::string_view with) {
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+}
+
+std::string bridge_probe() {
+  std::string script = kBridgeProbe;
+  replace_all(script, "@BASE@", test_folders().base.string());
+  replace_all(script, "@BRIDGE@", kBridgeOrigin);
+  replace_all(script, "@KEY_HEADER@", kInvokeKeyHeader);
+  replace_all(script, "@CALLBACK_HEADER@", kCallbackHeader);
+  replace_all(script, "@ERROR_HEADER@", kErrorCallbackHeader);
+  replace_all(script, "@STATUS_HEADER@", kResponseStatusHeader);
+  replace_all(script, "@MESSAGE_HANDLER@", kBridgeMessageHandler);
+  return script;
+}
+
+std::vector<std::uint8_t> probe_pdf() {
+  std::vector<std::uint8_t> bytes{0x25, 0x50, 0x44, 0x46, 0x2d};
+  for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<std::uint8_t>(i));
+  return bytes;
+}
+
+std::vector<std::uint8_t> probe_csv() {
+  const std::string text = "id;name\n1;Awa\n";
+  return {text.begin(), text.end()};
+}
+
+std::optional<std::vector<std::uint8_t>> file_bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What the save dialog showed when it opened.
+struct DialogSeen {
+  std::string folder;
+  std::string name;
+  bool overwrite_confirmation = false;
+  bool modal = false;
+  std::string parent_title;
+};
+
+DialogSeen read_dialog(GtkFileChooserDialog* dialog) {
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  DialogSeen seen;
+  GCharPtr folder(gtk_file_chooser_get_current_folder(chooser));
+  if (folder) seen.folder = folder.get();
+  GCharPtr name(gtk_file_chooser_get_current_name(chooser));
+  if (name) seen.name = name.get();
+  seen.overwrite_confirmation = gtk_file_chooser_get_do_overwrite_confirmation(chooser);
+  seen.modal = gtk_window_get_modal(GTK_WINDOW(dialog));
+  if (GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(dialog))) {
+    if (const char* title = gtk_window_get_title(parent)) seen.parent_title = title;
+  }
+  return seen;
+}
+
+// The user's answers to the save dialogs, in order: a file name chooses that
+// file in the folder `elsewhere`, nullopt cancels.
+const std::vector<std::optional<std::string>> kDialogAnswers = {"chosen.txt", std::nullopt};
+
 struct WindowFacts {
   std::string title;
   bool maximized = false;
@@ -104,6 +263,9 @@ struct HostRun {
   std::optional<WindowFacts> window;
   nlohmann::json page;
   std::string page_error;
+  nlohmann::json bridge;
+  std::string bridge_error;
+  std::vector<DialogSeen> dialogs;
 };
 
 WindowFacts read_window(GtkWindow* window) {
@@ -117,32 +279,75 @@ WindowFacts read_window(GtkWindow* window) {
   return facts;
 }
 
-// Starts the program's start-up with a shell whose test hook inspects the
-// first loaded page and then closes the window, as a user would.
+using Evaluated = std::function<void(WebKitWebView*, nlohmann::json, std::string error)>;
+
+// Runs `body` in the page as the body of an async function that returns JSON
+// text, and hands over the parsed value or the failure.
+void evaluate(WebKitWebView* view, const std::string& body, Evaluated done) {
+  webkit_web_view_call_async_javascript_function(
+      view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Evaluated> done(static_cast<Evaluated*>(data));
+        auto* view = WEBKIT_WEB_VIEW(source);
+        ErrorSlot error;
+        auto value = adopt(webkit_web_view_call_async_javascript_function_finish(view, result, error.out()));
+        if (!value) {
+          (*done)(view, nullptr, error.message());
+          return;
+        }
+        GCharPtr text(jsc_value_to_string(value.get()));
+        (*done)(view, nlohmann::json::parse(text.get(), nullptr, false), "");
+      },
+      new Evaluated(std::move(done)));
+}
+
+// Answers a save dialog as the user would, once it has been on screen a
+// moment: notes what it shows, then picks kDialogAnswers[n] in the folder
+// `elsewhere`, or cancels.
+void answer_dialog(HostRun& run, GtkFileChooserDialog* dialog) {
+  struct Answer {
+    HostRun& run;
+    GObjectPtr<GtkFileChooserDialog> dialog;
+  };
+  g_timeout_add_once(
+      100,
+      [](gpointer data) {
+        std::unique_ptr<Answer> answer(static_cast<Answer*>(data));
+        std::vector<DialogSeen>& dialogs = answer->run.dialogs;
+        dialogs.push_back(read_dialog(answer->dialog.get()));
+        const std::size_t turn = dialogs.size() - 1;
+        GtkFileChooser* chooser = GTK_FILE_CHOOSER(answer->dialog.get());
+        if (turn >= kDialogAnswers.size() || !kDialogAnswers[turn]) {
+          gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+          return;
+        }
+        gtk_file_chooser_set_current_folder(chooser, test_folders().elsewhere.c_str());
+        gtk_file_chooser_set_current_name(chooser, kDialogAnswers[turn]->c_str());
+        gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+      },
+      new Answer{run, retain(dialog)});
+}
+
+// Starts the program's start-up with a shell whose test hooks inspect the
+// first loaded page, use the command bridge from it, answer its save dialogs
+// and then close the window, as a user would.
 HostRun run_host() {
   HostRun run;
-  GtkShell shell;
+  GtkShell shell({"korvel"}, {.save_dialog_shown = [&run](GtkFileChooserDialog* dialog) { answer_dialog(run, dialog); }});
 
   shell.on_page_loaded([&run](WebKitWebView* view) {
     if (++run.loads > 1) return;  // a reload would be a fault; the checks read the first page
-    webkit_web_view_call_async_javascript_function(
-        view, kPageProbe, -1, nullptr, nullptr, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-          auto& run = *static_cast<HostRun*>(data);
-          auto* view = WEBKIT_WEB_VIEW(source);
-          ErrorSlot error;
-          auto value = adopt(webkit_web_view_call_async_javascript_function_finish(view, result, error.out()));
-          if (value) {
-            GCharPtr text(jsc_value_to_string(value.get()));
-            run.page = nlohmann::json::parse(text.get(), nullptr, false);
-          } else {
-            run.page_error = error.message();
-          }
-          GtkWindow* window = GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view)));
-          run.window = read_window(window);
-          gtk_window_close(window);
-        },
-        &run);
+    evaluate(view, kPageProbe, [&run](WebKitWebView* view, nlohmann::json page, std::string error) {
+      run.page = std::move(page);
+      run.page_error = std::move(error);
+      evaluate(view, bridge_probe(), [&run](WebKitWebView* view, nlohmann::json bridge, std::string error) {
+        run.bridge = std::move(bridge);
+        run.bridge_error = std::move(error);
+        GtkWindow* window = GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view)));
+        run.window = read_window(window);
+        gtk_window_close(window);
+      });
+    });
   });
 
   const guint limit = g_timeout_add_once(
@@ -254,20 +459,162 @@ TEST_F(HostWindow, LocalStorageIsKeptInTheApplicationsOwnFolder) {
   EXPECT_TRUE(fs::is_directory(profile_root() / "localstorage")) << profile_root();
 }
 
+// The outcome of one bridge call of the probe, as the page saw it.
+struct CallOutcome {
+  const char* call;
+  std::optional<std::string> ok;     // the JSON of the answer
+  std::optional<std::string> error;  // the refusal text
+};
+
+std::string outcome_of(const nlohmann::json& report, const char* call) {
+  if (!report.is_object() || !report.contains(call)) return "<not reported>";
+  return report[call].dump();
+}
+
+std::string ok_json(const std::string& value) { return nlohmann::json{{"ok", value}}.dump(); }
+std::string ok_null() { return R"({"ok":null})"; }
+std::string error_json(const std::string& text) { return nlohmann::json{{"error", text}}.dump(); }
+
+TEST_F(HostWindow, BridgeRunsTheClientsCommandsAndRefusesTheRest) {
+  ASSERT_TRUE(run_->bridge.is_object()) << run_->bridge_error;
+  const TestFolders& f = test_folders();
+  const std::string cache = f.app_cache.string();
+  const std::string chosen = (f.elsewhere / "chosen.txt").string();
+  const std::string pdf = cache + "/documents/1700000000000-relev\u00e9.pdf";
+  struct Case {
+    const char* call;
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {"cache", ok_json(cache)},
+      {"downloads", ok_json(f.downloads.string())},
+      {"mkdir", ok_null()},
+      {"mkdirAgain", ok_null()},
+      {"writePdf", ok_null()},
+      {"readPdf", error_json("Command plugin:fs|read_file not allowed by ACL")},
+      {"writeCsvInCache", error_json("forbidden path: " + cache + "/documents/list.csv")},
+      {"writeOutside", error_json("forbidden path: " + (f.base / "outside.pdf").string())},
+      {"saveChosen", ok_json(chosen)},
+      {"writeChosen", ok_null()},
+      {"writeBesideChosen", error_json("forbidden path: " + (f.elsewhere / "other.txt").string())},
+      {"saveCancelled", ok_null()},
+      {"openPdf", ok_null()},
+      {"openChosen", error_json("Not allowed to open path " + chosen)},
+      {"messageWrite", ok_null()},
+      {"messageRead", error_json("Command plugin:fs|read_file not allowed by ACL")},
+      {"messageCache", ok_json(cache)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(outcome_of(run_->bridge, c.call), c.outcome) << c.call;
+}
+
+TEST_F(HostWindow, WrittenFilesHoldExactlyTheBytesSent) {
+  const TestFolders& f = test_folders();
+  struct Case {
+    const char* how;
+    fs::path file;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"by request", f.app_cache / "documents" / "1700000000000-relevé.pdf", probe_pdf()},
+      {"by message", f.app_cache / "documents" / "by-message.pdf", probe_pdf()},
+      {"where the user chose", f.elsewhere / "chosen.txt", probe_csv()},
+  };
+  for (const Case& c : cases) {
+    const auto bytes = file_bytes(c.file);
+    ASSERT_TRUE(bytes.has_value()) << c.how << ": " << c.file;
+    EXPECT_EQ(*bytes, c.bytes) << c.how;
+  }
+}
+
+TEST_F(HostWindow, RefusedCallsWriteNothing) {
+  const TestFolders& f = test_folders();
+  EXPECT_EQ(outcome_of(run_->bridge, "wrongKey"), R"({"state":"error","status":401})");
+  const fs::path refused[] = {
+      f.app_cache / "documents" / "wrong-key.pdf",
+      f.app_cache / "documents" / "posted-wrong-key.pdf",
+      f.app_cache / "documents" / "list.csv",
+      f.base / "outside.pdf",
+      f.elsewhere / "other.txt",
+  };
+  for (const fs::path& file : refused) EXPECT_FALSE(fs::exists(file)) << file;
+}
+
+TEST_F(HostWindow, SaveDialogOpensModalInTheDefaultFoldersWithTheProposedNames) {
+  ASSERT_EQ(run_->dialogs.size(), 2u);
+  const char* names[] = {"patients.csv", "visits.csv"};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const DialogSeen& seen = run_->dialogs[i];
+    EXPECT_EQ(seen.folder, test_folders().downloads.string()) << i;
+    EXPECT_EQ(seen.name, names[i]) << i;
+    EXPECT_TRUE(seen.overwrite_confirmation) << i;
+    EXPECT_TRUE(seen.modal) << i;
+    EXPECT_EQ(seen.parent_title, "Korvel") << i;
+  }
+}
+
+TEST_F(HostWindow, OpeningAPdfStartsTheDefaultViewerWithoutWaitingForIt) {
+  // The viewer is started, not waited for: its record may come a moment
+  // after the command's answer.
+  const fs::path expected = test_folders().app_cache / "documents" / "1700000000000-relevé.pdf";
+  std::string opened;
+  for (int tries = 0; tries < 100 && opened.empty(); ++tries) {
+    if (auto bytes = file_bytes(test_folders().viewer_log)) opened.assign(bytes->begin(), bytes->end());
+    if (opened.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(opened, expected.string() + "\n");
+}
+
 }  // namespace
 }  // namespace korvel::gtk
 
+namespace {
+
+void write_text(const std::filesystem::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// A home, user folders and configuration of the test's own, so that a run
+// neither reads nor leaves anything in the user's, and a default PDF viewer
+// that only records what it was asked to open.
+void make_test_folders(const std::string& base) {
+  namespace fs = std::filesystem;
+  auto& f = korvel::gtk::test_folders();
+  f.base = base;
+  f.home = f.base / "home";
+  f.downloads = f.home / "Downloads";
+  f.app_cache = f.base / "cache" / "com.korvel.desktop";
+  f.elsewhere = f.base / "elsewhere";
+  f.viewer_log = f.base / "viewer.log";
+  const fs::path data = f.base / "data";
+  const fs::path config = f.base / "config";
+  for (const fs::path& folder : {f.downloads, f.elsewhere, data / "applications", config})
+    fs::create_directories(folder);
+
+  const fs::path viewer = f.base / "viewer.sh";
+  write_text(viewer, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + f.viewer_log.string() + "'\n");
+  fs::permissions(viewer, fs::perms::owner_all);
+  write_text(data / "applications" / "korvel-test-viewer.desktop",
+             "[Desktop Entry]\nType=Application\nName=Test viewer\nExec=" + viewer.string() +
+                 " %f\nMimeType=application/pdf;\nNoDisplay=true\n");
+  write_text(config / "mimeapps.list", "[Default Applications]\napplication/pdf=korvel-test-viewer.desktop\n");
+
+  g_setenv("HOME", f.home.c_str(), TRUE);
+  // The file chooser keeps its settings; no session bus here to keep them in.
+  g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
+  g_setenv("XDG_DATA_HOME", data.c_str(), TRUE);
+  g_setenv("XDG_CACHE_HOME", (f.base / "cache").c_str(), TRUE);
+  g_setenv("XDG_CONFIG_HOME", config.c_str(), TRUE);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  // A profile of the test's own, so that a run neither reads nor leaves a
-  // session in the user's.
-  korvel::gtk::GCharPtr home(g_dir_make_tmp("korvel-window-XXXXXX", nullptr));
-  const std::string base = home.get();
-  g_setenv("XDG_DATA_HOME", (base + "/data").c_str(), TRUE);
-  g_setenv("XDG_CACHE_HOME", (base + "/cache").c_str(), TRUE);
+  korvel::gtk::GCharPtr base(g_dir_make_tmp("korvel-window-XXXXXX", nullptr));
+  make_test_folders(base.get());
   gtk_init(nullptr, nullptr);
   const int failed = RUN_ALL_TESTS();
   std::error_code ignored;
-  std::filesystem::remove_all(base, ignored);
+  std::filesystem::remove_all(base.get(), ignored);
   return failed;
 }
