@@ -16,6 +16,7 @@ import { firstValueFrom } from 'rxjs';
 import { AppRoot } from '../../../frontend/core/app-root';
 import { appConfig } from '../../../frontend/core/app.config';
 import { isDesktopShell } from '../../../frontend/core/desktop-shell';
+import { openPdf, openPdfStream, saveFile } from '../../../frontend/core/documents/document-delivery';
 import { environment } from '../../../frontend/core/environment';
 import { toApiError } from '../../../frontend/core/http/api-error';
 import { DICTIONARY_IMPORTS } from '../../../frontend/core/language/dictionary-loader';
@@ -72,8 +73,10 @@ bootstrapApplication(AppRoot, config).then(
     const http = app.injector.get(HttpClient);
     const transloco = app.injector.get(TranslocoService);
 
+    const addressOf = (path: string) => (/^https?:/.test(path) ? path : `${environment.apiBaseUrl}${path}`);
+
     async function call(path: string, options: HarnessCallOptions = {}): Promise<HarnessCall> {
-      const url = /^https?:/.test(path) ? path : `${environment.apiBaseUrl}${path}`;
+      const url = addressOf(path);
       try {
         await firstValueFrom(http.request(options.method ?? 'GET', url, { body: options.body }));
         return { ok: true, status: 200, message: null };
@@ -101,6 +104,14 @@ bootstrapApplication(AppRoot, config).then(
         signOut: () => app.injector.get(AuthService).logout(),
         isAuthenticated: () => app.injector.get(AuthService).isAuthenticated(),
         isDesktopShell,
+        // Document delivery as the export and PDF buttons will use it; bytes
+        // cross from the test as a list of numbers.
+        saveFile: (bytes: number[], fileName: string, type = 'text/csv') =>
+          saveFile(new Blob([new Uint8Array(bytes)], { type }), fileName),
+        openPdf: (bytes: number[], fileName?: string) =>
+          openPdf(new Blob([new Uint8Array(bytes)], { type: 'application/pdf' }), fileName),
+        openPdfStream: (path: string, fileName?: string) =>
+          openPdfStream(http.get(addressOf(path), { responseType: 'blob' }), fileName),
       },
     });
   },

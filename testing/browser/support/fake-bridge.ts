@@ -3,8 +3,8 @@
  * host-only paths (saving and opening documents, the update prompt) in a plain
  * browser. Like the host, it defines the presence flag and a frozen
  * `__KORVEL_IPC__` with `invoke(command, args)` before any page script runs;
- * instead of reaching a host it records each call and answers from a table
- * that the test sets.
+ * instead of reaching a host it records each call (with the headers a caller
+ * adds, as a file write does) and answers from a table that the test sets.
  */
 import type { BrowserContext, Page } from 'playwright-core';
 
@@ -15,6 +15,8 @@ export interface BridgeCall {
   command: string;
   /** The argument object; bytes (file contents) are recorded as a plain list of numbers. */
   args: unknown;
+  /** The request headers the caller added (a file write's path and options); absent when none. */
+  headers?: Record<string, string>;
 }
 
 interface FakeBridgeState {
@@ -37,8 +39,10 @@ function installScript(answers: Record<string, BridgeAnswer>): string {
       value: Object.freeze({
         os: 'linux',
         channelFetch: 'plugin:__KORVEL_CHANNEL__|fetch',
-        invoke(command, args) {
-          state.calls.push({ command, args: recordable(args) });
+        invoke(command, args, options) {
+          const call = { command, args: recordable(args) };
+          if (options && options.headers) call.headers = { ...options.headers };
+          state.calls.push(call);
           const answer = state.answers[command];
           if (answer && 'error' in answer) return Promise.reject(answer.error);
           return Promise.resolve(answer ? answer.value : null);

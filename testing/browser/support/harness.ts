@@ -24,6 +24,11 @@ export interface KorvelHarness {
   signOut(): void;
   isAuthenticated(): boolean;
   isDesktopShell(): boolean;
+  /** Settle once the delivery is over, whatever became of it. */
+  saveFile(bytes: number[], fileName: string, type?: string): Promise<void>;
+  openPdf(bytes: number[], fileName?: string): Promise<void>;
+  /** A GET of the API path for the PDF's bytes, as a PDF button sends it. */
+  openPdfStream(path: string, fileName?: string): Promise<void>;
 }
 
 type Remote<T> = {
