@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "main_context.hpp"
 #include "page_scripts.hpp"
+#include "updater_commands.hpp"
 #include "web_context.hpp"
 #include "window_icon.hpp"
 
@@ -68,6 +70,21 @@ Result<Unit, ShellError> GtkShell::build(AppContext context) {
 
   platform_ = std::make_unique<GtkPlatformCommands>([this] { return main_window(); }, hooks_.save_dialog_shown);
   CommandTable commands = make_command_table(context_->permissions.folders, *platform_);
+
+  // One updater for the run: it keeps the offered updates between the check
+  // and the download.
+  const UpdaterSettings updater_settings =
+      hooks_.updater_settings ? *hooks_.updater_settings
+                              : updater_settings_from_json(
+                                    context_->config.group_settings.value("updater", nlohmann::json::object()));
+  std::vector<std::string> host_arguments;
+  if (arguments_.size() > 1) host_arguments.assign(arguments_.begin() + 1, arguments_.end());
+  updater_ = std::make_unique<Updater>(updater_settings,
+                                       this_updater_host(context_->config.version, std::move(host_arguments)),
+                                       hooks_.update_transfer);
+  add_updater_commands(commands, *updater_, launcher_,
+                       [this](std::string script) { evaluate_in_main(std::move(script)); });
+
   std::vector<std::string> group_names;
   for (const CommandGroup& group : groups_) group_names.push_back(group.name);
   bridge_ = std::make_unique<Bridge>(*context_, std::move(group_names), std::move(commands));
@@ -110,6 +127,18 @@ GtkWindow* GtkShell::main_window() const {
   for (const AppWindow& open : windows_)
     if (open.label == kMainWindowLabel) return open.window.get();
   return nullptr;
+}
+
+void GtkShell::evaluate_in_main(std::string script) {
+  // Queued in order from the worker, so the page receives the scripts in the
+  // order they were made. The task runs only inside this shell's loop.
+  post_to_main([this, script = std::move(script)] {
+    for (const AppWindow& open : windows_) {
+      if (open.label != kMainWindowLabel) continue;
+      webkit_web_view_evaluate_javascript(open.view.get(), script.c_str(), static_cast<gssize>(script.size()),
+                                          nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+  });
 }
 
 BridgeCaller GtkShell::caller_of(WebKitWebView* view) const {

@@ -11,10 +11,13 @@
 #include "bridge_dispatch.hpp"
 #include "bridge_handler.hpp"
 #include "gobject_ptr.hpp"
+#include "installer_launcher.hpp"
 #include "main_window.hpp"
 #include "page_content.hpp"
 #include "platform_commands.hpp"
 #include "scheme_handler.hpp"
+#include "updater.hpp"
+#include "updater_transfer.hpp"
 #include "window_shell.hpp"
 
 namespace korvel::gtk {
@@ -22,7 +25,12 @@ namespace korvel::gtk {
 // What only tests change about a shell.
 struct ShellTestHooks {
   // Answers the save dialog in place of a user.
-  SaveDialogShown save_dialog_shown;
+  SaveDialogShown save_dialog_shown = {};
+  // A local update server and the key its packages are signed with, in
+  // place of the configured ones.
+  std::optional<UpdaterSettings> updater_settings = std::nullopt;
+  // The test authority that the local update server's certificate is from.
+  TransferOptions update_transfer = {};
 };
 
 // The window shell on GTK 3 and WebKitGTK. Lives on the main thread, after
@@ -56,6 +64,7 @@ class GtkShell final : public WindowShell {
   std::vector<PageScript> page_scripts() const;
   void create_windows();
   GtkWindow* main_window() const;
+  void evaluate_in_main(std::string script);
   BridgeCaller caller_of(WebKitWebView* view) const;
   static void on_window_destroyed(GtkWidget* window, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
@@ -73,6 +82,8 @@ class GtkShell final : public WindowShell {
   std::optional<AppContext> context_;
   std::unique_ptr<SchemeHandler> scheme_;
   std::unique_ptr<GtkPlatformCommands> platform_;
+  std::unique_ptr<Updater> updater_;
+  GtkInstallerLauncher launcher_;
   std::unique_ptr<Bridge> bridge_;
   std::unique_ptr<BridgeHandler> bridge_handler_;
   GObjectPtr<WebKitWebContext> web_context_;

@@ -1,0 +1,310 @@
+// The updater end to end: the real program, run as a child process on the X
+// server, checks a local HTTPS update server, downloads and verifies a
+// package signed with a key made for the test, starts its installer and
+// ends itself; or, when something is wrong, stays up with the failure text.
+// The restart command is here too, for the same reason: the test must see
+// the program end and start again.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "updater_test_support.hpp"
+
+extern char** environ;
+
+namespace korvel::gtk {
+namespace {
+
+namespace fs = std::filesystem;
+namespace kt = korvel::testing;
+using namespace std::chrono_literals;
+
+constexpr auto kHostLimit = 60s;
+
+// Checks for an update, downloads and installs it, reporting the progress
+// events, the failure text, and whether the bridge still answers afterwards.
+constexpr const char* kUpdateScript = R"js(
+  const ipc = window.__KORVEL_IPC__;
+  const report = { events: [] };
+  try {
+    const update = await ipc.invoke('plugin:updater|check', {});
+    report.version = update ? update.version : null;
+    if (update) {
+      const channel = new ipc.Channel(message => report.events.push(message.event));
+      await ipc.invoke('plugin:updater|download_and_install', { onEvent: channel, rid: update.rid });
+      report.installed = true;
+    }
+  } catch (e) {
+    report.error = String(e);
+  }
+  // The channel's messages travel apart from the answer: give them a moment.
+  const end = Date.now() + 2000;
+  while (report.events.length > 0 && report.events[report.events.length - 1] !== 'Finished' && Date.now() < end)
+    await new Promise(r => setTimeout(r, 25));
+  report.afterwards = await ipc.invoke('plugin:path|resolve_directory', { directory: 16 })
+    .then(() => 'answering', e => 'refusing: ' + e);
+  return JSON.stringify(report);
+)js";
+
+// Records its arguments, one a line, where the test reads them.
+std::string setup_script(const fs::path& record) {
+  return "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.string() + "'\n";
+}
+
+struct HostEnd {
+  std::optional<int> exit_code;  // none when it had to be killed
+  std::string error_stream;
+};
+
+// One start of the test host (and of whatever it starts in turn), in a home
+// and temporary folder of its own.
+class HostRun {
+ public:
+  explicit HostRun(const fs::path& dir) : dir_(dir) {
+    for (const char* folder : {"home", "data", "cache", "config", "tmp"}) fs::create_directories(dir_ / folder);
+  }
+
+  fs::path report(int start) const { return dir_ / ("report-" + std::to_string(start)); }
+  fs::path launches() const { return dir_ / "launches"; }
+
+  HostEnd run(nlohmann::json settings, const std::vector<std::string>& arguments) {
+    settings["launches"] = launches().string();
+    settings["report"] = (dir_ / "report").string();
+    kt::write_file(dir_ / "settings.json", settings.dump());
+
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+    const std::pair<const char*, fs::path> own[] = {
+        {"HOME", dir_ / "home"},           {"XDG_DATA_HOME", dir_ / "data"},
+        {"XDG_CACHE_HOME", dir_ / "cache"}, {"XDG_CONFIG_HOME", dir_ / "config"},
+        {"TMPDIR", dir_ / "tmp"},          {"KORVEL_TEST_HOST", dir_ / "settings.json"},
+    };
+    for (const auto& [name, value] : own) environment.push_back(std::string(name) + "=" + value.string());
+    environment.emplace_back("GSETTINGS_BACKEND=memory");
+
+    std::vector<std::string> argv{KORVEL_TEST_HOST_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> raw_argv;
+    for (auto& a : argv) raw_argv.push_back(a.data());
+    raw_argv.push_back(nullptr);
+    std::vector<char*> raw_env;
+    for (auto& e : environment) raw_env.push_back(e.data());
+    raw_env.push_back(nullptr);
+
+    const fs::path errors = dir_ / "errors.log";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, raw_argv[0], &actions, nullptr, raw_argv.data(), raw_env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    HostEnd end;
+    if (spawned != 0) {
+      end.error_stream = "cannot start the test host";
+      return end;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kHostLimit;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        end.error_stream = kt::read_text(errors);
+        return end;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    if (WIFEXITED(status)) end.exit_code = WEXITSTATUS(status);
+    end.error_stream = kt::read_text(errors);
+    return end;
+  }
+
+ private:
+  fs::path dir_;
+};
+
+// Waits a little for a file that a process which is not ours writes.
+std::optional<std::string> wait_for_file(const fs::path& file, std::chrono::milliseconds limit = 5s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (fs::exists(file)) {
+      std::this_thread::sleep_for(50ms);  // let the writer finish
+      return kt::read_text(file);
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  return std::nullopt;
+}
+
+class Update : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    shared_ = new Shared();
+    Shared& s = *shared_;
+    s.authority.emplace(s.dir.path());
+    s.keys.emplace(s.dir.path());
+    const fs::path root = s.dir / "www";
+    fs::create_directories(root / "downloads");
+    fs::create_directories(root / "tampered");
+    s.server.emplace(s.authority->server_cert("updates", "IP:127.0.0.1"), root);
+
+    // The package: a zip holding the setup program, as the update server
+    // keeps it.
+    const fs::path setup = s.dir / "setup.exe";
+    kt::write_file(setup, setup_script(s.dir / "setup-arguments"));
+    const fs::path package = root / "downloads" / "korvel-setup.zip";
+    kt::run({"python3", "-c",
+             "import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w') as z: z.write(sys.argv[2], 'setup.exe')",
+             package.string(), setup.string()});
+    const std::string signature = s.keys->sign(package, "timestamp:1\tversion:1.3.0");
+    // A signature by the right key, of other bytes.
+    const fs::path other = s.dir / "other.zip";
+    kt::write_file(other, std::string("PK\x03\x04 not the package", 21));
+    const std::string wrong_signature = s.keys->sign(other, "timestamp:1\tversion:1.3.0");
+
+    const auto manifest = [&](const std::string& signature) {
+      return nlohmann::json{
+          {"version", "1.3.0"},
+          {"notes", "Corrections"},
+          {"pub_date", "2026-01-15T10:00:00Z"},
+          {"platforms", {{"linux-x86_64", {{"url", s.server->url("/downloads/korvel-setup.zip")}, {"signature", signature}}}}},
+      }
+          .dump();
+    };
+    kt::write_file(root / "downloads" / "latest.json", manifest(signature));
+    kt::write_file(root / "tampered" / "latest.json", manifest(wrong_signature));
+  }
+
+  static void TearDownTestSuite() {
+    delete shared_;
+    shared_ = nullptr;
+  }
+
+  // Settings that reach the local server with the test's key and authority.
+  static nlohmann::json settings(const std::string& endpoint, nlohmann::json scripts) {
+    return {
+        {"scripts", std::move(scripts)},
+        {"updater", {{"endpoints", {endpoint}}, {"pubkey", shared_->keys->pubkey_setting()}}},
+        {"ca_file", shared_->authority->ca_file().string()},
+    };
+  }
+
+  struct Shared {
+    kt::TempDir dir;
+    std::optional<kt::TestAuthority> authority;
+    std::optional<kt::MinisignKeys> keys;
+    std::optional<kt::LocalHttpsServer> server;
+  };
+  static inline Shared* shared_ = nullptr;
+
+  kt::TempDir case_dir_;
+};
+
+TEST_F(Update, InstallingStartsTheSetupProgramWithItsArgumentsAndEndsTheHostWithZero) {
+  const fs::path record = shared_->dir / "setup-arguments";
+  fs::remove(record);
+  HostRun host(case_dir_.path());
+  const HostEnd end = host.run(settings(shared_->server->url("/downloads/latest.json"), {kUpdateScript}),
+                               {"--profile=clinic"});
+
+  ASSERT_TRUE(end.exit_code.has_value()) << "the host did not end\n" << end.error_stream;
+  EXPECT_EQ(*end.exit_code, 0) << end.error_stream;
+  // The page's script never came to its end: the host ended inside the
+  // install, not by its window being closed.
+  EXPECT_FALSE(fs::exists(host.report(0))) << kt::read_text(host.report(0));
+  const auto arguments = wait_for_file(record);
+  ASSERT_TRUE(arguments.has_value()) << "the setup program did not run\n" << end.error_stream;
+  EXPECT_EQ(*arguments, "/P\n/UPDATE\n/R\n/ARGS\n--profile=clinic\n");
+}
+
+TEST_F(Update, FailuresLeaveTheHostRunningWithTheirText) {
+  struct Case {
+    const char* name;
+    std::string endpoint;
+    std::string error;
+    bool downloads;
+  };
+  const std::string port_and_path = shared_->server->url("/downloads/latest.json").substr(std::string("https").size());
+  const Case cases[] = {
+      {"http endpoint", "http" + port_and_path,
+       "The configured updater endpoint must use a secure protocol like `https`.", false},
+      {"status 500", shared_->server->url("/status/500"), "Could not fetch a valid release JSON from the remote", false},
+      {"bad signature", shared_->server->url("/tampered/latest.json"), "The signature verification failed", true},
+  };
+  const fs::path record = shared_->dir / "setup-arguments";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(record);
+    kt::TempDir dir;
+    HostRun host(dir.path());
+    const HostEnd end = host.run(settings(c.endpoint, {kUpdateScript}), {});
+    ASSERT_TRUE(end.exit_code.has_value()) << "the host did not end\n" << end.error_stream;
+    EXPECT_EQ(*end.exit_code, 0) << end.error_stream;
+
+    const auto report = nlohmann::json::parse(kt::read_text(host.report(0)), nullptr, false);
+    ASSERT_TRUE(report.is_object()) << kt::read_text(host.report(0));
+    EXPECT_EQ(report.value("error", "<none>"), c.error);
+    EXPECT_FALSE(report.contains("installed"));
+    EXPECT_EQ(report.value("afterwards", ""), "answering");
+    const auto events = report.value("events", nlohmann::json::array());
+    if (c.downloads) {
+      ASSERT_GE(events.size(), 3u) << events.dump();
+      EXPECT_EQ(events.front(), "Started") << events.dump();
+      EXPECT_EQ(events.back(), "Finished") << events.dump();
+      for (std::size_t i = 1; i + 1 < events.size(); ++i) EXPECT_EQ(events[i], "Progress") << events.dump();
+    } else {
+      EXPECT_TRUE(events.empty()) << events.dump();
+    }
+    EXPECT_FALSE(fs::exists(record)) << "an installer ran";
+  }
+}
+
+TEST_F(Update, RestartEndsTheHostWithZeroAndStartsItAgainWithTheSameArguments) {
+  HostRun host(case_dir_.path());
+  const nlohmann::json scripts = {
+      "await window.__KORVEL_IPC__.invoke('plugin:process|restart', {}); return 'the restart was answered';",
+      "return 'started again';",
+  };
+  const std::vector<std::string> arguments = {"--profile=clinic", "a b"};
+  const HostEnd end = host.run({{"scripts", scripts}}, arguments);
+  ASSERT_TRUE(end.exit_code.has_value()) << "the host did not end\n" << end.error_stream;
+  EXPECT_EQ(*end.exit_code, 0) << end.error_stream;
+  EXPECT_FALSE(fs::exists(host.report(0))) << kt::read_text(host.report(0));
+
+  // The new instance is not our child: it is seen through what it writes.
+  const auto second = wait_for_file(host.report(1), 30s);
+  ASSERT_TRUE(second.has_value()) << "no second start\n" << kt::read_text(host.launches());
+  EXPECT_EQ(*second, "started again");
+
+  std::vector<nlohmann::json> starts;
+  std::istringstream lines(kt::read_text(host.launches()));
+  for (std::string line; std::getline(lines, line);) starts.push_back(nlohmann::json::parse(line, nullptr, false));
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_NE(starts[0]["pid"], starts[1]["pid"]);
+  EXPECT_EQ(starts[0]["arguments"], starts[1]["arguments"]);
+  std::vector<std::string> expected{KORVEL_TEST_HOST_PROGRAM};
+  expected.insert(expected.end(), arguments.begin(), arguments.end());
+  EXPECT_EQ(starts[1]["arguments"], nlohmann::json(expected));
+
+  // Let the second instance finish before its folders go.
+  const pid_t pid = starts[1]["pid"].get<pid_t>();
+  for (int tries = 0; tries < 200 && kill(pid, 0) == 0; ++tries) std::this_thread::sleep_for(50ms);
+  if (kill(pid, 0) == 0) kill(pid, SIGKILL);
+}
+
+}  // namespace
+}  // namespace korvel::gtk
