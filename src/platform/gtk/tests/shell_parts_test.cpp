@@ -3,12 +3,16 @@
 
 #include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "bridge_delivery.hpp"
 #include "gobject_ptr.hpp"
+#include "installer_launcher.hpp"
 #include "main_window.hpp"
+#include "updater_commands.hpp"
 #include "window_icon.hpp"
 
 namespace korvel::gtk {
@@ -70,6 +74,73 @@ TEST(WindowAddress, MalformedAbsoluteAddressIsAnError) {
   auto resolved = resolve_window_address("http://[::1/");
   ASSERT_FALSE(resolved);
   EXPECT_NE(resolved.error().description.find("http://[::1/"), std::string::npos);
+}
+
+
+TEST(InstallerLauncher, RefusesWindowsInstallerPackagesWhateverTheFolder) {
+  // The command of an installer package runs msiexec.exe from the Windows
+  // folder when one is known, else by its bare name.
+  const char* programs[] = {"msiexec.exe", "C:\\Windows\\System32\\msiexec.exe", "MSIEXEC.EXE"};
+  GtkInstallerLauncher launcher;
+  for (const char* program : programs) {
+    auto started = launcher.start({program, {"/i", "/tmp/korvel-1.3.0-installer.msi", "/passive"}});
+    ASSERT_FALSE(started) << program;
+    EXPECT_EQ(started.error(),
+              "a Windows Installer package (.msi) cannot be installed on this system: it has no msiexec.exe")
+        << program;
+  }
+}
+
+// A launcher that must never be reached: the calls below fail before.
+class NoLauncher final : public InstallerLauncher {
+ public:
+  Result<Unit, std::string> start(const InstallCommand&) override {
+    ADD_FAILURE() << "an installer was started";
+    return Unit{};
+  }
+  void exit_host() override { ADD_FAILURE() << "the host was ended"; }
+};
+
+TEST(UpdaterCommands, DownloadRefusesMalformedArgumentsAndEndsTheChannelOfAFailedCall) {
+  Updater updater({}, this_updater_host("1.2.7", {}));
+  NoLauncher launcher;
+  std::vector<std::string> to_page;
+  CommandTable table;
+  add_updater_commands(table, updater, launcher, [&](std::string script) { to_page.push_back(std::move(script)); });
+  const CommandHandler* handler = table.find("updater", "download_and_install");
+  ASSERT_NE(handler, nullptr);
+
+  struct Case {
+    const char* argument;
+    const char* error;
+    std::vector<std::string> to_page;
+  };
+  const std::string prefix = "invalid args for command plugin:updater|download_and_install: ";
+  const Case cases[] = {
+      {R"([1, 2])", "the argument must be an object", {}},
+      {R"({"rid": 1})", "`onEvent` must be a channel", {}},
+      {R"({"onEvent": "7", "rid": 1})", "`onEvent` must be a channel", {}},
+      {R"({"onEvent": "__CHANNEL__:7"})", "`rid` must be the number of an update", {}},
+      {R"({"onEvent": "__CHANNEL__:7", "rid": -1})", "`rid` must be the number of an update", {}},
+      {R"({"onEvent": "__CHANNEL__:7", "rid": 1, "restartAfterInstall": "no"})",
+       "`restartAfterInstall` must be a boolean", {}},
+      {R"({"onEvent": "__CHANNEL__:7", "rid": 1, "timeout": 1.5})", "`timeout` must be a number of milliseconds", {}},
+      // Well formed, but no update was offered under that number.
+      {R"({"onEvent": "__CHANNEL__:7", "rid": 99})", nullptr, {channel_end_script(7, 0)}},
+  };
+  const HeaderList headers;
+  FileScopes scopes{PermissionSet{}};
+  for (const Case& c : cases) {
+    to_page.clear();
+    const std::variant<nlohmann::json, Bytes> argument = nlohmann::json::parse(c.argument);
+    const CommandCall call{"plugin:updater|download_and_install", argument, headers, nullptr, nullptr, scopes};
+    const CommandResult result = (*handler)(call);
+    ASSERT_FALSE(result) << c.argument;
+    EXPECT_EQ(result.error().message,
+              c.error ? prefix + c.error : std::string("no update is kept under the number 99"))
+        << c.argument;
+    EXPECT_EQ(to_page, c.to_page) << c.argument;
+  }
 }
 
 }  // namespace

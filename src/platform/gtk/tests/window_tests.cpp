@@ -113,9 +113,10 @@ constexpr const char* kBridgeProbe = R"js(
     return report[name].ok;
   };
   const cacheOptions = JSON.stringify({ baseDir: 16 });
-  const pdf = new Uint8Array(5 + 256);
+  // Every byte value, and more than one read of the request's body.
+  const pdf = new Uint8Array(5 + 256 * 1024);
   pdf.set([0x25, 0x50, 0x44, 0x46, 0x2d]);
-  for (let i = 0; i < 256; i++) pdf[5 + i] = i;
+  for (let i = 0; i < 256 * 1024; i++) pdf[5 + i] = i & 0xff;
   const csv = new TextEncoder().encode('id;name\n1;Awa\n');
   const pdfName = 'documents/1700000000000-relevé.pdf';
 
@@ -205,7 +206,7 @@ std::string bridge_probe() {
 
 std::vector<std::uint8_t> probe_pdf() {
   std::vector<std::uint8_t> bytes{0x25, 0x50, 0x44, 0x46, 0x2d};
-  for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<std::uint8_t>(i));
+  for (int i = 0; i < 256 * 1024; ++i) bytes.push_back(static_cast<std::uint8_t>(i & 0xff));
   return bytes;
 }
 
@@ -522,7 +523,9 @@ TEST_F(HostWindow, WrittenFilesHoldExactlyTheBytesSent) {
   for (const Case& c : cases) {
     const auto bytes = file_bytes(c.file);
     ASSERT_TRUE(bytes.has_value()) << c.how << ": " << c.file;
-    EXPECT_EQ(*bytes, c.bytes) << c.how;
+    // Compared whole, but not printed whole.
+    EXPECT_EQ(bytes->size(), c.bytes.size()) << c.how;
+    EXPECT_TRUE(*bytes == c.bytes) << c.how;
   }
 }
 
