@@ -47,10 +47,15 @@ class StaffForm {
   });
   readonly send = vi.fn<() => unknown>(() => Promise.resolve());
   fields: Record<string, unknown> | undefined;
+  wholeForm = false;
   protected readonly fieldError = fieldError;
 
   save(): Promise<boolean> {
-    return submitForm(this.form, () => this.send() as Promise<unknown>, { context: 'staff.saveError', fields: this.fields as never });
+    return submitForm(this.form, () => this.send() as Promise<unknown>, {
+      context: 'staff.saveError',
+      fields: this.fields as never,
+      wholeForm: this.wholeForm,
+    });
   }
 }
 
@@ -126,12 +131,14 @@ describe('submitForm and the error display', () => {
 
   describe('server errors', () => {
     it.each([
-      { label: 'names a field of the form', field: 'email', under: 'Adresse déjà utilisée.', alert: null },
-      { label: 'names a key the form lacks', field: 'username', under: null, alert: 'Adresse déjà utilisée.' },
-      { label: 'names no field', field: null, under: null, alert: 'Adresse déjà utilisée.' },
-      { label: 'names a member every object has', field: 'constructor', under: null, alert: 'Adresse déjà utilisée.' },
-    ])('show where the error belongs when it $label', async ({ field, under, alert: alertText }) => {
+      { label: 'names a field of the form', field: 'email', wholeForm: false, under: 'Adresse déjà utilisée.', alert: null },
+      { label: 'names a key the form lacks', field: 'username', wholeForm: false, under: null, alert: 'Adresse déjà utilisée.' },
+      { label: 'names no field', field: null, wholeForm: false, under: null, alert: 'Adresse déjà utilisée.' },
+      { label: 'names a member every object has', field: 'constructor', wholeForm: false, under: null, alert: 'Adresse déjà utilisée.' },
+      { label: 'names a field of a form that keeps its errors whole', field: 'email', wholeForm: true, under: null, alert: 'Adresse déjà utilisée.' },
+    ])('show where the error belongs when it $label', async ({ field, wholeForm, under, alert: alertText }) => {
       const { fixture, page, type, errorUnder, alert } = await render();
+      page.wholeForm = wholeForm;
       await type('email', 'awa@clinique.sn');
       page.send.mockImplementation(() => throwError(() => serverAnswer({ code: 'taken', message: 'Adresse déjà utilisée.', field })));
 

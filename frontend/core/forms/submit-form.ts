@@ -10,6 +10,12 @@ export interface SubmitOptions {
   context: string;
   /** Request-body keys whose form field bears another name. */
   fields?: Readonly<Record<string, FieldTree<unknown>>>;
+  /**
+   * Shows every server error above the buttons, whatever field it names: the
+   * account forms, where the server checks what the form cannot (a common
+   * password, an expired link) and its answer reads as one sentence.
+   */
+  wholeForm?: boolean;
 }
 
 /**
@@ -41,7 +47,8 @@ export function serverError(
   options: SubmitOptions,
 ): ValidationError.WithOptionalFieldTree {
   const error = toApiError(failure, translate(options.context));
-  return { kind: 'server', message: error.message, fieldTree: fieldFor(form, error.field, options.fields) };
+  const fieldTree = options.wholeForm ? undefined : fieldFor(form, error.field, options.fields);
+  return { kind: 'server', message: error.message, fieldTree };
 }
 
 /**

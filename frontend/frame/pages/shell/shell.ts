@@ -1,10 +1,142 @@
-import { Component } from '@angular/core';
-import { RouterOutlet } from '@angular/router';
+import { ChangeDetectionStrategy, Component, computed, inject, linkedSignal, signal } from '@angular/core';
+import { MatButtonModule } from '@angular/material/button';
+import { MatDialog } from '@angular/material/dialog';
+import { MatDividerModule } from '@angular/material/divider';
+import { MatIconModule } from '@angular/material/icon';
+import { MatMenuModule } from '@angular/material/menu';
+import { MatSidenavModule } from '@angular/material/sidenav';
+import { Router, RouterLink, RouterLinkActive, RouterOutlet } from '@angular/router';
+import { TranslocoPipe, translate } from '@jsverse/transloco';
 
-// Holds the frame's place in the route table until the frame itself is built.
+import { Avatar } from '../../../core/display/avatar';
+import { appLogo, appName } from '../../../core/display/brand';
+import { isHandset } from '../../../core/display/handset';
+import { environment } from '../../../core/environment';
+import { apiResource } from '../../../core/lists/api-resource';
+import { AuthService } from '../../../core/session/auth.service';
+import { primaryRole } from '../../../core/session/roles';
+import { ThemeService } from '../../../core/theme/theme.service';
+import { BottomNav } from '../../components/bottom-nav/bottom-nav';
+import { ChangePasswordDialog } from '../../components/change-password-dialog/change-password-dialog';
+import { GlobalSearch } from '../../components/global-search/global-search';
+import { LanguageSwitcher } from '../../components/language-switcher/language-switcher';
+import { MyPhotoDialog } from '../../components/my-photo-dialog/my-photo-dialog';
+import { NotificationBell } from '../../components/notification-bell/notification-bell';
+import { ClinicLogos, bottomTabsFor, clinicLogoFor, navGroupsFor, roleKeysOf, userInitials } from '../../navigation/navigation';
+
+const SEARCH_ROLES = ['doctor', 'secretary', 'accountant', 'clinic_admin'];
+
+/** Both own-account dialogs open at this size. */
+const ACCOUNT_DIALOG = { width: '480px', maxWidth: '95vw' } as const;
+
+/**
+ * The frame every signed-in staff member works in: the side menu of their
+ * roles, the header, and the tab bar of their primary role on a handset.
+ */
 @Component({
   selector: 'app-shell',
-  imports: [RouterOutlet],
-  template: '<router-outlet />',
+  imports: [
+    Avatar,
+    BottomNav,
+    GlobalSearch,
+    LanguageSwitcher,
+    MatButtonModule,
+    MatDividerModule,
+    MatIconModule,
+    MatMenuModule,
+    MatSidenavModule,
+    NotificationBell,
+    RouterLink,
+    RouterLinkActive,
+    RouterOutlet,
+    TranslocoPipe,
+  ],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  styleUrl: './shell.scss',
+  templateUrl: './shell.html',
 })
-export class Shell {}
+export class Shell {
+  private readonly auth = inject(AuthService);
+  private readonly router = inject(Router);
+  private readonly dialog = inject(MatDialog);
+  private readonly theme = inject(ThemeService);
+
+  protected readonly appName = appName;
+  protected readonly appLogo = appLogo;
+
+  readonly isHandset = isHandset();
+  readonly user = this.auth.user;
+
+  /** Docked and open on a wide window, a closed drawer on a handset; crossing the breakpoint resets it. */
+  protected readonly menuOpen = linkedSignal(() => !this.isHandset());
+
+  readonly navGroups = computed(() => navGroupsFor(this.auth.roles()));
+  readonly canSearch = computed(() => this.auth.hasRole(...SEARCH_ROLES));
+  readonly primaryRole = computed(() => primaryRole(this.auth.roles()));
+  readonly primaryRoleKey = computed(() => {
+    const role = this.primaryRole();
+    return role ? `roles.${role}` : '';
+  });
+  readonly roleKeys = computed(() => roleKeysOf(this.auth.roles()));
+  // No unread count before the notifications are built: no badge on the tab.
+  private readonly unreadCount = signal(0);
+  readonly bottomTabs = computed(() => bottomTabsFor(this.auth.roles(), this.unreadCount()));
+  readonly userInitials = computed(() => userInitials(this.user()));
+
+  protected readonly displayName = computed(() => {
+    const user = this.user();
+    return user?.first_name || user?.username || '';
+  });
+  protected readonly fullName = computed(() => {
+    const user = this.user();
+    return `${user?.first_name ?? ''} ${user?.last_name ?? ''}`.trim();
+  });
+  protected readonly roleLine = computed(() => this.roleKeys().map((key) => translate(key)).join(' · '));
+  protected readonly chipLabel = computed(() => {
+    const key = this.primaryRoleKey();
+    return key ? `${this.displayName()} — ${translate(key)}` : this.displayName();
+  });
+
+  // A user refresh hands back a new user object; the clinic is read again only when it is another clinic.
+  private readonly clinicId = computed(() => this.user()?.clinic ?? null);
+  readonly clinicResource = apiResource<ClinicLogos | null>(
+    () => {
+      const id = this.clinicId();
+      return id === null || id === undefined ? null : `${environment.apiBaseUrl}/clinics/${id}/`;
+    },
+    { defaultValue: null },
+  );
+  readonly logoUrl = computed(() => clinicLogoFor(this.clinicResource.value(), this.theme.effectiveTheme()));
+
+  constructor() {
+    // Name, photo and roles as the server has them now, not as stored at the last sign-in.
+    this.auth.refreshUser();
+  }
+
+  protected toggleMenu(): void {
+    this.menuOpen.update((open) => !open);
+  }
+
+  protected openMenu(): void {
+    this.menuOpen.set(true);
+  }
+
+  protected onMenuItem(): void {
+    if (this.isHandset()) {
+      this.menuOpen.set(false);
+    }
+  }
+
+  openMyPhoto(): void {
+    this.dialog.open(MyPhotoDialog, ACCOUNT_DIALOG);
+  }
+
+  openChangePassword(): void {
+    this.dialog.open(ChangePasswordDialog, ACCOUNT_DIALOG);
+  }
+
+  logout(): void {
+    this.auth.logout();
+    void this.router.navigateByUrl('/login');
+  }
+}
