@@ -8,6 +8,7 @@ import { accountRoutes } from './routes/accounts.ts';
 import { authRoutes } from './routes/auth.ts';
 import { clinicRoutes } from './routes/clinic.ts';
 import { mediaRoutes } from './routes/media.ts';
+import { patientRoutes } from './routes/patients.ts';
 import { requestLogEntry, testControlRoutes } from './routes/test-controls.ts';
 import { Store } from './store.ts';
 import { Tokens } from './tokens.ts';
@@ -55,6 +56,7 @@ export async function buildApp(config: Config): Promise<{ app: FastifyInstance; 
       await authRoutes(api, context);
       await accountRoutes(api, context);
       await clinicRoutes(api, context);
+      await patientRoutes(api, context);
     },
     { prefix: API_PREFIX },
   );

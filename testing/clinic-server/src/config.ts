@@ -10,6 +10,8 @@ export interface Config {
   refreshTtlSeconds: number;
   demoPassword: string;
   testControls: boolean;
+  /** Patients to seed at least: 0 for the demo ones only; 10000 for benchmarks. */
+  seedPatients: number;
 }
 
 export const DEFAULT_PORT = 8000;
@@ -23,6 +25,16 @@ function positiveNumber(env: NodeJS.ProcessEnv, name: string, fallback: number):
   const value = Number(raw);
   if (!Number.isFinite(value) || value <= 0) {
     throw new Error(`${name} must be a positive number of seconds, got "${raw}"`);
+  }
+  return value;
+}
+
+function count(env: NodeJS.ProcessEnv, name: string): number {
+  const raw = env[name];
+  if (raw === undefined || raw.trim() === '') return 0;
+  const value = Number(raw);
+  if (!Number.isInteger(value) || value < 0 || value > 1_000_000) {
+    throw new Error(`${name} must be a whole number from 0 to 1000000, got "${raw}"`);
   }
   return value;
 }
@@ -50,5 +62,6 @@ export function loadConfig(env: NodeJS.ProcessEnv = process.env): Config {
     refreshTtlSeconds: positiveNumber(env, 'REFRESH_TTL_SECONDS', DEFAULT_REFRESH_TTL_SECONDS),
     demoPassword: demoPassword !== undefined && demoPassword !== '' ? demoPassword : DEFAULT_DEMO_PASSWORD,
     testControls: env.TEST_CONTROLS !== '0',
+    seedPatients: count(env, 'SEED_PATIENTS'),
   };
 }

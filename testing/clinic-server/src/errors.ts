@@ -51,6 +51,29 @@ const MESSAGES = {
   },
   invalid_image: { fr: 'Envoyez une image PNG ou JPEG.', en: 'Upload a PNG or JPEG image.' },
   file_too_large: { fr: "L'image ne doit pas dépasser 2 Mo.", en: 'The image must not exceed 2 MB.' },
+  invalid_date: { fr: 'Saisissez une date valide (AAAA-MM-JJ).', en: 'Enter a valid date (YYYY-MM-DD).' },
+  date_in_future: { fr: 'La date ne peut pas être dans le futur.', en: 'The date cannot be in the future.' },
+  invalid_choice: { fr: "Cette valeur n'est pas un choix valide.", en: 'This value is not a valid choice.' },
+  duplicate_national_id: {
+    fr: "Un patient avec ce numéro de pièce d'identité existe déjà.",
+    en: 'A patient with this national ID number already exists.',
+  },
+  consent_required: {
+    fr: "Le consentement du patient est requis pour enregistrer sa photo.",
+    en: "The patient's consent is required to save their photo.",
+  },
+  unknown_patient_number: {
+    fr: 'Aucun patient de la clinique ne porte ce numéro.',
+    en: 'No patient of the clinic has this number.',
+  },
+  reason_too_short: {
+    fr: 'Le motif doit compter au moins 10 caractères.',
+    en: 'The reason must be at least 10 characters long.',
+  },
+  permission_denied: {
+    fr: "Vous n'avez pas la permission d'effectuer cette action.",
+    en: 'You do not have permission to perform this action.',
+  },
   not_found: { fr: 'Introuvable.', en: 'Not found.' },
   invalid_page: { fr: 'Page invalide.', en: 'Invalid page.' },
   parse_error: { fr: 'Le corps de la requête est mal formé.', en: 'The request body is malformed.' },
@@ -110,6 +133,11 @@ export function requiredField(field: string): ApiFailure {
 
 export function notFound(code: MessageCode = 'not_found'): ApiFailure {
   return new ApiFailure(404, code, code, null, 'detail');
+}
+
+/** 403: the account may not do this; the client words it by its status. */
+export function forbidden(): ApiFailure {
+  return new ApiFailure(403, 'permission_denied', 'permission_denied', null, 'detail');
 }
 
 /** 401 on a protected route or a refused refresh token. */

@@ -1,6 +1,7 @@
 import { readFileSync } from 'node:fs';
 import type { Lang } from './errors.ts';
 import { hashPassword, type PasswordHash } from './passwords.ts';
+import { seedPatients, type PatientData } from './seed-patients.ts';
 
 /** In priority order: a user's primary role is the first one held. */
 export const ROLES = [
@@ -55,10 +56,15 @@ export interface MediaFile {
   bytes: Buffer;
 }
 
-export interface SeedData {
+export interface SeedData extends PatientData {
   clinics: Map<number, Clinic>;
   accounts: Map<number, Account>;
   media: Map<string, MediaFile>;
+}
+
+export interface SeedOptions {
+  /** At least this many patients: the demo ones, then generated ones (benchmarks). */
+  patientCount?: number;
 }
 
 export const DEMO_CLINIC_ID = 1;
@@ -89,7 +95,7 @@ const DEMO_ACCOUNTS: DemoAccount[] = [
 ];
 
 /** A fresh copy of the demo data on every call, so a reset restores it exactly. */
-export function seed(demoPassword: string): SeedData {
+export function seed(demoPassword: string, options: SeedOptions = {}): SeedData {
   const clinic: Clinic = {
     id: DEMO_CLINIC_ID,
     name: 'Clinique Démo Korvel',
@@ -131,5 +137,11 @@ export function seed(demoPassword: string): SeedData {
     [LOGO_DARK, { contentType: 'image/svg+xml', bytes: logoDark }],
   ]);
 
-  return { clinics: new Map([[clinic.id, clinic]]), accounts, media };
+  const doctorIds = [...accounts.values()].flatMap((account) => (account.doctor_id === null ? [] : [account.doctor_id]));
+  return {
+    clinics: new Map([[clinic.id, clinic]]),
+    accounts,
+    media,
+    ...seedPatients(clinic.id, clinic.currency, doctorIds, options.patientCount),
+  };
 }

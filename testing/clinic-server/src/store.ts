@@ -54,7 +54,7 @@ export class Store {
   }
 
   reset(): void {
-    this.data = seed(this.config.demoPassword);
+    this.data = seed(this.config.demoPassword, { patientCount: this.config.seedPatients });
     this.issuedRefresh.clear();
     this.blacklist.clear();
     this.resetTickets.clear();

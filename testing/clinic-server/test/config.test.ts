@@ -23,6 +23,7 @@ describe('settings from the environment', () => {
       REFRESH_TTL_SECONDS: '60',
       DEMO_PASSWORD: 'other-demo',
       TEST_CONTROLS: '0',
+      SEED_PATIENTS: '10000',
     });
     assert.equal(config.port, 9100);
     assert.deepEqual(config.jwtSecret, new TextEncoder().encode('shared-key'));
@@ -31,6 +32,7 @@ describe('settings from the environment', () => {
     assert.equal(config.refreshTtlSeconds, 60);
     assert.equal(config.demoPassword, 'other-demo');
     assert.equal(config.testControls, false);
+    assert.equal(config.seedPatients, 10000);
   });
 
   const invalid = [
@@ -39,6 +41,8 @@ describe('settings from the environment', () => {
     { ACCESS_TTL_SECONDS: '0' },
     { ACCESS_TTL_SECONDS: 'soon' },
     { REFRESH_TTL_SECONDS: '-5' },
+    { SEED_PATIENTS: '-1' },
+    { SEED_PATIENTS: '10k' },
   ];
   for (const env of invalid) {
     it(`refuses ${JSON.stringify(env)}`, () => {

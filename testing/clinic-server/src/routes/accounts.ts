@@ -58,7 +58,7 @@ function setPassword(context: AppContext, account: Account, password: string): v
   context.store.dropResetTicketsOf(account.id);
 }
 
-function imageType(bytes: Buffer): 'png' | 'jpeg' | null {
+export function imageType(bytes: Buffer): 'png' | 'jpeg' | null {
   if (bytes.subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]))) return 'png';
   if (bytes.subarray(0, 3).equals(Buffer.from([0xff, 0xd8, 0xff]))) return 'jpeg';
   return null;

@@ -1,0 +1,372 @@
+import { randomBytes } from 'node:crypto';
+import type { FastifyInstance, FastifyRequest } from 'fastify';
+import { bodyOf, requiredEmail, requiredText } from '../body.ts';
+import { requireAccount, signedIn, type AppContext } from '../context.ts';
+import { toCsv } from '../csv.ts';
+import { forbidden, invalidField, languageOf, notFound, requiredField } from '../errors.ts';
+import { paginate } from '../paging.ts';
+import type { Account, Role } from '../seed.ts';
+import {
+  BLOOD_TYPES,
+  GENDERS,
+  formatPatientNumber,
+  type BloodType,
+  type Gender,
+  type Patient,
+} from '../seed-patients.ts';
+import { statementPdf } from '../statement-pdf.ts';
+import { mediaUrl } from '../urls.ts';
+import { PHOTO_MAX_BYTES, imageType } from './accounts.ts';
+
+const STAFF_ROLES: readonly Role[] = ['clinic_admin', 'doctor', 'accountant', 'pharmacist', 'lab_technician', 'nurse', 'secretary'];
+const MANAGE_ROLES: readonly Role[] = ['secretary', 'clinic_admin'];
+const STATEMENT_ROLES: readonly Role[] = ['secretary', 'accountant', 'clinic_admin'];
+const EMERGENCY_GRANT_MS = 24 * 60 * 60 * 1000;
+const REASON_MIN_LENGTH = 10;
+
+type PatientAnswer = ReturnType<typeof patientRecord>;
+
+function holds(account: Account, roles: readonly Role[]): boolean {
+  return account.roles.some((role) => roles.includes(role));
+}
+
+function requireRole(account: Account, roles: readonly Role[]): void {
+  if (!holds(account, roles)) throw forbidden();
+}
+
+/**
+ * A doctor whose only staff role is doctor sees the patients he or she
+ * treats, plus those opened by an emergency access for 24 hours. Any other
+ * staff role works on the whole patient list of the clinic.
+ */
+function restrictedToOwnPatients(account: Account): boolean {
+  return account.roles.includes('doctor') && !holds(account, STAFF_ROLES.filter((role) => role !== 'doctor'));
+}
+
+/** Lower case without accents, so that "keita" finds "Keïta". */
+function folded(text: string): string {
+  return text.normalize('NFD').replace(/\p{Diacritic}/gu, '').toLowerCase();
+}
+
+const ISO_DATE = /^(\d{4})-(\d{2})-(\d{2})$/;
+
+function isRealDate(text: string): boolean {
+  const match = ISO_DATE.exec(text);
+  if (!match) return false;
+  const [year, month, day] = [Number(match[1]), Number(match[2]), Number(match[3])];
+  const date = new Date(Date.UTC(year, month - 1, day));
+  return date.getUTCFullYear() === year && date.getUTCMonth() === month - 1 && date.getUTCDate() === day;
+}
+
+function optionalText(body: Record<string, unknown>, field: string): string {
+  const value = body[field];
+  if (value === undefined || value === null) return '';
+  if (typeof value !== 'string') throw invalidField(field);
+  return value;
+}
+
+function choice<T extends string>(body: Record<string, unknown>, field: string, allowed: readonly T[]): T {
+  const value = body[field];
+  if (value === undefined || value === null || value === '') throw requiredField(field);
+  if (typeof value !== 'string' || !allowed.includes(value as T)) throw invalidField(field, 'invalid_choice');
+  return value as T;
+}
+
+type PatientFields = Pick<
+  Patient,
+  'first_name' | 'last_name' | 'phone' | 'email' | 'date_of_birth' | 'gender' | 'blood_type' | 'national_id'
+>;
+
+/** The eight keys the client sends on every create and update, checked in the order of its form. */
+function patientFields(body: Record<string, unknown>): PatientFields {
+  const first_name = requiredText(body, 'first_name');
+  const last_name = requiredText(body, 'last_name');
+  const date_of_birth = requiredText(body, 'date_of_birth');
+  if (!isRealDate(date_of_birth)) throw invalidField('date_of_birth', 'invalid_date');
+  if (date_of_birth > new Date().toISOString().slice(0, 10)) throw invalidField('date_of_birth', 'date_in_future');
+  const gender = choice<Gender>(body, 'gender', GENDERS);
+  const phone = requiredText(body, 'phone');
+  // Stored without outer blanks, as the real server's e-mail fields do.
+  const email = optionalText(body, 'email').trim();
+  if (email !== '') requiredEmail({ email }, 'email');
+  const blood_type = body.blood_type === undefined ? 'unknown' : choice<BloodType>(body, 'blood_type', BLOOD_TYPES);
+  const national_id = optionalText(body, 'national_id');
+  return { first_name, last_name, phone, email, date_of_birth, gender, blood_type, national_id };
+}
+
+/** One patient part of a multipart body: the photo, and the consent that must come with it. */
+async function photoUpload(request: FastifyRequest): Promise<{ type: 'png' | 'jpeg'; bytes: Buffer }> {
+  if (!request.isMultipart()) throw requiredField('photo');
+  let photo: { type: 'png' | 'jpeg' | null; declared: string; bytes: Buffer } | undefined;
+  let consent = false;
+  for await (const part of request.parts({ limits: { fileSize: PHOTO_MAX_BYTES, files: 1 } })) {
+    if (part.type === 'file') {
+      if (part.fieldname !== 'photo') {
+        await part.toBuffer();
+        continue;
+      }
+      let bytes: Buffer;
+      try {
+        bytes = await part.toBuffer();
+      } catch (error) {
+        if ((error as { code?: string }).code === 'FST_REQ_FILE_TOO_LARGE') throw invalidField('photo', 'file_too_large');
+        throw error;
+      }
+      photo = { type: imageType(bytes), declared: part.mimetype, bytes };
+    } else if (part.fieldname === 'consent') {
+      consent = part.value === 'true';
+    }
+  }
+  if (!photo) throw requiredField('photo');
+  const declared = photo.declared === 'image/png' ? 'png' : photo.declared === 'image/jpeg' ? 'jpeg' : null;
+  if (photo.type === null || declared !== photo.type) throw invalidField('photo', 'invalid_image');
+  if (!consent) throw invalidField('consent', 'consent_required');
+  return { type: photo.type, bytes: photo.bytes };
+}
+
+export function patientRecord(request: FastifyRequest, context: AppContext, patient: Patient) {
+  return {
+    id: patient.id,
+    patient_number: patient.patient_number,
+    first_name: patient.first_name,
+    last_name: patient.last_name,
+    phone: patient.phone,
+    email: patient.email,
+    date_of_birth: patient.date_of_birth,
+    gender: patient.gender,
+    blood_type: patient.blood_type,
+    national_id: patient.national_id,
+    photo: mediaUrl(request, patient.photo),
+    is_active: patient.is_active,
+    portal_email_conflict: portalEmailConflict(context, patient),
+    created_at: patient.created_at,
+  };
+}
+
+/** The address belongs to an account that is not the patient's own portal account. */
+function portalEmailConflict(context: AppContext, patient: Patient): boolean {
+  const email = patient.email.trim();
+  if (email === '') return false;
+  const owner = context.store.accountByEmail(email);
+  return owner !== undefined && owner.id !== patient.account;
+}
+
+export async function patientRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
+  const { store } = context;
+  const guard = { preHandler: requireAccount(context) };
+
+  const hasEmergencyAccess = (account: Account, patient: Patient): boolean => {
+    const now = Date.now();
+    return store.data.emergencyGrants.some(
+      (grant) => grant.account === account.id && grant.patient === patient.id && grant.expires_at > now,
+    );
+  };
+
+  /** The clinic's patients the account may see, in list order: last name, first name, number. */
+  const visiblePatients = (account: Account): Patient[] => {
+    requireRole(account, STAFF_ROLES);
+    const restricted = restrictedToOwnPatients(account);
+    const rows: Patient[] = [];
+    for (const patient of store.data.patients.values()) {
+      if (patient.clinic !== account.clinic) continue;
+      if (restricted && !(account.doctor_id !== null && patient.doctors.includes(account.doctor_id)) && !hasEmergencyAccess(account, patient)) {
+        continue;
+      }
+      rows.push(patient);
+    }
+    return rows.sort(
+      (a, b) =>
+        a.last_name.localeCompare(b.last_name, 'fr') ||
+        a.first_name.localeCompare(b.first_name, 'fr') ||
+        a.patient_number.localeCompare(b.patient_number),
+    );
+  };
+
+  /** The patient of the path, or 404 when it does not exist for this account. */
+  const patientOf = (request: FastifyRequest<{ Params: { id: string } }>): Patient => {
+    const account = signedIn(request);
+    requireRole(account, STAFF_ROLES);
+    const id = /^\d+$/.test(request.params.id) ? Number(request.params.id) : NaN;
+    const patient = store.data.patients.get(id);
+    if (!patient || patient.clinic !== account.clinic) throw notFound();
+    if (
+      restrictedToOwnPatients(account) &&
+      !(account.doctor_id !== null && patient.doctors.includes(account.doctor_id)) &&
+      !hasEmergencyAccess(account, patient)
+    ) {
+      throw notFound();
+    }
+    return patient;
+  };
+
+  const checkNationalIdFree = (account: Account, nationalId: string, except: number | null) => {
+    if (nationalId.trim() === '') return;
+    const wanted = nationalId.replace(/\s+/g, '').toUpperCase();
+    for (const other of store.data.patients.values()) {
+      if (other.clinic === account.clinic && other.id !== except && other.national_id.replace(/\s+/g, '').toUpperCase() === wanted) {
+        throw invalidField('national_id', 'duplicate_national_id');
+      }
+    }
+  };
+
+  app.get('/patients/', guard, async (request) => {
+    const account = signedIn(request);
+    const query = request.query as Record<string, unknown>;
+    let rows = visiblePatients(account);
+    const gender = typeof query.gender === 'string' ? query.gender : '';
+    if (gender !== '') rows = rows.filter((patient) => patient.gender === gender);
+    // Every word must be found in the name, the phone or the number.
+    const terms = typeof query.search === 'string' ? folded(query.search).split(/\s+/).filter(Boolean) : [];
+    if (terms.length > 0) {
+      rows = rows.filter((patient) => {
+        const haystack = folded(`${patient.first_name} ${patient.last_name} ${patient.patient_number}`);
+        const digits = patient.phone.replace(/\D/g, '');
+        return terms.every((term) => haystack.includes(term) || (/\d/.test(term) && digits.includes(term.replace(/\D/g, ''))));
+      });
+    }
+    const page = paginate(request, rows);
+    return { ...page, results: page.results.map((patient) => patientRecord(request, context, patient)) };
+  });
+
+  app.post('/patients/', guard, async (request, reply) => {
+    const account = signedIn(request);
+    requireRole(account, MANAGE_ROLES);
+    const fields = patientFields(bodyOf(request));
+    checkNationalIdFree(account, fields.national_id, null);
+    const clinic = account.clinic!;
+    const sequence = (store.data.patientSequence.get(clinic) ?? 0) + 1;
+    store.data.patientSequence.set(clinic, sequence);
+    const now = new Date();
+    const id = Math.max(0, ...store.data.patients.keys()) + 1;
+    const patient: Patient = {
+      id,
+      clinic,
+      patient_number: formatPatientNumber(now.getUTCFullYear(), sequence),
+      ...fields,
+      photo: null,
+      is_active: true,
+      created_at: now.toISOString(),
+      doctors: [],
+      account: null,
+    };
+    store.data.patients.set(id, patient);
+    return reply.code(201).send(patientRecord(request, context, patient));
+  });
+
+  // Both before the `{id}` routes, as the real server routes them.
+  app.get('/patients/export/', guard, async (request, reply) => {
+    const rows = visiblePatients(signedIn(request));
+    const csv = toCsv(
+      ['patient_number', 'last_name', 'first_name', 'date_of_birth', 'gender', 'phone', 'email', 'blood_type', 'national_id', 'is_active', 'created_at'],
+      rows.map((patient) => [
+        patient.patient_number,
+        patient.last_name,
+        patient.first_name,
+        patient.date_of_birth,
+        patient.gender,
+        patient.phone,
+        patient.email,
+        patient.blood_type,
+        patient.national_id,
+        patient.is_active,
+        patient.created_at,
+      ]),
+    );
+    return reply
+      .type('text/csv; charset=utf-8')
+      .header('content-disposition', 'attachment; filename="patients-export.csv"')
+      .send(csv);
+  });
+
+  app.post('/patients/emergency-access/', guard, async (request) => {
+    const account = signedIn(request);
+    requireRole(account, ['doctor']);
+    const body = bodyOf(request);
+    const number = requiredText(body, 'patient_number');
+    const reason = requiredText(body, 'reason');
+    if (reason.trim().length < REASON_MIN_LENGTH) throw invalidField('reason', 'reason_too_short');
+    // Typed at the front desk or read from a slip: case and outer blanks do not matter.
+    const wanted = number.trim().toUpperCase();
+    const patient = [...store.data.patients.values()].find(
+      (candidate) => candidate.clinic === account.clinic && candidate.patient_number === wanted,
+    );
+    if (!patient) throw invalidField('patient_number', 'unknown_patient_number');
+    const now = Date.now();
+    store.data.emergencyGrants.push({
+      account: account.id,
+      patient: patient.id,
+      reason,
+      granted_at: new Date(now).toISOString(),
+      expires_at: now + EMERGENCY_GRANT_MS,
+    });
+    return { patient_number: patient.patient_number, expires_at: new Date(now + EMERGENCY_GRANT_MS).toISOString() };
+  });
+
+  app.get<{ Params: { id: string } }>('/patients/:id/', guard, async (request) =>
+    patientRecord(request, context, patientOf(request)),
+  );
+
+  app.put<{ Params: { id: string } }>('/patients/:id/', guard, async (request): Promise<PatientAnswer> => {
+    const account = signedIn(request);
+    const patient = patientOf(request);
+    requireRole(account, MANAGE_ROLES);
+    const fields = patientFields(bodyOf(request));
+    checkNationalIdFree(account, fields.national_id, patient.id);
+    Object.assign(patient, fields);
+    return patientRecord(request, context, patient);
+  });
+
+  // Deactivation keeps the patient and the history; the list still shows it.
+  app.delete<{ Params: { id: string } }>('/patients/:id/', guard, async (request, reply) => {
+    const account = signedIn(request);
+    const patient = patientOf(request);
+    requireRole(account, ['clinic_admin']);
+    patient.is_active = false;
+    return reply.code(204).send();
+  });
+
+  app.post<{ Params: { id: string } }>('/patients/:id/reactivate/', guard, async (request) => {
+    const account = signedIn(request);
+    const patient = patientOf(request);
+    requireRole(account, ['clinic_admin']);
+    patient.is_active = true;
+    return patientRecord(request, context, patient);
+  });
+
+  app.get<{ Params: { id: string } }>('/patients/:id/statement-pdf/', guard, async (request, reply) => {
+    const account = signedIn(request);
+    const patient = patientOf(request);
+    requireRole(account, STATEMENT_ROLES);
+    const clinic = store.clinic(patient.clinic)!;
+    const invoices = [...store.data.invoices.values()].filter((invoice) => invoice.patient === patient.id);
+    const ids = new Set(invoices.map((invoice) => invoice.id));
+    const payments = [...store.data.payments.values()].filter((payment) => ids.has(payment.invoice));
+    const pdf = await statementPdf({ clinic, patient, invoices, payments, lang: languageOf(request), today: new Date() });
+    return reply
+      .type('application/pdf')
+      .header('content-disposition', `inline; filename="statement-${patient.patient_number}.pdf"`)
+      .send(Buffer.from(pdf));
+  });
+
+  app.post<{ Params: { id: string } }>('/patients/:id/photo/', guard, async (request) => {
+    const account = signedIn(request);
+    const patient = patientOf(request);
+    requireRole(account, MANAGE_ROLES);
+    const photo = await photoUpload(request);
+    if (patient.photo !== null) store.data.media.delete(patient.photo);
+    // A new address for every upload, so no cache shows the old picture.
+    const path = `/media/patients/${patient.id}/photo-${randomBytes(6).toString('hex')}.${photo.type === 'png' ? 'png' : 'jpg'}`;
+    store.data.media.set(path, { contentType: `image/${photo.type}`, bytes: photo.bytes });
+    patient.photo = path;
+    return patientRecord(request, context, patient);
+  });
+
+  app.delete<{ Params: { id: string } }>('/patients/:id/photo/', guard, async (request, reply) => {
+    const account = signedIn(request);
+    const patient = patientOf(request);
+    requireRole(account, MANAGE_ROLES);
+    if (patient.photo !== null) store.data.media.delete(patient.photo);
+    patient.photo = null;
+    return reply.code(204).send();
+  });
+}

@@ -1,0 +1,305 @@
+/**
+ * The demo clinic's patients, with the invoices and payments of their account
+ * statements, and, on request, thousands more for benchmarks.
+ */
+
+export const GENDERS = ['male', 'female', 'other'] as const;
+export type Gender = (typeof GENDERS)[number];
+export const BLOOD_TYPES = ['A+', 'A-', 'B+', 'B-', 'AB+', 'AB-', 'O+', 'O-', 'unknown'] as const;
+export type BloodType = (typeof BLOOD_TYPES)[number];
+
+export interface Patient {
+  id: number;
+  clinic: number;
+  /** "PAT-" + year of registration + "-" + five-digit sequence of the clinic. */
+  patient_number: string;
+  first_name: string;
+  last_name: string;
+  phone: string;
+  email: string;
+  /** YYYY-MM-DD. */
+  date_of_birth: string;
+  gender: Gender;
+  blood_type: BloodType;
+  national_id: string;
+  /** Media path of the photo, or null. */
+  photo: string | null;
+  is_active: boolean;
+  created_at: string;
+  /** `doctor_id`s of the doctors who treat the patient: a doctor's lists hold only these patients. */
+  doctors: number[];
+  /** The patient's own portal account, whose e-mail is no conflict. */
+  account: number | null;
+}
+
+export const INVOICE_STATUSES = ['draft', 'issued', 'pending_payment', 'paid', 'cancelled'] as const;
+export type InvoiceStatus = (typeof INVOICE_STATUSES)[number];
+
+export interface Invoice {
+  id: number;
+  clinic: number;
+  /** Null on a draft. */
+  number: string | null;
+  status: InvoiceStatus;
+  patient: number;
+  issue_date: string;
+  currency: string;
+  /** Decimal texts with two decimals. */
+  total_amount: string;
+  amount_paid: string;
+  balance_due: string;
+}
+
+export interface Payment {
+  id: number;
+  clinic: number;
+  invoice: number;
+  amount: string;
+  currency: string;
+  method: 'cash' | 'mobile_money' | 'card';
+  status: 'pending' | 'validated' | 'refunded';
+  date: string;
+}
+
+/** A doctor's 24-hour access to a patient he or she does not treat. */
+export interface EmergencyGrant {
+  account: number;
+  patient: number;
+  reason: string;
+  granted_at: string;
+  /** Milliseconds since the epoch. */
+  expires_at: number;
+}
+
+export interface PatientData {
+  patients: Map<number, Patient>;
+  invoices: Map<number, Invoice>;
+  payments: Map<number, Payment>;
+  emergencyGrants: EmergencyGrant[];
+  /** Last patient sequence number given, by clinic. */
+  patientSequence: Map<number, number>;
+}
+
+type DemoPatient = [
+  first_name: string,
+  last_name: string,
+  gender: Gender,
+  date_of_birth: string,
+  phone: string,
+  email: string,
+  blood_type: BloodType,
+  national_id: string,
+];
+
+// Registered in this order, the first ten in 2025 and the rest in 2026.
+const DEMO_PATIENTS: DemoPatient[] = [
+  ['Awa', 'Diop', 'female', '1988-04-12', '+221 77 412 36 58', 'awa.diop@exemple.sn', 'O+', '2 751 1988 01234'],
+  ['Cheikh', 'Ndiaye', 'male', '1975-11-03', '+221 76 233 10 44', '', 'A+', '1 751 1975 04512'],
+  ['Aminata', 'Traoré', 'female', '1992-07-25', '+223 66 45 78 12', 'aminata.traore@exemple.ml', 'B+', ''],
+  ['Mamadou', 'Sow', 'male', '1960-02-18', '+221 78 590 21 07', '', 'O-', '1 751 1960 00877'],
+  ['Fatoumata', 'Camara', 'female', '2015-09-30', '+224 622 14 55 90', '', 'unknown', ''],
+  ['Jean-Baptiste', 'Mendy', 'male', '1983-06-08', '+221 77 801 44 26', 'jb.mendy@exemple.sn', 'AB+', '1 751 1983 02290'],
+  ['Mariam', 'Ouédraogo', 'female', '1979-12-21', '+226 70 12 34 56', '', 'A-', ''],
+  ['Ousmane', 'Gueye', 'male', '1990-03-14', '+221 77 300 12 12', 'patient@demo.korvel.test', 'O+', '1 751 1990 03141'],
+  ['Claire', 'Martin', 'female', '1968-05-02', '+33 6 12 34 56 78', 'claire.martin@exemple.fr', 'A+', ''],
+  ['Ibrahima', 'Fall', 'male', '1987-10-10', '+221 70 555 82 19', 'pharmacist@demo.korvel.test', 'B-', '1 751 1987 05561'],
+  ['Adama', 'Coulibaly', 'male', '1972-01-27', '+225 07 08 09 10 11', '', 'O+', ''],
+  ['Khadija', 'Ba', 'female', '1999-08-16', '+221 76 118 47 30', 'khadija.ba@exemple.sn', 'AB-', '2 751 1999 00419'],
+  ['Seydou', 'Keïta', 'male', '1955-04-04', '+223 76 22 11 09', '', 'A+', ''],
+  ['Rokhaya', 'Faye', 'female', '1985-02-11', '+221 77 644 90 03', '', 'O+', '2 751 1985 07715'],
+  ['Moussa', 'Diallo', 'male', '2008-11-19', '+221 78 120 56 71', '', 'B+', ''],
+  ['Nafissatou', 'Sarr', 'female', '1994-06-30', '+221 77 909 18 25', 'nafi.sarr@exemple.sn', 'O-', '2 751 1994 01888'],
+  ['Pierre', 'Lefèvre', 'male', '1958-09-09', '+33 6 98 76 54 32', 'pierre.lefevre@exemple.fr', 'A-', ''],
+  ['Aïcha', 'Konaté', 'female', '1981-03-03', '+225 05 44 33 22 11', '', 'B+', ''],
+  ['Babacar', 'Mbaye', 'male', '1970-07-07', '+221 77 455 63 90', '', 'O+', '1 751 1970 06034'],
+  ['Dieynaba', 'Kane', 'female', '2019-01-15', '+221 76 802 11 47', '', 'unknown', ''],
+  ['Souleymane', 'Cissé', 'male', '1966-12-01', '+221 70 321 77 08', 'souleymane.cisse@exemple.sn', 'AB+', '1 751 1966 02145'],
+  ['Mame Diarra', 'Thiam', 'female', '1997-05-23', '+221 78 660 24 15', '', 'A+', ''],
+  ['Lamine', 'Sylla', 'male', '1989-08-29', '+224 664 20 30 40', '', 'O+', ''],
+  ['Sophie', 'Bernard', 'female', '1976-04-17', '+33 7 11 22 33 44', 'sophie.bernard@exemple.fr', 'O-', ''],
+  ['Yacine', 'Sall', 'female', '2001-10-05', '+221 77 233 98 61', 'yacine.sall@exemple.sn', 'B+', '2 751 2001 00952'],
+  ['Abdoulaye', 'Wade', 'male', '1948-05-29', '+221 77 100 20 30', '', 'A+', '1 751 1948 00120'],
+  ['Coumba', 'Ndour', 'female', '1986-01-08', '+221 76 540 32 17', '', 'O+', ''],
+  ['Boubacar', 'Touré', 'male', '1993-02-22', '+223 65 32 10 98', 'boubacar.toure@exemple.ml', 'B-', ''],
+  ['Marie-Louise', 'Gomis', 'female', '1963-09-14', '+221 77 870 43 56', '', 'A-', '2 751 1963 03387'],
+  ['Thomas', 'Dubois', 'male', '1995-12-30', '+33 6 45 67 89 01', 'thomas.dubois@exemple.fr', 'AB-', ''],
+  ['Fanta', 'Sidibé', 'female', '1977-07-19', '+223 79 88 77 66', '', 'O+', ''],
+  ['Pape Malick', 'Niang', 'male', '1984-03-26', '+221 78 210 65 34', '', 'B+', '1 751 1984 04478'],
+  ['Astou', 'Seck', 'female', '2012-06-02', '+221 77 652 19 83', '', 'unknown', ''],
+  ['Kouadio', 'Yao', 'male', '1980-11-11', '+225 01 23 45 67 89', 'kouadio.yao@exemple.ci', 'O-', ''],
+  ['Ndèye', 'Samb', 'female', '1991-04-09', '+221 76 430 88 12', 'ndeye.samb@exemple.sn', 'A+', '2 751 1991 02764'],
+  ['Alioune', 'Badiane', 'male', '1974-08-03', '+221 77 519 03 47', '', 'AB+', ''],
+  ['Julie', 'Moreau', 'female', '1989-02-14', '+33 6 77 88 99 00', 'julie.moreau@exemple.fr', 'B+', ''],
+  ['Modou', 'Lô', 'male', '1969-10-24', '+221 70 908 71 26', '', 'O+', '1 751 1969 05319'],
+];
+
+/** Patients the demo doctor (`doctor_id` 1) treats, by position in the list above. */
+const DEMO_DOCTOR_PATIENTS = [0, 1, 3, 5, 7, 11, 14, 18, 21, 25];
+/** Deactivated patients, by position. */
+const INACTIVE_PATIENTS = [12, 30];
+/** The patient whose portal account is the demo account "patient". */
+const PORTAL_PATIENT = 7;
+const PORTAL_ACCOUNT_ID = 8;
+
+type DemoInvoice = [
+  patient: number,
+  issue_date: string,
+  status: InvoiceStatus,
+  total: number,
+  payments: [date: string, amount: number, method: Payment['method'], status?: Payment['status']][],
+];
+
+// Amounts in XOF, VAT included.
+const DEMO_INVOICES: DemoInvoice[] = [
+  [0, '2026-01-14', 'paid', 15000, [['2026-01-14', 15000, 'cash']]],
+  [0, '2026-03-02', 'paid', 42500, [['2026-03-02', 20000, 'mobile_money'], ['2026-03-20', 22500, 'cash']]],
+  [0, '2026-06-18', 'pending_payment', 87300, [['2026-06-18', 50000, 'card']]],
+  [0, '2026-09-05', 'issued', 25000, []],
+  [0, '2026-10-22', 'cancelled', 12000, []],
+  [0, '2026-11-30', 'draft', 18000, []],
+  [1, '2026-02-10', 'paid', 30000, [['2026-02-10', 30000, 'mobile_money']]],
+  [1, '2026-07-01', 'pending_payment', 64000, [['2026-07-03', 14000, 'cash'], ['2026-07-15', 10000, 'cash', 'refunded']]],
+  [3, '2026-04-21', 'issued', 120000, []],
+  [5, '2026-05-05', 'paid', 15000, [['2026-05-05', 15000, 'card']]],
+  [7, '2026-08-12', 'paid', 45000, [['2026-08-12', 45000, 'mobile_money']]],
+  [7, '2026-11-02', 'issued', 9500, []],
+  [11, '2026-03-28', 'pending_payment', 210000, [['2026-03-28', 100000, 'card'], ['2026-04-28', 60000, 'mobile_money']]],
+  [15, '2026-10-09', 'paid', 22000, [['2026-10-09', 22000, 'cash']]],
+];
+
+const GENERATED_FIRST_NAMES: Record<'male' | 'female', string[]> = {
+  male: [
+    'Abdou', 'Amadou', 'Assane', 'Bakary', 'Daouda', 'El Hadji', 'Habib', 'Idrissa', 'Issa', 'Kalidou',
+    'Lassana', 'Malick', 'Oumar', 'Pathé', 'Saliou', 'Samba', 'Serigne', 'Youssouf', 'Antoine', 'Lucas',
+    'Nicolas', 'Hugo', 'Koffi', 'Yaw', 'Sékou', 'Demba', 'Alassane', 'Aliou', 'Tidiane', 'Mohamed',
+  ],
+  female: [
+    'Adja', 'Aïssatou', 'Binta', 'Bineta', 'Diarra', 'Fatou', 'Kadiatou', 'Maimouna', 'Mariama', 'Ndeye Fatou',
+    'Oumou', 'Penda', 'Ramatoulaye', 'Safiatou', 'Sokhna', 'Awa', 'Adjoa', 'Akissi', 'Emma', 'Léa',
+    'Chloé', 'Camille', 'Hawa', 'Salimata', 'Djeneba', 'Assietou', 'Korka', 'Seynabou', 'Mbayang', 'Ngoné',
+  ],
+};
+const GENERATED_LAST_NAMES = [
+  'Diop', 'Ndiaye', 'Fall', 'Sow', 'Ba', 'Sy', 'Diallo', 'Gueye', 'Faye', 'Seck', 'Sarr', 'Mbaye', 'Cissé',
+  'Kane', 'Camara', 'Traoré', 'Keïta', 'Coulibaly', 'Konaté', 'Ouattara', 'Touré', 'Barry', 'Bah', 'Dramé',
+  'Thiam', 'Niang', 'Ly', 'Wade', 'Dieng', 'Diouf', 'Sène', 'Ndour', 'Mendy', 'Gomis', 'Sagna', 'Tall',
+  'Kouamé', "N'Guessan", 'Kaboré', 'Ouédraogo', 'Sawadogo', 'Martin', 'Bernard', 'Dubois', 'Petit', 'Robert',
+];
+
+/** Park-Miller: the same 10,000 patients on every start, so benchmark runs compare. */
+function random(seed: number): () => number {
+  let state = seed;
+  return () => {
+    state = (state * 48271) % 2147483647;
+    return state / 2147483647;
+  };
+}
+
+function pick<T>(next: () => number, items: readonly T[]): T {
+  return items[Math.floor(next() * items.length)]!;
+}
+
+function two(n: number): string {
+  return String(n).padStart(2, '0');
+}
+
+export function formatPatientNumber(year: number, sequence: number): string {
+  return `PAT-${year}-${String(sequence).padStart(5, '0')}`;
+}
+
+function money(amount: number): string {
+  return amount.toFixed(2);
+}
+
+/**
+ * The demo patients, then generated ones until `count` patients exist (no
+ * more than the demo ones when `count` is smaller).
+ */
+export function seedPatients(clinic: number, currency: string, doctorIds: number[], count = 0): PatientData {
+  const patients = new Map<number, Patient>();
+  let sequence = 0;
+  const add = (patient: Omit<Patient, 'id' | 'clinic' | 'patient_number'>) => {
+    sequence += 1;
+    const id = sequence;
+    const year = Number(patient.created_at.slice(0, 4));
+    patients.set(id, { id, clinic, patient_number: formatPatientNumber(year, sequence), ...patient });
+  };
+
+  DEMO_PATIENTS.forEach(([first_name, last_name, gender, date_of_birth, phone, email, blood_type, national_id], index) => {
+    const created = index < 10 ? new Date(Date.UTC(2025, index, 3 + index, 9, 30)) : new Date(Date.UTC(2026, 0, 5, 10) + (index - 10) * 9 * 86_400_000);
+    add({
+      first_name,
+      last_name,
+      phone,
+      email,
+      date_of_birth,
+      gender,
+      blood_type,
+      national_id,
+      photo: null,
+      is_active: !INACTIVE_PATIENTS.includes(index),
+      created_at: created.toISOString(),
+      doctors: DEMO_DOCTOR_PATIENTS.includes(index) ? doctorIds.slice(0, 1) : [],
+      account: index === PORTAL_PATIENT ? PORTAL_ACCOUNT_ID : null,
+    });
+  });
+
+  const next = random(20260101);
+  while (patients.size < count) {
+    const gender: Gender = next() < 0.5 ? 'female' : 'male';
+    const born = new Date(Date.UTC(1940 + Math.floor(next() * 85), Math.floor(next() * 12), 1 + Math.floor(next() * 28)));
+    const created = new Date(Date.UTC(2024, 0, 1) + Math.floor(next() * 3 * 365) * 86_400_000);
+    add({
+      first_name: pick(next, GENERATED_FIRST_NAMES[gender]),
+      last_name: pick(next, GENERATED_LAST_NAMES),
+      phone: `+221 7${pick(next, [0, 5, 6, 7, 8])} ${String(Math.floor(next() * 1000)).padStart(3, '0')} ${two(Math.floor(next() * 100))} ${two(Math.floor(next() * 100))}`,
+      email: '',
+      date_of_birth: `${born.getUTCFullYear()}-${two(born.getUTCMonth() + 1)}-${two(born.getUTCDate())}`,
+      gender,
+      blood_type: pick(next, BLOOD_TYPES),
+      national_id: '',
+      photo: null,
+      is_active: next() > 0.03,
+      created_at: created.toISOString(),
+      doctors: next() < 0.1 ? doctorIds.slice(0, 1) : [],
+      account: null,
+    });
+  }
+
+  const invoices = new Map<number, Invoice>();
+  const payments = new Map<number, Payment>();
+  let invoiceSequence = 0;
+  for (const [position, issue_date, status, total, paid] of DEMO_INVOICES) {
+    const id = invoices.size + 1;
+    const validated = paid.filter(([, , , state]) => (state ?? 'validated') === 'validated');
+    const amountPaid = validated.reduce((sum, [, amount]) => sum + amount, 0);
+    if (status !== 'draft') invoiceSequence += 1;
+    invoices.set(id, {
+      id,
+      clinic,
+      number: status === 'draft' ? null : `FAC-${issue_date.slice(0, 4)}-${String(invoiceSequence).padStart(5, '0')}`,
+      status,
+      patient: position + 1,
+      issue_date,
+      currency,
+      total_amount: money(total),
+      amount_paid: money(amountPaid),
+      balance_due: money(status === 'cancelled' ? 0 : total - amountPaid),
+    });
+    for (const [date, amount, method, state] of paid) {
+      const paymentId = payments.size + 1;
+      payments.set(paymentId, {
+        id: paymentId,
+        clinic,
+        invoice: id,
+        amount: money(amount),
+        currency,
+        method,
+        status: state ?? 'validated',
+        date,
+      });
+    }
+  }
+
+  return { patients, invoices, payments, emergencyGrants: [], patientSequence: new Map([[clinic, sequence]]) };
+}
