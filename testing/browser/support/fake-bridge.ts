@@ -5,6 +5,8 @@
  * `__KORVEL_IPC__` with `invoke(command, args)` before any page script runs;
  * instead of reaching a host it records each call (with the headers a caller
  * adds, as a file write does) and answers from a table that the test sets.
+ * Its `Channel`, as the host's, stands in an argument for its own reference
+ * ("__CHANNEL__:" and its number); the test sends the messages itself.
  */
 import type { BrowserContext, Page } from 'playwright-core';
 
@@ -22,17 +24,31 @@ export interface BridgeCall {
 interface FakeBridgeState {
   calls: BridgeCall[];
   answers: Record<string, BridgeAnswer>;
+  channels: Record<number, { onmessage(message: unknown): void }>;
 }
 
 // Page source rather than a function: functions handed to the page would
 // carry the helpers that the TypeScript loader adds around them.
 function installScript(answers: Record<string, BridgeAnswer>): string {
   return `(() => {
-    const state = { calls: [], answers: ${JSON.stringify(answers)} };
+    const state = { calls: [], answers: ${JSON.stringify(answers)}, channels: {} };
+    let lastChannel = 0;
+    class Channel {
+      constructor(onmessage) {
+        this.onmessage = onmessage;
+        this.id = ++lastChannel;
+        state.channels[this.id] = this;
+      }
+      toIPC() {
+        return '__CHANNEL__:' + this.id;
+      }
+    }
+    const withChannels = (_name, value) =>
+      value !== null && typeof value === 'object' && typeof value.toIPC === 'function' ? value.toIPC() : value;
     const recordable = (value) => {
       if (value instanceof ArrayBuffer) return Array.from(new Uint8Array(value));
       if (ArrayBuffer.isView(value)) return Array.from(new Uint8Array(value.buffer, value.byteOffset, value.byteLength));
-      return value === undefined ? {} : JSON.parse(JSON.stringify(value));
+      return value === undefined ? {} : JSON.parse(JSON.stringify(value, withChannels));
     };
     Object.defineProperty(window, '__KORVEL_DESKTOP__', { value: true, writable: false, configurable: false });
     Object.defineProperty(window, '__KORVEL_IPC__', {
@@ -47,6 +63,7 @@ function installScript(answers: Record<string, BridgeAnswer>): string {
           if (answer && 'error' in answer) return Promise.reject(answer.error);
           return Promise.resolve(answer ? answer.value : null);
         },
+        Channel,
       }),
       writable: false,
       configurable: false,
@@ -77,5 +94,16 @@ export function setBridgeAnswer(page: Page, command: string, answer: BridgeAnswe
       (window as unknown as { __KORVEL_FAKE_BRIDGE__: FakeBridgeState }).__KORVEL_FAKE_BRIDGE__.answers[name] = value;
     },
     [command, answer] as const,
+  );
+}
+
+/** Delivers one message on the channel whose reference a command received ("__CHANNEL__:<id>"). */
+export function sendOnChannel(page: Page, reference: string, message: unknown): Promise<void> {
+  return page.evaluate(
+    ([ref, value]) => {
+      const id = Number(ref.slice(ref.indexOf(':') + 1));
+      (window as unknown as { __KORVEL_FAKE_BRIDGE__: FakeBridgeState }).__KORVEL_FAKE_BRIDGE__.channels[id].onmessage(value);
+    },
+    [reference, message] as const,
   );
 }

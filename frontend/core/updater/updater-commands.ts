@@ -1,0 +1,35 @@
+/**
+ * The host's updater and restart commands, loaded only when the update check
+ * runs: a plain browser, or a start without an update, never needs them.
+ */
+import { createChannel, invoke } from '../native/native-bridge';
+
+/** The host's answer to a check when a newer version exists. */
+export interface UpdateDescriptor {
+  /** The host's handle on the pending update, handed back for installing. */
+  rid: number;
+  currentVersion: string;
+  version: string;
+  date: string | null;
+  body: string | null;
+  rawJson: Record<string, unknown>;
+}
+
+/** Null when the program is up to date. */
+export function checkForUpdate(): Promise<UpdateDescriptor | null> {
+  return invoke<UpdateDescriptor | null>('plugin:updater|check', {});
+}
+
+/**
+ * Downloads, verifies and starts the installer. On Windows the host ends the
+ * program while this is pending, so it returns only where installing does.
+ */
+export function downloadAndInstall(rid: number): Promise<void> {
+  // The host insists on a progress channel; nothing on screen shows progress.
+  const onEvent = createChannel(() => undefined);
+  return invoke<void>('plugin:updater|download_and_install', { onEvent, rid });
+}
+
+export function restart(): Promise<void> {
+  return invoke<void>('plugin:process|restart');
+}
