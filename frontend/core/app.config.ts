@@ -1,9 +1,10 @@
 import { ApplicationConfig, provideBrowserGlobalErrorListeners } from '@angular/core';
 import { provideHttpClient, withInterceptors } from '@angular/common/http';
-import { provideNativeDateAdapter } from '@angular/material/core';
+import { DateAdapter, provideNativeDateAdapter } from '@angular/material/core';
 import { provideAnimationsAsync } from '@angular/platform-browser/animations/async';
 import { provideRouter, withComponentInputBinding } from '@angular/router';
 
+import { LocalDateAdapter } from './dates/local-date-adapter';
 import { authInterceptor } from './http/auth.interceptor';
 import { languageInterceptor } from './http/language.interceptor';
 import { provideTranslation } from './language/translation.providers';
@@ -17,6 +18,8 @@ export const appConfig: ApplicationConfig = {
     // keeps its header on requests that the token interceptor retries.
     provideHttpClient(withInterceptors([languageInterceptor, authInterceptor])),
     provideNativeDateAdapter(),
+    // The native adapter's display formats, with typed dates read in the language's order.
+    { provide: DateAdapter, useClass: LocalDateAdapter },
     provideAnimationsAsync(),
     // Last: runtime and dictionary loader, locale ids, paginator labels, then
     // the initializer that holds the first screen until the dictionaries are in.

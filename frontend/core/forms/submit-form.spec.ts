@@ -12,7 +12,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { fr } from '../../i18n/fr';
 import { FieldErrorState } from './field-error-state';
 import { FormAlert } from './form-alert';
-import { fieldError, submitForm } from './submit-form';
+import { FormFailure, fieldError, submitForm } from './submit-form';
 
 interface StaffModel {
   email: string;
@@ -165,6 +165,16 @@ describe('submitForm and the error display', () => {
       await page.save();
       await fixture.whenStable();
       expect(alert()).toMatch(/^Impossible d'enregistrer ce membre du personnel\. .*\(erreur 500\)\.$/);
+    });
+
+    it('show a failure the action worded itself unchanged, for the form as a whole', async () => {
+      const { fixture, page, type, errorUnder, alert } = await render();
+      await type('email', 'awa@clinique.sn');
+      page.send.mockImplementation(() => Promise.reject(new FormFailure("La photo n'a pas pu être enregistrée.")));
+      expect(await page.save()).toBe(false);
+      await fixture.whenStable();
+      expect(alert()).toBe("La photo n'a pas pu être enregistrée.");
+      expect(errorUnder('email')).toBeNull();
     });
 
     it('under a field go as soon as that field changes', async () => {

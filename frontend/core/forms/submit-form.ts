@@ -37,6 +37,13 @@ function fieldFor(form: FieldTree<unknown>, key: string | null | undefined, fiel
 }
 
 /**
+ * A failure the action has already put into words, shown for the form as a
+ * whole as it is: a second request of the form whose helper turned its own
+ * failure into a message (a photo that did not save after its record did).
+ */
+export class FormFailure extends Error {}
+
+/**
  * A failure as the form shows it: the ApiError's message under the field it
  * names, else for the form as a whole. The forms keep it until the value it
  * concerns changes.
@@ -46,6 +53,9 @@ export function serverError(
   failure: unknown,
   options: SubmitOptions,
 ): ValidationError.WithOptionalFieldTree {
+  if (failure instanceof FormFailure) {
+    return { kind: 'server', message: failure.message };
+  }
   const error = toApiError(failure, translate(options.context));
   const fieldTree = options.wholeForm ? undefined : fieldFor(form, error.field, options.fields);
   return { kind: 'server', message: error.message, fieldTree };

@@ -1,0 +1,199 @@
+import { ChangeDetectionStrategy, Component, computed, effect, inject, signal, untracked } from '@angular/core';
+import { FormField, email, form, required } from '@angular/forms/signals';
+import { MatButtonModule } from '@angular/material/button';
+import { MatDatepickerModule } from '@angular/material/datepicker';
+import { MAT_DIALOG_DATA, MatDialogModule, MatDialogRef } from '@angular/material/dialog';
+import { MatFormFieldModule } from '@angular/material/form-field';
+import { MatIconModule } from '@angular/material/icon';
+import { MatInputModule } from '@angular/material/input';
+import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
+import { MatSelectModule } from '@angular/material/select';
+import { TranslocoPipe, translate } from '@jsverse/transloco';
+import { firstValueFrom } from 'rxjs';
+
+import { FieldErrorState } from '../../../core/forms/field-error-state';
+import { FormAlert } from '../../../core/forms/form-alert';
+import { FormFailure, fieldError, submitForm } from '../../../core/forms/submit-form';
+import { SuccessNotifier } from '../../../core/forms/success-notifier';
+import { apiResource } from '../../../core/lists/api-resource';
+import { PhotoPicker } from '../../../core/photos/photo-picker';
+import { PhotoChange, PhotoService, PhotoTargets } from '../../../core/photos/photo.service';
+import {
+  BLOOD_TYPES,
+  BLOOD_TYPE_LABELS,
+  GENDERS,
+  GENDER_LABELS,
+  Patient,
+  PatientModel,
+  emptyPatientModel,
+  patientBody,
+  patientModel,
+} from '../../data/patient';
+import { PatientService, patientUrl } from '../../data/patient.service';
+
+/** Opened without data it creates a patient; with `{id}` it edits that one. */
+export type PatientFormData = { id: number } | null | undefined;
+
+/** The conflict check compares addresses the way the server does: without outer blanks or case. */
+function comparable(address: string): string {
+  return address.trim().toLowerCase();
+}
+
+/**
+ * Creates then edits a patient in one dialog: after the first save it edits
+ * the saved patient, so a second save never creates a second one. It closes
+ * with true whenever a patient was saved, so the list reloads.
+ */
+@Component({
+  selector: 'app-patient-form',
+  imports: [
+    FieldErrorState,
+    FormAlert,
+    FormField,
+    MatButtonModule,
+    MatDatepickerModule,
+    MatDialogModule,
+    MatFormFieldModule,
+    MatIconModule,
+    MatInputModule,
+    MatProgressSpinnerModule,
+    MatSelectModule,
+    PhotoPicker,
+    TranslocoPipe,
+  ],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  templateUrl: './patient-form.html',
+  styleUrl: './patient-form.scss',
+})
+export class PatientForm {
+  private readonly dialogRef = inject<MatDialogRef<PatientForm, boolean>>(MatDialogRef);
+  private readonly patientService = inject(PatientService);
+  private readonly photoService = inject(PhotoService);
+  private readonly successNotifier = inject(SuccessNotifier);
+
+  /** The patient being edited: none until a new one is first saved. */
+  protected readonly patientId = signal<number | null>(inject<PatientFormData>(MAT_DIALOG_DATA)?.id ?? null);
+  /** The record as last read or saved; its photo is what the picker shows as stored. */
+  protected readonly record = signal<Patient | null>(null);
+  protected readonly editing = computed(() => this.patientId() !== null);
+  protected readonly loading = computed(() => this.patientId() !== null && this.record() === null);
+
+  /** Which record to read, and a count that reads it again after its photo changed. */
+  private readonly readId = signal(this.patientId());
+  private readonly readAgain = signal(0);
+  readonly patientResource = apiResource<Patient | null>(
+    () => {
+      this.readAgain();
+      const id = this.readId();
+      return id === null ? undefined : patientUrl(id);
+    },
+    { defaultValue: null },
+  );
+
+  protected readonly model = signal<PatientModel>(emptyPatientModel());
+  protected readonly form = form(this.model, (path) => {
+    required(path.first_name, { message: translate('common.validation.firstNameRequired') });
+    required(path.last_name, { message: translate('common.validation.lastNameRequired') });
+    required(path.phone, { message: translate('common.validation.phoneRequired') });
+    required(path.date_of_birth, { message: translate('common.validation.dateOfBirthRequired') });
+    required(path.gender, { message: translate('patients.genderRequired') });
+    email(path.email, { message: translate('common.validation.emailInvalid') });
+  });
+
+  protected readonly photoChange = signal<PhotoChange>(null);
+  protected readonly consent = signal(false);
+  /** The address the server reported as another account's, trimmed and lower-cased. */
+  private readonly conflictEmail = signal<string | null>(null);
+  protected readonly showConflict = computed(() => {
+    const conflict = this.conflictEmail();
+    return conflict !== null && conflict === comparable(this.model().email);
+  });
+
+  protected readonly genders = GENDERS;
+  protected readonly genderLabels = GENDER_LABELS;
+  protected readonly bloodTypes = BLOOD_TYPES;
+  protected readonly bloodTypeLabels = BLOOD_TYPE_LABELS;
+  protected readonly today = new Date();
+  protected readonly fullName = computed(() => `${this.model().first_name} ${this.model().last_name}`.trim());
+  protected readonly fieldError = fieldError;
+
+  constructor() {
+    effect(() => {
+      const loaded = this.patientResource.value();
+      if (loaded === null) {
+        return;
+      }
+      untracked(() => {
+        // The first reading fills the form; later ones (after a photo change) only refresh the stored photo.
+        if (this.record() === null) {
+          this.model.set(patientModel(loaded));
+          this.conflictEmail.set(loaded.portal_email_conflict ? comparable(loaded.email) : null);
+        }
+        this.record.set(loaded);
+      });
+    });
+
+    // Escape and a click beside the dialog close it as its close button does,
+    // so that a patient saved before the user left still reloads the list.
+    this.dialogRef.disableClose = true;
+    this.dialogRef.keydownEvents().subscribe((event) => {
+      if (event.key === 'Escape') {
+        this.close();
+      }
+    });
+    this.dialogRef.backdropClick().subscribe(() => this.close());
+  }
+
+  /** The date field's line: the rule's message, else the date's own fallback text. */
+  protected dateError(): string | null {
+    const state = this.form.date_of_birth();
+    return state.touched() && state.invalid() ? state.errors()[0]?.message || translate('common.invalidDate') : null;
+  }
+
+  protected close(): void {
+    this.dialogRef.close(this.editing());
+  }
+
+  protected async onSubmit(event: Event): Promise<void> {
+    event.preventDefault();
+    let conflict = false;
+    const saved = await submitForm(
+      this.form,
+      async () => {
+        const photo = this.photoChange();
+        if (photo instanceof File && !this.consent()) {
+          throw new FormFailure(translate('photo.consentRequired'));
+        }
+        const body = patientBody(this.model());
+        const id = this.patientId();
+        const answer = await firstValueFrom(id === null ? this.patientService.create(body) : this.patientService.update(id, body));
+        // From here on the dialog edits the saved patient, whatever happens to the photo.
+        this.patientId.set(answer.id);
+        this.record.set(answer);
+        this.model.set(patientModel(answer));
+
+        const photoFailure = await this.photoService.apply(PhotoTargets.patient(answer.id), photo, { consent: 'true' });
+        if (photoFailure !== null) {
+          throw new FormFailure(photoFailure);
+        }
+        if (photo !== null) {
+          // Sent: a second save must not send it again; the record read again shows it as stored.
+          this.photoChange.set(null);
+          this.consent.set(false);
+          this.readId.set(answer.id);
+          this.readAgain.update((count) => count + 1);
+        }
+
+        this.successNotifier.show(translate('patients.saved'));
+        if (answer.portal_email_conflict) {
+          this.conflictEmail.set(comparable(answer.email));
+          conflict = true;
+        }
+      },
+      { context: 'patients.saveError' },
+    );
+    if (saved && !conflict) {
+      this.dialogRef.close(true);
+    }
+  }
+}

@@ -1,0 +1,64 @@
+import { ChangeDetectionStrategy, Component, Injectable, inject } from '@angular/core';
+import { MAT_DIALOG_DATA, MatDialog, MatDialogModule } from '@angular/material/dialog';
+import { MatButtonModule } from '@angular/material/button';
+import { MatIconModule } from '@angular/material/icon';
+import { TranslocoPipe } from '@jsverse/transloco';
+import { firstValueFrom } from 'rxjs';
+
+interface Question {
+  message: string;
+}
+
+/** A yes-or-no question; closing it any other way than "yes" counts as no. */
+@Component({
+  selector: 'app-confirm-dialog',
+  imports: [MatButtonModule, MatDialogModule, MatIconModule, TranslocoPipe],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  styles: `
+    p {
+      margin: 0;
+      font-size: 0.9375rem;
+      color: var(--color-text-primary);
+    }
+  `,
+  template: `
+    <div class="app-dialog-header">
+      <h2 mat-dialog-title>{{ 'common.actions.confirm' | transloco }}</h2>
+      <button mat-icon-button type="button" [mat-dialog-close]="false" [attr.aria-label]="'common.actions.close' | transloco">
+        <mat-icon>close</mat-icon>
+      </button>
+    </div>
+    <mat-dialog-content>
+      <p>{{ question.message }}</p>
+    </mat-dialog-content>
+    <mat-dialog-actions align="end">
+      <button mat-button type="button" class="no" [mat-dialog-close]="false">{{ 'common.actions.no' | transloco }}</button>
+      <button mat-flat-button type="button" class="yes" [mat-dialog-close]="true" cdkFocusInitial>
+        {{ 'common.actions.yes' | transloco }}
+      </button>
+    </mat-dialog-actions>
+  `,
+})
+export class ConfirmDialog {
+  protected readonly question = inject<Question>(MAT_DIALOG_DATA);
+}
+
+/**
+ * Asks before an action (deactivating, cancelling, refunding ...). A dialog
+ * of the page rather than the browser's own `confirm`, which the desktop
+ * host's web view would title with its internal address.
+ */
+@Injectable({ providedIn: 'root' })
+export class Confirmation {
+  private readonly dialog = inject(MatDialog);
+
+  /** Resolves to true only when the user answers yes. */
+  async ask(message: string): Promise<boolean> {
+    const ref = this.dialog.open<ConfirmDialog, Question, boolean>(ConfirmDialog, {
+      data: { message },
+      width: '420px',
+      maxWidth: '95vw',
+    });
+    return (await firstValueFrom(ref.afterClosed())) === true;
+  }
+}

@@ -1,0 +1,108 @@
+/**
+ * Screenshots of the patient pages in French and English: the list on a
+ * 1280 x 800 window and a 390 x 844 handset, the patient form (empty with its
+ * rule messages, and editing a patient with a portal e-mail conflict), the
+ * emergency-access dialog and the deactivation question; and the account
+ * statement PDF rendered to PNG with pdftoppm. Builds nothing: run
+ * "npm run build" first.
+ *
+ *     npx tsx testing/browser/screenshots/patients.ts
+ *
+ * Writes PNG files to testing/browser/screenshots/out/ (git-ignored).
+ */
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import type { Page } from 'playwright-core';
+
+import { startStandIn } from '../support/stand-in-process';
+import { serveStatic } from '../support/static-server';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '../../..');
+const appDir = join(root, 'dist/frontend/browser');
+const outDir = join(here, 'out');
+
+if (!existsSync(join(appDir, 'index.html'))) {
+  console.error(`missing build in ${appDir}: run "npm run build" first`);
+  process.exit(1);
+}
+mkdirSync(outDir, { recursive: true });
+
+const standIn = await startStandIn(join(root, 'testing/clinic-server'));
+const app = await serveStatic(appDir);
+process.env.KORVEL_STAND_IN_URL = standIn.url;
+process.env.KORVEL_APP_URL = app.url;
+const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
+const { standIn: controls } = await import('../support/stand-in');
+
+const VIEWPORTS = [
+  { name: 'desktop', width: 1280, height: 800 },
+  { name: 'handset', width: 390, height: 844 },
+] as const;
+
+const browser = await launchBrowser();
+const written: string[] = [];
+try {
+  await controls.reset();
+  const admin = sessionStorageOf(await controls.signIn('admin'));
+  const doctor = sessionStorageOf(await controls.signIn('doctor'));
+  for (const lang of ['fr', 'en'] as const) {
+    for (const viewport of VIEWPORTS) {
+      const shot = async (name: string, storage: Record<string, string>, path: string, after?: (page: Page) => Promise<void>) => {
+        const client = await openClient(browser, { storage: { clinic_language: lang, ...storage } });
+        try {
+          await client.page.setViewportSize({ width: viewport.width, height: viewport.height });
+          await client.open(path);
+          await client.page.waitForSelector('app-patient-list table, app-patient-list app-record-card');
+          await after?.(client.page);
+          // Let dialog and ripple animations end.
+          await client.page.waitForTimeout(500);
+          const file = join(outDir, `${lang}-${viewport.name}-patients-${name}.png`);
+          await client.page.screenshot({ path: file });
+          written.push(file);
+        } finally {
+          await client.close();
+        }
+      };
+
+      await shot('list', admin, '/patients');
+      await shot('list-page-2', admin, '/patients?page=2');
+      await shot('form-new', admin, '/patients', async (page) => {
+        await page.click('button.new');
+        await page.waitForSelector('app-patient-form');
+        await page.click('app-patient-form button.save');
+      });
+      await shot('form-edit-conflict', admin, '/patients?search=fall', async (page) => {
+        await page.click('button.edit');
+        await page.waitForSelector('app-patient-form .conflict');
+      });
+      await shot('deactivate', admin, '/patients', async (page) => {
+        await page.click('button.deactivate');
+        await page.waitForSelector('app-confirm-dialog');
+      });
+      await shot('emergency', doctor, '/patients', async (page) => {
+        await page.click('button.emergency');
+        await page.waitForSelector('app-emergency-access-dialog');
+        await page.fill('app-emergency-access-dialog input', 'PAT-2025-00003');
+        await page.fill('app-emergency-access-dialog textarea', 'Malaise');
+        await page.click('app-emergency-access-dialog button.confirm');
+      });
+    }
+
+    // The statement as the server sends it, rendered page by page.
+    const response = await fetch(`${standIn.url}/api/v1/patients/1/statement-pdf/`, {
+      headers: { authorization: `Bearer ${JSON.parse(JSON.stringify(admin)).clinic_access_token}`, 'accept-language': lang },
+    });
+    const pdf = join(outDir, `${lang}-statement.pdf`);
+    writeFileSync(pdf, Buffer.from(await response.arrayBuffer()));
+    execFileSync('pdftoppm', ['-png', '-r', '80', pdf, join(outDir, `${lang}-statement`)]);
+    written.push(`${join(outDir, `${lang}-statement`)}-1.png`);
+  }
+} finally {
+  await browser.close();
+  await Promise.all([app.close(), standIn.stop()]);
+}
+console.log(written.map((file) => file.slice(root.length + 1)).join('\n'));
