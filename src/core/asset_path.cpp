@@ -62,7 +62,7 @@ std::string utf8_lossy(std::string_view bytes) {
   return out;
 }
 
-std::string percent_decode_lossy(std::string_view text) {
+std::string percent_decode(std::string_view text) {
   std::string bytes;
   bytes.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -77,8 +77,10 @@ std::string percent_decode_lossy(std::string_view text) {
     }
     bytes.push_back(text[i]);
   }
-  return utf8_lossy(bytes);
+  return bytes;
 }
+
+std::string percent_decode_lossy(std::string_view text) { return utf8_lossy(percent_decode(text)); }
 
 std::string request_path(std::string_view address, std::string_view origin) {
   address = address.substr(0, address.find_first_of("?#"));

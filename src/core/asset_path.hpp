@@ -6,6 +6,10 @@
 
 namespace korvel {
 
+// Percent-decodes `text` into raw bytes. A "%" without two hex digits stays as
+// it is.
+std::string percent_decode(std::string_view text);
+
 // Percent-decodes `text`; the bytes are read as UTF-8 with every invalid
 // sequence replaced by U+FFFD. A "%" without two hex digits stays as it is.
 std::string percent_decode_lossy(std::string_view text);

@@ -13,13 +13,6 @@
 namespace korvel {
 namespace {
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string os_error(int code) { return std::generic_category().message(code); }
 
 bool valid_utf8(std::string_view bytes) { return utf8_lossy(bytes) == bytes; }
@@ -171,23 +164,6 @@ CommandResult write_file_command(const CommandCall& call, const UserFolders& fol
 
 }  // namespace
 
-std::string percent_decode(std::string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int hi = hex_digit(text[i + 1]);
-      const int lo = hex_digit(text[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        bytes.push_back(static_cast<char>(hi * 16 + lo));
-        i += 2;
-        continue;
-      }
-    }
-    bytes.push_back(text[i]);
-  }
-  return bytes;
-}
 
 void add_fs_commands(CommandTable& table, const UserFolders& folders) {
   table.add("fs", "mkdir", [folders](const CommandCall& call) { return mkdir_command(call, folders); });

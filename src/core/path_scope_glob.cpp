@@ -1,5 +1,7 @@
 #include "path_scope_glob.hpp"
 
+#include "wildcard.hpp"
+
 namespace korvel {
 namespace {
 
@@ -14,27 +16,9 @@ bool same_text(std::string_view a, std::string_view b) {
   return true;
 }
 
-// "*" against one name: the usual backtracking to the last star, linear in
-// practice and never worse than |pattern| * |name|.
 bool name_matches(std::string_view pattern, std::string_view name) {
-  std::size_t p = 0, n = 0;
-  std::size_t star = std::string_view::npos, resume = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      resume = n;
-    } else if (p < pattern.size() && fold(pattern[p]) == fold(name[n])) {
-      ++p;
-      ++n;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
+  return wildcard_match(
+      pattern, name, [](char c) { return c == '*'; }, [](char a, char b) { return fold(a) == fold(b); });
 }
 
 }  // namespace
@@ -66,29 +50,13 @@ bool ScopeGlob::matches(std::string_view path) const {
   for (std::string_view name : names)
     if (name == "." || name == "..") return false;
 
-  // The same backtracking as within a name, one level up: "**" is the star
-  // and a whole name is the character.
-  std::size_t p = 0, n = 0;
-  std::size_t star = std::string_view::npos, resume = 0;
-  const auto one = [&](const Name& pattern, std::string_view name) {
-    return pattern.literal ? same_text(pattern.text, name) : name_matches(pattern.text, name);
-  };
-  while (n < names.size()) {
-    if (p < names_.size() && names_[p].any_folders) {
-      star = p++;
-      resume = n;
-    } else if (p < names_.size() && one(names_[p], names[n])) {
-      ++p;
-      ++n;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < names_.size() && names_[p].any_folders) ++p;
-  return p == names_.size();
+  // The same matching as within a name, one level up: "**" is the star and a
+  // whole name is the character.
+  return wildcard_match(
+      names_, names, [](const Name& pattern) { return pattern.any_folders; },
+      [](const Name& pattern, std::string_view name) {
+        return pattern.literal ? same_text(pattern.text, name) : name_matches(pattern.text, name);
+      });
 }
 
 }  // namespace korvel

@@ -1,4 +1,5 @@
 #include "permissions.hpp"
+#include "wildcard.hpp"
 
 #include <initializer_list>
 #include <utility>
@@ -63,23 +64,8 @@ const std::initializer_list<GroupGrants> kGrants = {
 
 // Window labels are matched with "*" as the only wildcard.
 bool label_matches(std::string_view pattern, std::string_view label) {
-  std::size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
-  while (n < label.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      resume = n;
-    } else if (p < pattern.size() && pattern[p] == label[n]) {
-      ++p;
-      ++n;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
+  return wildcard_match(
+      pattern, label, [](char c) { return c == '*'; }, [](char a, char b) { return a == b; });
 }
 
 bool any_matches(const std::vector<std::string>& patterns, std::string_view label) {
