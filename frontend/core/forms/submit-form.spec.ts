@@ -190,6 +190,34 @@ describe('submitForm and the error display', () => {
       expect(element.querySelector('.email-field')!.classList).not.toContain('mat-form-field-invalid');
     });
 
+    it('of the form as a whole do not stop the next press: it sends again, the old message gone meanwhile', async () => {
+      const { fixture, page, type, alert } = await render();
+      await type('email', 'awa@clinique.sn');
+      page.send.mockImplementation(() => Promise.reject(new HttpErrorResponse({ status: 0, error: new ProgressEvent('error') })));
+      expect(await page.save()).toBe(false);
+      await fixture.whenStable();
+      expect(alert()).toMatch(/^Impossible d'enregistrer ce membre du personnel\./);
+
+      const answer = new Subject<void>();
+      page.send.mockImplementation(() => answer);
+      const retry = page.save();
+      await fixture.whenStable();
+      expect(page.send).toHaveBeenCalledTimes(2);
+      expect(alert()).toBeNull();
+      answer.complete();
+      expect(await retry).toBe(true);
+    });
+
+    it('under a field do not stop the next press either', async () => {
+      const { page, type } = await render();
+      await type('email', 'awa@clinique.sn');
+      page.send.mockImplementation(() => Promise.reject(serverAnswer({ code: 'x', message: 'Réessayez.', field: 'email' })));
+      expect(await page.save()).toBe(false);
+      page.send.mockImplementation(() => Promise.resolve());
+      expect(await page.save()).toBe(true);
+      expect(page.send).toHaveBeenCalledTimes(2);
+    });
+
     it('of the form as a whole go as soon as any field changes', async () => {
       const { fixture, page, type, alert } = await render();
       await type('email', 'awa@clinique.sn');

@@ -61,26 +61,49 @@ export function serverError(
   return { kind: 'server', message: error.message, fieldTree };
 }
 
+/** A client rule fails somewhere in the form; a server error from an earlier try is no rule. */
+function breaksARule(form: FieldTree<unknown>): boolean {
+  return untracked(() => form().errorSummary()).some((error) => error.kind !== 'server');
+}
+
 /**
  * The one way forms send: every field is marked touched; nothing is sent
  * while a rule fails or a submission runs; `submitting` holds while the
  * action runs; a failure comes back as a server error. Resolves to true
  * when the action succeeded.
+ *
+ * The error of an earlier try does not stop the next one: after "server
+ * unreachable, try again", pressing the button again must send again.
  */
-export function submitForm<T>(
+export async function submitForm<T>(
   form: FieldTree<T>,
   action: () => Promise<unknown> | Observable<unknown>,
   options: SubmitOptions,
 ): Promise<boolean> {
-  return submit(form, async () => {
-    try {
-      const running = action();
-      await (isObservable(running) ? lastValueFrom(running, { defaultValue: undefined }) : running);
-      return undefined;
-    } catch (failure) {
-      return serverError(form as FieldTree<unknown>, failure, options);
-    }
+  let sent = false;
+  const succeeded = await submit(form, {
+    ignoreValidators: 'all',
+    action: async () => {
+      if (breaksARule(form as FieldTree<unknown>)) {
+        return undefined;
+      }
+      sent = true;
+      // A fresh value for the form as a whole drops its earlier error while this try runs.
+      const root = (form as FieldTree<unknown>)();
+      const model = untracked(root.value);
+      if (typeof model === 'object' && model !== null && !Array.isArray(model)) {
+        root.value.set({ ...model });
+      }
+      try {
+        const running = action();
+        await (isObservable(running) ? lastValueFrom(running, { defaultValue: undefined }) : running);
+        return undefined;
+      } catch (failure) {
+        return serverError(form as FieldTree<unknown>, failure, options);
+      }
+    },
   });
+  return sent && succeeded;
 }
 
 function messageOf(error: ValidationError | undefined): string | null {
