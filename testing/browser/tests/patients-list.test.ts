@@ -1,0 +1,246 @@
+/**
+ * The patient list against the stand-in: the address holds the search, the
+ * gender and the page; each role's buttons; deactivation with its question;
+ * emergency access; a name made of markup.
+ */
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, describe, it } from 'node:test';
+
+import type { Browser } from 'playwright-core';
+
+import { launchBrowser } from '../support/client';
+import { standIn } from '../support/stand-in';
+import { type Lang, api, choose, listSettled, notice, openPatients, patientCalls, pause, rowNames } from './patients-helpers';
+
+let browser: Browser;
+before(async () => (browser = await launchBrowser()));
+after(() => browser?.close());
+beforeEach(() => standIn.reset());
+
+describe('search, filter and page in the address', () => {
+  for (const lang of ['fr', 'en'] as Lang[]) {
+    it(`a burst of typing makes one request 300 ms after the last key, back on page 1 (${lang})`, async () => {
+      const client = await openPatients(browser, 'secretary', '/patients?page=2&gender=female', { lang });
+      try {
+        const before = patientCalls(client).length;
+        await client.page.locator('input[name="search"]').pressSequentially('dio', { delay: 60 });
+        // Still typing a moment ago: nothing has reached the address yet.
+        await pause(150);
+        assert.equal(client.path(), '/patients?page=2&gender=female');
+        await client.page.waitForURL(/search=dio/);
+        await listSettled(client.page);
+        await pause(400);
+
+        assert.equal(client.path(), '/patients?gender=female&search=dio');
+        assert.deepEqual(patientCalls(client).slice(before), ['GET /patients/?page=1&search=dio&gender=female']);
+        assert.deepEqual(await rowNames(client.page), ['Awa Diop']);
+      } finally {
+        await client.close();
+      }
+    });
+  }
+
+  it('sends blanks as typed, and an emptied box removes the search', async () => {
+    const client = await openPatients(browser, 'secretary');
+    try {
+      const box = client.page.locator('input[name="search"]');
+      await box.fill(' diop ');
+      await client.page.waitForURL(/search=/);
+      await listSettled(client.page);
+      assert.equal(client.path(), '/patients?search=%20diop%20');
+      assert.equal(patientCalls(client).at(-1), 'GET /patients/?page=1&search=%20diop%20');
+
+      await box.fill('');
+      await client.page.waitForURL((url) => !url.search.includes('search'));
+      await listSettled(client.page);
+      assert.equal(patientCalls(client).at(-1), 'GET /patients/?page=1');
+    } finally {
+      await client.close();
+    }
+  });
+
+  it('turning pages keeps the search; a gender chosen on page 2 returns to page 1 and keeps it too', async () => {
+    const client = await openPatients(browser, 'admin', '/patients?search=a', { lang: 'en' });
+    try {
+      await client.page.click('.mat-mdc-paginator-navigation-next');
+      await client.page.waitForURL(/page=2/);
+      await listSettled(client.page);
+      assert.equal(client.path(), '/patients?search=a&page=2');
+      assert.equal(patientCalls(client).at(-1), 'GET /patients/?page=2&search=a');
+      assert.equal((await client.page.locator('.mat-mdc-paginator-range-label').textContent())?.trim(), '21 – 38 of 38');
+
+      await choose(client.page, '.gender-filter mat-select', 'Female');
+      await client.page.waitForURL(/gender=female/);
+      await listSettled(client.page);
+      assert.equal(client.path(), '/patients?search=a&gender=female');
+      assert.equal(patientCalls(client).at(-1), 'GET /patients/?page=1&search=a&gender=female');
+
+      await choose(client.page, '.gender-filter mat-select', 'All');
+      await client.page.waitForURL((url) => !url.search.includes('gender'));
+      assert.equal(client.path(), '/patients?search=a');
+    } finally {
+      await client.close();
+    }
+  });
+
+  it('a search that finds nobody shows the empty state in the language of the user', async () => {
+    const client = await openPatients(browser, 'admin', '/patients?search=zzz', { lang: 'en' });
+    try {
+      assert.equal((await client.page.locator('app-empty-state p').textContent())?.trim(), 'No patients found');
+      assert.equal(await client.page.locator('mat-paginator').count(), 0);
+    } finally {
+      await client.close();
+    }
+  });
+});
+
+/** The class that names each button of the page. */
+const ACTIONS = ['export', 'emergency', 'new', 'statement', 'edit', 'deactivate', 'reactivate'];
+
+describe("each role's buttons", () => {
+  const cases = [
+    { who: 'admin', roles: undefined, header: ['export', 'new'], row: ['statement', 'edit', 'deactivate'] },
+    { who: 'secretary', roles: undefined, header: ['export', 'new'], row: ['statement', 'edit'] },
+    { who: 'accountant', roles: undefined, header: ['export'], row: ['statement'] },
+    { who: 'doctor', roles: undefined, header: ['export', 'emergency'], row: [] },
+    { who: 'nurse', roles: undefined, header: ['export'], row: [] },
+    { who: 'doctor', roles: ['doctor', 'secretary'], header: ['export', 'new'], row: ['statement', 'edit'] },
+    { who: 'doctor', roles: ['doctor', 'accountant'], header: ['export'], row: ['statement'] },
+  ];
+  for (const { who, roles, header, row } of cases) {
+    it(`${roles ? roles.join(' and ') : who}: header ${header.join(', ')}; rows ${row.join(', ') || 'none'}`, async () => {
+      const client = await openPatients(browser, who, '/patients', roles ? { roles } : {});
+      try {
+        const classes = (selector: string) =>
+          client.page.$$eval(selector, (buttons, names) => buttons.map((button) => names.find((name) => button.classList.contains(name))), ACTIONS);
+        assert.deepEqual(await classes('.header-actions button'), header);
+        assert.deepEqual(await classes('tbody tr:first-child .row-actions button'), row);
+      } finally {
+        await client.close();
+      }
+    });
+  }
+
+  it('a handset shows the same actions on record cards, and no table', async () => {
+    const client = await openPatients(browser, 'admin', '/patients', { viewport: { width: 390, height: 844 } });
+    try {
+      assert.equal(await client.page.locator('app-patient-list table').count(), 0);
+      const card = client.page.locator('app-record-card').first();
+      assert.equal((await card.locator('.title').textContent())?.trim(), 'Khadija Ba');
+      assert.deepEqual(
+        await card.locator('.row-actions button').evaluateAll((buttons, names) => buttons.map((button) => names.find((name) => button.classList.contains(name))), ACTIONS),
+        ['statement', 'edit', 'deactivate'],
+      );
+    } finally {
+      await client.close();
+    }
+  });
+});
+
+describe('deactivation and reactivation', () => {
+  for (const lang of ['fr', 'en'] as Lang[]) {
+    it(`asks first; no sends nothing, yes deactivates; reactivation says so (${lang})`, async () => {
+      const client = await openPatients(browser, 'admin', '/patients?search=awa%20diop', { lang });
+      try {
+        const page = client.page;
+        const question = { fr: 'Désactiver Awa Diop (PAT-2025-00001) ?', en: 'Deactivate Awa Diop (PAT-2025-00001)?' }[lang];
+
+        await page.click('button.deactivate');
+        assert.equal((await page.locator('app-confirm-dialog p').textContent())?.trim(), question);
+        await page.click('app-confirm-dialog button.no');
+        await page.locator('app-confirm-dialog').waitFor({ state: 'detached' });
+        await pause(200);
+        assert.ok(!patientCalls(client).some((call) => call.startsWith('DELETE')));
+
+        await page.click('button.deactivate');
+        await page.click('app-confirm-dialog button.yes');
+        await page.locator('button.reactivate').waitFor();
+        assert.ok(patientCalls(client).includes('DELETE /patients/1/'));
+        assert.equal((await page.locator('.row-actions .status-chip-neutral').textContent())?.trim(), lang === 'fr' ? 'Inactif' : 'Inactive');
+
+        await page.click('button.reactivate');
+        assert.equal(await notice(page), lang === 'fr' ? 'Awa Diop est de nouveau actif.' : 'Awa Diop is active again.');
+        await page.locator('button.deactivate').waitFor();
+        assert.ok(patientCalls(client).includes('POST /patients/1/reactivate/'));
+        assert.equal((await api<{ is_active: boolean }>('admin', 'GET', '/patients/1/')).is_active, true);
+      } finally {
+        await client.close();
+      }
+    });
+  }
+});
+
+describe('emergency access', () => {
+  for (const lang of ['fr', 'en'] as Lang[]) {
+    it(`refuses a reason of 9 characters, opens with 10, and searches the number the server answered (${lang})`, async () => {
+      const client = await openPatients(browser, 'doctor', '/patients', { lang });
+      try {
+        const page = client.page;
+        assert.ok(!(await rowNames(page)).includes('Aminata Traoré'), 'not a patient of this doctor');
+        await page.click('button.emergency');
+        const dialog = page.locator('app-emergency-access-dialog');
+        await dialog.locator('input').fill('pat-2025-00003');
+        await dialog.locator('textarea').fill('123456789');
+        await dialog.locator('button.confirm').click();
+        const rule = { fr: 'Indiquez le motif (10 caractères au moins)', en: 'Enter the reason (at least 10 characters)' }[lang];
+        assert.equal((await dialog.locator('mat-error').textContent())?.trim(), rule);
+        await pause(200);
+        assert.ok(!patientCalls(client).some((call) => call.startsWith('POST')));
+
+        // Ten characters, the blank included.
+        await dialog.locator('textarea').fill('1234567 90');
+        await dialog.locator('button.confirm').click();
+        await dialog.waitFor({ state: 'detached' });
+        assert.equal(
+          await notice(page),
+          { fr: "Accès d'urgence ouvert pour 24 h au patient PAT-2025-00003.", en: 'Emergency access opened for 24 h to patient PAT-2025-00003.' }[lang],
+        );
+        assert.equal(await page.locator('input[name="search"]').inputValue(), 'PAT-2025-00003');
+        await page.waitForURL(/search=PAT-2025-00003/);
+        await listSettled(page);
+        assert.deepEqual(await rowNames(page), ['Aminata Traoré']);
+      } finally {
+        await client.close();
+      }
+    });
+  }
+
+  it('shows the server refusal of an unknown number under the number', async () => {
+    const client = await openPatients(browser, 'doctor', '/patients', { lang: 'en' });
+    try {
+      const dialog = client.page.locator('app-emergency-access-dialog');
+      await client.page.click('button.emergency');
+      await dialog.locator('input').fill('PAT-1999-00001');
+      await dialog.locator('textarea').fill('Unconscious on arrival');
+      await dialog.locator('button.confirm').click();
+      await dialog.locator('mat-error').waitFor();
+      assert.equal((await dialog.locator('mat-error').textContent())?.trim(), 'No patient of the clinic has this number.');
+      assert.equal(await dialog.count(), 1);
+    } finally {
+      await client.close();
+    }
+  });
+});
+
+describe('a name made of markup', () => {
+  for (const viewport of [undefined, { width: 390, height: 844 }]) {
+    it(`is shown as text ${viewport ? 'on a card' : 'in the table'}`, async () => {
+      const first = '<img src=x onerror="window.__hacked=1">';
+      const last = '<b>Gras</b>';
+      await api('secretary', 'POST', '/patients/', {
+        first_name: first, last_name: last, phone: '+221 77 000 00 00', email: '', date_of_birth: '1990-01-01',
+        gender: 'other', blood_type: 'unknown', national_id: '',
+      });
+      const client = await openPatients(browser, 'admin', '/patients?search=Gras', viewport ? { viewport } : {});
+      try {
+        const page = client.page;
+        const shown = viewport ? page.locator('app-record-card .title') : page.locator('td.name');
+        assert.equal((await shown.textContent())?.trim(), `${first} ${last}`);
+        assert.equal(await page.locator('app-patient-list img[src="x"], app-patient-list b').count(), 0);
+        assert.equal(await page.evaluate(() => (window as unknown as { __hacked?: number }).__hacked), undefined);
+      } finally {
+        await client.close();
+      }
+    });
+  }
+});
