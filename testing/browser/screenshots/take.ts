@@ -62,6 +62,20 @@ try {
       };
 
       await shot('login', {}, '/login');
+      await shot('login-error', {}, '/login', async (page) => {
+        await page.fill('app-login input[type="email"]', 'admin@demo.korvel.test');
+        await page.fill('app-login input[autocomplete="current-password"]', 'not-the-password');
+        await page.click('app-login button[type="submit"]');
+        await page.waitForSelector('app-login .form-error');
+      });
+      await shot('forgot-password', {}, '/forgot-password');
+      await shot('reset-password', {}, '/reset-password?uid=MQ&token=0123456789abcdef');
+      await shot('reset-password-incomplete', {}, '/reset-password?uid=MQ');
+      if (viewport.name === 'desktop') {
+        await shot('login-dark', { clinic_theme_preference: 'dark' }, '/login');
+        const admin = sessionStorageOf(await controls.signIn('admin'));
+        await shot('admin-dark', { ...admin, clinic_theme_preference: 'dark' }, '/');
+      }
       for (const account of ACCOUNTS) {
         const storage = sessionStorageOf(await controls.signIn(account));
         await shot(account, storage, '/');
@@ -76,6 +90,21 @@ try {
             await page.click('.chip');
             await page.waitForSelector('.mat-mdc-menu-panel');
           });
+          for (const [name, item, dialog] of [
+            ['photo-dialog', 0, 'app-my-photo-dialog'],
+            ['password-dialog', 1, 'app-change-password-dialog'],
+          ] as const) {
+            await shot(`${account}-${name}`, storage, '/', async (page) => {
+              await page.click('.chip');
+              await page.click(`.mat-mdc-menu-panel button >> nth=${item}`);
+              await page.waitForSelector(dialog);
+              if (dialog === 'app-change-password-dialog') {
+                // With its error lines and the server's refusal on show.
+                await page.fill(`${dialog} input[autocomplete="new-password"] >> nth=0`, 'court');
+                await page.click(`${dialog} button.save`);
+              }
+            });
+          }
         }
       }
     }

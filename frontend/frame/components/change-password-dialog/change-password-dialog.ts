@@ -53,6 +53,11 @@ interface ChangePasswordModel {
       width: 100%;
     }
 
+    /* Room for an error line above the next field's floating label. */
+    mat-form-field + mat-form-field {
+      margin-top: var(--space-2);
+    }
+
     .submit-spinner {
       display: inline-block;
     }
@@ -78,7 +83,8 @@ interface ChangePasswordModel {
           <app-password-toggle matSuffix #toggle />
           <mat-error>{{ fieldError(form.current_password) }}</mat-error>
         </mat-form-field>
-        <mat-form-field appearance="outline">
+        <!-- The hint runs to two lines: the field grows to hold it. -->
+        <mat-form-field appearance="outline" subscriptSizing="dynamic">
           <mat-label>{{ 'password.fields.new' | transloco }}</mat-label>
           <input
             matInput

@@ -66,7 +66,8 @@ import { LanguageSwitcher } from '../../components/language-switcher/language-sw
         } @else {
           <p class="lead">{{ 'password.reset.intro' | transloco }}</p>
           <form novalidate (submit)="onSubmit($event)">
-            <mat-form-field appearance="outline">
+            <!-- The hint runs to two lines: the field grows to hold it. -->
+            <mat-form-field appearance="outline" subscriptSizing="dynamic">
               <mat-label>{{ 'password.fields.new' | transloco }}</mat-label>
               <mat-icon matPrefix>lock_outline</mat-icon>
               <input
