@@ -133,6 +133,19 @@ export class PatientForm {
       });
     });
 
+    // The photo and the consent tick are values of the form too: changing
+    // them drops an error of the form as a whole ("tick the consent"), as
+    // any field does, so that the next press sends again.
+    let photoStateSeen = false;
+    effect(() => {
+      this.photoChange();
+      this.consent();
+      if (photoStateSeen) {
+        untracked(() => this.model.update((model) => ({ ...model })));
+      }
+      photoStateSeen = true;
+    });
+
     // Escape and a click beside the dialog close it as its close button does,
     // so that a patient saved before the user left still reloads the list.
     this.dialogRef.disableClose = true;
