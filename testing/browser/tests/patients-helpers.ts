@@ -67,6 +67,14 @@ export async function api<T = unknown>(username: string, method: string, path: s
   return (response.status === 204 ? null : await response.json()) as T;
 }
 
+/** The raw bytes of an API answer, as the server sent them (Playwright's own copy of a text answer loses a byte-order mark). */
+export async function apiBytes(username: string, path: string): Promise<number[]> {
+  const session = await sessionOf(username);
+  const response = await fetch(`${STAND_IN_URL}/api/v1${path}`, { headers: { authorization: `Bearer ${session.access}` } });
+  if (!response.ok) throw new Error(`GET ${path}: ${response.status}`);
+  return [...new Uint8Array(await response.arrayBuffer())];
+}
+
 /** The requests the page sent to the patient resource, as "METHOD /path?query", in order (preflights aside). */
 export function patientCalls(client: Client): string[] {
   return client.requests.filter(isPatientCall).map((request) => {

@@ -1,0 +1,142 @@
+/**
+ * The account statement and the CSV export of the patient list: inside the
+ * (fake) desktop host they reach the host's commands with the server's bytes;
+ * in a plain browser they open a tab and a download. Neither sends the
+ * filters on screen.
+ */
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { after, before, beforeEach, describe, it } from 'node:test';
+
+import type { Browser, Page } from 'playwright-core';
+
+import { API_BASE, launchBrowser } from '../support/client';
+import { type BridgeCall, bridgeCalls } from '../support/fake-bridge';
+import { standIn } from '../support/stand-in';
+import { type Lang, apiBytes, openPatients } from './patients-helpers';
+
+let browser: Browser;
+before(async () => (browser = await launchBrowser()));
+after(() => browser?.close());
+beforeEach(() => standIn.reset());
+
+const DOWNLOADS = 'C:\\Users\\moussa\\Downloads';
+const CACHE = 'C:\\Users\\moussa\\AppData\\Local\\com.korvel.desktop';
+const CHOSEN = 'D:\\Exports\\patients-export.csv';
+const CSV_HEADER = 'patient_number,last_name,first_name,date_of_birth,gender,phone,email,blood_type,national_id,is_active,created_at';
+
+/** Waits until the host has been sent `count` commands. */
+async function commandsSent(page: Page, count: number): Promise<BridgeCall[]> {
+  await page.waitForFunction(
+    (wanted) => (window as unknown as { __KORVEL_FAKE_BRIDGE__: { calls: unknown[] } }).__KORVEL_FAKE_BRIDGE__.calls.length >= wanted,
+    count,
+  );
+  return bridgeCalls(page);
+}
+
+describe('inside the desktop host', () => {
+  for (const lang of ['fr', 'en'] as Lang[]) {
+    it(`the statement is written to the documents folder with the server's bytes and opened (${lang})`, async () => {
+      const client = await openPatients(browser, 'accountant', '/patients?search=awa%20diop&gender=female', {
+        lang,
+        bridge: {
+          'plugin:path|resolve_directory': { value: CACHE },
+          'plugin:path|join': { value: `${CACHE}\\documents\\statement.pdf` },
+        },
+      });
+      try {
+        const page = client.page;
+        const tabs: Page[] = [];
+        client.context.on('page', (tab) => tabs.push(tab));
+        const answered = page.waitForResponse((response) => response.url().startsWith(`${API_BASE}/patients/1/statement-pdf/`));
+        await page.click('button.statement');
+        const response = await answered;
+        const pdf = [...(await response.body())];
+        assert.equal(Buffer.from(pdf.slice(0, 5)).toString(), '%PDF-');
+        assert.equal(response.url(), `${API_BASE}/patients/1/statement-pdf/`, 'no filter of the list');
+        assert.equal(response.request().headers()['accept-language'], lang);
+
+        const calls = await commandsSent(page, 5);
+        const stored = (calls[3]?.args as { paths: string[] }).paths[2]!;
+        assert.match(stored, /^\d+-document\.pdf$/);
+        assert.deepEqual(calls, [
+          { command: 'plugin:fs|mkdir', args: { path: 'documents', options: { baseDir: 16, recursive: true } } },
+          {
+            command: 'plugin:fs|write_file',
+            args: pdf,
+            headers: { path: encodeURIComponent(`documents/${stored}`), options: '{"baseDir":16}' },
+          },
+          { command: 'plugin:path|resolve_directory', args: { directory: 16 } },
+          { command: 'plugin:path|join', args: { paths: [CACHE, 'documents', stored] } },
+          { command: 'plugin:opener|open_path', args: { path: `${CACHE}\\documents\\statement.pdf` } },
+        ]);
+        assert.equal(tabs.length, 0);
+      } finally {
+        await client.close();
+      }
+    });
+  }
+
+  it('the CSV export goes through the save dialog with the server bytes, whatever the filters', async () => {
+    const client = await openPatients(browser, 'secretary', '/patients?search=diop&gender=female&page=1', {
+      bridge: {
+        'plugin:path|resolve_directory': { value: DOWNLOADS },
+        'plugin:path|join': { value: `${DOWNLOADS}\\patients-export.csv` },
+        'plugin:dialog|save': { value: CHOSEN },
+      },
+    });
+    try {
+      const page = client.page;
+      const answered = page.waitForResponse((response) => response.url().startsWith(`${API_BASE}/patients/export/`));
+      await page.click('button.export');
+      assert.equal((await answered).url(), `${API_BASE}/patients/export/`);
+      const csv = await apiBytes('secretary', '/patients/export/');
+      const lines = Buffer.from(csv).toString('utf8').split('\r\n').filter(Boolean);
+      assert.equal(lines[0], `\uFEFF${CSV_HEADER}`);
+      assert.equal(lines.length, 1 + 38, 'every patient, not the filtered page');
+
+      assert.deepEqual(await commandsSent(page, 4), [
+        { command: 'plugin:path|resolve_directory', args: { directory: 7 } },
+        { command: 'plugin:path|join', args: { paths: [DOWNLOADS, 'patients-export.csv'] } },
+        { command: 'plugin:dialog|save', args: { options: { defaultPath: `${DOWNLOADS}\\patients-export.csv` } } },
+        { command: 'plugin:fs|write_file', args: csv, headers: { path: encodeURIComponent(CHOSEN), options: 'undefined' } },
+      ]);
+    } finally {
+      await client.close();
+    }
+  });
+});
+
+describe('in a plain browser', () => {
+  it('the statement opens in a new tab', async () => {
+    const client = await openPatients(browser, 'admin', '/patients?search=awa%20diop', { lang: 'en' });
+    try {
+      const page = client.page;
+      const answered = page.waitForResponse((response) => response.url().startsWith(`${API_BASE}/patients/1/statement-pdf/`));
+      const opening = client.context.waitForEvent('page');
+      await page.click('button.statement');
+      const tab = await opening;
+      const pdf = [...(await (await answered).body())];
+      await tab.waitForURL(/^blob:/);
+      const shown = await page.evaluate((url) => fetch(url).then(async (r) => [...new Uint8Array(await r.arrayBuffer())]), tab.url());
+      assert.deepEqual(shown, pdf);
+    } finally {
+      await client.close();
+    }
+  });
+
+  it('the CSV export downloads as patients-export.csv', async () => {
+    const client = await openPatients(browser, 'nurse', '/patients?gender=male', { lang: 'fr' });
+    try {
+      const downloading = client.page.waitForEvent('download');
+      await client.page.click('button.export');
+      const download = await downloading;
+      assert.equal(download.suggestedFilename(), 'patients-export.csv');
+      const text = (await readFile(await download.path())).toString('utf8');
+      assert.ok(text.startsWith(`\uFEFF${CSV_HEADER}\r\n`));
+      assert.ok(text.includes(',Diop,Awa,1988-04-12,female,'), 'a woman, though the list shows men');
+    } finally {
+      await client.close();
+    }
+  });
+});
