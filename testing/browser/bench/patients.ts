@@ -1,0 +1,138 @@
+/**
+ * How fast the patient list answers with 10,000 patients in the stand-in,
+ * in headless Chromium: typing a search until the matching rows are painted,
+ * and turning a page until the next rows are painted. Prints the median of
+ * several runs, with the fastest and the slowest. Builds nothing: run
+ * "npm run build" first.
+ *
+ *     npx tsx testing/browser/bench/patients.ts [runs]
+ *
+ * "Typing to painted rows" counts from the last keystroke, so it includes
+ * the list's 300 ms wait for a pause in the typing; "after the wait" is the
+ * same time less those 300 ms: the request, the answer and the rendering.
+ */
+import { existsSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import type { Page } from 'playwright-core';
+
+import { startStandIn } from '../support/stand-in-process';
+import { serveStatic } from '../support/static-server';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '../../..');
+const appDir = join(root, 'dist/frontend/browser');
+const RUNS = Number(process.argv[2] ?? 9);
+const PATIENTS = 10_000;
+const SEARCH_DELAY_MS = 300;
+// Names of the generated patients, each found among many.
+const SEARCHES = ['diop', 'fall', 'ndiaye', 'sow', 'traore', 'keita', 'camara', 'diallo', 'gueye', 'seck', 'sarr', 'mbaye'];
+
+if (!existsSync(join(appDir, 'index.html'))) {
+  console.error(`missing build in ${appDir}: run "npm run build" first`);
+  process.exit(1);
+}
+
+process.env.SEED_PATIENTS = String(PATIENTS);
+const standIn = await startStandIn(join(root, 'testing/clinic-server'));
+const app = await serveStatic(appDir);
+process.env.KORVEL_STAND_IN_URL = standIn.url;
+process.env.KORVEL_APP_URL = app.url;
+const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
+const { standIn: controls } = await import('../support/stand-in');
+
+/** Resolves once the list shows rows (no spinner) that `ready` accepts, after the next frame is painted. */
+async function painted(page: Page, ready: string, argument: unknown): Promise<number> {
+  await page.waitForFunction(
+    ([test, arg]) => {
+      const list = document.querySelector('app-patient-list');
+      if (!list || list.querySelector('mat-spinner')) return false;
+      const names = Array.from(list.querySelectorAll('td.name'), (cell) => cell.textContent ?? '');
+      return names.length > 0 && new Function('names', 'arg', 'location', test)(names, arg, location);
+    },
+    [ready, argument] as const,
+    { polling: 'raf' },
+  );
+  // The frame that shows them.
+  return page.evaluate(() => new Promise<number>((done) => requestAnimationFrame(() => setTimeout(() => done(performance.now())))));
+}
+
+function summary(label: string, values: number[]): string {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length / 2;
+  const median = sorted.length % 2 ? sorted[Math.floor(middle)]! : (sorted[middle - 1]! + sorted[middle]!) / 2;
+  return `${label.padEnd(44)} median ${median.toFixed(0).padStart(5)} ms   fastest ${sorted[0]!.toFixed(0).padStart(5)} ms   slowest ${sorted.at(-1)!.toFixed(0).padStart(5)} ms   (${values.length} runs)`;
+}
+
+const browser = await launchBrowser();
+try {
+  const session = await controls.signIn('secretary');
+  const client = await openClient(browser, { storage: { clinic_language: 'fr', ...sessionStorageOf(session) } });
+  await client.page.setViewportSize({ width: 1280, height: 800 });
+  await client.open('/patients');
+  const page = client.page;
+  await painted(page, 'return true', null);
+  const count = await page.locator('.mat-mdc-paginator-range-label').textContent();
+  console.log(`${PATIENTS} patients in the stand-in; paginator: ${count?.trim()}`);
+
+  const typing: number[] = [];
+  const answering: number[] = [];
+  const serverTimes: number[] = [];
+  const box = page.locator('input[name="search"]');
+  for (let run = 0; run < RUNS; run++) {
+    const term = SEARCHES[run % SEARCHES.length]!;
+    await box.fill('');
+    await page.waitForURL((url) => !url.search.includes('search'));
+    await painted(page, 'return true', null);
+    await box.focus();
+    await page.evaluate(() => performance.clearResourceTimings());
+    // Keystrokes as a quick typist makes them; the clock starts at the last one.
+    for (const letter of term.slice(0, -1)) await page.keyboard.type(letter, { delay: 40 });
+    const lastKey = await page.evaluate(() => performance.now());
+    await page.keyboard.type(term.at(-1)!);
+    const shown = await painted(
+      page,
+      "return location.search.includes('search=' + arg) && names.every((name) => name.normalize('NFD').replace(/[\\u0300-\\u036f]/g, '').toLowerCase().includes(arg))",
+      term,
+    );
+    typing.push(shown - lastKey);
+    answering.push(shown - lastKey - SEARCH_DELAY_MS);
+    const request = await page.evaluate(
+      () => (performance.getEntriesByType('resource') as PerformanceResourceTiming[]).filter((entry) => entry.name.includes('/patients/?')).at(-1)?.duration ?? NaN,
+    );
+    serverTimes.push(request);
+  }
+
+  await box.fill('');
+  await page.waitForURL((url) => !url.search.includes('search'));
+  await painted(page, 'return true', null);
+  const paging: number[] = [];
+  for (let run = 0; run < RUNS; run++) {
+    const before = (await page.locator('td.name').first().textContent()) ?? '';
+    const wanted = run + 2;
+    const clicked = await page.evaluate(() => performance.now());
+    await page.click('.mat-mdc-paginator-navigation-next');
+    const shown = await painted(page, "return location.search.includes('page=' + arg.page) && names[0] !== arg.before", { page: wanted, before });
+    paging.push(shown - clicked);
+  }
+
+  const far: number[] = [];
+  for (let run = 0; run < RUNS; run++) {
+    const target = 400 + run * 7;
+    const started = Date.now();
+    await client.open(`/patients?page=${target}`);
+    await painted(page, "return location.search.includes('page=' + arg)", target);
+    far.push(Date.now() - started);
+  }
+
+  console.log(summary('typing a search to painted rows', typing));
+  console.log(summary('  of which after the 300 ms wait', answering));
+  console.log(summary('  of which the search request', serverTimes));
+  console.log(summary('turning to the next page to painted rows', paging));
+  console.log(summary('opening a far page (400+) from its address', far));
+  await client.close();
+} finally {
+  await browser.close();
+  await Promise.all([app.close(), standIn.stop()]);
+}
