@@ -2,6 +2,8 @@
 // server, checks a local HTTPS update server, downloads and verifies a
 // package signed with a key made for the test, starts its installer and
 // ends itself; or, when something is wrong, stays up with the failure text.
+// It is driven either by commands sent from a page script, or as a user would
+// drive it: through the client's own prompt, pressed in the page.
 // The restart command is here too, for the same reason: the test must see
 // the program end and start again.
 
@@ -10,11 +12,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -59,6 +63,80 @@ constexpr const char* kUpdateScript = R"js(
   return JSON.stringify(report);
 )js";
 
+// Plays the user in front of the client's own update prompt; nothing here
+// sends a command until the end, when the bridge is asked whether it still
+// answers. It waits for the prompt whose text holds the announced version and
+// presses its button, then watches the notices that follow until none is
+// left; or, when the check fails, it waits for the client's warning. Every
+// snack bar is recorded as it comes, since one can replace another between
+// two polls, with the times it appeared and went (ms after the page's load).
+std::string prompt_script(const std::string& announced) {
+  return "const announced = " + nlohmann::json(announced).dump() + ";\n" + R"js(
+  const report = { language: document.documentElement.lang, notices: [], warnings: [], errors: [] };
+  const started = Date.now();
+  const now = () => Date.now() - started;
+  const show = value => (value instanceof Error ? value.message : String(value));
+  const keep = (list, original) => (...args) => {
+    list.push(args.map(show).join(' '));
+    original.apply(console, args);
+  };
+  console.warn = keep(report.warnings, console.warn);
+  console.error = keep(report.errors, console.error);
+
+  const flat = text => text.replace(/\s+/g, ' ').trim();
+  const seen = new Map();
+  const look = () => {
+    for (const box of document.querySelectorAll('mat-snack-bar-container')) {
+      let notice = seen.get(box);
+      if (!notice) {
+        notice = { text: '', action: null, shown: now(), gone: null };
+        seen.set(box, notice);
+        report.notices.push(notice);
+      }
+      const copy = box.cloneNode(true);
+      copy.querySelectorAll('button').forEach(b => b.remove());
+      if (flat(copy.textContent)) notice.text = flat(copy.textContent);
+      const button = box.querySelector('button');
+      if (button) notice.action = flat(button.textContent);
+    }
+    for (const [box, notice] of seen) if (notice.gone === null && !box.isConnected) notice.gone = now();
+  };
+  new MutationObserver(look).observe(document.body, { childList: true, subtree: true, characterData: true });
+  look();
+
+  const pause = ms => new Promise(r => setTimeout(r, ms));
+  const until = async (done, limit) => {
+    const end = Date.now() + limit;
+    while (!done() && Date.now() < end) await pause(50);
+    return done();
+  };
+  const promptButton = () => {
+    for (const box of document.querySelectorAll('mat-snack-bar-container')) {
+      const button = box.querySelector('.mat-mdc-snack-bar-action, button');
+      if (button && box.textContent.includes(announced)) return button;
+    }
+    return null;
+  };
+  const checkFailed = () => report.warnings.some(w => w.startsWith('Vérification des mises à jour impossible'));
+
+  await until(() => promptButton() !== null || checkFailed(), 20000);
+  const button = promptButton();
+  if (button) {
+    report.pressed = now();
+    button.click();
+    // A good update ends the program in here; otherwise the notices run their course.
+    await until(() => report.notices.length > 1 && report.notices.every(n => n.gone !== null), 30000);
+  } else {
+    // Give a prompt that should not come the time to come anyway.
+    await pause(1500);
+  }
+  look();
+  report.afterwards = await window.__KORVEL_IPC__.invoke('plugin:path|resolve_directory', { directory: 16 })
+    .then(() => 'answering', e => 'refusing: ' + e);
+  return JSON.stringify(report);
+)js";
+}
+
 // Records its arguments, one a line, where the test reads them.
 std::string setup_script(const fs::path& record) {
   return "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.string() + "'\n";
@@ -85,15 +163,31 @@ class HostRun {
     settings["report"] = (dir_ / "report").string();
     kt::write_file(dir_ / "settings.json", settings.dump());
 
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
-    const std::pair<const char*, fs::path> own[] = {
-        {"HOME", dir_ / "home"},           {"XDG_DATA_HOME", dir_ / "data"},
-        {"XDG_CACHE_HOME", dir_ / "cache"}, {"XDG_CONFIG_HOME", dir_ / "config"},
-        {"TMPDIR", dir_ / "tmp"},          {"KORVEL_TEST_HOST", dir_ / "settings.json"},
+    // English whatever the machine's locale, so that the client's texts are
+    // those the prompt tests expect; the page still reports its language.
+    const std::pair<std::string, std::string> own[] = {
+        {"HOME", (dir_ / "home").string()},
+        {"XDG_DATA_HOME", (dir_ / "data").string()},
+        {"XDG_CACHE_HOME", (dir_ / "cache").string()},
+        {"XDG_CONFIG_HOME", (dir_ / "config").string()},
+        {"TMPDIR", (dir_ / "tmp").string()},
+        {"KORVEL_TEST_HOST", (dir_ / "settings.json").string()},
+        {"GSETTINGS_BACKEND", "memory"},
+        {"LANGUAGE", "en_US:en"},
+        {"LANG", "C.UTF-8"},  // present on every glibc system
+        {"LC_ALL", ""},  // empty: left out
+        {"LC_MESSAGES", ""},
     };
-    for (const auto& [name, value] : own) environment.push_back(std::string(name) + "=" + value.string());
-    environment.emplace_back("GSETTINGS_BACKEND=memory");
+    // Replaced, not added: with a name twice, which one counts is up to the reader.
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string_view text(*entry);
+      const auto name = text.substr(0, text.find('='));
+      const bool replaced = std::any_of(std::begin(own), std::end(own), [&](const auto& o) { return o.first == name; });
+      if (!replaced) environment.emplace_back(text);
+    }
+    for (const auto& [name, value] : own)
+      if (!value.empty()) environment.push_back(name + "=" + value);
 
     std::vector<std::string> argv{KORVEL_TEST_HOST_PROGRAM};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -270,6 +364,118 @@ TEST_F(Update, FailuresLeaveTheHostRunningWithTheirText) {
       EXPECT_TRUE(events.empty()) << events.dump();
     }
     EXPECT_FALSE(fs::exists(record)) << "an installer ran";
+  }
+}
+
+// The client's texts around an update, in the language the page reports.
+struct PromptTexts {
+  std::string available;  // for version 1.3.0
+  std::string install;
+  std::string downloading;
+  std::string failed;
+};
+
+std::optional<PromptTexts> prompt_texts(const std::string& language) {
+  if (language == "en")
+    return PromptTexts{"A new version of Korvel (1.3.0) is available.", "Install",
+                       "Downloading the update… Korvel will restart on its own.",
+                       "The update could not be installed. It will be offered again at next start."};
+  if (language == "fr")
+    return PromptTexts{"Une nouvelle version de Korvel (1.3.0) est disponible.", "Installer",
+                       "Téléchargement de la mise à jour… Korvel redémarrera tout seul.",
+                       "La mise à jour n’a pas pu être installée. Réessayez au prochain démarrage."};
+  return std::nullopt;
+}
+
+TEST_F(Update, PressingThePromptsButtonStartsTheSetupProgramWithItsArgumentsAndEndsTheHostWithZero) {
+  const fs::path record = shared_->dir / "setup-arguments";
+  fs::remove(record);
+  HostRun host(case_dir_.path());
+  const HostEnd end = host.run(settings(shared_->server->url("/downloads/latest.json"), {prompt_script("1.3.0")}),
+                               {"--profile=clinic"});
+
+  ASSERT_TRUE(end.exit_code.has_value()) << "the host did not end\n" << end.error_stream;
+  EXPECT_EQ(*end.exit_code, 0) << end.error_stream;
+  // A report means the prompt never came or pressing it did not end the
+  // program; it tells what the page showed instead.
+  EXPECT_FALSE(fs::exists(host.report(0))) << kt::read_text(host.report(0));
+  const auto arguments = wait_for_file(record);
+  ASSERT_TRUE(arguments.has_value()) << "the setup program did not run\n" << end.error_stream;
+  EXPECT_EQ(*arguments, "/P\n/UPDATE\n/R\n/ARGS\n--profile=clinic\n");
+}
+
+TEST_F(Update, AnInstallFailingAfterThePromptShowsTheFailureNoticeAndLeavesTheHostRunning) {
+  const fs::path record = shared_->dir / "setup-arguments";
+  fs::remove(record);
+  HostRun host(case_dir_.path());
+  const HostEnd end = host.run(settings(shared_->server->url("/tampered/latest.json"), {prompt_script("1.3.0")}), {});
+  // The host ended only because the script closed its window.
+  ASSERT_TRUE(end.exit_code.has_value()) << "the host did not end\n" << end.error_stream;
+  EXPECT_EQ(*end.exit_code, 0) << end.error_stream;
+  EXPECT_FALSE(fs::exists(record)) << "an installer ran";
+
+  const auto report = nlohmann::json::parse(kt::read_text(host.report(0)), nullptr, false);
+  ASSERT_TRUE(report.is_object()) << kt::read_text(host.report(0)) << "\n" << end.error_stream;
+  SCOPED_TRACE(report.dump(2));
+  const auto texts = prompt_texts(report.value("language", ""));
+  ASSERT_TRUE(texts.has_value());
+  ASSERT_TRUE(report.contains("pressed")) << "no prompt with the version";
+  const auto notices = report.value("notices", nlohmann::json::array());
+  ASSERT_EQ(notices.size(), 3u);
+
+  const auto& prompt = notices[0];
+  EXPECT_EQ(prompt.value("text", ""), texts->available);
+  EXPECT_EQ(prompt.value("action", ""), texts->install);
+
+  // Pressing replaced the prompt with the downloading notice, which had no
+  // button and stayed until the failure took its place.
+  const auto& downloading = notices[1];
+  EXPECT_EQ(downloading.value("text", ""), texts->downloading);
+  EXPECT_TRUE(downloading["action"].is_null());
+  EXPECT_GE(downloading.value("shown", 0), report.value("pressed", 0));
+
+  const auto& failed = notices[2];
+  EXPECT_EQ(failed.value("text", ""), texts->failed);
+  EXPECT_TRUE(failed["action"].is_null());
+  // Up for its 8 seconds, give or take the animations and the polling.
+  const int lasted = failed.value("gone", 0) - failed.value("shown", 0);
+  EXPECT_GE(lasted, 7500);
+  EXPECT_LE(lasted, 12000);
+
+  // The host's own text reached the page, and the program went on.
+  const auto errors = report.value("errors", nlohmann::json::array());
+  EXPECT_NE(std::find(errors.begin(), errors.end(), "The signature verification failed"), errors.end());
+  EXPECT_EQ(report.value("afterwards", ""), "answering");
+}
+
+TEST_F(Update, AFailedCheckShowsNoPromptAndOnlyWarnsWithItsText) {
+  struct Case {
+    const char* name;
+    std::string endpoint;
+    std::string error;
+  };
+  const std::string port_and_path = shared_->server->url("/downloads/latest.json").substr(std::string("https").size());
+  const Case cases[] = {
+      {"http endpoint", "http" + port_and_path,
+       "The configured updater endpoint must use a secure protocol like `https`."},
+      {"status 500", shared_->server->url("/status/500"), "Could not fetch a valid release JSON from the remote"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kt::TempDir dir;
+    HostRun host(dir.path());
+    const HostEnd end = host.run(settings(c.endpoint, {prompt_script("1.3.0")}), {});
+    ASSERT_TRUE(end.exit_code.has_value()) << "the host did not end\n" << end.error_stream;
+    EXPECT_EQ(*end.exit_code, 0) << end.error_stream;
+
+    const auto report = nlohmann::json::parse(kt::read_text(host.report(0)), nullptr, false);
+    ASSERT_TRUE(report.is_object()) << kt::read_text(host.report(0)) << "\n" << end.error_stream;
+    SCOPED_TRACE(report.dump(2));
+    const auto warnings = report.value("warnings", nlohmann::json::array());
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(), "Vérification des mises à jour impossible " + c.error),
+              warnings.end());
+    EXPECT_TRUE(report.value("notices", nlohmann::json::array()).empty());
+    EXPECT_EQ(report.value("afterwards", ""), "answering");
   }
 }
 
