@@ -46,6 +46,8 @@ export const EMERGENCY_REASON_MIN_LENGTH = 10;
 
     mat-form-field {
       width: 100%;
+      // Room for the hint or error line above the next field's floating label.
+      margin-bottom: var(--space-2);
     }
 
     .intro {
