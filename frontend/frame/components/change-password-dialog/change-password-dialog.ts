@@ -66,7 +66,7 @@ interface ChangePasswordModel {
     <form novalidate (submit)="onSubmit($event)">
       <div class="app-dialog-header">
         <h2 mat-dialog-title>{{ 'password.change.title' | transloco }}</h2>
-        <button mat-icon-button type="button" mat-dialog-close [attr.aria-label]="'common.actions.close' | transloco">
+        <button mat-icon-button type="button" [mat-dialog-close]="undefined" [attr.aria-label]="'common.actions.close' | transloco">
           <mat-icon>close</mat-icon>
         </button>
       </div>
@@ -110,7 +110,7 @@ interface ChangePasswordModel {
         <app-form-alert [form]="form" />
       </mat-dialog-content>
       <mat-dialog-actions align="end">
-        <button mat-button type="button" mat-dialog-close>{{ 'common.actions.cancel' | transloco }}</button>
+        <button mat-button type="button" [mat-dialog-close]="undefined">{{ 'common.actions.cancel' | transloco }}</button>
         <button mat-flat-button type="submit" class="save" [disabled]="form().submitting()">
           @if (form().submitting()) {
             <mat-spinner class="submit-spinner" diameter="20" />

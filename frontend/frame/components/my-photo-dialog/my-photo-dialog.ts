@@ -26,7 +26,7 @@ import { AuthService } from '../../../core/session/auth.service';
   template: `
     <div class="app-dialog-header">
       <h2 mat-dialog-title>{{ 'photo.myPhotoTitle' | transloco }}</h2>
-      <button mat-icon-button type="button" mat-dialog-close [attr.aria-label]="'common.actions.close' | transloco">
+      <button mat-icon-button type="button" [mat-dialog-close]="undefined" [attr.aria-label]="'common.actions.close' | transloco">
         <mat-icon>close</mat-icon>
       </button>
     </div>
@@ -37,7 +37,7 @@ import { AuthService } from '../../../core/session/auth.service';
       }
     </mat-dialog-content>
     <mat-dialog-actions align="end">
-      <button mat-button type="button" mat-dialog-close>{{ 'common.actions.cancel' | transloco }}</button>
+      <button mat-button type="button" [mat-dialog-close]="undefined">{{ 'common.actions.cancel' | transloco }}</button>
       <button mat-flat-button type="button" class="save" [disabled]="change() === null || saving()" (click)="save()">
         @if (saving()) {
           <mat-spinner diameter="20" />
