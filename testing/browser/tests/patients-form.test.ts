@@ -17,8 +17,11 @@ before(async () => (browser = await launchBrowser()));
 after(() => browser?.close());
 beforeEach(() => standIn.reset());
 
-// A real PNG header: the stand-in checks the bytes, not only the declared type.
-const PNG = Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), Buffer.alloc(64, 7)]);
+// A real image, 1 x 1 pixel: the stand-in checks the bytes, and the list must be able to show it.
+const PNG = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==',
+  'base64',
+);
 
 const TEXT = {
   new: { fr: 'Nouveau patient', en: 'New patient' },
@@ -152,7 +155,7 @@ describe('the photo', () => {
         await dialog(page).waitFor({ state: 'detached' });
         const calls = patientCalls(client).filter((call) => !call.startsWith('GET'));
         assert.deepEqual(calls, ['POST /patients/', 'POST /patients/39/photo/']);
-        await listSettled(page);
+        await page.locator('tbody tr:first-child td.name', { hasText: 'Penda Aw' }).waitFor();
         const photo = await page.locator('tbody tr:first-child app-avatar img').getAttribute('src');
         assert.match(photo ?? '', /\/media\/patients\/39\/photo-/);
       } finally {
@@ -243,6 +246,7 @@ describe('the rules', () => {
       const page = client.page;
       await page.click('button.new');
       await save(page);
+      await dialog(page).locator('mat-error').first().waitFor();
       const errors = await dialog(page).locator('mat-error').allTextContents();
       assert.deepEqual(errors.map((text) => text.trim()).filter(Boolean), [
         'First name is required',
