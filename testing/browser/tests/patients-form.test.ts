@@ -240,6 +240,27 @@ describe('a national ID already held', () => {
 });
 
 describe('the rules', () => {
+  it('end the birth date picker at today, also when editing', async () => {
+    const client = await openPatients(browser, 'secretary', '/patients?search=awa%20diop');
+    try {
+      const page = client.page;
+      const today = await page.evaluate(() => {
+        const now = new Date();
+        return `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, '0')}-${String(now.getDate()).padStart(2, '0')}`;
+      });
+      for (const button of ['button.new', 'button.edit']) {
+        await page.click(button);
+        const birth = dialog(page).locator('input[aria-haspopup]');
+        await birth.waitFor();
+        await page.waitForFunction((expected) => document.querySelector('app-patient-form input[aria-haspopup]')?.getAttribute('max') === expected, today);
+        await dialog(page).locator('button.cancel').click();
+        await dialog(page).waitFor({ state: 'detached' });
+      }
+    } finally {
+      await client.close();
+    }
+  });
+
   it('send nothing while a required field is empty, each message under its field', async () => {
     const client = await openPatients(browser, 'secretary', '/patients', { lang: 'en' });
     try {

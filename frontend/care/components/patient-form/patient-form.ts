@@ -1,7 +1,7 @@
-import { ChangeDetectionStrategy, Component, computed, effect, inject, signal, untracked } from '@angular/core';
+import { ChangeDetectionStrategy, Component, afterRenderEffect, computed, effect, inject, signal, untracked, viewChild } from '@angular/core';
 import { FormField, email, form, required } from '@angular/forms/signals';
 import { MatButtonModule } from '@angular/material/button';
-import { MatDatepickerModule } from '@angular/material/datepicker';
+import { MatDatepickerInput, MatDatepickerModule } from '@angular/material/datepicker';
 import { MAT_DIALOG_DATA, MatDialogModule, MatDialogRef } from '@angular/material/dialog';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
@@ -114,6 +114,7 @@ export class PatientForm {
   protected readonly bloodTypes = BLOOD_TYPES;
   protected readonly bloodTypeLabels = BLOOD_TYPE_LABELS;
   protected readonly today = new Date();
+  private readonly birthInput = viewChild(MatDatepickerInput);
   protected readonly fullName = computed(() => `${this.model().first_name} ${this.model().last_name}`.trim());
   protected readonly fieldError = fieldError;
 
@@ -144,6 +145,19 @@ export class PatientForm {
         untracked(() => this.model.update((model) => ({ ...model })));
       }
       photoStateSeen = true;
+    });
+
+    // The picker's latest day is today. The field's signal-form binding sets
+    // the input's `max` from the form's own rules, which have none, over the
+    // template's `[max]`; set again once the input is drawn, it holds. A date
+    // typed later than today is the server's to refuse.
+    afterRenderEffect({
+      write: () => {
+        const input = this.birthInput();
+        if (input && input.max !== this.today) {
+          input.max = this.today;
+        }
+      },
     });
 
     // Escape and a click beside the dialog close it as its close button does,
