@@ -209,9 +209,8 @@ std::string session_script(const nlohmann::json& tokens) {
 
 // Runs once the patient list has loaded: waits for its rows and presses the
 // statement button of the first one, as a user would, then waits for the
-// client's request for it to reach the server. The press comes just after a
-// second starts: the server stamps each statement with the second it made it
-// in, so the test's own request for it, made right after, gets the same one.
+// client's request for it to reach the server. The server stamps a statement
+// with its day, so the test's own request for it gets the same bytes.
 constexpr const char* kStatementScript = R"js(
   const sleep = ms => new Promise(r => setTimeout(r, ms));
   const until = async (test, ms) => {
@@ -230,7 +229,6 @@ constexpr const char* kStatementScript = R"js(
   report.rowNumber = firstRow().querySelector('td.number')?.textContent.trim() ?? null;
   report.icon = button.querySelector('mat-icon')?.textContent.trim() ?? null;
 
-  await sleep(1000 - (Date.now() % 1000) + 20);
   report.pressedAt = Date.now();
   button.click();
   const asked = await until(async () => {
@@ -353,8 +351,7 @@ StatementRun run_host(const nlohmann::json& tokens) {
           close_window_of(view);
           return;
         }
-        // At once, while the server's clock is still in the second it made
-        // the client's statement in.
+        // The server's own copy, asked as the client asked for it.
         std::vector<std::string> headers{"Authorization: Bearer " + access};
         const nlohmann::json language = request.value("accept_language", nlohmann::json());
         if (language.is_string()) headers.push_back("Accept-Language: " + language.get<std::string>());
