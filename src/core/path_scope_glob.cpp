@@ -9,17 +9,25 @@ bool is_separator(char c) { return c == '/' || c == '\\'; }
 
 char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool same_text(std::string_view a, std::string_view b) {
+bool same_char(char a, char b, bool ignore_case) { return ignore_case ? fold(a) == fold(b) : a == b; }
+
+bool same_text(std::string_view a, std::string_view b, bool ignore_case) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (fold(a[i]) != fold(b[i])) return false;
+    if (!same_char(a[i], b[i], ignore_case)) return false;
   return true;
 }
 
-bool name_matches(std::string_view pattern, std::string_view name) {
+bool name_matches(std::string_view pattern, std::string_view name, bool ignore_case) {
   return wildcard_match(
-      pattern, name, [](char c) { return c == '*'; }, [](char a, char b) { return fold(a) == fold(b); });
+      pattern, name, [](char c) { return c == '*'; },
+      [ignore_case](char a, char b) { return same_char(a, b, ignore_case); });
 }
+
+struct PathName {
+  std::string_view text;
+  bool last;
+};
 
 }  // namespace
 
@@ -46,16 +54,22 @@ bool ScopeGlob::matches(std::string_view path) const {
   if (path.empty() || is_separator(path.front()) != absolute_) return false;
   for (std::size_t i = 1; i < path.size(); ++i)
     if (is_separator(path[i]) && is_separator(path[i - 1])) return false;
-  const std::vector<std::string_view> names = split_names(path);
-  for (std::string_view name : names)
-    if (name == "." || name == "..") return false;
+  const std::vector<std::string_view> split = split_names(path);
+  std::vector<PathName> names;
+  for (std::size_t i = 0; i < split.size(); ++i) {
+    if (split[i] == "." || split[i] == "..") return false;
+    names.push_back({split[i], i + 1 == split.size()});
+  }
 
   // The same matching as within a name, one level up: "**" is the star and a
-  // whole name is the character.
+  // whole name is the character. Letter case is ignored in the file's own
+  // name only: this file system tells "Downloads" from "downloads", so a
+  // folder differing in case is another folder, outside the scope.
   return wildcard_match(
       names_, names, [](const Name& pattern) { return pattern.any_folders; },
-      [](const Name& pattern, std::string_view name) {
-        return pattern.literal ? same_text(pattern.text, name) : name_matches(pattern.text, name);
+      [](const Name& pattern, const PathName& name) {
+        return pattern.literal ? same_text(pattern.text, name.text, name.last)
+                               : name_matches(pattern.text, name.text, name.last);
       });
 }
 

@@ -7,8 +7,8 @@
 namespace korvel {
 
 // One file-scope pattern, compiled once. "/" and "\" both separate names on
-// either side; ASCII letters compare without regard to case, every other byte
-// exactly; "*" stands for any run of characters within one name (a leading
+// either side; ASCII letters of the file's own (last) name compare without
+// regard to case, folder names and every other byte exactly; "*" stands for any run of characters within one name (a leading
 // "." included) and a name that is exactly "**" for any number of names, none
 // included. A folder given apart (a resolved folder variable) is compared as
 // plain text: a "*" in a user's folder name is not a wildcard.

@@ -38,8 +38,13 @@ TEST(ScopeGlob, MatchesNamesAsTheScopesAreWritten) {
       {"/d", "*.pdf", "/d/.pdf", true},
       {"/d", "a*b*c.pdf", "/d/aXbYbZc.pdf", true},
       {"/d", "a*b*c.pdf", "/d/aXbYbZ.pdf", false},
-      // Letters A to Z without regard to case; other bytes exactly.
-      {"/Users/Me", "*.pdf", "/users/ME/RAPPORT.PDF", true},
+      // Letters A to Z without regard to case in the file's name; other bytes
+      // exactly. Folders compare exactly: on this file system a folder that
+      // differs in case is another folder, outside the scope.
+      {"/Users/Me", "*.pdf", "/Users/Me/RAPPORT.PDF", true},
+      {"/Users/Me", "*.pdf", "/users/ME/RAPPORT.PDF", false},
+      {"/d", "documents/*", "/d/DOCUMENTS/a.pdf", false},
+      {"/d", "documents/RAPPORT.pdf", "/d/documents/rapport.PDF", true},
       {"/d", "é*.pdf", "/d/É.pdf", false},
       {"/d", "*.pdf", "/d/a.pdF", true},
       // Either separator on either side.
