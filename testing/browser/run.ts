@@ -49,7 +49,9 @@ try {
       'tsx',
       '--test',
       '--test-concurrency=1',
-      '--test-timeout=90000',
+      // Bounds a whole file (each runs in its own process): the longest hold
+      // dozens of cases, so this is a guard against a hang, not a pace.
+      '--test-timeout=600000',
       '--test-reporter=spec',
       '--test-reporter-destination=stdout',
       `--test-reporter=${join(here, 'support/summary-reporter.mjs')}`,
