@@ -35,7 +35,10 @@
 #include <webkit2/webkit2.h>
 
 #include "gobject_ptr.hpp"
+#include "host_test_support.hpp"
 #include "program.hpp"
+
+using korvel::gtk::host_test::evaluate;
 
 extern char** environ;
 
@@ -245,27 +248,6 @@ std::string statement_script() {
   return script;
 }
 
-using Evaluated = std::function<void(WebKitWebView*, nlohmann::json, std::string error)>;
-
-// Runs `body` in the page as the body of an async function that returns JSON
-// text, and hands over the parsed value or the failure.
-void evaluate(WebKitWebView* view, const std::string& body, Evaluated done) {
-  webkit_web_view_call_async_javascript_function(
-      view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<Evaluated> done(static_cast<Evaluated*>(data));
-        auto* view = WEBKIT_WEB_VIEW(source);
-        ErrorSlot error;
-        auto value = adopt(webkit_web_view_call_async_javascript_function_finish(view, result, error.out()));
-        if (!value) {
-          (*done)(view, nullptr, error.message());
-          return;
-        }
-        GCharPtr text(jsc_value_to_string(value.get()));
-        (*done)(view, nlohmann::json::parse(text.get(), nullptr, false), "");
-      },
-      new Evaluated(std::move(done)));
-}
 
 // The documents the client wrote, by name.
 std::vector<fs::path> documents() {
@@ -447,10 +429,6 @@ TEST(HostWindowStatement, OpeningAPatientsStatementWritesTheServersBytesIntoTheD
 
 namespace {
 
-void write_text(const std::filesystem::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary) << text;
-}
-
 // A home, user folders and configuration of the test's own, so that a run
 // neither reads nor leaves anything in the user's, and a default PDF viewer
 // that only records what it was asked to open.
@@ -460,24 +438,7 @@ void make_test_folders(const std::string& base) {
   f.base = base;
   f.app_cache = f.base / "cache" / "com.korvel.desktop";
   f.viewer_log = f.base / "viewer.log";
-  const fs::path home = f.base / "home";
-  const fs::path data = f.base / "data";
-  const fs::path config = f.base / "config";
-  for (const fs::path& folder : {home, data / "applications", config}) fs::create_directories(folder);
-
-  const fs::path viewer = f.base / "viewer.sh";
-  write_text(viewer, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + f.viewer_log.string() + "'\n");
-  fs::permissions(viewer, fs::perms::owner_all);
-  write_text(data / "applications" / "korvel-test-viewer.desktop",
-             "[Desktop Entry]\nType=Application\nName=Test viewer\nExec=" + viewer.string() +
-                 " %f\nMimeType=application/pdf;\nNoDisplay=true\n");
-  write_text(config / "mimeapps.list", "[Default Applications]\napplication/pdf=korvel-test-viewer.desktop\n");
-
-  g_setenv("HOME", home.c_str(), TRUE);
-  g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
-  g_setenv("XDG_DATA_HOME", data.c_str(), TRUE);
-  g_setenv("XDG_CACHE_HOME", (f.base / "cache").c_str(), TRUE);
-  g_setenv("XDG_CONFIG_HOME", config.c_str(), TRUE);
+  korvel::gtk::host_test::use_private_home(f.base, f.base / "home", f.viewer_log);
 }
 
 }  // namespace

@@ -21,9 +21,12 @@
 #include "origins.hpp"
 #include "client_table.hpp"
 #include "gobject_ptr.hpp"
+#include "host_test_support.hpp"
 #include "gtk_shell.hpp"
 #include "startup.hpp"
 #include "x11_hints.hpp"
+
+using korvel::gtk::host_test::evaluate;
 
 namespace korvel::gtk {
 namespace {
@@ -280,27 +283,6 @@ WindowFacts read_window(GtkWindow* window) {
   return facts;
 }
 
-using Evaluated = std::function<void(WebKitWebView*, nlohmann::json, std::string error)>;
-
-// Runs `body` in the page as the body of an async function that returns JSON
-// text, and hands over the parsed value or the failure.
-void evaluate(WebKitWebView* view, const std::string& body, Evaluated done) {
-  webkit_web_view_call_async_javascript_function(
-      view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<Evaluated> done(static_cast<Evaluated*>(data));
-        auto* view = WEBKIT_WEB_VIEW(source);
-        ErrorSlot error;
-        auto value = adopt(webkit_web_view_call_async_javascript_function_finish(view, result, error.out()));
-        if (!value) {
-          (*done)(view, nullptr, error.message());
-          return;
-        }
-        GCharPtr text(jsc_value_to_string(value.get()));
-        (*done)(view, nlohmann::json::parse(text.get(), nullptr, false), "");
-      },
-      new Evaluated(std::move(done)));
-}
 
 // Answers a save dialog as the user would, once it has been on screen a
 // moment: notes what it shows, then picks kDialogAnswers[n] in the folder
@@ -572,10 +554,6 @@ TEST_F(HostWindow, OpeningAPdfStartsTheDefaultViewerWithoutWaitingForIt) {
 
 namespace {
 
-void write_text(const std::filesystem::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary) << text;
-}
-
 // A home, user folders and configuration of the test's own, so that a run
 // neither reads nor leaves anything in the user's, and a default PDF viewer
 // that only records what it was asked to open.
@@ -588,25 +566,9 @@ void make_test_folders(const std::string& base) {
   f.app_cache = f.base / "cache" / "com.korvel.desktop";
   f.elsewhere = f.base / "elsewhere";
   f.viewer_log = f.base / "viewer.log";
-  const fs::path data = f.base / "data";
-  const fs::path config = f.base / "config";
-  for (const fs::path& folder : {f.downloads, f.elsewhere, data / "applications", config})
-    fs::create_directories(folder);
-
-  const fs::path viewer = f.base / "viewer.sh";
-  write_text(viewer, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + f.viewer_log.string() + "'\n");
-  fs::permissions(viewer, fs::perms::owner_all);
-  write_text(data / "applications" / "korvel-test-viewer.desktop",
-             "[Desktop Entry]\nType=Application\nName=Test viewer\nExec=" + viewer.string() +
-                 " %f\nMimeType=application/pdf;\nNoDisplay=true\n");
-  write_text(config / "mimeapps.list", "[Default Applications]\napplication/pdf=korvel-test-viewer.desktop\n");
-
-  g_setenv("HOME", f.home.c_str(), TRUE);
-  // The file chooser keeps its settings; no session bus here to keep them in.
-  g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
-  g_setenv("XDG_DATA_HOME", data.c_str(), TRUE);
-  g_setenv("XDG_CACHE_HOME", (f.base / "cache").c_str(), TRUE);
-  g_setenv("XDG_CONFIG_HOME", config.c_str(), TRUE);
+  fs::create_directories(f.downloads);
+  fs::create_directories(f.elsewhere);
+  korvel::gtk::host_test::use_private_home(f.base, f.home, f.viewer_log);
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+#include <webkit2/webkit2.h>
+
+namespace korvel::gtk::host_test {
+
+using Evaluated = std::function<void(WebKitWebView*, nlohmann::json, std::string error)>;
+
+// Runs `body` in the page as the body of an async function that returns JSON
+// text, and hands over the parsed value or the failure.
+void evaluate(WebKitWebView* view, const std::string& body, Evaluated done);
+
+void write_text(const std::filesystem::path& file, const std::string& text);
+
+// Points HOME and the XDG folders into `base`, so that a run neither reads nor
+// leaves anything in the user's, and makes the default PDF viewer a script
+// that only appends the file it was asked to open to `viewer_log`.
+void use_private_home(const std::filesystem::path& base, const std::filesystem::path& home,
+                      const std::filesystem::path& viewer_log);
+
+}  // namespace korvel::gtk::host_test
