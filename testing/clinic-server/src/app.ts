@@ -4,9 +4,12 @@ import Fastify, { type FastifyError, type FastifyInstance } from 'fastify';
 import type { Config } from './config.ts';
 import type { AppContext } from './context.ts';
 import { ApiFailure, failureFromFrameworkError, notFound, sendFailure } from './errors.ts';
+import { gate } from './gate.ts';
 import { accountRoutes } from './routes/accounts.ts';
 import { authRoutes } from './routes/auth.ts';
 import { clinicRoutes } from './routes/clinic.ts';
+import { departmentRoutes } from './routes/departments.ts';
+import { doctorRoutes } from './routes/doctors.ts';
 import { mediaRoutes } from './routes/media.ts';
 import { patientRoutes } from './routes/patients.ts';
 import { requestLogEntry, testControlRoutes } from './routes/test-controls.ts';
@@ -53,10 +56,14 @@ export async function buildApp(config: Config): Promise<{ app: FastifyInstance; 
 
   await app.register(
     async (api) => {
+      // Before any body is read, so a call without a valid token learns nothing else.
+      api.addHook('onRequest', gate(context, API_PREFIX));
       await authRoutes(api, context);
       await accountRoutes(api, context);
       await clinicRoutes(api, context);
       await patientRoutes(api, context);
+      await departmentRoutes(api, context);
+      await doctorRoutes(api, context);
     },
     { prefix: API_PREFIX },
   );

@@ -38,6 +38,21 @@ export function clinicToday(): string {
   return clinicDayOf(clinicNow());
 }
 
+export function isClinicClockPinned(): boolean {
+  return pinned !== null;
+}
+
+const ISO_DATE = /^(\d{4})-(\d{2})-(\d{2})$/;
+
+/** A YYYY-MM-DD day that exists: "2023-02-29" does not. */
+export function isCalendarDate(text: string): boolean {
+  const match = ISO_DATE.exec(text);
+  if (!match) return false;
+  const [year, month, day] = [Number(match[1]), Number(match[2]), Number(match[3])];
+  const date = new Date(Date.UTC(year, month - 1, day));
+  return date.getUTCFullYear() === year && date.getUTCMonth() === month - 1 && date.getUTCDate() === day;
+}
+
 export function clinicTimeZone(): string {
   return timeZone;
 }

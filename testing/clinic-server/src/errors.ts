@@ -4,12 +4,17 @@ export type Lang = 'fr' | 'en';
 
 /**
  * The client shows a body's `message` as it is, so every text a person may
- * read exists in both interface languages.
+ * read exists in both interface languages. `{name}` marks a placeholder
+ * that the failure fills in (see `translate`).
  */
 const MESSAGES = {
   required: { fr: 'Ce champ est obligatoire.', en: 'This field is required.' },
   invalid: { fr: 'Valeur invalide.', en: 'Invalid value.' },
   invalid_email: { fr: 'Saisissez une adresse e-mail valide.', en: 'Enter a valid email address.' },
+  email_taken: {
+    fr: "Un compte utilise déjà l'adresse {email}.",
+    en: 'An account already uses the address {email}.',
+  },
   invalid_credentials: {
     fr: 'Adresse e-mail ou mot de passe incorrect.',
     en: 'Incorrect email address or password.',
@@ -93,8 +98,14 @@ export function languageOf(request: FastifyRequest): Lang {
   return first?.trim().toLowerCase().startsWith('fr') ? 'fr' : 'en';
 }
 
-export function translate(code: MessageCode, lang: Lang): string {
-  return MESSAGES[code][lang];
+/** Values for a text's placeholders, by name. */
+export type MessageParams = Readonly<Record<string, string | number>>;
+
+/** The text in `lang`, each `{name}` replaced by its value; a placeholder without one stays as written. */
+export function translate(code: MessageCode, lang: Lang, params: MessageParams = {}): string {
+  return MESSAGES[code][lang].replace(/\{(\w+)\}/g, (placeholder, name: string) =>
+    Object.hasOwn(params, name) ? String(params[name]) : placeholder,
+  );
 }
 
 /**
@@ -110,12 +121,13 @@ export class ApiFailure extends Error {
     readonly text: MessageCode,
     readonly field: string | null = null,
     readonly shape: 'message' | 'detail' = 'message',
+    readonly params: MessageParams = {},
   ) {
     super(code);
   }
 
   body(lang: Lang): Record<string, unknown> {
-    const text = translate(this.text, lang);
+    const text = translate(this.text, lang, this.params);
     return this.shape === 'message'
       ? { code: this.code, message: text, field: this.field }
       : { code: this.code, detail: text };
@@ -123,8 +135,8 @@ export class ApiFailure extends Error {
 }
 
 /** 400 naming the body member at fault. */
-export function invalidField(field: string, code: MessageCode = 'invalid'): ApiFailure {
-  return new ApiFailure(400, code, code, field);
+export function invalidField(field: string, code: MessageCode = 'invalid', params: MessageParams = {}): ApiFailure {
+  return new ApiFailure(400, code, code, field, 'message', params);
 }
 
 export function requiredField(field: string): ApiFailure {

@@ -1,5 +1,5 @@
 import type { FastifyRequest } from 'fastify';
-import { notFound } from './errors.ts';
+import { invalidField, notFound } from './errors.ts';
 import { serverOrigin } from './urls.ts';
 
 export interface Page<T> {
@@ -47,4 +47,40 @@ export function paginate<T>(request: FastifyRequest, rows: readonly T[]): Page<T
     previous: page > 1 ? linkTo(page - 1) : null,
     results: rows.slice((page - 1) * size, page * size),
   };
+}
+
+function queryValue(request: FastifyRequest, name: string): string {
+  const value = (request.query as Record<string, unknown> | undefined)?.[name];
+  return typeof value === 'string' ? value.trim() : '';
+}
+
+/** A text parameter of a list's query; '' when it is absent. */
+export function textParam(request: FastifyRequest, name: string): string {
+  return queryValue(request, name);
+}
+
+/**
+ * A choice filter: null (no filter) when absent or empty, else one of
+ * `allowed`; anything else is refused with 400 on the parameter, so a
+ * misspelt filter never passes for "all".
+ */
+export function choiceParam<T extends string>(request: FastifyRequest, name: string, allowed: readonly T[]): T | null {
+  const value = queryValue(request, name);
+  if (value === '') return null;
+  if (!allowed.includes(value as T)) throw invalidField(name, 'invalid_choice');
+  return value as T;
+}
+
+/** A yes/no filter written "true" or "false"; null when absent or empty. */
+export function flagParam(request: FastifyRequest, name: string): boolean | null {
+  const value = choiceParam(request, name, ['true', 'false']);
+  return value === null ? null : value === 'true';
+}
+
+/** A filter on a record id; null when absent or empty. */
+export function idParam(request: FastifyRequest, name: string): number | null {
+  const value = queryValue(request, name);
+  if (value === '') return null;
+  if (!/^\d+$/.test(value)) throw invalidField(name, 'invalid_choice');
+  return Number(value);
 }

@@ -2,6 +2,8 @@
  * The demo clinic's patients, with the invoices and payments of their account
  * statements, and, on request, thousands more for benchmarks.
  */
+import { accountByUsername } from './rules.ts';
+import type { Account } from './seed.ts';
 
 export const GENDERS = ['male', 'female', 'other'] as const;
 export type Gender = (typeof GENDERS)[number];
@@ -133,13 +135,17 @@ const DEMO_PATIENTS: DemoPatient[] = [
   ['Modou', 'Lô', 'male', '1969-10-24', '+221 70 908 71 26', '', 'O+', '1 751 1969 05319'],
 ];
 
-/** Patients the demo doctor (`doctor_id` 1) treats, by position in the list above. */
-const DEMO_DOCTOR_PATIENTS = [0, 1, 3, 5, 7, 11, 14, 18, 21, 25];
+/** Patients each doctor treats, by position in the list above; doctors by username. */
+const TREATED_BY: Record<string, number[]> = {
+  doctor: [0, 1, 3, 5, 7, 11, 14, 18, 21, 25],
+  // The children, Moussa Diallo (14) shared with the demo doctor.
+  doctor2: [4, 14, 19, 32],
+};
 /** Deactivated patients, by position. */
 const INACTIVE_PATIENTS = [12, 30];
 /** The patient whose portal account is the demo account "patient". */
 const PORTAL_PATIENT = 7;
-const PORTAL_ACCOUNT_ID = 8;
+const PORTAL_USERNAME = 'patient';
 
 type DemoInvoice = [
   patient: number,
@@ -215,7 +221,15 @@ function money(amount: number): string {
  * The demo patients, then generated ones until `count` patients exist (no
  * more than the demo ones when `count` is smaller).
  */
-export function seedPatients(clinic: number, currency: string, doctorIds: number[], count = 0): PatientData {
+export function seedPatients(clinic: number, currency: string, accounts: Map<number, Account>, count = 0): PatientData {
+  const doctorOf = (username: string): number => {
+    const id = accountByUsername(accounts, username).doctor_id;
+    if (id === null) throw new Error(`"${username}" has no doctor profile`);
+    return id;
+  };
+  const treating = Object.entries(TREATED_BY).map(([username, positions]) => ({ doctor: doctorOf(username), positions }));
+  const demoDoctor = doctorOf('doctor');
+  const portalAccount = accountByUsername(accounts, PORTAL_USERNAME).id;
   const patients = new Map<number, Patient>();
   let sequence = 0;
   const add = (patient: Omit<Patient, 'id' | 'clinic' | 'patient_number'>) => {
@@ -239,8 +253,8 @@ export function seedPatients(clinic: number, currency: string, doctorIds: number
       photo: null,
       is_active: !INACTIVE_PATIENTS.includes(index),
       created_at: created.toISOString(),
-      doctors: DEMO_DOCTOR_PATIENTS.includes(index) ? doctorIds.slice(0, 1) : [],
-      account: index === PORTAL_PATIENT ? PORTAL_ACCOUNT_ID : null,
+      doctors: treating.filter(({ positions }) => positions.includes(index)).map(({ doctor }) => doctor),
+      account: index === PORTAL_PATIENT ? portalAccount : null,
     });
   });
 
@@ -261,7 +275,7 @@ export function seedPatients(clinic: number, currency: string, doctorIds: number
       photo: null,
       is_active: next() > 0.03,
       created_at: created.toISOString(),
-      doctors: next() < 0.1 ? doctorIds.slice(0, 1) : [],
+      doctors: next() < 0.1 ? [demoDoctor] : [],
       account: null,
     });
   }

@@ -1,6 +1,9 @@
 import { readFileSync } from 'node:fs';
 import type { Lang } from './errors.ts';
+import { openMedicalRecord, type MedicalRecord } from './medical-records.ts';
 import { hashPassword, type PasswordHash } from './passwords.ts';
+import { addAccount } from './rules.ts';
+import { seedDoctors, type DoctorData } from './seed-doctors.ts';
 import { seedPatients, type PatientData } from './seed-patients.ts';
 
 /** In priority order: a user's primary role is the first one held. */
@@ -56,10 +59,11 @@ export interface MediaFile {
   bytes: Buffer;
 }
 
-export interface SeedData extends PatientData {
+export interface SeedData extends PatientData, DoctorData {
   clinics: Map<number, Clinic>;
   accounts: Map<number, Account>;
   media: Map<string, MediaFile>;
+  medicalRecords: Map<number, MedicalRecord>;
 }
 
 export interface SeedOptions {
@@ -77,12 +81,12 @@ const LOGO_DARK = `/media/clinics/${DEMO_CLINIC_ID}/logo-dark.svg`;
 const logoLight = readFileSync(new URL('../assets/logo-light.svg', import.meta.url));
 const logoDark = readFileSync(new URL('../assets/logo-dark.svg', import.meta.url));
 
-type DemoAccount = Pick<Account, 'username' | 'first_name' | 'last_name' | 'roles'> &
-  Partial<Pick<Account, 'doctor_id'>>;
+// A doctor's `doctor_id` comes from the doctor profiles (seed-doctors.ts).
+type DemoAccount = Pick<Account, 'username' | 'first_name' | 'last_name' | 'roles'>;
 
 const DEMO_ACCOUNTS: DemoAccount[] = [
   { username: 'admin', first_name: 'Aïssatou', last_name: 'Diallo', roles: ['clinic_admin'] },
-  { username: 'doctor', first_name: 'Mamadou', last_name: 'Ndiaye', roles: ['doctor'], doctor_id: 1 },
+  { username: 'doctor', first_name: 'Mamadou', last_name: 'Ndiaye', roles: ['doctor'] },
   { username: 'accountant', first_name: 'Fatou', last_name: 'Sarr', roles: ['accountant'] },
   { username: 'pharmacist', first_name: 'Ibrahima', last_name: 'Fall', roles: ['pharmacist'] },
   { username: 'labtech', first_name: 'Awa', last_name: 'Cissé', roles: ['lab_technician'] },
@@ -92,6 +96,13 @@ const DEMO_ACCOUNTS: DemoAccount[] = [
   { username: 'manager', first_name: 'Mariama', last_name: 'Sow', roles: ['clinic_admin', 'accountant'] },
   // No names either, so the frame's fallback to the user name can be seen.
   { username: 'noroles', first_name: '', last_name: '', roles: [] },
+  // Added after the first ten, whose ids stay as they were.
+  { username: 'doctor2', first_name: 'Rama', last_name: 'Diagne', roles: ['doctor'] },
+  { username: 'docdesk', first_name: 'Omar', last_name: 'Sané', roles: ['doctor', 'secretary'] },
+  // The other doctors of the demo clinic's doctor list.
+  { username: 'mdiouf', first_name: 'Marième', last_name: 'Diouf', roles: ['doctor'] },
+  { username: 'ygaye', first_name: 'Youssou', last_name: 'Gaye', roles: ['doctor'] },
+  { username: 'akebe', first_name: 'Astou', last_name: 'Kébé', roles: ['doctor'] },
 ];
 
 /** A fresh copy of the demo data on every call, so a reset restores it exactly. */
@@ -114,10 +125,8 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
   };
 
   const accounts = new Map<number, Account>();
-  DEMO_ACCOUNTS.forEach((demo, index) => {
-    const id = index + 1;
-    accounts.set(id, {
-      id,
+  for (const demo of DEMO_ACCOUNTS) {
+    addAccount(accounts, {
       username: demo.username,
       email: `${demo.username}@${DEMO_DOMAIN}`,
       first_name: demo.first_name,
@@ -126,22 +135,27 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
       roles: [...demo.roles],
       language: 'fr',
       clinic: DEMO_CLINIC_ID,
-      doctor_id: demo.doctor_id ?? null,
+      doctor_id: null,
       is_active: true,
       password: hashPassword(demoPassword),
     });
-  });
+  }
+  const doctorData = seedDoctors(clinic.id, accounts);
 
   const media = new Map<string, MediaFile>([
     [LOGO_LIGHT, { contentType: 'image/svg+xml', bytes: logoLight }],
     [LOGO_DARK, { contentType: 'image/svg+xml', bytes: logoDark }],
   ]);
 
-  const doctorIds = [...accounts.values()].flatMap((account) => (account.doctor_id === null ? [] : [account.doctor_id]));
+  const patientData = seedPatients(clinic.id, clinic.currency, accounts, options.patientCount);
+  const medicalRecords = new Map<number, MedicalRecord>();
+  for (const patient of patientData.patients.values()) openMedicalRecord(medicalRecords, patient);
   return {
     clinics: new Map([[clinic.id, clinic]]),
     accounts,
     media,
-    ...seedPatients(clinic.id, clinic.currency, doctorIds, options.patientCount),
+    ...doctorData,
+    medicalRecords,
+    ...patientData,
   };
 }

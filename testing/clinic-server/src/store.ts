@@ -1,3 +1,4 @@
+import { resetClinicClock } from './clinic-clock.ts';
 import type { Config } from './config.ts';
 import { seed, type Account, type Clinic, type SeedData } from './seed.ts';
 
@@ -63,6 +64,7 @@ export class Store {
     this.accessTtlSeconds = this.config.accessTtlSeconds;
     this.refreshTtlSeconds = this.config.refreshTtlSeconds;
     this.refreshStatus = null;
+    resetClinicClock();
   }
 
   account(id: number): Account | undefined {

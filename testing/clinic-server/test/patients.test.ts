@@ -171,6 +171,18 @@ describe('creating and editing', () => {
     assert.equal(second.patient_number, `PAT-${new Date().getUTCFullYear()}-00040`);
   });
 
+  it('gives every patient one medical record, opened empty at registration', async () => {
+    const saved = (await call('secretary', 'POST', '/patients/', BODY)).json();
+    const { patients, medicalRecords } = h.context.store.data;
+    const recordsOf = (id: number) => [...medicalRecords.values()].filter((record) => record.patient === id);
+    for (const patient of patients.values()) assert.equal(recordsOf(patient.id).length, 1, patient.last_name);
+    const [record] = recordsOf(saved.id);
+    assert.deepEqual(
+      { clinic: record!.clinic, allergies: record!.allergies, medical_history: record!.medical_history, observations: record!.observations },
+      { clinic: 1, allergies: '', medical_history: '', observations: '' },
+    );
+  });
+
   const refusals = [
     { label: 'no first name', change: { first_name: '' }, field: 'first_name', code: 'required' },
     { label: 'no phone', change: { phone: undefined }, field: 'phone', code: 'required' },

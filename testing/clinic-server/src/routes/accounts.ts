@@ -1,11 +1,13 @@
 import { randomBytes } from 'node:crypto';
 import type { FastifyInstance, FastifyRequest } from 'fastify';
 import { bodyOf, requiredEmail, requiredText } from '../body.ts';
-import { requireAccount, signedIn, type AppContext } from '../context.ts';
+import { signedIn, type AppContext } from '../context.ts';
 import { ApiFailure, invalidField, languageOf, requiredField, translate } from '../errors.ts';
 import { hashPassword, verifyPassword } from '../passwords.ts';
 import type { Account } from '../seed.ts';
 import { mediaUrl } from '../urls.ts';
+
+const NO_VAT_RATE = '0.0000';
 
 /** The signed-in user as the client keeps it. */
 export function currentUser(request: FastifyRequest, context: AppContext, account: Account) {
@@ -21,7 +23,8 @@ export function currentUser(request: FastifyRequest, context: AppContext, accoun
     language: account.language,
     clinic: account.clinic,
     clinic_currency: clinic?.currency ?? null,
-    clinic_vat_rate: clinic?.vat_rate ?? null,
+    // Invoices carry no VAT while the clinic has it off, whatever rate is kept for later.
+    clinic_vat_rate: clinic === undefined ? null : clinic.vat_enabled ? clinic.vat_rate : NO_VAT_RATE,
     doctor_id: account.doctor_id,
   };
 }
@@ -86,12 +89,11 @@ async function uploadedPhoto(request: FastifyRequest): Promise<{ type: 'png' | '
 
 export async function accountRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
   const { store } = context;
-  const guard = { preHandler: requireAccount(context) };
 
-  app.get('/accounts/me/', guard, async (request) => currentUser(request, context, signedIn(request)));
+  app.get('/accounts/me/', async (request) => currentUser(request, context, signedIn(request)));
 
   // Only the language is changed here; the client sends nothing else.
-  app.patch('/accounts/me/', guard, async (request) => {
+  app.patch('/accounts/me/', async (request) => {
     const account = signedIn(request);
     const body = bodyOf(request);
     if ('language' in body) {
@@ -101,7 +103,7 @@ export async function accountRoutes(app: FastifyInstance, context: AppContext): 
     return currentUser(request, context, account);
   });
 
-  app.post('/accounts/me/photo/', guard, async (request) => {
+  app.post('/accounts/me/photo/', async (request) => {
     const account = signedIn(request);
     const photo = await uploadedPhoto(request);
     if (account.photo !== null) store.data.media.delete(account.photo);
@@ -112,14 +114,14 @@ export async function accountRoutes(app: FastifyInstance, context: AppContext): 
     return currentUser(request, context, account);
   });
 
-  app.delete('/accounts/me/photo/', guard, async (request, reply) => {
+  app.delete('/accounts/me/photo/', async (request, reply) => {
     const account = signedIn(request);
     if (account.photo !== null) store.data.media.delete(account.photo);
     account.photo = null;
     return reply.code(204).send();
   });
 
-  app.post('/accounts/me/password/', guard, async (request) => {
+  app.post('/accounts/me/password/', async (request) => {
     const account = signedIn(request);
     const body = bodyOf(request);
     const current = requiredText(body, 'current_password');

@@ -1,6 +1,7 @@
 import type { FastifyInstance, FastifyRequest } from 'fastify';
-import { requireAccount, signedIn, type AppContext } from '../context.ts';
+import { signedIn, type AppContext } from '../context.ts';
 import { notFound } from '../errors.ts';
+import { pathId } from '../rules.ts';
 import type { Clinic } from '../seed.ts';
 import { mediaUrl } from '../urls.ts';
 
@@ -15,12 +16,10 @@ export function clinicRecord(request: FastifyRequest, clinic: Clinic) {
 }
 
 export async function clinicRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
-  const guard = { preHandler: requireAccount(context) };
-
-  app.get<{ Params: { id: string } }>('/clinics/:id/', guard, async (request) => {
+  app.get<{ Params: { id: string } }>('/clinics/:id/', async (request) => {
     const account = signedIn(request);
     // Every answer is scoped to the user's own clinic: another one does not exist for them.
-    const id = /^\d+$/.test(request.params.id) ? Number(request.params.id) : NaN;
+    const id = pathId(request.params.id);
     const clinic = id === account.clinic ? context.store.clinic(id) : undefined;
     if (!clinic) throw notFound();
     return clinicRecord(request, clinic);

@@ -1,10 +1,13 @@
 import { randomBytes } from 'node:crypto';
 import type { FastifyInstance, FastifyRequest } from 'fastify';
 import { bodyOf, requiredEmail, requiredText } from '../body.ts';
-import { requireAccount, signedIn, type AppContext } from '../context.ts';
+import { clinicNow, clinicToday, isCalendarDate } from '../clinic-clock.ts';
+import { signedIn, type AppContext } from '../context.ts';
 import { toCsv } from '../csv.ts';
-import { forbidden, invalidField, languageOf, notFound, requiredField } from '../errors.ts';
-import { paginate } from '../paging.ts';
+import { invalidField, languageOf, notFound, requiredField } from '../errors.ts';
+import { openMedicalRecord } from '../medical-records.ts';
+import { paginate, textParam } from '../paging.ts';
+import { STAFF_ROLES, bySearch, maySeePatient, pathId, requireRole } from '../rules.ts';
 import type { Account, Role } from '../seed.ts';
 import {
   BLOOD_TYPES,
@@ -18,45 +21,12 @@ import { statementPdf } from '../statement-pdf.ts';
 import { mediaUrl } from '../urls.ts';
 import { PHOTO_MAX_BYTES, imageType } from './accounts.ts';
 
-const STAFF_ROLES: readonly Role[] = ['clinic_admin', 'doctor', 'accountant', 'pharmacist', 'lab_technician', 'nurse', 'secretary'];
 const MANAGE_ROLES: readonly Role[] = ['secretary', 'clinic_admin'];
 const STATEMENT_ROLES: readonly Role[] = ['secretary', 'accountant', 'clinic_admin'];
 const EMERGENCY_GRANT_MS = 24 * 60 * 60 * 1000;
 const REASON_MIN_LENGTH = 10;
 
 type PatientAnswer = ReturnType<typeof patientRecord>;
-
-function holds(account: Account, roles: readonly Role[]): boolean {
-  return account.roles.some((role) => roles.includes(role));
-}
-
-function requireRole(account: Account, roles: readonly Role[]): void {
-  if (!holds(account, roles)) throw forbidden();
-}
-
-/**
- * A doctor whose only staff role is doctor sees the patients he or she
- * treats, plus those opened by an emergency access for 24 hours. Any other
- * staff role works on the whole patient list of the clinic.
- */
-function restrictedToOwnPatients(account: Account): boolean {
-  return account.roles.includes('doctor') && !holds(account, STAFF_ROLES.filter((role) => role !== 'doctor'));
-}
-
-/** Lower case without accents, so that "keita" finds "Keïta". */
-function folded(text: string): string {
-  return text.normalize('NFD').replace(/\p{Diacritic}/gu, '').toLowerCase();
-}
-
-const ISO_DATE = /^(\d{4})-(\d{2})-(\d{2})$/;
-
-function isRealDate(text: string): boolean {
-  const match = ISO_DATE.exec(text);
-  if (!match) return false;
-  const [year, month, day] = [Number(match[1]), Number(match[2]), Number(match[3])];
-  const date = new Date(Date.UTC(year, month - 1, day));
-  return date.getUTCFullYear() === year && date.getUTCMonth() === month - 1 && date.getUTCDate() === day;
-}
 
 function optionalText(body: Record<string, unknown>, field: string): string {
   const value = body[field];
@@ -82,8 +52,8 @@ function patientFields(body: Record<string, unknown>): PatientFields {
   const first_name = requiredText(body, 'first_name');
   const last_name = requiredText(body, 'last_name');
   const date_of_birth = requiredText(body, 'date_of_birth');
-  if (!isRealDate(date_of_birth)) throw invalidField('date_of_birth', 'invalid_date');
-  if (date_of_birth > new Date().toISOString().slice(0, 10)) throw invalidField('date_of_birth', 'date_in_future');
+  if (!isCalendarDate(date_of_birth)) throw invalidField('date_of_birth', 'invalid_date');
+  if (date_of_birth > clinicToday()) throw invalidField('date_of_birth', 'date_in_future');
   const gender = choice<Gender>(body, 'gender', GENDERS);
   const phone = requiredText(body, 'phone');
   // Stored without outer blanks, as the real server's e-mail fields do.
@@ -153,27 +123,11 @@ function portalEmailConflict(context: AppContext, patient: Patient): boolean {
 
 export async function patientRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
   const { store } = context;
-  const guard = { preHandler: requireAccount(context) };
-
-  const hasEmergencyAccess = (account: Account, patient: Patient): boolean => {
-    const now = Date.now();
-    return store.data.emergencyGrants.some(
-      (grant) => grant.account === account.id && grant.patient === patient.id && grant.expires_at > now,
-    );
-  };
 
   /** The clinic's patients the account may see, in list order: last name, first name, number. */
   const visiblePatients = (account: Account): Patient[] => {
     requireRole(account, STAFF_ROLES);
-    const restricted = restrictedToOwnPatients(account);
-    const rows: Patient[] = [];
-    for (const patient of store.data.patients.values()) {
-      if (patient.clinic !== account.clinic) continue;
-      if (restricted && !(account.doctor_id !== null && patient.doctors.includes(account.doctor_id)) && !hasEmergencyAccess(account, patient)) {
-        continue;
-      }
-      rows.push(patient);
-    }
+    const rows = [...store.data.patients.values()].filter((patient) => maySeePatient(store.data.emergencyGrants, account, patient));
     return rows.sort(
       (a, b) =>
         a.last_name.localeCompare(b.last_name, 'fr') ||
@@ -186,16 +140,8 @@ export async function patientRoutes(app: FastifyInstance, context: AppContext): 
   const patientOf = (request: FastifyRequest<{ Params: { id: string } }>): Patient => {
     const account = signedIn(request);
     requireRole(account, STAFF_ROLES);
-    const id = /^\d+$/.test(request.params.id) ? Number(request.params.id) : NaN;
-    const patient = store.data.patients.get(id);
-    if (!patient || patient.clinic !== account.clinic) throw notFound();
-    if (
-      restrictedToOwnPatients(account) &&
-      !(account.doctor_id !== null && patient.doctors.includes(account.doctor_id)) &&
-      !hasEmergencyAccess(account, patient)
-    ) {
-      throw notFound();
-    }
+    const patient = store.data.patients.get(pathId(request.params.id));
+    if (!patient || !maySeePatient(store.data.emergencyGrants, account, patient)) throw notFound();
     return patient;
   };
 
@@ -209,26 +155,21 @@ export async function patientRoutes(app: FastifyInstance, context: AppContext): 
     }
   };
 
-  app.get('/patients/', guard, async (request) => {
+  app.get('/patients/', async (request) => {
     const account = signedIn(request);
     const query = request.query as Record<string, unknown>;
     let rows = visiblePatients(account);
     const gender = typeof query.gender === 'string' ? query.gender : '';
     if (gender !== '') rows = rows.filter((patient) => patient.gender === gender);
-    // Every word must be found in the name, the phone or the number.
-    const terms = typeof query.search === 'string' ? folded(query.search).split(/\s+/).filter(Boolean) : [];
-    if (terms.length > 0) {
-      rows = rows.filter((patient) => {
-        const haystack = folded(`${patient.first_name} ${patient.last_name} ${patient.patient_number}`);
-        const digits = patient.phone.replace(/\D/g, '');
-        return terms.every((term) => haystack.includes(term) || (/\d/.test(term) && digits.includes(term.replace(/\D/g, ''))));
-      });
-    }
+    rows = bySearch(rows, textParam(request, 'search'), (patient) => ({
+      texts: [patient.first_name, patient.last_name, patient.patient_number],
+      phones: [patient.phone],
+    }));
     const page = paginate(request, rows);
     return { ...page, results: page.results.map((patient) => patientRecord(request, context, patient)) };
   });
 
-  app.post('/patients/', guard, async (request, reply) => {
+  app.post('/patients/', async (request, reply) => {
     const account = signedIn(request);
     requireRole(account, MANAGE_ROLES);
     const fields = patientFields(bodyOf(request));
@@ -236,12 +177,13 @@ export async function patientRoutes(app: FastifyInstance, context: AppContext): 
     const clinic = account.clinic!;
     const sequence = (store.data.patientSequence.get(clinic) ?? 0) + 1;
     store.data.patientSequence.set(clinic, sequence);
-    const now = new Date();
+    const now = clinicNow();
     const id = Math.max(0, ...store.data.patients.keys()) + 1;
     const patient: Patient = {
       id,
       clinic,
-      patient_number: formatPatientNumber(now.getUTCFullYear(), sequence),
+      // The year of the clinic's calendar, which may differ from the UTC one around New Year.
+      patient_number: formatPatientNumber(Number(clinicToday().slice(0, 4)), sequence),
       ...fields,
       photo: null,
       is_active: true,
@@ -250,11 +192,12 @@ export async function patientRoutes(app: FastifyInstance, context: AppContext): 
       account: null,
     };
     store.data.patients.set(id, patient);
+    openMedicalRecord(store.data.medicalRecords, patient);
     return reply.code(201).send(patientRecord(request, context, patient));
   });
 
   // Both before the `{id}` routes, as the real server routes them.
-  app.get('/patients/export/', guard, async (request, reply) => {
+  app.get('/patients/export/', async (request, reply) => {
     const rows = visiblePatients(signedIn(request));
     const csv = toCsv(
       ['patient_number', 'last_name', 'first_name', 'date_of_birth', 'gender', 'phone', 'email', 'blood_type', 'national_id', 'is_active', 'created_at'],
@@ -278,7 +221,7 @@ export async function patientRoutes(app: FastifyInstance, context: AppContext): 
       .send(csv);
   });
 
-  app.post('/patients/emergency-access/', guard, async (request) => {
+  app.post('/patients/emergency-access/', async (request) => {
     const account = signedIn(request);
     requireRole(account, ['doctor']);
     const body = bodyOf(request);
@@ -291,7 +234,7 @@ export async function patientRoutes(app: FastifyInstance, context: AppContext): 
       (candidate) => candidate.clinic === account.clinic && candidate.patient_number === wanted,
     );
     if (!patient) throw invalidField('patient_number', 'unknown_patient_number');
-    const now = Date.now();
+    const now = clinicNow().getTime();
     store.data.emergencyGrants.push({
       account: account.id,
       patient: patient.id,
@@ -302,11 +245,11 @@ export async function patientRoutes(app: FastifyInstance, context: AppContext): 
     return { patient_number: patient.patient_number, expires_at: new Date(now + EMERGENCY_GRANT_MS).toISOString() };
   });
 
-  app.get<{ Params: { id: string } }>('/patients/:id/', guard, async (request) =>
+  app.get<{ Params: { id: string } }>('/patients/:id/', async (request) =>
     patientRecord(request, context, patientOf(request)),
   );
 
-  app.put<{ Params: { id: string } }>('/patients/:id/', guard, async (request): Promise<PatientAnswer> => {
+  app.put<{ Params: { id: string } }>('/patients/:id/', async (request): Promise<PatientAnswer> => {
     const account = signedIn(request);
     const patient = patientOf(request);
     requireRole(account, MANAGE_ROLES);
@@ -317,7 +260,7 @@ export async function patientRoutes(app: FastifyInstance, context: AppContext): 
   });
 
   // Deactivation keeps the patient and the history; the list still shows it.
-  app.delete<{ Params: { id: string } }>('/patients/:id/', guard, async (request, reply) => {
+  app.delete<{ Params: { id: string } }>('/patients/:id/', async (request, reply) => {
     const account = signedIn(request);
     const patient = patientOf(request);
     requireRole(account, ['clinic_admin']);
@@ -325,7 +268,7 @@ export async function patientRoutes(app: FastifyInstance, context: AppContext): 
     return reply.code(204).send();
   });
 
-  app.post<{ Params: { id: string } }>('/patients/:id/reactivate/', guard, async (request) => {
+  app.post<{ Params: { id: string } }>('/patients/:id/reactivate/', async (request) => {
     const account = signedIn(request);
     const patient = patientOf(request);
     requireRole(account, ['clinic_admin']);
@@ -333,7 +276,7 @@ export async function patientRoutes(app: FastifyInstance, context: AppContext): 
     return patientRecord(request, context, patient);
   });
 
-  app.get<{ Params: { id: string } }>('/patients/:id/statement-pdf/', guard, async (request, reply) => {
+  app.get<{ Params: { id: string } }>('/patients/:id/statement-pdf/', async (request, reply) => {
     const account = signedIn(request);
     const patient = patientOf(request);
     requireRole(account, STATEMENT_ROLES);
@@ -343,7 +286,7 @@ export async function patientRoutes(app: FastifyInstance, context: AppContext): 
     const payments = [...store.data.payments.values()].filter((payment) => ids.has(payment.invoice));
     // Stamped with the day only: the same statement asked twice in a day is the
     // same file, which lets a test compare the bytes a client saved with its own copy.
-    const today = new Date(new Date().toISOString().slice(0, 10) + 'T00:00:00Z');
+    const today = new Date(`${clinicToday()}T00:00:00Z`);
     const pdf = await statementPdf({ clinic, patient, invoices, payments, lang: languageOf(request), today });
     return reply
       .type('application/pdf')
@@ -351,7 +294,7 @@ export async function patientRoutes(app: FastifyInstance, context: AppContext): 
       .send(Buffer.from(pdf));
   });
 
-  app.post<{ Params: { id: string } }>('/patients/:id/photo/', guard, async (request) => {
+  app.post<{ Params: { id: string } }>('/patients/:id/photo/', async (request) => {
     const account = signedIn(request);
     const patient = patientOf(request);
     requireRole(account, MANAGE_ROLES);
@@ -364,7 +307,7 @@ export async function patientRoutes(app: FastifyInstance, context: AppContext): 
     return patientRecord(request, context, patient);
   });
 
-  app.delete<{ Params: { id: string } }>('/patients/:id/photo/', guard, async (request, reply) => {
+  app.delete<{ Params: { id: string } }>('/patients/:id/photo/', async (request, reply) => {
     const account = signedIn(request);
     const patient = patientOf(request);
     requireRole(account, MANAGE_ROLES);

@@ -1,6 +1,16 @@
 import { createHash } from 'node:crypto';
 import type { FastifyInstance, FastifyRequest, RouteHandlerMethod } from 'fastify';
 import { bodyOf } from '../body.ts';
+import {
+  clinicNow,
+  clinicTimeZone,
+  clinicToday,
+  isCalendarDate,
+  isClinicClockPinned,
+  isTimeZone,
+  pinClinicClock,
+  setClinicTimeZone,
+} from '../clinic-clock.ts';
 import type { AppContext } from '../context.ts';
 import { invalidField, notFound, requiredField } from '../errors.ts';
 import type { RequestLogEntry } from '../store.ts';
@@ -49,6 +59,17 @@ function lifetime(body: Record<string, unknown>, field: string): number | undefi
   return value;
 }
 
+// A moment with its offset, so that it names one instant whatever the machine's zone.
+const ISO_INSTANT = /^(\d{4}-\d{2}-\d{2})T([01]\d|2[0-3]):[0-5]\d(?::[0-5]\d(?:\.\d+)?)?(?:Z|[+-]\d{2}:\d{2})$/;
+
+function clockInstant(value: unknown): Date | null {
+  if (value === null) return null;
+  const match = typeof value === 'string' ? ISO_INSTANT.exec(value) : null;
+  // Checked before parsing, which would take February 30 for March 2.
+  if (!match || !isCalendarDate(match[1]!)) throw invalidField('now');
+  return new Date(value as string);
+}
+
 /** Controls for automated tests; mounted outside the API, and only when enabled. */
 export async function testControlRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
   const { store } = context;
@@ -79,6 +100,18 @@ export async function testControlRoutes(app: FastifyInstance, context: AppContex
     }
     store.refreshStatus = status === 200 ? null : status;
     return { status };
+  });
+
+  // The clinic's clock only: tokens keep real time.
+  route('POST', '/clock', async (request) => {
+    const body = bodyOf(request);
+    if (!('now' in body) && !('time_zone' in body)) throw requiredField('now');
+    const zone = body.time_zone;
+    if (zone !== undefined && (typeof zone !== 'string' || !isTimeZone(zone))) throw invalidField('time_zone');
+    const now = 'now' in body ? clockInstant(body.now) : undefined;
+    if (typeof zone === 'string') setClinicTimeZone(zone);
+    if (now !== undefined) pinClinicClock(now);
+    return { now: clinicNow().toISOString(), pinned: isClinicClockPinned(), time_zone: clinicTimeZone(), today: clinicToday() };
   });
 
   route('GET', '/requests', async () => store.requestLog);

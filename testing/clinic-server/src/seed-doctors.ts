@@ -1,0 +1,91 @@
+/** The demo clinic's departments and doctor profiles. */
+import { accountByUsername } from './rules.ts';
+import type { Account } from './seed.ts';
+
+export const DEPARTMENT_TYPES = ['medical', 'administrative', 'technical', 'support'] as const;
+export type DepartmentType = (typeof DEPARTMENT_TYPES)[number];
+export const DEPARTMENT_STATUSES = ['active', 'inactive', 'archived'] as const;
+export type DepartmentStatus = (typeof DEPARTMENT_STATUSES)[number];
+
+export interface Department {
+  id: number;
+  clinic: number;
+  name: string;
+  code: string;
+  department_type: DepartmentType;
+  description: string;
+  status: DepartmentStatus;
+}
+
+/** A staff account's doctor profile; the account's `doctor_id` is the profile's id. */
+export interface Doctor {
+  id: number;
+  clinic: number;
+  /** The account id. */
+  user: number;
+  department: number | null;
+  professional_number: string;
+  specialty: string;
+  phone: string;
+  is_active: boolean;
+}
+
+export interface DoctorData {
+  departments: Map<number, Department>;
+  doctors: Map<number, Doctor>;
+}
+
+type DemoDepartment = Pick<Department, 'name' | 'code' | 'department_type' | 'description' | 'status'>;
+
+const DEMO_DEPARTMENTS: DemoDepartment[] = [
+  { name: 'Cardiologie', code: 'CARD', department_type: 'medical', description: 'Consultations et suivi cardiaques.', status: 'active' },
+  { name: 'Pédiatrie', code: 'PED', department_type: 'medical', description: '', status: 'active' },
+  { name: 'Médecine générale', code: 'MG', department_type: 'medical', description: 'Consultations sans rendez-vous le matin.', status: 'active' },
+  { name: 'Radiologie', code: 'RAD', department_type: 'technical', description: 'Fermée pendant le remplacement du scanner.', status: 'inactive' },
+  { name: 'Maternité', code: 'MAT', department_type: 'medical', description: '', status: 'archived' },
+];
+
+interface DemoDoctor {
+  /** Seeded records link to accounts by username. */
+  username: string;
+  /** Department code, or null. */
+  department: string | null;
+  professional_number: string;
+  specialty: string;
+  phone: string;
+  is_active: boolean;
+}
+
+// The demo doctor comes first, so that its profile id is 1.
+const DEMO_DOCTORS: DemoDoctor[] = [
+  { username: 'doctor', department: 'CARD', professional_number: 'ONMS-1042', specialty: 'Cardiologie', phone: '+221 77 610 20 30', is_active: true },
+  { username: 'doctor2', department: 'PED', professional_number: 'ONMS-2278', specialty: 'Pédiatrie', phone: '+221 76 301 44 52', is_active: true },
+  { username: 'docdesk', department: 'MG', professional_number: 'ONMS-3315', specialty: 'Médecine générale', phone: '', is_active: true },
+  { username: 'mdiouf', department: 'CARD', professional_number: 'ONMS-4120', specialty: 'Rythmologie', phone: '+221 78 455 10 09', is_active: true },
+  { username: 'ygaye', department: null, professional_number: 'ONMS-5007', specialty: 'Médecine interne', phone: '', is_active: true },
+  { username: 'akebe', department: 'RAD', professional_number: 'ONMS-6391', specialty: 'Radiologie', phone: '+221 77 902 36 14', is_active: false },
+];
+
+/** The departments, and the doctor profiles with their accounts' `doctor_id` set. */
+export function seedDoctors(clinic: number, accounts: Map<number, Account>): DoctorData {
+  const departments = new Map<number, Department>();
+  for (const demo of DEMO_DEPARTMENTS) {
+    const id = departments.size + 1;
+    departments.set(id, { id, clinic, ...demo });
+  }
+  const departmentId = (code: string | null): number | null => {
+    if (code === null) return null;
+    const department = [...departments.values()].find((candidate) => candidate.code === code);
+    if (!department) throw new Error(`no department "${code}"`);
+    return department.id;
+  };
+
+  const doctors = new Map<number, Doctor>();
+  for (const { username, department, ...profile } of DEMO_DOCTORS) {
+    const account = accountByUsername(accounts, username);
+    const id = doctors.size + 1;
+    doctors.set(id, { id, clinic, user: account.id, department: departmentId(department), ...profile });
+    account.doctor_id = id;
+  }
+  return { departments, doctors };
+}
