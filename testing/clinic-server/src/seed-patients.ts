@@ -1,6 +1,5 @@
 /**
- * The demo clinic's patients, with the invoices and payments of their account
- * statements, and, on request, thousands more for benchmarks.
+ * The demo clinic's patients and, on request, thousands more for benchmarks.
  */
 import { accountByUsername } from './rules.ts';
 import type { Account } from './seed.ts';
@@ -34,35 +33,6 @@ export interface Patient {
   account: number | null;
 }
 
-export const INVOICE_STATUSES = ['draft', 'issued', 'pending_payment', 'paid', 'cancelled'] as const;
-export type InvoiceStatus = (typeof INVOICE_STATUSES)[number];
-
-export interface Invoice {
-  id: number;
-  clinic: number;
-  /** Null on a draft. */
-  number: string | null;
-  status: InvoiceStatus;
-  patient: number;
-  issue_date: string;
-  currency: string;
-  /** Decimal texts with two decimals. */
-  total_amount: string;
-  amount_paid: string;
-  balance_due: string;
-}
-
-export interface Payment {
-  id: number;
-  clinic: number;
-  invoice: number;
-  amount: string;
-  currency: string;
-  method: 'cash' | 'mobile_money' | 'card';
-  status: 'pending' | 'validated' | 'refunded';
-  date: string;
-}
-
 /** A doctor's 24-hour access to a patient he or she does not treat. */
 export interface EmergencyGrant {
   account: number;
@@ -75,8 +45,6 @@ export interface EmergencyGrant {
 
 export interface PatientData {
   patients: Map<number, Patient>;
-  invoices: Map<number, Invoice>;
-  payments: Map<number, Payment>;
   emergencyGrants: EmergencyGrant[];
   /** Last patient sequence number given, by clinic. */
   patientSequence: Map<number, number>;
@@ -147,32 +115,6 @@ const INACTIVE_PATIENTS = [12, 30];
 const PORTAL_PATIENT = 7;
 const PORTAL_USERNAME = 'patient';
 
-type DemoInvoice = [
-  patient: number,
-  issue_date: string,
-  status: InvoiceStatus,
-  total: number,
-  payments: [date: string, amount: number, method: Payment['method'], status?: Payment['status']][],
-];
-
-// Amounts in XOF, VAT included.
-const DEMO_INVOICES: DemoInvoice[] = [
-  [0, '2026-01-14', 'paid', 15000, [['2026-01-14', 15000, 'cash']]],
-  [0, '2026-03-02', 'paid', 42500, [['2026-03-02', 20000, 'mobile_money'], ['2026-03-20', 22500, 'cash']]],
-  [0, '2026-06-18', 'pending_payment', 87300, [['2026-06-18', 50000, 'card']]],
-  [0, '2026-09-05', 'issued', 25000, []],
-  [0, '2026-10-22', 'cancelled', 12000, []],
-  [0, '2026-11-30', 'draft', 18000, []],
-  [1, '2026-02-10', 'paid', 30000, [['2026-02-10', 30000, 'mobile_money']]],
-  [1, '2026-07-01', 'pending_payment', 64000, [['2026-07-03', 14000, 'cash'], ['2026-07-15', 10000, 'cash', 'refunded']]],
-  [3, '2026-04-21', 'issued', 120000, []],
-  [5, '2026-05-05', 'paid', 15000, [['2026-05-05', 15000, 'card']]],
-  [7, '2026-08-12', 'paid', 45000, [['2026-08-12', 45000, 'mobile_money']]],
-  [7, '2026-11-02', 'issued', 9500, []],
-  [11, '2026-03-28', 'pending_payment', 210000, [['2026-03-28', 100000, 'card'], ['2026-04-28', 60000, 'mobile_money']]],
-  [15, '2026-10-09', 'paid', 22000, [['2026-10-09', 22000, 'cash']]],
-];
-
 const GENERATED_FIRST_NAMES: Record<'male' | 'female', string[]> = {
   male: [
     'Abdou', 'Amadou', 'Assane', 'Bakary', 'Daouda', 'El Hadji', 'Habib', 'Idrissa', 'Issa', 'Kalidou',
@@ -213,15 +155,11 @@ export function formatPatientNumber(year: number, sequence: number): string {
   return `PAT-${year}-${String(sequence).padStart(5, '0')}`;
 }
 
-function money(amount: number): string {
-  return amount.toFixed(2);
-}
-
 /**
  * The demo patients, then generated ones until `count` patients exist (no
  * more than the demo ones when `count` is smaller).
  */
-export function seedPatients(clinic: number, currency: string, accounts: Map<number, Account>, count = 0): PatientData {
+export function seedPatients(clinic: number, accounts: Map<number, Account>, count = 0): PatientData {
   const doctorOf = (username: string): number => {
     const id = accountByUsername(accounts, username).doctor_id;
     if (id === null) throw new Error(`"${username}" has no doctor profile`);
@@ -280,40 +218,5 @@ export function seedPatients(clinic: number, currency: string, accounts: Map<num
     });
   }
 
-  const invoices = new Map<number, Invoice>();
-  const payments = new Map<number, Payment>();
-  let invoiceSequence = 0;
-  for (const [position, issue_date, status, total, paid] of DEMO_INVOICES) {
-    const id = invoices.size + 1;
-    const validated = paid.filter(([, , , state]) => (state ?? 'validated') === 'validated');
-    const amountPaid = validated.reduce((sum, [, amount]) => sum + amount, 0);
-    if (status !== 'draft') invoiceSequence += 1;
-    invoices.set(id, {
-      id,
-      clinic,
-      number: status === 'draft' ? null : `FAC-${issue_date.slice(0, 4)}-${String(invoiceSequence).padStart(5, '0')}`,
-      status,
-      patient: position + 1,
-      issue_date,
-      currency,
-      total_amount: money(total),
-      amount_paid: money(amountPaid),
-      balance_due: money(status === 'cancelled' ? 0 : total - amountPaid),
-    });
-    for (const [date, amount, method, state] of paid) {
-      const paymentId = payments.size + 1;
-      payments.set(paymentId, {
-        id: paymentId,
-        clinic,
-        invoice: id,
-        amount: money(amount),
-        currency,
-        method,
-        status: state ?? 'validated',
-        date,
-      });
-    }
-  }
-
-  return { patients, invoices, payments, emergencyGrants: [], patientSequence: new Map([[clinic, sequence]]) };
+  return { patients, emergencyGrants: [], patientSequence: new Map([[clinic, sequence]]) };
 }

@@ -1,9 +1,11 @@
 import { readFileSync } from 'node:fs';
 import type { Lang } from './errors.ts';
+import type { InvoiceData } from './invoices.ts';
 import { openMedicalRecord, type MedicalRecord } from './medical-records.ts';
 import { hashPassword, type PasswordHash } from './passwords.ts';
 import { addAccount } from './rules.ts';
 import { seedDoctors, type DoctorData } from './seed-doctors.ts';
+import { seedInvoices } from './seed-invoices.ts';
 import { seedPatients, type PatientData } from './seed-patients.ts';
 
 /** In priority order: a user's primary role is the first one held. */
@@ -59,7 +61,7 @@ export interface MediaFile {
   bytes: Buffer;
 }
 
-export interface SeedData extends PatientData, DoctorData {
+export interface SeedData extends PatientData, InvoiceData, DoctorData {
   clinics: Map<number, Clinic>;
   accounts: Map<number, Account>;
   media: Map<string, MediaFile>;
@@ -147,7 +149,7 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
     [LOGO_DARK, { contentType: 'image/svg+xml', bytes: logoDark }],
   ]);
 
-  const patientData = seedPatients(clinic.id, clinic.currency, accounts, options.patientCount);
+  const patientData = seedPatients(clinic.id, accounts, options.patientCount);
   const medicalRecords = new Map<number, MedicalRecord>();
   for (const patient of patientData.patients.values()) openMedicalRecord(medicalRecords, patient);
   return {
@@ -157,5 +159,6 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
     ...doctorData,
     medicalRecords,
     ...patientData,
+    ...seedInvoices(clinic, [...patientData.patients.keys()]),
   };
 }

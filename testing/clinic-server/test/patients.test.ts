@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import type { LightMyRequestResponse } from 'fastify';
 import { PDFDocument } from 'pdf-lib';
+import { createDraft, issueInvoice } from '../src/invoices.ts';
 import { API, bearer, harness, signIn, type Harness } from './helpers.ts';
 
 let h: Harness;
@@ -333,13 +334,10 @@ describe('documents', () => {
   it('carries a long history over several pages, and prints names the fonts lack', async () => {
     const awa = patientByName('Diop');
     awa.last_name = 'Diop-Ŋom 陈';
-    const { invoices } = h.context.store.data;
+    const { data } = h.context.store;
     for (let i = 0; i < 80; i++) {
-      const id = invoices.size + 1;
-      invoices.set(id, {
-        id, clinic: 1, number: `FAC-2026-${String(900 + i)}`, status: 'issued', patient: awa.id, issue_date: '2026-02-01',
-        currency: 'XOF', total_amount: '1000.00', amount_paid: '0.00', balance_due: '1000.00',
-      });
+      const lines = [{ kind: 'service' as const, description: 'Consultation', quantity: 1, unit_price: 100000 }];
+      issueInvoice(data, createDraft(data, { clinic: data.clinics.get(1)!, patient: awa.id, issue_date: '2026-02-01', lines }), '2026-02-01');
     }
     const response = await call('secretary', 'GET', `/patients/${awa.id}/statement-pdf/`);
     assert.equal(response.statusCode, 200, response.body);

@@ -284,10 +284,10 @@ export async function patientRoutes(app: FastifyInstance, context: AppContext): 
     const invoices = [...store.data.invoices.values()].filter((invoice) => invoice.patient === patient.id);
     const ids = new Set(invoices.map((invoice) => invoice.id));
     const payments = [...store.data.payments.values()].filter((payment) => ids.has(payment.invoice));
+    const logo = clinic.logo_print === null ? null : (store.data.media.get(clinic.logo_print)?.bytes ?? null);
     // Stamped with the day only: the same statement asked twice in a day is the
     // same file, which lets a test compare the bytes a client saved with its own copy.
-    const today = new Date(`${clinicToday()}T00:00:00Z`);
-    const pdf = await statementPdf({ clinic, patient, invoices, payments, lang: languageOf(request), today });
+    const pdf = await statementPdf({ clinic, logo, patient, invoices, payments, lang: languageOf(request), day: clinicToday() });
     return reply
       .type('application/pdf')
       .header('content-disposition', `inline; filename="statement-${patient.patient_number}.pdf"`)

@@ -1,0 +1,380 @@
+/**
+ * Invoices and payments: what a line is, how totals and VAT are computed, how
+ * a draft gets its number, and the JSON shape of an invoice.
+ *
+ * Every amount is kept in integer hundredths of the currency unit and every
+ * VAT rate in integer ten-thousandths (1800 is 18 %), so that sums, VAT and
+ * balances are exact; they become decimal texts ("180.00", "0.1800") only in
+ * answers.
+ */
+import type { Clinic } from './seed.ts';
+
+export const INVOICE_STATUSES = ['draft', 'issued', 'pending_payment', 'paid', 'cancelled'] as const;
+export type InvoiceStatus = (typeof INVOICE_STATUSES)[number];
+
+/** Where an invoice is in its life; payments then make an issued invoice partly paid or paid. */
+export type InvoiceStage = 'draft' | 'issued' | 'cancelled';
+
+export const LINE_KINDS = ['service', 'medication', 'lab_test', 'hospital_nights'] as const;
+export type LineKind = (typeof LINE_KINDS)[number];
+
+export const SALE_UNITS = ['pack', 'unit'] as const;
+export type SaleUnit = (typeof SALE_UNITS)[number];
+
+export const PAYMENT_METHODS = ['cash', 'mobile_money', 'card'] as const;
+export type PaymentMethod = (typeof PAYMENT_METHODS)[number];
+export const PAYMENT_STATUSES = ['pending', 'validated', 'refunded'] as const;
+export type PaymentStatus = (typeof PAYMENT_STATUSES)[number];
+
+export interface InvoiceLine {
+  id: number;
+  kind: LineKind;
+  description: string;
+  /** Items sold, counted in the sale unit; a whole number, at least 1. */
+  quantity: number;
+  /** Price of one item in the sale unit, VAT included, in hundredths. */
+  unit_price: number;
+  /** The medication sold on a medication line, else null. */
+  medication: number | null;
+  /** "unit" on every line that is not a medication sold by the pack. */
+  sale_unit: SaleUnit;
+  /** Base units of the medication in one item: the pack size on a line sold by the pack, else 1. */
+  units_per_item: number;
+}
+
+export interface Invoice {
+  id: number;
+  clinic: number;
+  /** Null until the invoice is numbered; a draft may already hold one (see `numberInvoice`). */
+  number: string | null;
+  stage: InvoiceStage;
+  patient: number;
+  doctor: number | null;
+  /** YYYY-MM-DD. */
+  issue_date: string;
+  currency: string;
+  /** Ten-thousandths: the clinic's VAT rate when the invoice was made, 0 while its VAT is off. */
+  vat_rate: number;
+  lines: InvoiceLine[];
+}
+
+export interface Payment {
+  id: number;
+  clinic: number;
+  invoice: number;
+  /** Hundredths. */
+  amount: number;
+  currency: string;
+  method: PaymentMethod;
+  status: PaymentStatus;
+  /** YYYY-MM-DD. */
+  date: string;
+}
+
+export interface InvoiceData {
+  invoices: Map<number, Invoice>;
+  payments: Map<number, Payment>;
+  /** Last number given, by clinic and year ("1:2026"). */
+  invoiceNumbers: Map<string, number>;
+  /** Last invoice line id given. */
+  lastInvoiceLineId: number;
+}
+
+/** What a caller hands in to make a line; the amounts in hundredths. */
+export type LineInput =
+  | { kind: 'service' | 'lab_test' | 'hospital_nights'; description: string; quantity: number; unit_price: number }
+  | {
+      kind: 'medication';
+      description: string;
+      quantity: number;
+      unit_price: number;
+      medication: number;
+      sale_unit: SaleUnit;
+      /** Base units in one pack; read only on a line sold by the pack. */
+      units_per_pack: number;
+    };
+
+export function emptyInvoiceData(): InvoiceData {
+  return { invoices: new Map(), payments: new Map(), invoiceNumbers: new Map(), lastInvoiceLineId: 0 };
+}
+
+// ---- Amounts and rates ----
+
+const DECIMAL = /^(-?)(\d+)(?:\.(\d*))?$/;
+
+/** Hundredths of a decimal text or number with at most two decimals ("12.5" is 1250); null when it is not one. */
+export function parseMoney(value: unknown): number | null {
+  return parseFixed(value, 2);
+}
+
+/** Ten-thousandths of a rate written as a fraction ("0.18" is 1800); null when it is not one. */
+export function parseRate(value: unknown): number | null {
+  return parseFixed(value, 4);
+}
+
+function parseFixed(value: unknown, decimals: number): number | null {
+  let text: string;
+  if (typeof value === 'number') {
+    if (!Number.isFinite(value)) return null;
+    // The shortest text that reads back as the same number: 0.1 is "0.1", not 0.1000000000000000055.
+    text = String(value);
+  } else if (typeof value === 'string') {
+    text = value.trim();
+  } else {
+    return null;
+  }
+  const match = DECIMAL.exec(text);
+  if (!match) return null;
+  const [, sign, whole, fraction = ''] = match;
+  if (fraction.length > decimals) return null;
+  const scaled = Number(whole) * 10 ** decimals + Number(fraction.padEnd(decimals, '0'));
+  if (!Number.isSafeInteger(scaled)) return null;
+  return sign === '-' && scaled !== 0 ? -scaled : scaled;
+}
+
+/** Decimal text of an amount in hundredths: 18000 is "180.00"; never "-0.00". */
+export function moneyText(hundredths: number): string {
+  return fixedText(hundredths, 2);
+}
+
+/** Decimal text of a rate in ten-thousandths: 1800 is "0.1800". */
+export function rateText(tenThousandths: number): string {
+  return fixedText(tenThousandths, 4);
+}
+
+function fixedText(scaled: number, decimals: number): string {
+  if (!Number.isSafeInteger(scaled)) throw new RangeError(`not a whole number of units: ${scaled}`);
+  const digits = String(Math.abs(scaled)).padStart(decimals + 1, '0');
+  const text = `${digits.slice(0, -decimals)}.${digits.slice(-decimals)}`;
+  return scaled < 0 ? `-${text}` : text;
+}
+
+/** The VAT rate new invoices of the clinic carry: its rate, or 0 while its VAT is off. */
+export function clinicVatRate(clinic: Pick<Clinic, 'vat_enabled' | 'vat_rate'>): number {
+  return clinic.vat_enabled ? (parseRate(clinic.vat_rate) ?? 0) : 0;
+}
+
+/**
+ * The VAT contained in a VAT-inclusive amount: amount × rate ÷ (1 + rate),
+ * rounded half up to the hundredth, in whole numbers only.
+ */
+export function vatIncluded(hundredths: number, tenThousandths: number): number {
+  const denominator = 10_000 + tenThousandths;
+  const numerator = hundredths * tenThousandths;
+  const sign = numerator < 0 ? -1 : 1;
+  return sign * Math.floor((2 * Math.abs(numerator) + denominator) / (2 * denominator));
+}
+
+// ---- Lines and totals ----
+
+export function lineTotal(line: Pick<InvoiceLine, 'quantity' | 'unit_price'>): number {
+  return line.quantity * line.unit_price;
+}
+
+/** Base units the line takes out of the pharmacy's stock; 0 on a line without medication. */
+export function stockQuantity(line: InvoiceLine): number {
+  return line.medication === null ? 0 : line.quantity * line.units_per_item;
+}
+
+export interface InvoiceTotals {
+  /** All amounts in hundredths. */
+  total: number;
+  vat: number;
+  paid: number;
+  balance: number;
+}
+
+export function invoiceTotals(invoice: Invoice, payments: Iterable<Payment>): InvoiceTotals {
+  const total = invoice.lines.reduce((sum, line) => sum + lineTotal(line), 0);
+  let paid = 0;
+  for (const payment of payments) {
+    if (payment.invoice === invoice.id && payment.status === 'validated') paid += payment.amount;
+  }
+  // A cancelled invoice owes nothing, and an overpaid one owes nothing either.
+  const balance = invoice.stage === 'cancelled' ? 0 : Math.max(0, total - paid);
+  return { total, vat: vatIncluded(total, invoice.vat_rate), paid, balance };
+}
+
+/** The status clients see: an issued invoice is partly paid, then paid, as validated payments cover it. */
+export function invoiceStatus(invoice: Invoice, totals: InvoiceTotals): InvoiceStatus {
+  if (invoice.stage !== 'issued') return invoice.stage;
+  if (totals.balance === 0) return 'paid';
+  return totals.paid > 0 ? 'pending_payment' : 'issued';
+}
+
+/** Status and totals of an invoice, read from the payments of `data`. */
+export function invoiceState(data: InvoiceData, invoice: Invoice): InvoiceTotals & { status: InvoiceStatus } {
+  const totals = invoiceTotals(invoice, data.payments.values());
+  return { ...totals, status: invoiceStatus(invoice, totals) };
+}
+
+function makeLine(data: InvoiceData, input: LineInput): InvoiceLine {
+  const description = input.description.trim();
+  if (description === '') throw new RangeError('an invoice line needs a description');
+  if (!Number.isSafeInteger(input.quantity) || input.quantity < 1) throw new RangeError(`bad quantity ${input.quantity}`);
+  if (!Number.isSafeInteger(input.unit_price) || input.unit_price < 0) throw new RangeError(`bad unit price ${input.unit_price}`);
+  data.lastInvoiceLineId += 1;
+  const line = { id: data.lastInvoiceLineId, kind: input.kind, description, quantity: input.quantity, unit_price: input.unit_price };
+  if (input.kind !== 'medication') return { ...line, medication: null, sale_unit: 'unit', units_per_item: 1 };
+  const byPack = input.sale_unit === 'pack';
+  if (byPack && (!Number.isSafeInteger(input.units_per_pack) || input.units_per_pack < 1)) {
+    throw new RangeError(`bad pack size ${input.units_per_pack}`);
+  }
+  return { ...line, medication: input.medication, sale_unit: input.sale_unit, units_per_item: byPack ? input.units_per_pack : 1 };
+}
+
+// ---- Life of an invoice ----
+
+export interface NewInvoice {
+  clinic: Pick<Clinic, 'id' | 'currency' | 'vat_enabled' | 'vat_rate'>;
+  patient: number;
+  doctor?: number | null;
+  /** YYYY-MM-DD. */
+  issue_date: string;
+  lines: LineInput[];
+}
+
+/** A new draft, not numbered yet, in the clinic's currency and at its VAT rate. */
+export function createDraft(data: InvoiceData, input: NewInvoice): Invoice {
+  const id = data.invoices.size + 1;
+  const invoice: Invoice = {
+    id,
+    clinic: input.clinic.id,
+    number: null,
+    stage: 'draft',
+    patient: input.patient,
+    doctor: input.doctor ?? null,
+    issue_date: input.issue_date,
+    currency: input.clinic.currency,
+    vat_rate: clinicVatRate(input.clinic),
+    lines: [],
+  };
+  invoice.lines = input.lines.map((line) => makeLine(data, line));
+  data.invoices.set(id, invoice);
+  return invoice;
+}
+
+export function formatInvoiceNumber(year: string, sequence: number): string {
+  return `FAC-${year}-${String(sequence).padStart(5, '0')}`;
+}
+
+/** Gives the invoice the clinic's next number of the year of `day`, unless it has one: a number is never changed. */
+export function numberInvoice(data: InvoiceData, invoice: Invoice, day: string): string {
+  if (invoice.number !== null) return invoice.number;
+  const year = day.slice(0, 4);
+  const key = `${invoice.clinic}:${year}`;
+  const sequence = (data.invoiceNumbers.get(key) ?? 0) + 1;
+  data.invoiceNumbers.set(key, sequence);
+  invoice.number = formatInvoiceNumber(year, sequence);
+  return invoice.number;
+}
+
+export type IssueRefusal = 'not_draft' | 'no_lines';
+
+/** Issues a draft on `day`, keeping the number it may already hold; the reason when it cannot be issued. */
+export function issueInvoice(data: InvoiceData, invoice: Invoice, day: string): IssueRefusal | null {
+  if (invoice.stage !== 'draft') return 'not_draft';
+  if (invoice.lines.length === 0) return 'no_lines';
+  numberInvoice(data, invoice, day);
+  invoice.stage = 'issued';
+  return null;
+}
+
+/** The patient's draft that new lines go to: the latest one of the clinic, if any. */
+export function currentDraft(data: InvoiceData, clinic: number, patient: number): Invoice | undefined {
+  let found: Invoice | undefined;
+  for (const invoice of data.invoices.values()) {
+    if (invoice.clinic === clinic && invoice.patient === patient && invoice.stage === 'draft') {
+      if (!found || invoice.id > found.id) found = invoice;
+    }
+  }
+  return found;
+}
+
+export interface ServerLines extends Omit<NewInvoice, 'issue_date'> {
+  /** The clinic's day (YYYY-MM-DD): the issue date of a new draft and the year of its number. */
+  day: string;
+}
+
+/**
+ * Adds lines the server bills by itself (validated laboratory tests, the
+ * nights of a stay) to the patient's current draft, or to a new draft when
+ * there is none, and numbers that draft so the order or stay can name it.
+ */
+export function addLinesToDraft(data: InvoiceData, input: ServerLines): Invoice {
+  if (input.lines.length === 0) throw new RangeError('no lines to add');
+  let invoice = currentDraft(data, input.clinic.id, input.patient);
+  if (invoice) {
+    invoice.lines.push(...input.lines.map((line) => makeLine(data, line)));
+    if (invoice.doctor === null && input.doctor != null) invoice.doctor = input.doctor;
+  } else {
+    invoice = createDraft(data, { ...input, issue_date: input.day });
+  }
+  numberInvoice(data, invoice, input.day);
+  return invoice;
+}
+
+// ---- Answers ----
+
+export interface InvoiceLineRecord {
+  id: number;
+  description: string;
+  quantity: number;
+  unit_price: string;
+  medication: number | null;
+  sale_unit: SaleUnit;
+  line_total: string;
+  stock_quantity: number;
+}
+
+export interface InvoiceRecord {
+  id: number;
+  number: string | null;
+  status: InvoiceStatus;
+  patient: number;
+  patient_display: string;
+  doctor: number | null;
+  issue_date: string;
+  currency: string;
+  lines: InvoiceLineRecord[];
+  total_amount: string;
+  vat_amount: string;
+  vat_rate: string;
+  amount_paid: string;
+  balance_due: string;
+}
+
+/** "Awa Diop (PAT-2025-00001)". */
+export function patientDisplay(patient: { first_name: string; last_name: string; patient_number: string }): string {
+  const name = [patient.first_name, patient.last_name].filter((part) => part !== '').join(' ');
+  return `${name} (${patient.patient_number})`;
+}
+
+export function invoiceRecord(data: InvoiceData, invoice: Invoice, patient: Parameters<typeof patientDisplay>[0]): InvoiceRecord {
+  const state = invoiceState(data, invoice);
+  return {
+    id: invoice.id,
+    number: invoice.number,
+    status: state.status,
+    patient: invoice.patient,
+    patient_display: patientDisplay(patient),
+    doctor: invoice.doctor,
+    issue_date: invoice.issue_date,
+    currency: invoice.currency,
+    lines: invoice.lines.map((line) => ({
+      id: line.id,
+      description: line.description,
+      quantity: line.quantity,
+      unit_price: moneyText(line.unit_price),
+      medication: line.medication,
+      sale_unit: line.sale_unit,
+      line_total: moneyText(lineTotal(line)),
+      stock_quantity: stockQuantity(line),
+    })),
+    total_amount: moneyText(state.total),
+    vat_amount: moneyText(state.vat),
+    vat_rate: rateText(invoice.vat_rate),
+    amount_paid: moneyText(state.paid),
+    balance_due: moneyText(state.balance),
+  };
+}

@@ -1,0 +1,25 @@
+/** How printed documents write days and amounts in each language. */
+import type { Lang } from '../errors.ts';
+
+const LOCALES: Record<Lang, string> = { fr: 'fr-FR', en: 'en-US' };
+
+export function localeOf(lang: Lang): string {
+  return LOCALES[lang];
+}
+
+const dayFormats = new Map<Lang, Intl.DateTimeFormat>();
+
+/** A calendar day (YYYY-MM-DD): "14/01/2026" in French, "Jan 14, 2026" in English. */
+export function formatDay(iso: string, lang: Lang): string {
+  let format = dayFormats.get(lang);
+  if (!format) {
+    format = new Intl.DateTimeFormat(LOCALES[lang], { day: '2-digit', month: lang === 'fr' ? '2-digit' : 'short', year: 'numeric', timeZone: 'UTC' });
+    dayFormats.set(lang, format);
+  }
+  return format.format(new Date(`${iso}T00:00:00Z`));
+}
+
+/** An amount in hundredths as money of `currency`: "87 300 F CFA" in French, "CFA 87,300" in English. */
+export function formatMoney(hundredths: number, currency: string, lang: Lang): string {
+  return new Intl.NumberFormat(LOCALES[lang], { style: 'currency', currency }).format(hundredths / 100);
+}

@@ -1,0 +1,42 @@
+/**
+ * Line breaking for printed text: every character of the text ends up on
+ * some line, none is cut off at a margin.
+ */
+
+const graphemes = new Intl.Segmenter(undefined, { granularity: 'grapheme' });
+
+/**
+ * Breaks `text` into lines no wider than `width` as `measure` reports it.
+ * Line feeds start a new line; words are split at blanks (no-break spaces
+ * hold theirs together, as in "15 000 F"), and a word wider than a line is
+ * split between characters. An empty text gives one empty line.
+ */
+export function wrapText(text: string, width: number, measure: (text: string) => number): string[] {
+  const lines: string[] = [];
+  for (const paragraph of text.split('\n')) {
+    let line = '';
+    for (const word of paragraph.split(' ')) {
+      const candidate = line === '' ? word : `${line} ${word}`;
+      if (measure(candidate) <= width) {
+        line = candidate;
+        continue;
+      }
+      if (line !== '') lines.push(line);
+      line = '';
+      if (measure(word) <= width) {
+        line = word;
+        continue;
+      }
+      for (const { segment } of graphemes.segment(word)) {
+        // A line always takes at least one character, however narrow the width.
+        if (line !== '' && measure(line + segment) > width) {
+          lines.push(line);
+          line = '';
+        }
+        line += segment;
+      }
+    }
+    lines.push(line);
+  }
+  return lines;
+}

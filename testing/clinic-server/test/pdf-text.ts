@@ -1,0 +1,67 @@
+/**
+ * Reads back the text a PDF of ours shows, page by page: each piece of text
+ * drawn, decoded through its font's ToUnicode map, the way a viewer's copy
+ * and search see it. Enough for documents drawn with pdf-lib, not for PDFs
+ * in general.
+ */
+import {
+  PDFArray,
+  PDFDict,
+  PDFDocument,
+  PDFName,
+  PDFRawStream,
+  PDFRef,
+  PDFStream,
+  decodePDFRawStream,
+} from 'pdf-lib';
+
+export interface PdfText {
+  document: PDFDocument;
+  /** The pieces of text of each page, in the order they were drawn. */
+  pages: string[][];
+}
+
+export async function pdfText(bytes: Uint8Array): Promise<PdfText> {
+  const document = await PDFDocument.load(bytes);
+  const { context } = document;
+  const lookup = <T>(value: unknown, type: Function & { prototype: T }): T => {
+    const resolved = value instanceof PDFRef ? context.lookup(value) : value;
+    if (!(resolved instanceof type)) throw new Error(`expected a ${type.name}`);
+    return resolved as T;
+  };
+  const streamText = (stream: PDFStream) =>
+    Buffer.from(stream instanceof PDFRawStream ? decodePDFRawStream(stream).decode() : stream.getContents()).toString('latin1');
+
+  const pages = document.getPages().map((page) => {
+    const fonts = new Map<string, Map<string, string>>();
+    const fontDict = lookup(page.node.Resources()!.get(PDFName.of('Font')), PDFDict);
+    for (const [name, ref] of fontDict.entries()) {
+      const font = lookup(ref, PDFDict);
+      fonts.set(name.decodeText(), toUnicodeMap(streamText(lookup(font.get(PDFName.of('ToUnicode')), PDFStream))));
+    }
+
+    const contents = page.node.Contents();
+    const streams = contents instanceof PDFArray ? contents.asArray().map((item) => lookup(item, PDFStream)) : [lookup(contents, PDFStream)];
+    const pieces: string[] = [];
+    let glyphs: Map<string, string> | undefined;
+    for (const content of streams) {
+      for (const [, font, hex] of streamText(content).matchAll(/\/(\S+)\s+[\d.]+\s+Tf|<([0-9A-Fa-f]*)>\s*Tj/g)) {
+        if (font !== undefined) glyphs = fonts.get(font);
+        else pieces.push(hex!.match(/.{4}/g)?.map((id) => glyphs?.get(id.toUpperCase()) ?? '\u0000').join('') ?? '');
+      }
+    }
+    return pieces;
+  });
+  return { document, pages };
+}
+
+/** Glyph id (four hex digits) to the text it stands for, from a ToUnicode CMap of single entries. */
+function toUnicodeMap(cmap: string): Map<string, string> {
+  const map = new Map<string, string>();
+  const entries = [...cmap.matchAll(/beginbfchar([\s\S]*?)endbfchar/g)].map(([, block]) => block).join('\n');
+  for (const [, id, units] of entries.matchAll(/<([0-9A-Fa-f]{4})>\s*<([0-9A-Fa-f]+)>/g)) {
+    const codes = units!.match(/.{4}/g)!.map((unit) => parseInt(unit, 16));
+    map.set(id!.toUpperCase(), String.fromCharCode(...codes));
+  }
+  return map;
+}
