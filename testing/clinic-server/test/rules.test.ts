@@ -124,7 +124,7 @@ describe('seeded links to accounts', () => {
     accounts.set(40, { ...draft('doctor', 'doctor@x.sn'), id: 40, doctor_id: 9 });
     accounts.set(41, { ...draft('doctor2', 'doctor2@x.sn'), id: 41, doctor_id: 4 });
     accounts.set(42, { ...draft('patient', 'patient@x.sn'), id: 42, roles: ['patient'] });
-    const { patients } = seedPatients(1, 'XOF', accounts);
+    const { patients } = seedPatients(1, accounts);
     const named = (first: string, last: string) =>
       [...patients.values()].find((patient) => patient.first_name === first && patient.last_name === last)!;
     assert.equal(named('Ousmane', 'Gueye').account, 42);
