@@ -3,11 +3,10 @@ import type { FastifyInstance, FastifyRequest } from 'fastify';
 import { bodyOf, requiredEmail, requiredText } from '../body.ts';
 import { signedIn, type AppContext } from '../context.ts';
 import { ApiFailure, invalidField, languageOf, requiredField, translate } from '../errors.ts';
+import { clinicVatRate, rateText } from '../invoices.ts';
 import { hashPassword, verifyPassword } from '../passwords.ts';
 import type { Account } from '../seed.ts';
 import { mediaUrl } from '../urls.ts';
-
-const NO_VAT_RATE = '0.0000';
 
 /** The signed-in user as the client keeps it. */
 export function currentUser(request: FastifyRequest, context: AppContext, account: Account) {
@@ -23,8 +22,8 @@ export function currentUser(request: FastifyRequest, context: AppContext, accoun
     language: account.language,
     clinic: account.clinic,
     clinic_currency: clinic?.currency ?? null,
-    // Invoices carry no VAT while the clinic has it off, whatever rate is kept for later.
-    clinic_vat_rate: clinic === undefined ? null : clinic.vat_enabled ? clinic.vat_rate : NO_VAT_RATE,
+    // The rate new invoices carry: none while the clinic has its VAT off, whatever rate is kept for later.
+    clinic_vat_rate: clinic === undefined ? null : rateText(clinicVatRate(clinic)),
     doctor_id: account.doctor_id,
   };
 }
