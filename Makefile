@@ -26,6 +26,7 @@ test: build
 	$(MAKE) --no-print-directory test-server test-client test-browser test-sanitizers fuzz test-host
 
 test-host:
+	node --test src/tests/bridge/bridge_script.test.js
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-client:

@@ -4,9 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app_context.hpp"
-#include "brotli_codec.hpp"
-#include "scheme_answer.hpp"
+#include "site/brotli_codec.hpp"
+#include "site/scheme_answer.hpp"
+#include "startup/app_context.hpp"
 
 const korvel::EmbeddedTable& korvel_client_table();
 

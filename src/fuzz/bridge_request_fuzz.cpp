@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "app_context.hpp"
-#include "bridge_dispatch.hpp"
+#include "bridge/dispatch.hpp"
+#include "startup/app_context.hpp"
 
 const korvel::EmbeddedTable& korvel_fixture_table();
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "semver.hpp"
-#include "updater_manifest.hpp"
+#include "updater/manifest.hpp"
+#include "updater/semver.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string body(reinterpret_cast<const char*>(data), size);

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "minisign.hpp"
-#include "updater_verify.hpp"
+#include "updater/minisign.hpp"
+#include "updater/verify.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "path_scope.hpp"
-#include "path_scope_glob.hpp"
+#include "bridge/path_scope.hpp"
+#include "bridge/path_scope_glob.hpp"
 
 namespace {
 

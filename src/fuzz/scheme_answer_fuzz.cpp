@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app_context.hpp"
-#include "scheme_answer.hpp"
+#include "site/scheme_answer.hpp"
+#include "startup/app_context.hpp"
 
 const korvel::EmbeddedTable& korvel_fixture_table();
 

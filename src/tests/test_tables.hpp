@@ -1,6 +1,6 @@
 #pragma once
 
-#include "embedded_table.hpp"
+#include "site/embedded_table.hpp"
 
 // Tables generated at build time: a small fixture folder and the real client.
 const korvel::EmbeddedTable& korvel_fixture_table();

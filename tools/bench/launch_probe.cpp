@@ -10,7 +10,7 @@
 #include "client_table.hpp"
 #include "gtk_shell.hpp"
 #include "painted.hpp"
-#include "startup.hpp"
+#include "startup/startup.hpp"
 
 int main() {
   gtk_init(nullptr, nullptr);

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <utility>
 
+#include "common/origins.hpp"
 #include "gobject_ptr.hpp"
 #include "main_context.hpp"
-#include "origins.hpp"
 #include "scheme_response.hpp"
 
 namespace korvel::gtk {

@@ -5,7 +5,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "bridge_dispatch.hpp"
+#include "bridge/dispatch.hpp"
 
 namespace korvel::gtk {
 

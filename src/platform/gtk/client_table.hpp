@@ -1,6 +1,6 @@
 #pragma once
 
-#include "embedded_table.hpp"
+#include "site/embedded_table.hpp"
 
 // The client build embedded into the program (generated at build time).
 const korvel::EmbeddedTable& korvel_client_table();

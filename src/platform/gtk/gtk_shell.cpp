@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "bridge/page_scripts.hpp"
 #include "main_context.hpp"
-#include "page_scripts.hpp"
 #include "updater_commands.hpp"
 #include "web_context.hpp"
 #include "window_icon.hpp"

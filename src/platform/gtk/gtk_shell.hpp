@@ -8,7 +8,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "bridge_dispatch.hpp"
+#include "bridge/dispatch.hpp"
 #include "bridge_handler.hpp"
 #include "gobject_ptr.hpp"
 #include "installer_launcher.hpp"
@@ -16,9 +16,9 @@
 #include "page_content.hpp"
 #include "platform_commands.hpp"
 #include "scheme_handler.hpp"
-#include "updater.hpp"
-#include "updater_transfer.hpp"
-#include "window_shell.hpp"
+#include "startup/window_shell.hpp"
+#include "updater/transfer.hpp"
+#include "updater/updater.hpp"
 
 namespace korvel::gtk {
 

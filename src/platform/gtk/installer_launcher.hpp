@@ -1,6 +1,6 @@
 #pragma once
 
-#include "installer.hpp"
+#include "updater/installer.hpp"
 
 namespace korvel::gtk {
 

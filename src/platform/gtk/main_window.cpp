@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "origins.hpp"
+#include "common/origins.hpp"
 
 namespace korvel::gtk {
 

@@ -3,10 +3,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "app_context.hpp"
+#include "common/result.hpp"
 #include "gobject_ptr.hpp"
-#include "result.hpp"
-#include "window_shell.hpp"
+#include "startup/app_context.hpp"
+#include "startup/window_shell.hpp"
 
 namespace korvel::gtk {
 

@@ -10,7 +10,7 @@
 
 #include <gtk/gtk.h>
 
-#include "commands.hpp"
+#include "bridge/commands.hpp"
 
 namespace korvel::gtk {
 

@@ -5,7 +5,7 @@
 
 #include "client_table.hpp"
 #include "process_restart.hpp"
-#include "startup.hpp"
+#include "startup/startup.hpp"
 
 namespace korvel::gtk {
 

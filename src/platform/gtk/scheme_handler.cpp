@@ -10,7 +10,7 @@
 #include "gobject_ptr.hpp"
 #include "main_context.hpp"
 #include "scheme_response.hpp"
-#include "scheme_answer.hpp"
+#include "site/scheme_answer.hpp"
 
 namespace korvel::gtk {
 namespace {

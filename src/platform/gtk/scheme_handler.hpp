@@ -2,7 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "app_context.hpp"
+#include "startup/app_context.hpp"
 
 namespace korvel::gtk {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "bridge_delivery.hpp"
+#include "bridge/delivery.hpp"
 
 namespace korvel::gtk {
 namespace {

@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "commands.hpp"
-#include "installer.hpp"
-#include "updater.hpp"
+#include "bridge/commands.hpp"
+#include "updater/installer.hpp"
+#include "updater/updater.hpp"
 
 namespace korvel::gtk {
 

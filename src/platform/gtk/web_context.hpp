@@ -5,9 +5,9 @@
 
 #include <webkit2/webkit2.h>
 
+#include "common/result.hpp"
 #include "gobject_ptr.hpp"
-#include "result.hpp"
-#include "window_shell.hpp"
+#include "startup/window_shell.hpp"
 
 namespace korvel::gtk {
 

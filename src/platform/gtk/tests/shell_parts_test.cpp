@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bridge_delivery.hpp"
+#include "bridge/delivery.hpp"
 #include "gobject_ptr.hpp"
 #include "installer_launcher.hpp"
 #include "main_window.hpp"

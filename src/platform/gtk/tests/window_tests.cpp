@@ -17,13 +17,13 @@
 #include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
 
-#include "bridge_protocol.hpp"
-#include "origins.hpp"
+#include "bridge/protocol.hpp"
 #include "client_table.hpp"
+#include "common/origins.hpp"
 #include "gobject_ptr.hpp"
-#include "host_test_support.hpp"
 #include "gtk_shell.hpp"
-#include "startup.hpp"
+#include "host_test_support.hpp"
+#include "startup/startup.hpp"
 #include "x11_hints.hpp"
 
 using korvel::gtk::host_test::evaluate;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "common/result.hpp"
+#include "updater/error.hpp"
+#include "updater/installer_command.hpp"
+
+namespace korvel {
+
+// Starts installers and ends the host; the platform layer implements it.
+class InstallerLauncher {
+ public:
+  virtual ~InstallerLauncher() = default;
+
+  // Starts `command` without waiting for it (on Windows through the shell's
+  // "open" verb, window shown). Fails with the system's description.
+  virtual Result<Unit, std::string> start(const InstallCommand& command) = 0;
+
+  // Ends the host at once with exit code 0: no window is closed first and
+  // nothing else runs. Only test doubles return.
+  virtual void exit_host() = 0;
+};
+
+struct InstallRequest {
+  std::string version;  // the offered version, for the file name
+  InstallerCommandSettings command;
+  std::optional<std::string> system_root;  // Windows folder, for msiexec.exe
+  std::filesystem::path temp_root;         // where the update's folder is made
+};
+
+// Writes the installer of a verified package, starts it and ends the host.
+// Returns only when that fails, or when a test double's exit_host returns.
+Result<Unit, UpdaterError> install_package(std::span<const std::uint8_t> package, const InstallRequest& request,
+                                           InstallerLauncher& launcher);
+
+}  // namespace korvel

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "common/result.hpp"
+#include "updater/error.hpp"
+
+namespace korvel {
+
+// Checks a downloaded package against its minisign signature (`signature`:
+// the signature file, Base64-encoded) and the configured public key
+// (`public_key`: the key file, Base64-encoded); a "version:" field in the
+// trusted comment must name `offered_version`.
+Result<Unit, UpdaterError> verify_update_package(std::span<const std::uint8_t> package, std::string_view signature,
+                                                 std::string_view public_key, std::string_view offered_version);
+
+}  // namespace korvel

@@ -1,0 +1,89 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "updater/installer.hpp"
+#include "updater_test_support.hpp"
+
+namespace korvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records what the installer step asks of the platform.
+class RecordingLauncher : public InstallerLauncher {
+ public:
+  std::vector<InstallCommand> started;
+  std::vector<std::vector<std::uint8_t>> file_at_start;  // what the command's file held when started
+  int exits = 0;
+  std::optional<std::string> failure;
+
+  Result<Unit, std::string> start(const InstallCommand& command) override {
+    started.push_back(command);
+    const std::string& program = command.program.ends_with("msiexec.exe") ? command.arguments.at(1) : command.program;
+    file_at_start.push_back(testing::read_bytes(program.front() == '"' ? program.substr(1, program.size() - 2) : program));
+    if (failure) return *failure;
+    return Unit{};
+  }
+  void exit_host() override { ++exits; }
+};
+
+InstallRequest request(const fs::path& temp_root) {
+  return {.version = "1.3.0",
+          .command = {.host_args = {"C:\\My Files\\a.txt"}},
+          .system_root = "C:\\Windows",
+          .temp_root = temp_root};
+}
+
+TEST(InstallPackage, StartsTheWrittenInstallerThenEndsTheHost) {
+  testing::TempDir temp;
+  RecordingLauncher launcher;
+  const std::vector<std::uint8_t> setup = {'M', 'Z', 1, 2, 3};
+  ASSERT_TRUE(install_package(setup, request(temp.path()), launcher).ok());
+  ASSERT_EQ(launcher.started.size(), 1u);
+  EXPECT_TRUE(launcher.started[0].program.ends_with("-installer.exe"));
+  EXPECT_THAT(launcher.started[0].arguments, ::testing::ElementsAre("/P", "/UPDATE", "/R", "/ARGS",
+                                                                      "\"C:\\My Files\\a.txt\""));
+  EXPECT_EQ(launcher.file_at_start[0], setup);
+  EXPECT_EQ(launcher.exits, 1);
+
+  RecordingLauncher msi_launcher;
+  const std::vector<std::uint8_t> msi = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  ASSERT_TRUE(install_package(msi, request(temp.path()), msi_launcher).ok());
+  EXPECT_EQ(msi_launcher.started[0].program, "C:\\Windows\\System32\\msiexec.exe");
+  EXPECT_EQ(msi_launcher.file_at_start[0], msi);
+  EXPECT_EQ(msi_launcher.started[0].arguments.back(), "LAUNCHAPPARGS=\"\"\"C:\\My Files\\a.txt\"\"\"");
+}
+
+TEST(InstallPackage, ReportsAFailedStartAndStaysUp) {
+  testing::TempDir temp;
+  const struct {
+    std::string system_error;
+    const char* message;
+  } cases[] = {
+      {"Access is denied.", "Access is denied."},
+      {"", "Failed to install package"},
+  };
+  for (const auto& c : cases) {
+    RecordingLauncher launcher;
+    launcher.failure = c.system_error;
+    const auto result = install_package(std::vector<std::uint8_t>{'M', 'Z'}, request(temp.path()), launcher);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().kind, UpdaterErrorKind::install_failed);
+    EXPECT_EQ(result.error().message, c.message);
+    EXPECT_EQ(launcher.exits, 0);
+    EXPECT_TRUE(fs::is_empty(temp.path()));
+  }
+}
+
+TEST(InstallPackage, StartsNothingForAnUnknownPackage) {
+  testing::TempDir temp;
+  RecordingLauncher launcher;
+  const auto result = install_package(std::vector<std::uint8_t>{'#', '!'}, request(temp.path()), launcher);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().message, "invalid updater binary format");
+  EXPECT_TRUE(launcher.started.empty());
+  EXPECT_EQ(launcher.exits, 0);
+}
+
+}  // namespace
+}  // namespace korvel
