@@ -104,8 +104,12 @@ export class BarcodeScanDialog {
     }
     try {
       const reader = await this.readerLoader.load();
+      if (this.closed) {
+        return;
+      }
       const video = this.video()?.nativeElement;
-      if (this.closed || !video) {
+      if (!video) {
+        this.cameraState.set('unavailable');
         return;
       }
       const controls = await reader.decodeFromConstraints(CAMERA_CONSTRAINTS, video, (result, _frameError, frameControls) => {
