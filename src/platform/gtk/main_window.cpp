@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/origins.hpp"
+#include "permission_requests.hpp"
 
 namespace korvel::gtk {
 
@@ -48,6 +49,7 @@ Result<AppWindow, ShellError> create_window(const WindowConfig& config, const We
                                                   "user-content-manager", setup.page_content,
                                                   nullptr)));
   if (!view) return ShellError{"cannot create the web view of window " + config.label};
+  answer_permission_requests(view.get(), address.value());
   gtk_container_add(GTK_CONTAINER(window.get()), GTK_WIDGET(view.get()));
   webkit_web_view_load_uri(view.get(), address.value().c_str());
 
