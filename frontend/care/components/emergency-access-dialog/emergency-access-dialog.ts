@@ -149,7 +149,7 @@ export class EmergencyAccessDialog {
       async () => {
         answer = await firstValueFrom(this.patientService.requestEmergencyAccess(this.model()));
       },
-      { context: 'patients.emergency.error' },
+      { context: 'patients.emergency.error', errorFields: ['patient_number', 'reason'] },
     );
     if (granted && answer) {
       this.dialogRef.close(answer);

@@ -31,6 +31,9 @@ import {
 } from '../../data/patient';
 import { PatientService, patientUrl } from '../../data/patient.service';
 
+/** The fields with an error line; a refusal of the blood type, say, shows in the alert line. */
+const PATIENT_ERROR_FIELDS = ['first_name', 'last_name', 'phone', 'email', 'date_of_birth', 'gender', 'national_id'] as const;
+
 /** Opened without data it creates a patient; with `{id}` it edits that one. */
 export type PatientFormData = { id: number } | null | undefined;
 
@@ -217,7 +220,7 @@ export class PatientForm {
           conflict = true;
         }
       },
-      { context: 'patients.saveError' },
+      { context: 'patients.saveError', errorFields: PATIENT_ERROR_FIELDS },
     );
     if (saved && !conflict) {
       this.dialogRef.close(true);

@@ -142,7 +142,7 @@ export class ChangePasswordDialog {
         const { current_password, new_password } = this.model();
         return this.auth.changePassword(current_password, new_password);
       },
-      { context: 'password.change.error', wholeForm: true },
+      { context: 'password.change.error' },
     );
     if (saved) {
       this.successNotifier.show(translate('password.change.saved'));

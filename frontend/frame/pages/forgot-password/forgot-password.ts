@@ -102,7 +102,6 @@ export class ForgotPassword {
     event.preventDefault();
     const done = await submitForm(this.form, () => this.auth.requestPasswordReset(this.model().email.trim()), {
       context: 'password.forgot.error',
-      wholeForm: true,
     });
     if (done) {
       this.sent.set(true);

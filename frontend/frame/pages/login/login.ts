@@ -71,7 +71,7 @@ export class Login {
         const session = await firstValueFrom(this.auth.login(this.model()));
         this.afterSignIn.open(session.user?.language, this.returnUrl());
       },
-      { context: 'auth.login.error', wholeForm: true },
+      { context: 'auth.login.error' },
     );
   }
 }

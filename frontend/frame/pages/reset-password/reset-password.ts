@@ -131,7 +131,7 @@ export class ResetPassword {
     const changed = await submitForm(
       this.form,
       () => this.auth.confirmPasswordReset(this.uid() ?? '', this.token() ?? '', this.model().new_password),
-      { context: 'password.reset.error', wholeForm: true },
+      { context: 'password.reset.error' },
     );
     if (changed) {
       this.done.set(true);
