@@ -12,6 +12,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { fr } from '../../i18n/fr';
 import { FieldErrorState } from './field-error-state';
 import { FormAlert } from './form-alert';
+import { SubmitButton } from './submit-button';
 import { FormFailure, fieldError, submitForm } from './submit-form';
 
 interface StaffModel {
@@ -26,20 +27,22 @@ function serverAnswer(body: unknown, status = 400): HttpErrorResponse {
 }
 
 @Component({
-  imports: [FormField, MatFormFieldModule, MatInputModule, FieldErrorState, FormAlert],
+  imports: [FormField, MatFormFieldModule, MatInputModule, FieldErrorState, FormAlert, SubmitButton],
   template: `
-    <mat-form-field class="email-field">
-      <mat-label>E-mail</mat-label>
-      <input matInput class="email" [formField]="form.email" [appFieldErrorState]="form.email" />
-      <mat-error>{{ fieldError(form.email) }}</mat-error>
-    </mat-form-field>
-    <mat-form-field class="name-field">
-      <mat-label>Prénom</mat-label>
-      <input matInput class="name" [formField]="form.first_name" [appFieldErrorState]="form.first_name" />
-      <mat-error>{{ fieldError(form.first_name) }}</mat-error>
-    </mat-form-field>
-    <app-form-alert [form]="form" />
-    <button type="button" class="save" [disabled]="form().submitting()" (click)="save()">Enregistrer</button>
+    <form novalidate (submit)="$event.preventDefault(); save()">
+      <mat-form-field class="email-field">
+        <mat-label>E-mail</mat-label>
+        <input matInput class="email" [formField]="form.email" [appFieldErrorState]="form.email" />
+        <mat-error>{{ fieldError(form.email) }}</mat-error>
+      </mat-form-field>
+      <mat-form-field class="name-field">
+        <mat-label>Prénom</mat-label>
+        <input matInput class="name" [formField]="form.first_name" [appFieldErrorState]="form.first_name" />
+        <mat-error>{{ fieldError(form.first_name) }}</mat-error>
+      </mat-form-field>
+      <app-form-alert [form]="form" />
+      <app-submit-button [busy]="form().submitting()">Enregistrer</app-submit-button>
+    </form>
   `,
 })
 class StaffForm {
@@ -80,7 +83,7 @@ describe('submitForm and the error display', () => {
       fixture,
       page,
       element,
-      save: element.querySelector<HTMLButtonElement>('button.save')!,
+      save: element.querySelector<HTMLButtonElement>('app-submit-button button')!,
       errorUnder: (name: 'email' | 'name') => element.querySelector(`.${name}-field mat-error`)?.textContent?.trim() ?? null,
       alert: () => element.querySelector('[role="alert"]')?.textContent ?? null,
       type: async (name: 'email' | 'name', text: string) => {

@@ -19,6 +19,7 @@ import type { Page } from 'playwright-core';
 
 import { startStandIn } from '../support/stand-in-process';
 import { serveStatic } from '../support/static-server';
+import { SUBMIT_BUTTON } from '../support/submit-button';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../../..');
@@ -73,7 +74,7 @@ try {
       await shot('form-new', admin, '/patients', async (page) => {
         await page.click('button.new');
         await page.waitForSelector('app-patient-form');
-        await page.click('app-patient-form button.save');
+        await page.click(`app-patient-form ${SUBMIT_BUTTON}`);
       });
       await shot('form-edit-conflict', admin, '/patients?search=fall', async (page) => {
         await page.click('button.edit');
@@ -88,7 +89,7 @@ try {
         await page.waitForSelector('app-emergency-access-dialog');
         await page.fill('app-emergency-access-dialog input', 'PAT-2025-00003');
         await page.fill('app-emergency-access-dialog textarea', 'Malaise');
-        await page.click('app-emergency-access-dialog button.confirm');
+        await page.click(`app-emergency-access-dialog ${SUBMIT_BUTTON}`);
       });
     }
 

@@ -10,6 +10,7 @@ import type { Browser, Locator, Page } from 'playwright-core';
 
 import { type Client, launchBrowser } from '../support/client';
 import { standIn } from '../support/stand-in';
+import { SUBMIT_BUTTON } from '../support/submit-button';
 import { type Lang, api, choose, isPatientCall, listSettled, notice, openPatients, patientCalls, pause, rowNames } from './patients-helpers';
 
 let browser: Browser;
@@ -69,7 +70,7 @@ async function fillNewPatient(page: Page, lang: Lang, values: { first: string; l
 }
 
 function save(page: Page): Promise<void> {
-  return dialog(page).locator('button.save').click();
+  return dialog(page).locator(SUBMIT_BUTTON).click();
 }
 
 /** The bodies the page sent to create or update a patient, in order. */

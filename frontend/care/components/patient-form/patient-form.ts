@@ -13,6 +13,7 @@ import { firstValueFrom } from 'rxjs';
 
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { FormAlert } from '../../../core/forms/form-alert';
+import { SubmitButton } from '../../../core/forms/submit-button';
 import { FormFailure, fieldError, submitForm } from '../../../core/forms/submit-form';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { apiResource } from '../../../core/lists/api-resource';
@@ -62,6 +63,7 @@ function comparable(address: string): string {
     MatProgressSpinnerModule,
     MatSelectModule,
     PhotoPicker,
+    SubmitButton,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
