@@ -6,17 +6,16 @@ import { MAT_DIALOG_DATA, MatDialogModule, MatDialogRef } from '@angular/materia
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
-import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
 import { MatSelectModule } from '@angular/material/select';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { firstValueFrom } from 'rxjs';
 
+import { RecordOpeningState, openRecord } from '../../../core/dialogs/record-opening';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { FormAlert } from '../../../core/forms/form-alert';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { FormFailure, fieldError, submitForm } from '../../../core/forms/submit-form';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
-import { apiResource } from '../../../core/lists/api-resource';
 import { PhotoPicker } from '../../../core/photos/photo-picker';
 import { PhotoChange, PhotoService, PhotoTargets } from '../../../core/photos/photo.service';
 import {
@@ -60,9 +59,9 @@ function comparable(address: string): string {
     MatFormFieldModule,
     MatIconModule,
     MatInputModule,
-    MatProgressSpinnerModule,
     MatSelectModule,
     PhotoPicker,
+    RecordOpeningState,
     SubmitButton,
     TranslocoPipe,
   ],
@@ -81,19 +80,22 @@ export class PatientForm {
   /** The record as last read or saved; its photo is what the picker shows as stored. */
   protected readonly record = signal<Patient | null>(null);
   protected readonly editing = computed(() => this.patientId() !== null);
-  protected readonly loading = computed(() => this.patientId() !== null && this.record() === null);
 
   /** Which record to read, and a count that reads it again after its photo changed. */
   private readonly readId = signal(this.patientId());
   private readonly readAgain = signal(0);
-  readonly patientResource = apiResource<Patient | null>(
-    () => {
+  /** The first reading fills the form; later ones (after a photo change) only refresh the stored photo. */
+  readonly opening = openRecord<Patient>({
+    read: () => {
       this.readAgain();
       const id = this.readId();
       return id === null ? undefined : patientUrl(id);
     },
-    { defaultValue: null },
-  );
+    fill: (patient) => {
+      this.model.set(patientModel(patient));
+      this.conflictEmail.set(patient.portal_email_conflict ? comparable(patient.email) : null);
+    },
+  });
 
   protected readonly model = signal<PatientModel>(emptyPatientModel());
   protected readonly form = form(this.model, (path) => {
@@ -125,18 +127,10 @@ export class PatientForm {
 
   constructor() {
     effect(() => {
-      const loaded = this.patientResource.value();
-      if (loaded === null) {
-        return;
+      const loaded = this.opening.value();
+      if (loaded !== null) {
+        untracked(() => this.record.set(loaded));
       }
-      untracked(() => {
-        // The first reading fills the form; later ones (after a photo change) only refresh the stored photo.
-        if (this.record() === null) {
-          this.model.set(patientModel(loaded));
-          this.conflictEmail.set(loaded.portal_email_conflict ? comparable(loaded.email) : null);
-        }
-        this.record.set(loaded);
-      });
     });
 
     // The photo and the consent tick are values of the form too: changing
