@@ -1,7 +1,7 @@
-import { ChangeDetectionStrategy, Component, afterRenderEffect, computed, effect, inject, signal, untracked, viewChild } from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, effect, inject, signal, untracked } from '@angular/core';
 import { FormField, email, form, required } from '@angular/forms/signals';
 import { MatButtonModule } from '@angular/material/button';
-import { MatDatepickerInput, MatDatepickerModule } from '@angular/material/datepicker';
+import { MatDatepickerModule } from '@angular/material/datepicker';
 import { MAT_DIALOG_DATA, MatDialogModule, MatDialogRef } from '@angular/material/dialog';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
@@ -10,6 +10,7 @@ import { MatSelectModule } from '@angular/material/select';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { firstValueFrom } from 'rxjs';
 
+import { PickerLimits } from '../../../core/dates/picker-limits';
 import { RecordOpeningState, openRecord } from '../../../core/dialogs/record-opening';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { FormAlert } from '../../../core/forms/form-alert';
@@ -61,6 +62,7 @@ function comparable(address: string): string {
     MatInputModule,
     MatSelectModule,
     PhotoPicker,
+    PickerLimits,
     RecordOpeningState,
     SubmitButton,
     TranslocoPipe,
@@ -121,7 +123,6 @@ export class PatientForm {
   protected readonly bloodTypes = BLOOD_TYPES;
   protected readonly bloodTypeLabels = BLOOD_TYPE_LABELS;
   protected readonly today = new Date();
-  private readonly birthInput = viewChild(MatDatepickerInput);
   protected readonly fullName = computed(() => `${this.model().first_name} ${this.model().last_name}`.trim());
   protected readonly fieldError = fieldError;
 
@@ -144,19 +145,6 @@ export class PatientForm {
         untracked(() => this.model.update((model) => ({ ...model })));
       }
       photoStateSeen = true;
-    });
-
-    // The picker's latest day is today. The field's signal-form binding sets
-    // the input's `max` from the form's own rules, which have none, over the
-    // template's `[max]`; set again once the input is drawn, it holds. A date
-    // typed later than today is the server's to refuse.
-    afterRenderEffect({
-      write: () => {
-        const input = this.birthInput();
-        if (input && input.max !== this.today) {
-          input.max = this.today;
-        }
-      },
     });
 
     // Escape and a click beside the dialog close it as its close button does,
