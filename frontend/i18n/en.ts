@@ -105,6 +105,7 @@ export const en: Dictionary = {
     invalidField: 'Invalid field',
     invalidDate: 'Invalid date',
     loadError: 'The list could not be loaded.',
+    recordLoadError: 'Unable to load this record.',
     or: 'or',
     showPassword: 'Show password',
     hidePassword: 'Hide password',

@@ -105,6 +105,7 @@ export const fr: Dictionary = {
     invalidField: 'Champ invalide',
     invalidDate: 'Date invalide',
     loadError: "La liste n'a pas pu être chargée.",
+    recordLoadError: 'Impossible de charger cet enregistrement.',
     or: 'ou',
     showPassword: 'Afficher le mot de passe',
     hidePassword: 'Masquer le mot de passe',

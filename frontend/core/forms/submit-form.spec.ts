@@ -1,7 +1,7 @@
 import { HttpErrorResponse } from '@angular/common/http';
 import { Component, signal } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
-import { FormField, form, required } from '@angular/forms/signals';
+import { FieldTree, FormField, form, required } from '@angular/forms/signals';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatInputModule } from '@angular/material/input';
 import { provideNoopAnimations } from '@angular/platform-browser/animations';
@@ -12,11 +12,14 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { fr } from '../../i18n/fr';
 import { FieldErrorState } from './field-error-state';
 import { FormAlert } from './form-alert';
+import { SubmitButton } from './submit-button';
 import { FormFailure, fieldError, submitForm } from './submit-form';
 
 interface StaffModel {
   email: string;
   first_name: string;
+  /** A box without an error line of its own. */
+  is_active: boolean;
 }
 
 function serverAnswer(body: unknown, status = 400): HttpErrorResponse {
@@ -24,37 +27,39 @@ function serverAnswer(body: unknown, status = 400): HttpErrorResponse {
 }
 
 @Component({
-  imports: [FormField, MatFormFieldModule, MatInputModule, FieldErrorState, FormAlert],
+  imports: [FormField, MatFormFieldModule, MatInputModule, FieldErrorState, FormAlert, SubmitButton],
   template: `
-    <mat-form-field class="email-field">
-      <mat-label>E-mail</mat-label>
-      <input matInput class="email" [formField]="form.email" [appFieldErrorState]="form.email" />
-      <mat-error>{{ fieldError(form.email) }}</mat-error>
-    </mat-form-field>
-    <mat-form-field class="name-field">
-      <mat-label>Prénom</mat-label>
-      <input matInput class="name" [formField]="form.first_name" [appFieldErrorState]="form.first_name" />
-      <mat-error>{{ fieldError(form.first_name) }}</mat-error>
-    </mat-form-field>
-    <app-form-alert [form]="form" />
-    <button type="button" class="save" [disabled]="form().submitting()" (click)="save()">Enregistrer</button>
+    <form novalidate (submit)="$event.preventDefault(); save()">
+      <mat-form-field class="email-field">
+        <mat-label>E-mail</mat-label>
+        <input matInput class="email" [formField]="form.email" [appFieldErrorState]="form.email" />
+        <mat-error>{{ fieldError(form.email) }}</mat-error>
+      </mat-form-field>
+      <mat-form-field class="name-field">
+        <mat-label>Prénom</mat-label>
+        <input matInput class="name" [formField]="form.first_name" [appFieldErrorState]="form.first_name" />
+        <mat-error>{{ fieldError(form.first_name) }}</mat-error>
+      </mat-form-field>
+      <app-form-alert [form]="form" />
+      <app-submit-button [busy]="form().submitting()">Enregistrer</app-submit-button>
+    </form>
   `,
 })
 class StaffForm {
-  readonly model = signal<StaffModel>({ email: '', first_name: '' });
+  readonly model = signal<StaffModel>({ email: '', first_name: '', is_active: true });
   readonly form = form(this.model, (path) => {
     required(path.email, { message: 'E-mail requis' });
   });
   readonly send = vi.fn<() => unknown>(() => Promise.resolve());
-  fields: Record<string, unknown> | undefined;
-  wholeForm = false;
+  errorFields: (keyof StaffModel)[] = ['email', 'first_name'];
+  renamedFields: Record<string, FieldTree<unknown>> | undefined;
   protected readonly fieldError = fieldError;
 
   save(): Promise<boolean> {
     return submitForm(this.form, () => this.send() as Promise<unknown>, {
       context: 'staff.saveError',
-      fields: this.fields as never,
-      wholeForm: this.wholeForm,
+      errorFields: this.errorFields,
+      renamedFields: this.renamedFields,
     });
   }
 }
@@ -78,7 +83,7 @@ describe('submitForm and the error display', () => {
       fixture,
       page,
       element,
-      save: element.querySelector<HTMLButtonElement>('button.save')!,
+      save: element.querySelector<HTMLButtonElement>('app-submit-button button')!,
       errorUnder: (name: 'email' | 'name') => element.querySelector(`.${name}-field mat-error`)?.textContent?.trim() ?? null,
       alert: () => element.querySelector('[role="alert"]')?.textContent ?? null,
       type: async (name: 'email' | 'name', text: string) => {
@@ -131,14 +136,15 @@ describe('submitForm and the error display', () => {
 
   describe('server errors', () => {
     it.each([
-      { label: 'names a field of the form', field: 'email', wholeForm: false, under: 'Adresse déjà utilisée.', alert: null },
-      { label: 'names a key the form lacks', field: 'username', wholeForm: false, under: null, alert: 'Adresse déjà utilisée.' },
-      { label: 'names no field', field: null, wholeForm: false, under: null, alert: 'Adresse déjà utilisée.' },
-      { label: 'names a member every object has', field: 'constructor', wholeForm: false, under: null, alert: 'Adresse déjà utilisée.' },
-      { label: 'names a field of a form that keeps its errors whole', field: 'email', wholeForm: true, under: null, alert: 'Adresse déjà utilisée.' },
-    ])('show where the error belongs when it $label', async ({ field, wholeForm, under, alert: alertText }) => {
+      { label: 'names a field with an error line', declared: ['email'], field: 'email', under: 'Adresse déjà utilisée.', alert: null },
+      { label: 'names a key the form lacks', declared: ['email'], field: 'username', under: null, alert: 'Adresse déjà utilisée.' },
+      { label: 'names no field', declared: ['email'], field: null, under: null, alert: 'Adresse déjà utilisée.' },
+      { label: 'names a member every object has', declared: ['email'], field: 'constructor', under: null, alert: 'Adresse déjà utilisée.' },
+      { label: 'names a box of the model without an error line', declared: ['email'], field: 'is_active', under: null, alert: 'Adresse déjà utilisée.' },
+      { label: 'names a field of a form that declares none', declared: [], field: 'email', under: null, alert: 'Adresse déjà utilisée.' },
+    ] as const)('show where the error belongs when it $label', async ({ declared, field, under, alert: alertText }) => {
       const { fixture, page, type, errorUnder, alert } = await render();
-      page.wholeForm = wholeForm;
+      page.errorFields = [...declared];
       await type('email', 'awa@clinique.sn');
       page.send.mockImplementation(() => throwError(() => serverAnswer({ code: 'taken', message: 'Adresse déjà utilisée.', field })));
 
@@ -150,7 +156,7 @@ describe('submitForm and the error display', () => {
 
     it('place an error under a field mapped to a request key of another name', async () => {
       const { fixture, page, type, errorUnder } = await render();
-      page.fields = { user_email: page.form.email };
+      page.renamedFields = { user_email: page.form.email };
       await type('email', 'awa@clinique.sn');
       page.send.mockImplementation(() => Promise.reject(serverAnswer({ code: 'x', message: 'Domaine refusé.', field: 'user_email' })));
       await page.save();

@@ -5,32 +5,35 @@ import { Observable, isObservable, lastValueFrom } from 'rxjs';
 
 import { toApiError } from '../http/api-error';
 
-export interface SubmitOptions {
+export interface SubmitOptions<T = unknown> {
   /** Dictionary key of the sentence that opens a failure message, such as `staff.saveError`. */
   context: string;
-  /** Request-body keys whose form field bears another name. */
-  fields?: Readonly<Record<string, FieldTree<unknown>>>;
   /**
-   * Shows every server error above the buttons, whatever field it names: the
+   * The fields that show a server error under them, named by the request key
+   * that is also their key in the form's model: those with an error line. A
+   * server error naming any other key (a checkbox, a list of lines, a field
+   * without an error line) shows in the form's alert line, where it cannot
+   * go unseen. A form that lists none shows every server error there: the
    * account forms, where the server checks what the form cannot (a common
    * password, an expired link) and its answer reads as one sentence.
    */
-  wholeForm?: boolean;
+  errorFields?: readonly (keyof T & string)[];
+  /** Fields with an error line whose request key differs from their key in the model. */
+  renamedFields?: Readonly<Record<string, FieldTree<unknown>>>;
 }
 
 /**
- * The field a server error belongs to: the one mapped to the request key,
- * else the form's own field of that name; none when the form has no such field.
+ * The field a server error belongs to: the one the form declared for that
+ * request key; none when the form declared no field with an error line for it.
  */
-function fieldFor(form: FieldTree<unknown>, key: string | null | undefined, fields: SubmitOptions['fields']): FieldTree<unknown> | undefined {
+function fieldFor(form: FieldTree<unknown>, key: string | null | undefined, options: SubmitOptions<never>): FieldTree<unknown> | undefined {
   if (!key) {
     return undefined;
   }
-  if (fields && Object.hasOwn(fields, key)) {
-    return fields[key];
+  if (options.renamedFields && Object.hasOwn(options.renamedFields, key)) {
+    return options.renamedFields[key];
   }
-  const model = untracked(form().value);
-  if (typeof model === 'object' && model !== null && !Array.isArray(model) && Object.hasOwn(model, key)) {
+  if ((options.errorFields as readonly string[] | undefined)?.includes(key)) {
     return (form as unknown as Record<string, FieldTree<unknown>>)[key];
   }
   return undefined;
@@ -48,16 +51,16 @@ export class FormFailure extends Error {}
  * names, else for the form as a whole. The forms keep it until the value it
  * concerns changes.
  */
-export function serverError(
-  form: FieldTree<unknown>,
+export function serverError<T>(
+  form: FieldTree<T>,
   failure: unknown,
-  options: SubmitOptions,
+  options: SubmitOptions<T>,
 ): ValidationError.WithOptionalFieldTree {
   if (failure instanceof FormFailure) {
     return { kind: 'server', message: failure.message };
   }
   const error = toApiError(failure, translate(options.context));
-  const fieldTree = options.wholeForm ? undefined : fieldFor(form, error.field, options.fields);
+  const fieldTree = fieldFor(form as FieldTree<unknown>, error.field, options as SubmitOptions<never>);
   return { kind: 'server', message: error.message, fieldTree };
 }
 
@@ -78,7 +81,7 @@ function breaksARule(form: FieldTree<unknown>): boolean {
 export async function submitForm<T>(
   form: FieldTree<T>,
   action: () => Promise<unknown> | Observable<unknown>,
-  options: SubmitOptions,
+  options: SubmitOptions<T>,
 ): Promise<boolean> {
   let sent = false;
   const succeeded = await submit(form, {
@@ -99,7 +102,7 @@ export async function submitForm<T>(
         await (isObservable(running) ? lastValueFrom(running, { defaultValue: undefined }) : running);
         return undefined;
       } catch (failure) {
-        return serverError(form as FieldTree<unknown>, failure, options);
+        return serverError(form, failure, options);
       }
     },
   });

@@ -1,3 +1,4 @@
+import { Component, signal } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
 import { TranslocoService, provideTransloco } from '@jsverse/transloco';
 import { beforeEach, describe, expect, it } from 'vitest';
@@ -5,7 +6,26 @@ import { beforeEach, describe, expect, it } from 'vitest';
 import { en } from '../../i18n/en';
 import { fr } from '../../i18n/fr';
 import { labelMap } from './label-map';
-import { activeBadge, statusChipClass, statusTone } from './status-tone';
+import { StatusChip } from './status-chip';
+import { ToneTable, activeBadge, statusChipClass, statusTone } from './status-tone';
+
+/** The tones of hospital stays, where a cancelled stay is no failure. */
+const STAY_TONES: ToneTable = { planned: 'warning', admitted: 'info', discharged: 'success', cancelled: 'neutral' };
+
+@Component({
+  imports: [StatusChip],
+  template: `
+    @let shown = chip();
+    @if (shown.tones) {
+      <app-status-chip [status]="shown.status" [label]="shown.label" [tones]="shown.tones" />
+    } @else {
+      <app-status-chip [status]="shown.status" [label]="shown.label" />
+    }
+  `,
+})
+class ChipHost {
+  readonly chip = signal<{ status: string; label: string | undefined; tones: ToneTable | undefined }>({ status: '', label: '', tones: undefined });
+}
 
 describe('labels and tones', () => {
   let transloco: TranslocoService;
@@ -70,6 +90,32 @@ describe('labels and tones', () => {
 
     it('names the chip class after the tone', () => {
       expect(statusChipClass('warning')).toBe('status-chip-warning');
+    });
+
+    it.each([
+      ['cancelled', 'neutral'],
+      ['admitted', 'info'],
+      ['discharged', 'success'],
+      ['pending', 'neutral'],
+      ['constructor', 'neutral'],
+    ])('in a table of its own, %s → %s, whatever the shared table says', (status, tone) => {
+      expect(statusTone(status, STAY_TONES)).toBe(tone);
+    });
+  });
+
+  describe('StatusChip', () => {
+    it.each([
+      { label: 'a shared status', status: 'cancelled', text: 'Annulé', tones: undefined, chip: 'status-chip-error' },
+      { label: 'a status of its own table', status: 'cancelled', text: 'Annulée', tones: STAY_TONES, chip: 'status-chip-neutral' },
+      { label: 'a status no table holds', status: 'requested', text: 'Demandé', tones: undefined, chip: 'status-chip-neutral' },
+      { label: 'a status without a label', status: 'robot', text: undefined, tones: undefined, chip: null },
+    ])('draws $label', async ({ status, text, tones, chip }) => {
+      const fixture = TestBed.createComponent(ChipHost);
+      fixture.componentInstance.chip.set({ status, label: text, tones });
+      await fixture.whenStable();
+      const span = (fixture.nativeElement as HTMLElement).querySelector('app-status-chip span');
+      expect(span === null ? null : span.className).toBe(chip);
+      expect(span?.textContent ?? undefined).toBe(text);
     });
   });
 

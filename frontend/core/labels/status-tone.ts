@@ -9,7 +9,11 @@ export interface Badge {
   tone: Tone;
 }
 
-const STATUS_TONES: Readonly<Record<string, Tone>> = {
+/** The tone of each status value; pages whose statuses read otherwise bring a table of their own. */
+export type ToneTable = Readonly<Record<string, Tone>>;
+
+/** The shared table: appointments, consultations, prescriptions, invoices, payments, departments, stock levels. */
+export const STATUS_TONES: ToneTable = {
   pending: 'warning',
   confirmed: 'success',
   completed: 'info',
@@ -29,9 +33,9 @@ const STATUS_TONES: Readonly<Record<string, Tone>> = {
   over: 'info',
 };
 
-/** The shared tone of a status value; a value the table lacks is neutral. */
-export function statusTone(status: string | null | undefined): Tone {
-  return (status && Object.hasOwn(STATUS_TONES, status) && STATUS_TONES[status]) || 'neutral';
+/** The tone of a status value in a table, the shared one unless given; a value the table lacks is neutral. */
+export function statusTone(status: string | null | undefined, tones: ToneTable = STATUS_TONES): Tone {
+  return (status && Object.hasOwn(tones, status) && tones[status]) || 'neutral';
 }
 
 /** The class of a status chip drawn in a tone (styles in `_status-chip.scss`). */

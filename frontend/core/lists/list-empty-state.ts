@@ -1,9 +1,8 @@
 import { ChangeDetectionStrategy, Component, computed, input } from '@angular/core';
-import { MatButtonModule } from '@angular/material/button';
-import { MatIconModule } from '@angular/material/icon';
-import { TranslocoPipe, translate } from '@jsverse/transloco';
+import { translate } from '@jsverse/transloco';
 
 import { EmptyState } from '../display/empty-state';
+import { LoadFailure } from '../display/load-failure';
 import { toApiError } from '../http/api-error';
 import { ApiResource } from './api-resource';
 
@@ -15,16 +14,11 @@ import { ApiResource } from './api-resource';
  */
 @Component({
   selector: 'app-list-empty-state',
-  imports: [EmptyState, MatButtonModule, MatIconModule, TranslocoPipe],
+  imports: [EmptyState, LoadFailure],
   changeDetection: ChangeDetectionStrategy.OnPush,
   template: `
     @if (failure(); as reason) {
-      <app-empty-state icon="cloud_off" [message]="reason" [padded]="padded()" role="alert">
-        <button mat-stroked-button type="button" (click)="resource().reload()">
-          <mat-icon>refresh</mat-icon>
-          {{ 'common.actions.retry' | transloco }}
-        </button>
-      </app-empty-state>
+      <app-load-failure [message]="reason" [padded]="padded()" (retry)="resource().reload()" />
     } @else {
       <app-empty-state [icon]="icon()" [message]="message()" [padded]="padded()" />
     }

@@ -20,8 +20,12 @@ export function pageFromQuery(raw: unknown): number {
   return Number.isInteger(page) && page >= 1 ? page : 1;
 }
 
-function isSet(value: FilterValue): value is Exclude<FilterValue, null | undefined> {
-  return value !== null && value !== undefined && value !== '';
+/**
+ * Whether a filter filters: an empty choice does not, and neither does a box
+ * left unticked, which means "all" rather than "only those without".
+ */
+function isSet(value: FilterValue): value is Exclude<FilterValue, null | undefined | false> {
+  return value !== null && value !== undefined && value !== '' && value !== false;
 }
 
 /** The query of a list request: `page` always, each filter only when it is set, under the server's key. */
@@ -48,21 +52,32 @@ export class ListNavigation {
   private searchTimer: ReturnType<typeof setTimeout> | undefined;
 
   /**
-   * The search box's text. It takes the address's `search` whenever that
-   * changes (a link, back, forward), except while the user is still typing:
-   * the address then only echoes an older part of what is in the box.
+   * The search box's text. It takes the address's text parameter whenever
+   * that changes (a link, back, forward), except while the user is still
+   * typing: the address then only echoes an older part of what is in the box.
    */
   readonly searchInput: WritableSignal<string>;
 
-  constructor(search?: Signal<string | undefined>) {
+  /**
+   * `text` is the page's input bound to the typed parameter, `textName` that
+   * parameter's name in the address: `search` on most lists, `patientNumber`
+   * where the box takes a patient number.
+   */
+  constructor(
+    text?: Signal<string | undefined>,
+    private readonly textName = 'search',
+  ) {
     this.searchInput = linkedSignal<string, string>({
-      source: () => search?.() ?? '',
+      source: () => text?.() ?? '',
       computation: (fromAddress, previous) => (previous && this.searchTimer !== undefined ? previous.value : fromAddress),
     });
     inject(DestroyRef).onDestroy(() => clearTimeout(this.searchTimer));
   }
 
-  /** A new filter value starts again from page 1 and keeps the other parameters; an empty one is removed. */
+  /**
+   * A new filter value starts again from page 1 and keeps the other
+   * parameters; an empty choice or an unticked box removes its parameter.
+   */
   setFilter(name: string, value: FilterValue): void {
     this.navigate({ [name]: isSet(value) ? (value instanceof Date ? toIsoDate(value) : value) : null, page: null });
   }
@@ -73,7 +88,7 @@ export class ListNavigation {
     clearTimeout(this.searchTimer);
     this.searchTimer = setTimeout(() => {
       this.searchTimer = undefined;
-      this.setFilter('search', text);
+      this.setFilter(this.textName, text);
     }, SEARCH_DELAY_MS);
   }
 
@@ -86,7 +101,11 @@ export class ListNavigation {
   }
 }
 
-/** `readonly list = listNavigation(this.search);` in a list page with a search box. */
-export function listNavigation(search?: Signal<string | undefined>): ListNavigation {
-  return new ListNavigation(search);
+/**
+ * `readonly list = listNavigation(this.search);` in a list page with a search
+ * box; `listNavigation(this.patientNumber, 'patientNumber')` where the typed
+ * parameter has another name.
+ */
+export function listNavigation(text?: Signal<string | undefined>, textName = 'search'): ListNavigation {
+  return new ListNavigation(text, textName);
 }

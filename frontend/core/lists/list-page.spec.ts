@@ -61,6 +61,16 @@ class PatientListPage {
   readonly rows = computed(() => this.patientsResource.value().results);
 }
 
+/** A list whose box takes a patient number, with a box to tick. */
+@Component({
+  template: `<input class="number" [value]="list.searchInput()" (input)="list.onSearchInput($any($event.target).value)" />`,
+})
+class AppointmentListPage {
+  readonly patientNumber = input<string>();
+  readonly checkedIn = input<string>();
+  readonly list = listNavigation(this.patientNumber, 'patientNumber');
+}
+
 describe('the list-page pattern', () => {
   let harness: RouterTestingHarness;
   let http: HttpTestingController;
@@ -70,7 +80,13 @@ describe('the list-page pattern', () => {
     TestBed.configureTestingModule({
       providers: [
         provideNoopAnimations(),
-        provideRouter([{ path: 'patients', component: PatientListPage }], withComponentInputBinding()),
+        provideRouter(
+          [
+            { path: 'patients', component: PatientListPage },
+            { path: 'appointments', component: AppointmentListPage },
+          ],
+          withComponentInputBinding(),
+        ),
         provideHttpClient(),
         provideHttpClientTesting(),
         provideTransloco({ config: { availableLangs: ['fr'], defaultLang: 'fr' } }),
@@ -153,11 +169,27 @@ describe('the list-page pattern', () => {
       expect(query(pending().at(-1)!)).toEqual({ page: '1', search: 'diop', gender: 'male' });
     });
 
-    it('an empty value removes its parameter', async () => {
+    it.each([
+      { label: 'an empty choice', value: '' },
+      { label: 'no choice', value: null },
+      { label: 'an unticked box', value: false },
+    ])('$label removes its parameter', async ({ value }) => {
       const page = await open('/patients?gender=male&page=2');
-      page.list.setFilter('gender', '');
+      page.list.setFilter('gender', value);
       await settle();
       expect(address()).toBe('/patients');
+    });
+
+    it('a ticked box writes true, unticking it removes the parameter, and neither sends false', async () => {
+      const page = await open('/patients?search=di');
+      page.list.setFilter('checkedIn', true);
+      await settle();
+      expect(address()).toBe('/patients?search=di&checkedIn=true');
+
+      page.list.setFilter('checkedIn', false);
+      await settle();
+      expect(address()).toBe('/patients?search=di');
+      expect(listParams(1, { checked_in: false, unassigned: true })).toEqual({ page: 1, unassigned: true });
     });
 
     it('writes a date as its local day and sends it under the server key', async () => {
@@ -226,6 +258,23 @@ describe('the list-page pattern', () => {
       await settle();
       expect(address()).toBe('/patients?search=ab');
       expect(page.list.searchInput()).toBe('abc');
+    });
+
+    it('writes the typed text under the parameter name of the page, and takes it back from there', async () => {
+      const page = await harness.navigateByUrl('/appointments?patientNumber=PAT-1&checkedIn=true&page=2', AppointmentListPage);
+      await settle();
+      expect(page.list.searchInput()).toBe('PAT-1');
+
+      vi.useFakeTimers();
+      page.list.onSearchInput('PAT-2026-00012');
+      vi.advanceTimersByTime(300);
+      await settle();
+      expect(address()).toBe('/appointments?patientNumber=PAT-2026-00012&checkedIn=true');
+
+      page.list.onSearchInput('');
+      vi.advanceTimersByTime(300);
+      await settle();
+      expect(address()).toBe('/appointments?checkedIn=true');
     });
 
     it('forgets a pending search when the page goes away', async () => {

@@ -1,7 +1,8 @@
 /**
  * Screenshots of the patient pages in French and English: the list on a
  * 1280 x 800 window and a 390 x 844 handset, the patient form (empty with its
- * rule messages, and editing a patient with a portal e-mail conflict), the
+ * rule messages, editing a patient with a portal e-mail conflict, a patient
+ * that cannot be read, and saving with its busy button), the
  * emergency-access dialog and the deactivation question; and the account
  * statement PDF rendered to PNG with pdftoppm. Builds nothing: run
  * "npm run build" first.
@@ -19,6 +20,7 @@ import type { Page } from 'playwright-core';
 
 import { startStandIn } from '../support/stand-in-process';
 import { serveStatic } from '../support/static-server';
+import { SUBMIT_BUTTON } from '../support/submit-button';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../../..');
@@ -73,11 +75,23 @@ try {
       await shot('form-new', admin, '/patients', async (page) => {
         await page.click('button.new');
         await page.waitForSelector('app-patient-form');
-        await page.click('app-patient-form button.save');
+        await page.click(`app-patient-form ${SUBMIT_BUTTON}`);
       });
       await shot('form-edit-conflict', admin, '/patients?search=fall', async (page) => {
         await page.click('button.edit');
         await page.waitForSelector('app-patient-form .conflict');
+      });
+      await shot('form-load-failure', admin, '/patients?search=fall', async (page) => {
+        await page.route(/\/api\/v1\/patients\/\d+\/$/, (route) => route.abort('connectionrefused'));
+        await page.click('button.edit');
+        await page.waitForSelector('app-patient-form app-load-failure');
+      });
+      await shot('form-saving', admin, '/patients?search=awa%20diop', async (page) => {
+        // The save never answers: the button stays busy.
+        await page.route(/\/api\/v1\/patients\/\d+\/$/, (route) => (route.request().method() === 'PUT' ? undefined : route.fallback()));
+        await page.click('button.edit');
+        await page.click(`app-patient-form ${SUBMIT_BUTTON}`);
+        await page.waitForSelector('app-patient-form app-submit-button mat-spinner');
       });
       await shot('deactivate', admin, '/patients', async (page) => {
         await page.click('button.deactivate');
@@ -88,7 +102,7 @@ try {
         await page.waitForSelector('app-emergency-access-dialog');
         await page.fill('app-emergency-access-dialog input', 'PAT-2025-00003');
         await page.fill('app-emergency-access-dialog textarea', 'Malaise');
-        await page.click('app-emergency-access-dialog button.confirm');
+        await page.click(`app-emergency-access-dialog ${SUBMIT_BUTTON}`);
       });
     }
 

@@ -13,6 +13,7 @@ import { fileURLToPath } from 'node:url';
 
 import { startStandIn } from '../support/stand-in-process';
 import { serveStatic } from '../support/static-server';
+import { SUBMIT_BUTTON } from '../support/submit-button';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../../..');
@@ -65,7 +66,7 @@ try {
       await shot('login-error', {}, '/login', async (page) => {
         await page.fill('app-login input[type="email"]', 'admin@demo.korvel.test');
         await page.fill('app-login input[autocomplete="current-password"]', 'not-the-password');
-        await page.click('app-login button[type="submit"]');
+        await page.click(`app-login ${SUBMIT_BUTTON}`);
         await page.waitForSelector('app-login .form-error');
       });
       await shot('forgot-password', {}, '/forgot-password');
@@ -101,7 +102,7 @@ try {
               if (dialog === 'app-change-password-dialog') {
                 // With its error lines and the server's refusal on show.
                 await page.fill(`${dialog} input[autocomplete="new-password"] >> nth=0`, 'court');
-                await page.click(`${dialog} button.save`);
+                await page.click(`${dialog} ${SUBMIT_BUTTON}`);
               }
             });
           }

@@ -3,12 +3,13 @@ import type { Page } from 'playwright-core';
 
 import { type Client, settle } from './client';
 import { DEMO_PASSWORD, STAND_IN_URL, demoEmail, standIn } from './stand-in';
+import { SUBMIT_BUTTON } from './submit-button';
 
 /** Fills the sign-in form as a person would and sends it. */
 export async function fillSignIn(page: Page, email: string, password = DEMO_PASSWORD): Promise<void> {
   await page.fill('app-login input[type="email"]', email);
   await page.fill('app-login input[autocomplete="current-password"]', password);
-  await page.click('app-login button[type="submit"]');
+  await page.click(`app-login ${SUBMIT_BUTTON}`);
 }
 
 /** Marks the loaded document, so that a test can tell a reload from a move inside the client. */

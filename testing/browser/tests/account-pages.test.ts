@@ -14,6 +14,7 @@ import {
   signInThroughPage,
 } from '../support/sign-in-page';
 import { DEMO_PASSWORD, demoEmail, standIn } from '../support/stand-in';
+import { SUBMIT_BUTTON } from '../support/submit-button';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
@@ -201,13 +202,13 @@ describe('a sign-in that does not go through', () => {
         assert.equal(await text(client, 'app-login .form-error-text'), TEXT.unreachable[lang]);
         assert.equal(await client.page.inputValue('app-login input[type="email"]'), demoEmail('admin'));
         assert.equal(await client.page.inputValue('app-login input[autocomplete="current-password"]'), DEMO_PASSWORD);
-        assert.equal(await client.page.isEnabled('app-login button[type="submit"]'), true);
+        assert.equal(await client.page.isEnabled(`app-login ${SUBMIT_BUTTON}`), true);
         assert.equal((await client.storage())['clinic_access_token'], undefined);
 
         // Back on line, the same form goes through.
         await client.page.unrouteAll();
         const left = client.page.waitForURL((url) => url.pathname !== '/login');
-        await client.page.click('app-login button[type="submit"]');
+        await client.page.click(`app-login ${SUBMIT_BUTTON}`);
         await left;
         await settle(client.page);
         assert.equal(client.path(), '/dashboard');
@@ -226,7 +227,7 @@ describe('password recovery', () => {
         await client.page.click('a[href="/forgot-password"]');
         await client.page.waitForSelector('app-forgot-password form');
         await client.page.fill('app-forgot-password input[type="email"]', demoEmail('secretary'));
-        await client.page.click('app-forgot-password button[type="submit"]');
+        await client.page.click(`app-forgot-password ${SUBMIT_BUTTON}`);
         await client.page.waitForSelector('app-forgot-password [role="status"]');
         assert.equal(await text(client, 'app-forgot-password [role="status"] p'), TEXT.sent[lang]);
 
@@ -236,7 +237,7 @@ describe('password recovery', () => {
         await client.page.waitForSelector('app-reset-password form');
         await client.page.fill('app-reset-password input[autocomplete="new-password"] >> nth=0', 'Baobab-Thies-2026');
         await client.page.fill('app-reset-password input[autocomplete="new-password"] >> nth=1', 'Baobab-Thies-2026');
-        await client.page.click('app-reset-password button[type="submit"]');
+        await client.page.click(`app-reset-password ${SUBMIT_BUTTON}`);
 
         await client.page.waitForSelector('app-reset-password [role="status"]');
         assert.equal(await text(client, 'app-reset-password [role="status"] p'), TEXT.done[lang]);
@@ -256,7 +257,7 @@ describe('password recovery', () => {
       const client = await signedOut(lang, '/forgot-password');
       try {
         await client.page.fill('app-forgot-password input[type="email"]', 'personne@ailleurs.example');
-        await client.page.click('app-forgot-password button[type="submit"]');
+        await client.page.click(`app-forgot-password ${SUBMIT_BUTTON}`);
         await client.page.waitForSelector('app-forgot-password [role="status"]');
         assert.equal(await text(client, 'app-forgot-password [role="status"] p'), TEXT.sent[lang]);
       } finally {
@@ -284,7 +285,7 @@ describe('password recovery', () => {
         await standIn.clearRequests();
         await client.page.fill('app-reset-password input[autocomplete="new-password"] >> nth=0', 'Baobab-Thies-2026');
         await client.page.fill('app-reset-password input[autocomplete="new-password"] >> nth=1', 'Baobab-Thies-2026');
-        await client.page.click('app-reset-password button[type="submit"]');
+        await client.page.click(`app-reset-password ${SUBMIT_BUTTON}`);
         await client.page.waitForSelector('app-reset-password app-form-alert [role="alert"]');
         assert.equal(await text(client, 'app-reset-password app-form-alert [role="alert"]'), TEXT.badLink[lang]);
         assert.equal(

@@ -6,6 +6,7 @@ import type { Browser, Page } from 'playwright-core';
 import { API_BASE, type Client, launchBrowser, openClient, sessionStorageOf, settle } from '../support/client';
 import { canSignIn, isSamePage, markPage, setAccountLanguage, signInThroughPage } from '../support/sign-in-page';
 import { DEMO_PASSWORD, STAND_IN_URL, standIn } from '../support/stand-in';
+import { SUBMIT_BUTTON } from '../support/submit-button';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
@@ -310,7 +311,7 @@ describe('own-account dialogs', () => {
       await client.page.fill(`${dialog} input[autocomplete="new-password"] >> nth=0`, 'Baobab-Thies-2026');
       await client.page.fill(`${dialog} input[autocomplete="new-password"] >> nth=1`, 'Baobab-Thies-2026');
       await standIn.clearRequests();
-      await client.page.click(`${dialog} button.save`);
+      await client.page.click(`${dialog} ${SUBMIT_BUTTON}`);
       await client.page.waitForSelector(`${dialog} app-form-alert [role="alert"]`);
       assert.equal(
         (await client.page.textContent(`${dialog} app-form-alert [role="alert"]`))?.trim(),
@@ -319,7 +320,7 @@ describe('own-account dialogs', () => {
       assert.deepEqual(await apiCalls(), ['POST /api/v1/accounts/me/password/ 400']);
 
       await client.page.fill(`${dialog} input[autocomplete="current-password"]`, DEMO_PASSWORD);
-      await client.page.click(`${dialog} button.save`);
+      await client.page.click(`${dialog} ${SUBMIT_BUTTON}`);
       await client.page.waitForSelector(dialog, { state: 'detached' });
       assert.match((await client.page.textContent('.app-snackbar-success')) ?? '', /Mot de passe modifié\./);
       assert.deepEqual([await canSignIn('doctor', DEMO_PASSWORD), await canSignIn('doctor', 'Baobab-Thies-2026')], [false, true]);
@@ -344,7 +345,7 @@ describe('own-account dialogs', () => {
         mimeType: 'image/png',
         buffer: PNG,
       });
-      await client.page.click('app-my-photo-dialog button.save');
+      await client.page.click(`app-my-photo-dialog ${SUBMIT_BUTTON}`);
       await client.page.waitForSelector('app-my-photo-dialog', { state: 'detached' });
       await client.page.waitForSelector('app-shell .chip app-avatar img');
       const src = await client.page.getAttribute('app-shell .chip app-avatar img', 'src');

@@ -1,7 +1,8 @@
 /**
  * The patient dialog against the stand-in: one dialog creates then edits
  * (one POST, then PUT), the photo's consent, the portal e-mail conflict, the
- * server's refusal of a national ID shown under its field.
+ * server's refusal of a national ID shown under its field, a patient that
+ * cannot be read.
  */
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
@@ -10,6 +11,7 @@ import type { Browser, Locator, Page } from 'playwright-core';
 
 import { type Client, launchBrowser } from '../support/client';
 import { standIn } from '../support/stand-in';
+import { SUBMIT_BUTTON } from '../support/submit-button';
 import { type Lang, api, choose, isPatientCall, listSettled, notice, openPatients, patientCalls, pause, rowNames } from './patients-helpers';
 
 let browser: Browser;
@@ -36,6 +38,11 @@ const TEXT = {
     en: 'A patient with this national ID number already exists.',
   },
   female: { fr: 'Femme', en: 'Female' },
+  unreadable: {
+    fr: 'Impossible de charger cet enregistrement. Serveur injoignable : vérifiez votre connexion internet puis réessayez.',
+    en: 'Unable to load this record. Server unreachable: check your internet connection and try again.',
+  },
+  firstName: { fr: 'Prénom', en: 'First name' },
   // Typed in the order of the language.
   birth: { fr: '25/04/1990', en: '04/25/1990' },
 };
@@ -69,7 +76,7 @@ async function fillNewPatient(page: Page, lang: Lang, values: { first: string; l
 }
 
 function save(page: Page): Promise<void> {
-  return dialog(page).locator('button.save').click();
+  return dialog(page).locator(SUBMIT_BUTTON).click();
 }
 
 /** The bodies the page sent to create or update a patient, in order. */
@@ -232,6 +239,37 @@ describe('a national ID already held', () => {
         assert.equal(await nationalId.locator('mat-error').count(), 0);
         await save(page);
         await dialog(page).waitFor({ state: 'detached' });
+      } finally {
+        await client.close();
+      }
+    });
+  }
+});
+
+describe('a patient that cannot be read', () => {
+  for (const lang of ['fr', 'en'] as const) {
+    it(`shows why, with a retry and neither form nor Save; the retry opens the patient (${lang})`, async () => {
+      const client = await openPatients(browser, 'secretary', '/patients?search=awa%20diop', { lang });
+      try {
+        const page = client.page;
+        let reachable = false;
+        await page.route(/\/api\/v1\/patients\/\d+\/$/, (route) =>
+          reachable || route.request().method() !== 'GET' ? route.fallback() : route.abort('connectionrefused'),
+        );
+        await page.click('button.edit');
+        const failure = dialog(page).locator('app-load-failure [role="alert"] p');
+        await failure.waitFor();
+        assert.equal((await failure.textContent())?.trim(), TEXT.unreadable[lang]);
+        assert.equal(await dialog(page).locator(SUBMIT_BUTTON).count(), 0);
+        assert.equal(await dialog(page).locator('input').count(), 0);
+
+        reachable = true;
+        await dialog(page).locator('app-load-failure button.retry').click();
+        const firstName = field(page, TEXT.firstName[lang]).locator('input');
+        await firstName.waitFor();
+        assert.equal(await firstName.inputValue(), 'Awa');
+        assert.equal(await dialog(page).locator(SUBMIT_BUTTON).count(), 1);
+        assert.deepEqual(patientWrites(client), []);
       } finally {
         await client.close();
       }

@@ -10,6 +10,7 @@ import type { Browser } from 'playwright-core';
 
 import { launchBrowser } from '../support/client';
 import { standIn } from '../support/stand-in';
+import { SUBMIT_BUTTON } from '../support/submit-button';
 import { type Lang, api, choose, listSettled, notice, openPatients, patientCalls, pause, rowNames } from './patients-helpers';
 
 let browser: Browser;
@@ -181,7 +182,7 @@ describe('emergency access', () => {
         const dialog = page.locator('app-emergency-access-dialog');
         await dialog.locator('input').fill('pat-2025-00003');
         await dialog.locator('textarea').fill('123456789');
-        await dialog.locator('button.confirm').click();
+        await dialog.locator(SUBMIT_BUTTON).click();
         const rule = { fr: 'Indiquez le motif (10 caractères au moins)', en: 'Enter the reason (at least 10 characters)' }[lang];
         assert.equal((await dialog.locator('mat-error').textContent())?.trim(), rule);
         await pause(200);
@@ -189,7 +190,7 @@ describe('emergency access', () => {
 
         // Ten characters, the blank included.
         await dialog.locator('textarea').fill('1234567 90');
-        await dialog.locator('button.confirm').click();
+        await dialog.locator(SUBMIT_BUTTON).click();
         await dialog.waitFor({ state: 'detached' });
         assert.equal(
           await notice(page),
@@ -212,7 +213,7 @@ describe('emergency access', () => {
       await client.page.click('button.emergency');
       await dialog.locator('input').fill('PAT-1999-00001');
       await dialog.locator('textarea').fill('Unconscious on arrival');
-      await dialog.locator('button.confirm').click();
+      await dialog.locator(SUBMIT_BUTTON).click();
       await dialog.locator('mat-error').waitFor();
       assert.equal((await dialog.locator('mat-error').textContent())?.trim(), 'No patient of the clinic has this number.');
       assert.equal(await dialog.count(), 1);

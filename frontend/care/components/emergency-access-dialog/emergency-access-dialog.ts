@@ -5,12 +5,12 @@ import { MatDialogModule, MatDialogRef } from '@angular/material/dialog';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
-import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { firstValueFrom } from 'rxjs';
 
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { FormAlert } from '../../../core/forms/form-alert';
+import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError, submitForm } from '../../../core/forms/submit-form';
 import { EmergencyAccessAnswer, EmergencyAccessRequest } from '../../data/patient';
 import { PatientService } from '../../data/patient.service';
@@ -34,7 +34,7 @@ export const EMERGENCY_REASON_MIN_LENGTH = 10;
     MatFormFieldModule,
     MatIconModule,
     MatInputModule,
-    MatProgressSpinnerModule,
+    SubmitButton,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
@@ -76,10 +76,6 @@ export const EMERGENCY_REASON_MIN_LENGTH = 10;
       --mat-button-filled-container-color: var(--color-warning);
       --mat-button-filled-label-text-color: #fff;
     }
-
-    .submit-spinner {
-      display: inline-block;
-    }
   `,
   template: `
     <form novalidate (submit)="onSubmit($event)">
@@ -116,13 +112,7 @@ export const EMERGENCY_REASON_MIN_LENGTH = 10;
       </mat-dialog-content>
       <mat-dialog-actions align="end">
         <button mat-button type="button" mat-dialog-close>{{ 'common.actions.cancel' | transloco }}</button>
-        <button mat-flat-button type="submit" class="confirm" [disabled]="form().submitting()">
-          @if (form().submitting()) {
-            <mat-spinner class="submit-spinner" diameter="20" />
-          } @else {
-            {{ 'patients.emergency.confirm' | transloco }}
-          }
-        </button>
+        <app-submit-button class="confirm" [busy]="form().submitting()">{{ 'patients.emergency.confirm' | transloco }}</app-submit-button>
       </mat-dialog-actions>
     </form>
   `,
@@ -149,7 +139,7 @@ export class EmergencyAccessDialog {
       async () => {
         answer = await firstValueFrom(this.patientService.requestEmergencyAccess(this.model()));
       },
-      { context: 'patients.emergency.error' },
+      { context: 'patients.emergency.error', errorFields: ['patient_number', 'reason'] },
     );
     if (granted && answer) {
       this.dialogRef.close(answer);

@@ -1,21 +1,22 @@
-import { ChangeDetectionStrategy, Component, afterRenderEffect, computed, effect, inject, signal, untracked, viewChild } from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, effect, inject, signal, untracked } from '@angular/core';
 import { FormField, email, form, required } from '@angular/forms/signals';
 import { MatButtonModule } from '@angular/material/button';
-import { MatDatepickerInput, MatDatepickerModule } from '@angular/material/datepicker';
+import { MatDatepickerModule } from '@angular/material/datepicker';
 import { MAT_DIALOG_DATA, MatDialogModule, MatDialogRef } from '@angular/material/dialog';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
-import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
 import { MatSelectModule } from '@angular/material/select';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { firstValueFrom } from 'rxjs';
 
+import { PickerLimits } from '../../../core/dates/picker-limits';
+import { RecordOpeningState, openRecord } from '../../../core/dialogs/record-opening';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { FormAlert } from '../../../core/forms/form-alert';
+import { SubmitButton } from '../../../core/forms/submit-button';
 import { FormFailure, fieldError, submitForm } from '../../../core/forms/submit-form';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
-import { apiResource } from '../../../core/lists/api-resource';
 import { PhotoPicker } from '../../../core/photos/photo-picker';
 import { PhotoChange, PhotoService, PhotoTargets } from '../../../core/photos/photo.service';
 import {
@@ -30,6 +31,9 @@ import {
   patientModel,
 } from '../../data/patient';
 import { PatientService, patientUrl } from '../../data/patient.service';
+
+/** The fields with an error line; a refusal of the blood type, say, shows in the alert line. */
+const PATIENT_ERROR_FIELDS = ['first_name', 'last_name', 'phone', 'email', 'date_of_birth', 'gender', 'national_id'] as const;
 
 /** Opened without data it creates a patient; with `{id}` it edits that one. */
 export type PatientFormData = { id: number } | null | undefined;
@@ -56,9 +60,11 @@ function comparable(address: string): string {
     MatFormFieldModule,
     MatIconModule,
     MatInputModule,
-    MatProgressSpinnerModule,
     MatSelectModule,
     PhotoPicker,
+    PickerLimits,
+    RecordOpeningState,
+    SubmitButton,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
@@ -76,19 +82,22 @@ export class PatientForm {
   /** The record as last read or saved; its photo is what the picker shows as stored. */
   protected readonly record = signal<Patient | null>(null);
   protected readonly editing = computed(() => this.patientId() !== null);
-  protected readonly loading = computed(() => this.patientId() !== null && this.record() === null);
 
   /** Which record to read, and a count that reads it again after its photo changed. */
   private readonly readId = signal(this.patientId());
   private readonly readAgain = signal(0);
-  readonly patientResource = apiResource<Patient | null>(
-    () => {
+  /** The first reading fills the form; later ones (after a photo change) only refresh the stored photo. */
+  readonly opening = openRecord<Patient>({
+    read: () => {
       this.readAgain();
       const id = this.readId();
       return id === null ? undefined : patientUrl(id);
     },
-    { defaultValue: null },
-  );
+    fill: (patient) => {
+      this.model.set(patientModel(patient));
+      this.conflictEmail.set(patient.portal_email_conflict ? comparable(patient.email) : null);
+    },
+  });
 
   protected readonly model = signal<PatientModel>(emptyPatientModel());
   protected readonly form = form(this.model, (path) => {
@@ -114,24 +123,15 @@ export class PatientForm {
   protected readonly bloodTypes = BLOOD_TYPES;
   protected readonly bloodTypeLabels = BLOOD_TYPE_LABELS;
   protected readonly today = new Date();
-  private readonly birthInput = viewChild(MatDatepickerInput);
   protected readonly fullName = computed(() => `${this.model().first_name} ${this.model().last_name}`.trim());
   protected readonly fieldError = fieldError;
 
   constructor() {
     effect(() => {
-      const loaded = this.patientResource.value();
-      if (loaded === null) {
-        return;
+      const loaded = this.opening.value();
+      if (loaded !== null) {
+        untracked(() => this.record.set(loaded));
       }
-      untracked(() => {
-        // The first reading fills the form; later ones (after a photo change) only refresh the stored photo.
-        if (this.record() === null) {
-          this.model.set(patientModel(loaded));
-          this.conflictEmail.set(loaded.portal_email_conflict ? comparable(loaded.email) : null);
-        }
-        this.record.set(loaded);
-      });
     });
 
     // The photo and the consent tick are values of the form too: changing
@@ -145,19 +145,6 @@ export class PatientForm {
         untracked(() => this.model.update((model) => ({ ...model })));
       }
       photoStateSeen = true;
-    });
-
-    // The picker's latest day is today. The field's signal-form binding sets
-    // the input's `max` from the form's own rules, which have none, over the
-    // template's `[max]`; set again once the input is drawn, it holds. A date
-    // typed later than today is the server's to refuse.
-    afterRenderEffect({
-      write: () => {
-        const input = this.birthInput();
-        if (input && input.max !== this.today) {
-          input.max = this.today;
-        }
-      },
     });
 
     // Escape and a click beside the dialog close it as its close button does,
@@ -217,7 +204,7 @@ export class PatientForm {
           conflict = true;
         }
       },
-      { context: 'patients.saveError' },
+      { context: 'patients.saveError', errorFields: PATIENT_ERROR_FIELDS },
     );
     if (saved && !conflict) {
       this.dialogRef.close(true);

@@ -2,7 +2,7 @@ import { provideHttpClient } from '@angular/common/http';
 import { HttpTestingController, TestRequest, provideHttpClientTesting } from '@angular/common/http/testing';
 import { Component, signal } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
-import { form, required, validate } from '@angular/forms/signals';
+import { disabled, form, required, validate } from '@angular/forms/signals';
 import { provideNoopAnimations } from '@angular/platform-browser/animations';
 import { TranslocoService, provideTransloco } from '@jsverse/transloco';
 import { beforeEach, describe, expect, it } from 'vitest';
@@ -28,6 +28,42 @@ class ConsultationForm {
     validate(path.patient, ({ value }) => (value() === 13 ? { kind: 'unlucky' } : undefined));
   });
   readonly display = signal('');
+}
+
+/** A form with a choice that belongs to the chosen patient, as the prescription form's consultation does. */
+@Component({
+  imports: [PatientPicker],
+  template: `
+    <app-patient-picker
+      [field]="form.patient"
+      [(display)]="display"
+      [disabled]="lockedByPage()"
+      placeholder="Nom ou n° patient"
+      (typing)="onTyping($event)"
+      (chose)="onChose($event.id)"
+    />
+  `,
+})
+class PrescriptionForm {
+  readonly model = signal({ patient: 7 as number | null, consultation: 31 as number | null });
+  readonly lockedByPage = signal(false);
+  readonly lockedByForm = signal(false);
+  readonly form = form(this.model, (path) => {
+    required(path.patient);
+    disabled(path.patient, () => this.lockedByForm());
+  });
+  readonly display = signal('Awa Diop (PAT-2026-00012)');
+  readonly events: string[] = [];
+
+  onTyping(text: string): void {
+    this.events.push(`typing ${text}`);
+    this.model.update((model) => ({ ...model, consultation: null }));
+  }
+
+  onChose(id: number): void {
+    this.events.push(`chose ${id}`);
+    this.model.update((model) => ({ ...model, consultation: null }));
+  }
 }
 
 describe('PatientPicker', () => {
@@ -127,5 +163,45 @@ describe('PatientPicker', () => {
     page.form.patient().markAsTouched();
     await settle(fixture);
     expect(element.querySelector('mat-error')?.textContent?.trim()).toBe('Patient invalide');
+  });
+
+  describe('in a form with a choice that depends on the patient', () => {
+    async function openPrescription(lock: { page?: boolean; form?: boolean } = {}) {
+      const fixture = TestBed.createComponent(PrescriptionForm);
+      fixture.componentInstance.lockedByPage.set(lock.page ?? false);
+      fixture.componentInstance.lockedByForm.set(lock.form ?? false);
+      await settle(fixture);
+      const element: HTMLElement = fixture.nativeElement;
+      return { fixture, page: fixture.componentInstance, input: element.querySelector('input')! };
+    }
+
+    it('tells the form of each keystroke and of the choice, so that it clears what belonged to the patient before', async () => {
+      const { fixture, page, input } = await openPrescription();
+      answer(pending()[0], AWA, MOUSSA);
+      input.value = 'Mo';
+      input.dispatchEvent(new Event('input'));
+      await settle(fixture);
+      expect(page.model()).toEqual({ patient: null, consultation: null });
+
+      page.model.update((model) => ({ ...model, consultation: 40 }));
+      answer(pending()[0], MOUSSA);
+      input.dispatchEvent(new Event('focusin'));
+      await settle(fixture);
+      document.querySelector<HTMLElement>('mat-option')!.click();
+      await settle(fixture);
+
+      expect(page.model()).toEqual({ patient: 9, consultation: null });
+      expect(page.events).toEqual(['typing Mo', 'chose 9']);
+    });
+
+    it.each([
+      { label: 'open', lock: {}, disabled: false },
+      { label: 'disabled by the page', lock: { page: true }, disabled: true },
+      { label: 'disabled by the form', lock: { form: true }, disabled: true },
+    ])('is $label, with its placeholder', async ({ lock, disabled }) => {
+      const { input } = await openPrescription(lock);
+      expect(input.disabled).toBe(disabled);
+      expect(input.placeholder).toBe('Nom ou n° patient');
+    });
   });
 });

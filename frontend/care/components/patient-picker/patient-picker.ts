@@ -1,4 +1,4 @@
-import { ChangeDetectionStrategy, Component, computed, input, model, signal } from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, input, model, output, signal } from '@angular/core';
 import { FieldTree } from '@angular/forms/signals';
 import { MatAutocompleteModule } from '@angular/material/autocomplete';
 import { MatFormFieldModule } from '@angular/material/form-field';
@@ -21,6 +21,11 @@ export const PICKER_PAGE_SIZE = 10;
  * chosen); the picker holds the query and the displayed text. The input is
  * not bound to the field, so a form's submit handler first calls
  * `focusFirstInvalid(host, form.patient)` to mark it touched.
+ *
+ * A form that holds something which depends on the patient (a consultation
+ * of that patient, say) clears it on `(typing)` and `(chose)` rather than by
+ * watching the field's value. The picker is disabled by `[disabled]` or by
+ * the form's own rule on the field.
  */
 @Component({
   selector: 'app-patient-picker',
@@ -42,6 +47,8 @@ export const PICKER_PAGE_SIZE = 10;
         matInput
         type="text"
         autocomplete="off"
+        [placeholder]="placeholder() ?? ''"
+        [disabled]="isDisabled()"
         [value]="display()"
         [matAutocomplete]="panel"
         [appFieldErrorState]="field()"
@@ -64,6 +71,17 @@ export class PatientPicker {
   readonly display = model('');
   /** The field's label when it is not simply "Patient". */
   readonly label = input<string>();
+  /** The hint inside the empty input. */
+  readonly placeholder = input<string>();
+  /** No other patient can be chosen: the record's patient is fixed. */
+  readonly disabled = input(false);
+
+  /** Each keystroke, with the text typed: the patient chosen before is dropped. */
+  readonly typing = output<string>();
+  /** A patient was chosen from the panel. */
+  readonly chose = output<Patient>();
+
+  protected readonly isDisabled = computed(() => this.disabled() || this.field()().disabled());
 
   /** The last text typed; choosing an option leaves it, so no new query starts. */
   private readonly query = signal('');
@@ -91,10 +109,12 @@ export class PatientPicker {
     this.display.set(text);
     // What is typed is no longer the chosen patient: the form's rule fails until one is chosen again.
     this.field()().value.set(null);
+    this.typing.emit(text);
   }
 
   protected choose(patient: Patient): void {
     this.field()().value.set(patient.id);
     this.display.set(patientOptionLabel(patient));
+    this.chose.emit(patient);
   }
 }

@@ -18,6 +18,7 @@ import { isHandset } from '../../../core/display/handset';
 import { RecordCard, RecordCardData } from '../../../core/display/record-card';
 import { openPdfStream, saveFile } from '../../../core/documents/document-delivery';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
+import { StatusChip } from '../../../core/labels/status-chip';
 import { activeBadge } from '../../../core/labels/status-tone';
 import { apiResource } from '../../../core/lists/api-resource';
 import { ListEmptyState } from '../../../core/lists/list-empty-state';
@@ -46,6 +47,7 @@ import { PATIENTS_URL, PatientService } from '../../data/patient.service';
     MatTooltipModule,
     NgTemplateOutlet,
     RecordCard,
+    StatusChip,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,

@@ -52,7 +52,7 @@ async function render() {
       await fixture.whenStable();
     },
     async save() {
-      element.querySelector<HTMLButtonElement>('button.save')!.click();
+      element.querySelector<HTMLButtonElement>('app-submit-button button')!.click();
       await fixture.whenStable();
     },
     errors: () => [...element.querySelectorAll('mat-error')].map((error) => error.textContent?.trim()).filter(Boolean),

@@ -5,13 +5,13 @@ import { MatDialogModule, MatDialogRef } from '@angular/material/dialog';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
-import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { FormAlert } from '../../../core/forms/form-alert';
 import { newPasswordRules } from '../../../core/forms/password-rules';
 import { PasswordToggle } from '../../../core/forms/password-toggle';
+import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError, submitForm } from '../../../core/forms/submit-form';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { AuthService } from '../../../core/session/auth.service';
@@ -38,8 +38,8 @@ interface ChangePasswordModel {
     MatFormFieldModule,
     MatIconModule,
     MatInputModule,
-    MatProgressSpinnerModule,
     PasswordToggle,
+    SubmitButton,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
@@ -56,10 +56,6 @@ interface ChangePasswordModel {
     /* Room for an error line above the next field's floating label. */
     mat-form-field + mat-form-field {
       margin-top: var(--space-2);
-    }
-
-    .submit-spinner {
-      display: inline-block;
     }
   `,
   template: `
@@ -111,13 +107,7 @@ interface ChangePasswordModel {
       </mat-dialog-content>
       <mat-dialog-actions align="end">
         <button mat-button type="button" [mat-dialog-close]="undefined">{{ 'common.actions.cancel' | transloco }}</button>
-        <button mat-flat-button type="submit" class="save" [disabled]="form().submitting()">
-          @if (form().submitting()) {
-            <mat-spinner class="submit-spinner" diameter="20" />
-          } @else {
-            {{ 'common.actions.save' | transloco }}
-          }
-        </button>
+        <app-submit-button class="save" [busy]="form().submitting()">{{ 'common.actions.save' | transloco }}</app-submit-button>
       </mat-dialog-actions>
     </form>
   `,
@@ -142,7 +132,7 @@ export class ChangePasswordDialog {
         const { current_password, new_password } = this.model();
         return this.auth.changePassword(current_password, new_password);
       },
-      { context: 'password.change.error', wholeForm: true },
+      { context: 'password.change.error' },
     );
     if (saved) {
       this.successNotifier.show(translate('password.change.saved'));

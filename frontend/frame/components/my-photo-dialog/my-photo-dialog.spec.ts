@@ -48,7 +48,7 @@ async function render(user: Partial<typeof doctor> = {}) {
   const fixture = TestBed.createComponent(MyPhotoDialog);
   await fixture.whenStable();
   const element: HTMLElement = fixture.nativeElement;
-  const save = element.querySelector<HTMLButtonElement>('button.save')!;
+  const save = element.querySelector<HTMLButtonElement>('app-submit-button button')!;
   return {
     fixture,
     element,
@@ -110,7 +110,7 @@ describe('MyPhotoDialog', () => {
   it('uploads the photo, reads the user again for the frame, and closes with true', async () => {
     const dialog = await render();
     await dialog.choose(jpeg());
-    await dialog.click('button.save');
+    await dialog.click('app-submit-button button');
     expect(dialog.save.disabled).toBe(true);
 
     const upload = dialog.http.expectOne(PHOTO_URL);
@@ -128,7 +128,7 @@ describe('MyPhotoDialog', () => {
   it('deletes a stored photo', async () => {
     const dialog = await render({ photo: 'https://clinic.test/media/old.jpg' });
     await dialog.click('button.remove');
-    await dialog.click('button.save');
+    await dialog.click('app-submit-button button');
     const removal = dialog.http.expectOne(PHOTO_URL);
     expect(removal.request.method).toBe('DELETE');
     removal.flush(null, { status: 204, statusText: 'No Content' });
@@ -143,7 +143,7 @@ describe('MyPhotoDialog', () => {
   ])('stays open with the choice kept when the upload fails, showing $label', async ({ body, status, alert }) => {
     const dialog = await render();
     await dialog.choose(jpeg());
-    await dialog.click('button.save');
+    await dialog.click('app-submit-button button');
     dialog.http.expectOne(PHOTO_URL).flush(body, { status, statusText: 'Refused' });
     await dialog.settle();
 

@@ -2,10 +2,10 @@ import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@a
 import { MatButtonModule } from '@angular/material/button';
 import { MatDialogModule, MatDialogRef } from '@angular/material/dialog';
 import { MatIconModule } from '@angular/material/icon';
-import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { AvatarKind } from '../../../core/display/avatar';
+import { SubmitButton } from '../../../core/forms/submit-button';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { PhotoPicker } from '../../../core/photos/photo-picker';
 import { PhotoChange, PhotoService, PhotoTargets } from '../../../core/photos/photo.service';
@@ -14,7 +14,7 @@ import { AuthService } from '../../../core/session/auth.service';
 /** Changes or removes the signed-in staff member's own photo. */
 @Component({
   selector: 'app-my-photo-dialog',
-  imports: [MatButtonModule, MatDialogModule, MatIconModule, MatProgressSpinnerModule, PhotoPicker, TranslocoPipe],
+  imports: [MatButtonModule, MatDialogModule, MatIconModule, PhotoPicker, SubmitButton, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styles: `
     .error {
@@ -24,28 +24,24 @@ import { AuthService } from '../../../core/session/auth.service';
     }
   `,
   template: `
-    <div class="app-dialog-header">
-      <h2 mat-dialog-title>{{ 'photo.myPhotoTitle' | transloco }}</h2>
-      <button mat-icon-button type="button" [mat-dialog-close]="undefined" [attr.aria-label]="'common.actions.close' | transloco">
-        <mat-icon>close</mat-icon>
-      </button>
-    </div>
-    <mat-dialog-content>
-      <app-photo-picker [currentSrc]="user()?.photo ?? null" [kind]="kind()" [name]="fullName()" [(change)]="change" />
-      @if (error(); as text) {
-        <p class="error" role="alert">{{ text }}</p>
-      }
-    </mat-dialog-content>
-    <mat-dialog-actions align="end">
-      <button mat-button type="button" [mat-dialog-close]="undefined">{{ 'common.actions.cancel' | transloco }}</button>
-      <button mat-flat-button type="button" class="save" [disabled]="change() === null || saving()" (click)="save()">
-        @if (saving()) {
-          <mat-spinner diameter="20" />
-        } @else {
-          {{ 'common.actions.save' | transloco }}
+    <form novalidate (submit)="save($event)">
+      <div class="app-dialog-header">
+        <h2 mat-dialog-title>{{ 'photo.myPhotoTitle' | transloco }}</h2>
+        <button mat-icon-button type="button" [mat-dialog-close]="undefined" [attr.aria-label]="'common.actions.close' | transloco">
+          <mat-icon>close</mat-icon>
+        </button>
+      </div>
+      <mat-dialog-content>
+        <app-photo-picker [currentSrc]="user()?.photo ?? null" [kind]="kind()" [name]="fullName()" [(change)]="change" />
+        @if (error(); as text) {
+          <p class="error" role="alert">{{ text }}</p>
         }
-      </button>
-    </mat-dialog-actions>
+      </mat-dialog-content>
+      <mat-dialog-actions align="end">
+        <button mat-button type="button" [mat-dialog-close]="undefined">{{ 'common.actions.cancel' | transloco }}</button>
+        <app-submit-button class="save" [busy]="saving()" [disabled]="change() === null">{{ 'common.actions.save' | transloco }}</app-submit-button>
+      </mat-dialog-actions>
+    </form>
   `,
 })
 export class MyPhotoDialog {
@@ -64,7 +60,8 @@ export class MyPhotoDialog {
   protected readonly saving = signal(false);
   protected readonly error = signal<string | null>(null);
 
-  protected async save(): Promise<void> {
+  protected async save(event: Event): Promise<void> {
+    event.preventDefault();
     if (this.change() === null || this.saving()) {
       return;
     }

@@ -41,7 +41,7 @@ async function render() {
     async send(text: string) {
       input()!.value = text;
       input()!.dispatchEvent(new Event('input'));
-      element.querySelector<HTMLButtonElement>('button.submit')!.click();
+      element.querySelector<HTMLButtonElement>('app-submit-button button')!.click();
       await settle();
     },
     errors: () => [...element.querySelectorAll('mat-error')].map((error) => error.textContent?.trim()).filter(Boolean),

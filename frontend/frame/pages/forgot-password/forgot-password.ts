@@ -5,13 +5,13 @@ import { MatCardModule } from '@angular/material/card';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
-import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
 import { RouterLink } from '@angular/router';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { appLogo, appName } from '../../../core/display/brand';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { FormAlert } from '../../../core/forms/form-alert';
+import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError, submitForm } from '../../../core/forms/submit-form';
 import { AuthService } from '../../../core/session/auth.service';
 import { LanguageSwitcher } from '../../components/language-switcher/language-switcher';
@@ -29,8 +29,8 @@ import { LanguageSwitcher } from '../../components/language-switcher/language-sw
     MatFormFieldModule,
     MatIconModule,
     MatInputModule,
-    MatProgressSpinnerModule,
     RouterLink,
+    SubmitButton,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
@@ -66,13 +66,7 @@ import { LanguageSwitcher } from '../../components/language-switcher/language-sw
               <mat-error>{{ fieldError(form.email) }}</mat-error>
             </mat-form-field>
             <app-form-alert [form]="form" />
-            <button mat-flat-button type="submit" class="submit" [disabled]="form().submitting()">
-              @if (form().submitting()) {
-                <mat-spinner diameter="20" />
-              } @else {
-                {{ 'password.forgot.submit' | transloco }}
-              }
-            </button>
+            <app-submit-button class="submit" [busy]="form().submitting()">{{ 'password.forgot.submit' | transloco }}</app-submit-button>
           </form>
         }
 
@@ -102,7 +96,6 @@ export class ForgotPassword {
     event.preventDefault();
     const done = await submitForm(this.form, () => this.auth.requestPasswordReset(this.model().email.trim()), {
       context: 'password.forgot.error',
-      wholeForm: true,
     });
     if (done) {
       this.sent.set(true);

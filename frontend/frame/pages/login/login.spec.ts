@@ -50,7 +50,7 @@ async function render(url = '/login', notice?: string) {
       await harness.fixture.whenStable();
     },
     async submit() {
-      element.querySelector<HTMLButtonElement>('button.submit')!.click();
+      element.querySelector<HTMLButtonElement>('app-submit-button button')!.click();
       await settle();
     },
     settle,

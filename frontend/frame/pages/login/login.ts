@@ -5,7 +5,6 @@ import { MatCardModule } from '@angular/material/card';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
-import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
 import { RouterLink } from '@angular/router';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { firstValueFrom } from 'rxjs';
@@ -13,6 +12,7 @@ import { firstValueFrom } from 'rxjs';
 import { appLogo, appName } from '../../../core/display/brand';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { PasswordToggle } from '../../../core/forms/password-toggle';
+import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError, formError, submitForm } from '../../../core/forms/submit-form';
 import { AfterSignIn } from '../../../core/routing/after-sign-in';
 import { AuthService } from '../../../core/session/auth.service';
@@ -32,9 +32,9 @@ import { LanguageSwitcher } from '../../components/language-switcher/language-sw
     MatFormFieldModule,
     MatIconModule,
     MatInputModule,
-    MatProgressSpinnerModule,
     PasswordToggle,
     RouterLink,
+    SubmitButton,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
@@ -71,7 +71,7 @@ export class Login {
         const session = await firstValueFrom(this.auth.login(this.model()));
         this.afterSignIn.open(session.user?.language, this.returnUrl());
       },
-      { context: 'auth.login.error', wholeForm: true },
+      { context: 'auth.login.error' },
     );
   }
 }

@@ -46,7 +46,7 @@ async function render(url: string) {
       await harness.fixture.whenStable();
     },
     async submit() {
-      element.querySelector<HTMLButtonElement>('button.submit')!.click();
+      element.querySelector<HTMLButtonElement>('app-submit-button button')!.click();
       await settle();
     },
     /** Which of the three states shows: the form, the incomplete-link notice or the success box. */

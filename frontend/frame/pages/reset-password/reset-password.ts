@@ -5,7 +5,6 @@ import { MatCardModule } from '@angular/material/card';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
-import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
 import { RouterLink } from '@angular/router';
 import { TranslocoPipe } from '@jsverse/transloco';
 
@@ -14,6 +13,7 @@ import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { FormAlert } from '../../../core/forms/form-alert';
 import { newPasswordRules } from '../../../core/forms/password-rules';
 import { PasswordToggle } from '../../../core/forms/password-toggle';
+import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError, submitForm } from '../../../core/forms/submit-form';
 import { AuthService } from '../../../core/session/auth.service';
 import { LanguageSwitcher } from '../../components/language-switcher/language-switcher';
@@ -34,9 +34,9 @@ import { LanguageSwitcher } from '../../components/language-switcher/language-sw
     MatFormFieldModule,
     MatIconModule,
     MatInputModule,
-    MatProgressSpinnerModule,
     PasswordToggle,
     RouterLink,
+    SubmitButton,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
@@ -94,13 +94,7 @@ import { LanguageSwitcher } from '../../components/language-switcher/language-sw
               <mat-error>{{ fieldError(form.confirmation) }}</mat-error>
             </mat-form-field>
             <app-form-alert [form]="form" />
-            <button mat-flat-button type="submit" class="submit" [disabled]="form().submitting()">
-              @if (form().submitting()) {
-                <mat-spinner diameter="20" />
-              } @else {
-                {{ 'password.reset.submit' | transloco }}
-              }
-            </button>
+            <app-submit-button class="submit" [busy]="form().submitting()">{{ 'password.reset.submit' | transloco }}</app-submit-button>
           </form>
           <div class="back">
             <a routerLink="/login">{{ 'password.backToLogin' | transloco }}</a>
@@ -131,7 +125,7 @@ export class ResetPassword {
     const changed = await submitForm(
       this.form,
       () => this.auth.confirmPasswordReset(this.uid() ?? '', this.token() ?? '', this.model().new_password),
-      { context: 'password.reset.error', wholeForm: true },
+      { context: 'password.reset.error' },
     );
     if (changed) {
       this.done.set(true);
