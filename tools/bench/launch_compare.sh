@@ -19,9 +19,10 @@
 # Each launch is timed from the exec to "painted" (reported by the program
 # itself on stderr), then left SETTLE seconds idle, then the memory of the
 # program and every process under it (WebKit's web and network processes) is
-# read from /proc. Prints the medians with their ranges, and the ratios of the
-# medians. PSS (shared pages split among their users) also moves with what
-# else runs on the machine: read the two programs' figures side by side.
+# read from /proc. Prints the medians with their ranges (and the web
+# process's own PSS), and the ratios of the medians. PSS (shared pages split
+# among their users) also moves with what else runs on the machine, and the
+# launch time with its load: read the two programs' figures side by side.
 set -euo pipefail
 
 RUNS=${RUNS:-5}
@@ -116,7 +117,20 @@ tree_memory() {
   echo "$total"
 }
 
-# Prints "<ms to painted> <PSS KiB> <RSS KiB> <processes>" for one launch.
+# PSS of the web process (the one that runs the page) under `root`, in KiB.
+web_process_memory() {
+  local pid
+  for pid in $(descendants "$1"); do
+    if [[ $(cat "/proc/$pid/comm" 2>/dev/null) == WebKitWebProces* ]]; then
+      tree_memory "$pid" Pss
+      return
+    fi
+  done
+  echo 0
+}
+
+# Prints "<ms to painted> <PSS KiB> <RSS KiB> <processes> <web process PSS KiB>"
+# for one launch.
 launch_once() {
   local log=$scratch/stderr.log start pid painted="" deadline
   : >"$log"
@@ -137,13 +151,14 @@ launch_once() {
     fi
   done
   sleep "$SETTLE"
-  local pss rss count
+  local pss rss count web
   pss=$(tree_memory "$pid" Pss)
   rss=$(tree_memory "$pid" Rss)
   count=$(($(descendants "$pid" | wc -l) + 1))
+  web=$(web_process_memory "$pid")
   kill "$pid"
   wait "$pid" 2>/dev/null || true
-  echo "$((painted - start)) $pss $rss $count"
+  echo "$((painted - start)) $pss $rss $count $web"
 }
 
 # Column `column` of a results file: "<median> <lowest>-<highest>", KiB
@@ -155,12 +170,14 @@ summary() {
 }
 
 row() {
-  local name=$1 results=$2 ms ms_range pss pss_range rss count
+  local name=$1 results=$2 ms ms_range pss pss_range web rss count
   read -r ms ms_range <<<"$(summary "$results" 1)"
   read -r pss pss_range <<<"$(summary "$results" 2 1024)"
+  read -r web _ <<<"$(summary "$results" 5 1024)"
   read -r rss _ <<<"$(summary "$results" 3 1024)"
   read -r count _ <<<"$(summary "$results" 4)"
-  printf '%-14s %12s %13s %10s %11s %10s %10s\n' "$name" "$ms" "$ms_range" "$pss" "$pss_range" "$rss" "$count"
+  printf '%-14s %12s %13s %10s %11s %10s %10s %10s\n' "$name" "$ms" "$ms_range" "$pss" "$pss_range" "$web" "$rss" \
+    "$count"
   echo "$ms $pss" >"$results.medians"
 }
 
@@ -183,8 +200,8 @@ compare() {
   done
   echo
   echo "$title"
-  printf '%-14s %12s %13s %10s %11s %10s %10s\n' program "painted (ms)" range "PSS (MiB)" range \
-    "RSS (MiB)" processes
+  printf '%-14s %12s %13s %10s %11s %10s %10s %10s\n' program "painted (ms)" range "PSS (MiB)" range \
+    "web proc." "RSS (MiB)" processes
   row korvel "$host_results"
   row bare-webview "$bare_results"
   local host_ms host_pss bare_ms bare_pss
