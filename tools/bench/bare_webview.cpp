@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
   korvel::bench::PaintWatch watch(std::move(*screen));
   g_signal_connect(view, "load-changed",
                    G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, gpointer watch) {
-                     if (event == WEBKIT_LOAD_FINISHED) static_cast<korvel::bench::PaintWatch*>(watch)->page_loaded(view);
+                     if (event != WEBKIT_LOAD_FINISHED) return;
+                     static_cast<korvel::bench::PaintWatch*>(watch)->page_loaded(view);
                    }),
                    &watch);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), address.c_str());
