@@ -1,5 +1,7 @@
-// The program as shipped, plus a report of when its start page is on screen;
-// built only for the launch comparison.
+// The program as shipped, plus a report of when its start page (or the screen
+// a setup script leads to) is on screen; built only for the launch comparison.
+//
+//   korvel_launch_probe [--setup SCRIPT.js] [--until SELECTOR]
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,13 +14,16 @@
 #include "painted.hpp"
 #include "startup/startup.hpp"
 
-int main() {
+int main(int argc, char** argv) {
+  auto screen = korvel::bench::screen_from_arguments(argc, argv, 1);
+  if (!screen) {
+    std::fprintf(stderr, "usage: korvel_launch_probe %s\n", korvel::bench::kScreenUsage);
+    return 2;
+  }
   gtk_init(nullptr, nullptr);
   korvel::gtk::GtkShell shell;
-  bool reported = false;
-  shell.on_page_loaded([&reported](WebKitWebView* view) {
-    if (!std::exchange(reported, true)) korvel::bench::report_when_painted(view);
-  });
+  korvel::bench::PaintWatch watch(std::move(*screen));
+  shell.on_page_loaded([&watch](WebKitWebView* view) { watch.page_loaded(view); });
   auto ran = korvel::run_desktop_host(shell, korvel_client_table());
   if (!ran) {
     std::fprintf(stderr, "%s\n", ran.error().message.c_str());

@@ -6,6 +6,21 @@
 #include "permission_requests.hpp"
 
 namespace korvel::gtk {
+namespace {
+
+// Accelerated compositing is off. With it, the client's pages (whose
+// animations and fixed bars put them in compositing mode) kept about 140 MB
+// more in the web process, in layers, tiles and the GL driver; without it a
+// screen is painted straight into one backing store. The client draws forms
+// and lists: no WebGL, video, 3D transforms or backdrop filters, whose looks
+// need compositing. Set before the view exists, so that its first page is
+// never composited.
+GObjectPtr<WebKitSettings> make_view_settings() {
+  return adopt(webkit_settings_new_with_settings("hardware-acceleration-policy",
+                                                 WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr));
+}
+
+}  // namespace
 
 Result<std::string, ShellError> resolve_window_address(std::string_view address) {
   const std::string text(address);
@@ -44,9 +59,11 @@ Result<AppWindow, ShellError> create_window(const WindowConfig& config, const We
 
   // File drops and form autofill are the web view's defaults on this
   // platform; there is nothing to switch on.
+  auto settings = make_view_settings();
   auto view = retain(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,
                                                   "web-context", setup.web_context,
                                                   "user-content-manager", setup.page_content,
+                                                  "settings", settings.get(),
                                                   nullptr)));
   if (!view) return ShellError{"cannot create the web view of window " + config.label};
   answer_permission_requests(view.get(), address.value());
