@@ -1,10 +1,10 @@
 import { ComponentType } from '@angular/cdk/portal';
 import { Injectable, InjectionToken, computed, inject } from '@angular/core';
 import { MatDialog } from '@angular/material/dialog';
-import { MatSnackBar } from '@angular/material/snack-bar';
 import { translate } from '@jsverse/transloco';
 import { firstValueFrom } from 'rxjs';
 
+import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
 import { AuthService } from '../../../core/session/auth.service';
 import { MedicationFormData, MedicationScan, MedicationScanResult } from '../../data/medication';
@@ -38,7 +38,7 @@ export class MedicationScanner {
   private readonly dialog = inject(MatDialog);
   private readonly loadMedicationForm = inject(MEDICATION_FORM_LOADER);
   private readonly medicationService = inject(MedicationService);
-  private readonly snackBar = inject(MatSnackBar);
+  private readonly notifier = inject(SuccessNotifier);
 
   readonly canCreate = computed(() => this.auth.hasRole(...MEDICATION_CREATE_ROLES));
 
@@ -60,19 +60,17 @@ export class MedicationScanner {
    * the action that creates one with that code; `onCreated` runs once it is.
    */
   reportUnknown(scan: MedicationScan, onCreated: () => void): void {
-    // The success notifier shows 3-second notices without an action; this
-    // one needs both.
-    const notice = this.snackBar.open(
-      translate('pharmacy.scan.unknown', { code: scan.gtin }),
-      this.canCreate() ? translate('pharmacy.scan.create') : undefined,
-      { duration: UNKNOWN_CODE_NOTICE_MS },
-    );
-    notice.onAction().subscribe(() => {
-      void this.openCreate(scan.gtin).then((created) => {
-        if (created) {
-          onCreated();
-        }
-      });
+    this.notifier.notify(translate('pharmacy.scan.unknown', { code: scan.gtin }), {
+      duration: UNKNOWN_CODE_NOTICE_MS,
+      success: false,
+      action: this.canCreate() ? translate('pharmacy.scan.create') : undefined,
+      onAction: () => {
+        void this.openCreate(scan.gtin).then((created) => {
+          if (created) {
+            onCreated();
+          }
+        });
+      },
     });
   }
 
