@@ -9,7 +9,7 @@ import { after, before, describe, it } from 'node:test';
 import type { Browser, Page, Route } from 'playwright-core';
 
 import { API_BASE, type Client, launchBrowser, openClient } from '../support/client';
-import { type BridgeAnswer, type BridgeCall, bridgeCalls } from '../support/fake-bridge';
+import { type BridgeAnswer, type BridgeCall, foregroundCalls } from '../support/fake-bridge';
 import { harnessOf } from '../support/harness';
 
 const DOWNLOADS = 'C:\\Users\\awa\\Downloads';
@@ -95,7 +95,7 @@ describe('inside the desktop host', () => {
         else await harness.openPdfStream(STATEMENT_PATH, 'Relevé de compte.PDF');
         const after = await client.page.evaluate(() => Date.now());
 
-        const calls = await bridgeCalls(client.page);
+        const calls = await foregroundCalls(client.page);
         const stored = (calls[3]?.args as { paths: string[] } | undefined)?.paths[2] ?? '';
         const [, time] = /^(\d+)-Relev_de_compte\.pdf$/.exec(stored) ?? [];
         assert.ok(time, `stored as ${stored}`);
@@ -139,7 +139,7 @@ describe('inside the desktop host', () => {
               },
             ]
           : [];
-        assert.deepEqual(await bridgeCalls(client.page), [...dialog, ...write]);
+        assert.deepEqual(await foregroundCalls(client.page), [...dialog, ...write]);
         assert.deepEqual(consoleErrors(client), []);
       } finally {
         await client.close();
@@ -160,7 +160,7 @@ describe('inside the desktop host', () => {
 
         await harnessOf(client.page).openPdf(PDF_BYTES, 'bilan.pdf');
 
-        const commands = (await bridgeCalls(client.page)).map((call) => call.command);
+        const commands = (await foregroundCalls(client.page)).map((call) => call.command);
         assert.deepEqual(commands, pdfSequence('x').map((call) => call.command).slice(0, sent));
         assert.ok(
           consoleErrors(client).some((text) => text.includes(refusal)),
@@ -179,7 +179,7 @@ describe('inside the desktop host', () => {
 
       await harnessOf(client.page).saveFile(CSV_BYTES, 'patients.csv');
 
-      const commands = (await bridgeCalls(client.page)).map((call) => call.command);
+      const commands = (await foregroundCalls(client.page)).map((call) => call.command);
       assert.deepEqual(commands, ['plugin:path|resolve_directory', 'plugin:path|join', 'plugin:dialog|save']);
     } finally {
       await client.close();

@@ -10,7 +10,9 @@ import type { Browser, Locator, Page } from 'playwright-core';
 
 import { type Client, launchBrowser } from '../support/client';
 import { standIn } from '../support/stand-in';
-import { type Lang, api, choose, isPatientCall, listSettled, notice, openPatients, patientCalls, pause, rowNames } from './patients-helpers';
+import { choose, notice, pause } from '../support/page';
+import { type Lang, api } from '../support/session';
+import { isPatientCall, listSettled, openPatients, patientCalls, rowNames } from './patients-helpers';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));

@@ -10,7 +10,9 @@ import type { Browser } from 'playwright-core';
 
 import { launchBrowser } from '../support/client';
 import { standIn } from '../support/stand-in';
-import { type Lang, api, choose, listSettled, notice, openPatients, patientCalls, pause, rowNames } from './patients-helpers';
+import { choose, notice, pause } from '../support/page';
+import { type Lang, api } from '../support/session';
+import { listSettled, openPatients, patientCalls, rowNames } from './patients-helpers';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
