@@ -4,11 +4,14 @@
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 FUZZ_BUILD  ?= build-fuzz
-FUZZ_RUNS   ?= 200000
+# Seconds each fuzz target runs in `make test` (several at once, one per job),
+# and in the longer `make fuzz-soak`, which CI does not run.
+FUZZ_SECONDS ?= 30
+SOAK_SECONDS ?= 1800
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-host test-client test-server test-browser test-sanitizers fuzz bench clean
+.PHONY: all deps build client run test test-host test-client test-server test-browser test-sanitizers fuzz fuzz-build fuzz-soak bench clean
 
 all: build
 
@@ -22,8 +25,12 @@ build: deps
 run: build
 	./scripts/run-desktop.sh $(BUILD)
 
-test: build
-	$(MAKE) --no-print-directory test-server test-client test-browser test-sanitizers fuzz test-host
+# The stages of `make test`, in order. Each one's time is printed as it ends,
+# and all of them at the end; the first that fails stops the run and fails it.
+TEST_STAGES = build test-server test-client test-browser test-sanitizers fuzz test-host
+
+test:
+	@MAKE="$(MAKE)" ./scripts/test-stages.sh $(TEST_STAGES)
 
 test-host:
 	node --test src/tests/bridge/bridge_script.test.js
@@ -32,9 +39,16 @@ test-host:
 test-client:
 	npm test --silent
 
-# Headless Chromium against the built client and the stand-in server.
-test-browser:
-	npm run --silent test:browser
+# The client the host embeds, built by the host's build when its sources
+# changed: the browser tests use this same build.
+client:
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) > /dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target korvel_client
+
+# Headless Chromium against that client and the stand-in server, the test
+# files in parallel workers; only the test harness is built here.
+test-browser: client
+	npm run --silent test:browser:built
 
 test-server:
 	npm --prefix testing/clinic-server test --silent
@@ -48,19 +62,20 @@ test-sanitizers:
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # Every library is built with coverage so the fuzzer is guided through the
-# core, not only through the entry point. New inputs go to a copy of the seeds.
-fuzz:
+# core, not only through the entry point. One tree serves both runs below.
+fuzz-build:
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DKORVEL_FUZZ=ON -DKORVEL_BUILD_CLIENT=OFF \
 	  -DKORVEL_BUILD_WINDOW=OFF -DKORVEL_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined"
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target korvel_fuzzers
-	set -e; for fuzzer in $(FUZZ_BUILD)/src/fuzz/korvel_fuzz_*; do \
-	  name=$${fuzzer##*/korvel_fuzz_}; corpus=$(FUZZ_BUILD)/corpus/$$name; mkdir -p $$corpus; \
-	  if [ -d src/fuzz/corpus/$$name ]; then cp src/fuzz/corpus/$$name/* $$corpus/; fi; \
-	  echo "fuzzing $$name"; \
-	  $$fuzzer -runs=$(FUZZ_RUNS) -max_len=4096 $$corpus > $$corpus.log 2>&1 || { tail -n 40 $$corpus.log; exit 1; }; \
-	  tail -n 1 $$corpus.log; \
-	done
+
+# A run sized for `make test`: FUZZ_SECONDS per target, JOBS targets at once.
+fuzz: fuzz-build
+	./scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
+
+# The long run, outside CI: SOAK_SECONDS per target.
+fuzz-soak: fuzz-build
+	./scripts/run-fuzzers.sh $(FUZZ_BUILD) $(SOAK_SECONDS) $(JOBS)
 
 bench: build
 	$(BUILD)/src/bench/korvel_scheme_bench

@@ -1,15 +1,27 @@
 /**
  * Browser tests of the built client against the stand-in clinic server.
- * Starts the stand-in on a free port, serves the shipped build and the test
- * harness build each on a free loopback port, then runs the test files one
- * after the other (they share the stand-in's state) with node's test runner.
+ *
+ * The test files run in parallel workers, so the run lasts about as long as
+ * its slowest file rather than the sum of them. Each worker has a stand-in of
+ * its own (its own process on its own port), reset before every file, so no
+ * file sees another's data or depends on the order. The two builds are only
+ * read: one static server for each serves every worker.
+ *
+ * A file's output is printed in one block, under its name, once it ends;
+ * the last line sums up the files: "N passed, N failed".
+ *
+ *     tsx testing/browser/run.ts [name fragment…]
+ *
+ * KORVEL_BROWSER_WORKERS sets the number of workers (by default one per core,
+ * at least two, at most one per file).
  */
-import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, readdirSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
+import { type ChildProcess, spawn, spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { availableParallelism, tmpdir } from 'node:os';
+import { dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { startStandIn } from './support/stand-in-process';
+import { type StandInProcess, startStandIn } from './support/stand-in-process';
 import { serveStatic } from './support/static-server';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -17,6 +29,8 @@ const root = resolve(here, '../..');
 const appDir = join(root, 'dist/frontend/browser');
 const harnessDir = join(root, 'dist/browser-harness/browser');
 const standInDir = join(root, 'testing/clinic-server');
+// How long each file took last time, so that the longest start first.
+const durationsFile = join(root, 'node_modules/.cache/korvel-browser-durations.json');
 
 for (const dir of [appDir, harnessDir]) {
   if (!existsSync(join(dir, 'index.html'))) {
@@ -29,48 +43,214 @@ if (!existsSync(join(standInDir, 'node_modules'))) {
   if (install.status !== 0) process.exit(install.status ?? 1);
 }
 
-const only = process.argv.slice(2);
-const files = readdirSync(join(here, 'tests'))
-  .filter((name) => name.endsWith('.test.ts'))
-  .filter((name) => only.length === 0 || only.some((fragment) => name.includes(fragment)))
-  .sort()
-  .map((name) => join(here, 'tests', name));
+interface Tally {
+  passed: number;
+  failed: number;
+  skipped: number;
+}
 
-const standIn = await startStandIn(standInDir);
+interface FileResult extends Tally {
+  file: string;
+  seconds: number;
+  output: string;
+}
+
+const only = process.argv.slice(2);
+const lastDurations = readDurations();
+const allFiles = readdirSync(join(here, 'tests')).filter((name) => name.endsWith('.test.ts'));
+const files = allFiles
+  .filter((name) => only.length === 0 || only.some((fragment) => name.includes(fragment)))
+  .map((name) => join(here, 'tests', name))
+  // Longest first, and a file not timed yet before all: a long file started
+  // last would keep the run going after the others are done.
+  .sort((a, b) => (lastDurations[name(b)] ?? Infinity) - (lastDurations[name(a)] ?? Infinity) || a.localeCompare(b));
+
+const workers = workerCount(files.length);
+const reports = mkdtempSync(join(tmpdir(), 'korvel-browser-'));
+const running = new Set<ChildProcess>();
+const standIns: StandInProcess[] = [];
+const started = Date.now();
+
 const app = await serveStatic(appDir);
 const harness = await serveStatic(harnessDir);
 
-let code = 1;
+let stopping = false;
+for (const signal of ['SIGINT', 'SIGTERM'] as const) {
+  process.once(signal, () => {
+    stopping = true;
+    for (const child of running) child.kill('SIGTERM');
+    void shutDown().then(() => process.exit(130));
+  });
+}
+
+console.log(`${files.length} test files in ${workers} workers`);
+const results: FileResult[] = [];
 try {
+  const queue = [...files];
+  await Promise.all(
+    Array.from({ length: workers }, async () => {
+      let standIn = await newStandIn();
+      if (!standIn) return;
+      for (let file = queue.shift(); file && !stopping; file = queue.shift()) {
+        if (!(await reset(standIn))) {
+          // A stand-in that no longer answers is replaced, so that one crash fails one file.
+          await standIn.stop();
+          standIn = await newStandIn();
+          if (!standIn) {
+            queue.unshift(file);
+            break;
+          }
+        }
+        const result = await runFile(file, standIn.url);
+        results.push(result);
+        print(result);
+      }
+    }),
+  );
+} finally {
+  await shutDown();
+}
+
+const failedFiles = results.filter((result) => result.failed > 0).map((result) => result.file);
+const total = results.reduce<Tally>(
+  (sum, result) => ({
+    passed: sum.passed + result.passed,
+    failed: sum.failed + result.failed,
+    skipped: sum.skipped + result.skipped,
+  }),
+  { passed: 0, failed: 0, skipped: 0 },
+);
+writeDurations(results);
+console.log(`${results.length} test files in ${workers} workers: ${((Date.now() - started) / 1000).toFixed(1)} s`);
+if (failedFiles.length > 0) console.log(`failed: ${failedFiles.join(', ')}`);
+const notRun = files.map(name).filter((file) => !results.some((result) => result.file === file));
+if (notRun.length > 0) console.log(`not run: ${notRun.join(', ')}`);
+console.log(`${total.passed} passed, ${total.failed} failed${total.skipped ? `, ${total.skipped} skipped` : ''}`);
+process.exit(failedFiles.length > 0 || notRun.length > 0 ? 1 : 0);
+
+function name(file: string): string {
+  return relative(here, file);
+}
+
+function workerCount(fileCount: number): number {
+  const asked = Number(process.env.KORVEL_BROWSER_WORKERS);
+  const wanted = Number.isInteger(asked) && asked > 0 ? asked : Math.max(2, availableParallelism());
+  return Math.max(1, Math.min(fileCount, wanted));
+}
+
+/** A worker's stand-in, or null (said on the output) when it does not start: the other workers take its files. */
+async function newStandIn(): Promise<StandInProcess | null> {
+  try {
+    const standIn = await startStandIn(standInDir);
+    standIns.push(standIn);
+    return standIn;
+  } catch (error) {
+    console.log(`a worker stops: ${error instanceof Error ? error.message : error}`);
+    return null;
+  }
+}
+
+async function reset(standIn: StandInProcess): Promise<boolean> {
+  try {
+    const response = await fetch(`${standIn.url}/__test__/reset`, { method: 'POST', signal: AbortSignal.timeout(10_000) });
+    return response.ok;
+  } catch {
+    return false;
+  }
+}
+
+/** Runs one file with node's test runner against this stand-in; its output is kept for printing in one piece. */
+async function runFile(file: string, standInUrl: string): Promise<FileResult> {
+  const begun = Date.now();
+  const tallyFile = join(reports, `${name(file).replace(/[^\w.-]/g, '_')}.json`);
   const child = spawn(
     process.execPath,
     [
       '--import',
       'tsx',
       '--test',
-      '--test-concurrency=1',
-      // Bounds a whole file (each runs in its own process): the longest hold
-      // dozens of cases, so this is a guard against a hang, not a pace.
-      '--test-timeout=600000',
+      // Bounds the whole file (it runs in a process of its own): the longest
+      // hold dozens of cases and share the cores with the other workers, so
+      // this guards against a hang, not a pace.
+      '--test-timeout=1200000',
       '--test-reporter=spec',
       '--test-reporter-destination=stdout',
       `--test-reporter=${join(here, 'support/summary-reporter.mjs')}`,
-      '--test-reporter-destination=stdout',
-      ...files,
+      `--test-reporter-destination=${tallyFile}`,
+      file,
     ],
     {
       cwd: root,
-      stdio: 'inherit',
+      stdio: ['ignore', 'pipe', 'pipe'],
       env: {
         ...process.env,
-        KORVEL_STAND_IN_URL: standIn.url,
+        KORVEL_STAND_IN_URL: standInUrl,
         KORVEL_APP_URL: app.url,
         KORVEL_HARNESS_URL: harness.url,
       },
     },
   );
-  code = await new Promise<number>((done) => child.once('exit', (exit) => done(exit ?? 1)));
-} finally {
-  await Promise.all([app.close(), harness.close(), standIn.stop()]);
+  running.add(child);
+  let output = '';
+  child.stdout!.on('data', (chunk: Buffer) => (output += chunk.toString()));
+  child.stderr!.on('data', (chunk: Buffer) => (output += chunk.toString()));
+  const code = await new Promise<number>((done) => {
+    child.once('error', (error) => {
+      output += `${error}\n`;
+      done(1);
+    });
+    child.once('close', (exit) => done(exit ?? 1));
+  });
+  running.delete(child);
+
+  const tally = readTally(tallyFile);
+  // A file that ended badly without a failing test (it did not load, or was
+  // stopped) still counts as a failure, so the sum never hides it.
+  if (code !== 0 && tally.failed === 0) {
+    tally.failed = 1;
+    output += `\nthe test process ended with code ${code} and no failing test reported\n`;
+  }
+  return { file: name(file), seconds: (Date.now() - begun) / 1000, output, ...tally };
 }
-process.exit(code);
+
+function readTally(file: string): Tally {
+  try {
+    const tally = JSON.parse(readFileSync(file, 'utf8')) as Tally;
+    return { passed: tally.passed, failed: tally.failed, skipped: tally.skipped };
+  } catch {
+    return { passed: 0, failed: 0, skipped: 0 };
+  }
+}
+
+function print(result: FileResult): void {
+  const tests = result.passed + result.failed + result.skipped;
+  const verdict = result.failed > 0 ? `FAILED, ${result.failed} of ${tests} tests` : `ok, ${tests} tests`;
+  process.stdout.write(`\n=== ${result.file}: ${verdict}, ${result.seconds.toFixed(1)} s\n${result.output.trimEnd()}\n`);
+}
+
+function readDurations(): Record<string, number> {
+  try {
+    return JSON.parse(readFileSync(durationsFile, 'utf8')) as Record<string, number>;
+  } catch {
+    return {};
+  }
+}
+
+function writeDurations(finished: FileResult[]): void {
+  // Only files that still exist: a removed or renamed file leaves nothing behind.
+  const durations = Object.fromEntries(
+    Object.entries(lastDurations).filter(([file]) => allFiles.includes(relative('tests', file))),
+  );
+  for (const result of finished) durations[result.file] = result.seconds;
+  try {
+    mkdirSync(dirname(durationsFile), { recursive: true });
+    writeFileSync(durationsFile, `${JSON.stringify(durations, null, 1)}\n`);
+  } catch {
+    // Only the order of the next run depends on it.
+  }
+}
+
+async function shutDown(): Promise<void> {
+  await Promise.all([app.close(), harness.close(), ...standIns.map((standIn) => standIn.stop())]);
+  rmSync(reports, { recursive: true, force: true });
+}

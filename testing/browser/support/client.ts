@@ -9,7 +9,8 @@
  * origin to the stand-in's own port: the page, its headers and its requests
  * stay exactly those of the shipped client.
  */
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
+import { extname, resolve } from 'node:path';
 
 import { type Browser, type BrowserContext, type Page, type Request, chromium } from 'playwright-core';
 
@@ -36,13 +37,36 @@ const CHROMIUM_ARGS = [
   '--disable-sync',
 ];
 
+export interface BrowserOptions {
+  /**
+   * A video file, .y4m or .mjpeg, that every page's camera shows in a loop,
+   * with camera access granted without asking. Chromium takes it at launch.
+   */
+  camera?: string;
+}
+
+/** Chromium's switches for a fake camera that plays `file`. */
+function cameraArgs(file: string): string[] {
+  const path = resolve(file);
+  if (!['.y4m', '.mjpeg'].includes(extname(path).toLowerCase())) {
+    throw new Error(`a camera file is a .y4m or .mjpeg video, not ${file}`);
+  }
+  if (!existsSync(path)) throw new Error(`no camera file at ${path}`);
+  return [
+    '--use-fake-device-for-media-stream',
+    '--use-fake-ui-for-media-stream',
+    `--use-file-for-fake-video-capture=${path}`,
+  ];
+}
+
 /**
  * Debian's Chromium; no browser is ever downloaded. Playwright starts it with
  * a fresh user data folder of its own and removes it on close, and every
  * client gets a new context, so no storage leaks from one test to the next.
  */
-export function launchBrowser(): Promise<Browser> {
-  return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_ARGS });
+export async function launchBrowser(options: BrowserOptions = {}): Promise<Browser> {
+  const args = options.camera ? [...CHROMIUM_ARGS, ...cameraArgs(options.camera)] : CHROMIUM_ARGS;
+  return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args });
 }
 
 export interface ClientOptions {
@@ -54,6 +78,14 @@ export interface ClientOptions {
   storage?: Record<string, string>;
   /** Installs the fake desktop bridge with these answers. */
   bridge?: Record<string, BridgeAnswer>;
+  /** The time zone the page lives in ("Africa/Dakar", "Asia/Tokyo"); the machine's when absent. */
+  timeZone?: string;
+  /**
+   * A video file (.y4m or .mjpeg) that the page's camera shows. Chromium takes
+   * it at launch, so the client then runs in a browser of its own, started
+   * for it and closed with it; the browser passed in is left alone.
+   */
+  camera?: string;
 }
 
 export interface Client {
@@ -80,10 +112,30 @@ export function sessionStorageOf(session: DemoSession, user: Partial<DemoSession
 }
 
 export async function openClient(browser: Browser, options: ClientOptions = {}): Promise<Client> {
+  if (!options.camera) return openContext(browser, options);
+  const own = await launchBrowser({ camera: options.camera });
+  try {
+    const client = await openContext(own, options);
+    return {
+      ...client,
+      async close() {
+        await client.close();
+        await own.close();
+      },
+    };
+  } catch (error) {
+    await own.close();
+    throw error;
+  }
+}
+
+async function openContext(browser: Browser, options: ClientOptions): Promise<Client> {
   const origin = options.build === 'harness' ? HARNESS_URL : APP_URL;
   if (!origin) throw new Error('the client URLs are not set: run the browser tests with "npm run test:browser"');
 
   const context = await browser.newContext({
+    ...(options.timeZone ? { timezoneId: options.timeZone } : {}),
+    ...(options.camera ? { permissions: ['camera'] } : {}),
     storageState: {
       cookies: [],
       origins: [

@@ -107,3 +107,27 @@ export function sendOnChannel(page: Page, reference: string, message: unknown): 
     [reference, message] as const,
   );
 }
+
+/**
+ * Commands the client sends by itself whatever the test does (the update
+ * check, 3 s after start, later on a loaded machine): a test that compares
+ * the whole list of commands a page action sent leaves them out.
+ */
+export const BACKGROUND_COMMANDS: readonly string[] = ['plugin:updater|check'];
+
+/** The commands the page has sent so far other than the background ones, in order. */
+export async function foregroundCalls(page: Page): Promise<BridgeCall[]> {
+  return (await bridgeCalls(page)).filter((call) => !BACKGROUND_COMMANDS.includes(call.command));
+}
+
+/** Waits until the page has sent `count` commands other than the background ones, and gives those. */
+export async function commandsSent(page: Page, count: number): Promise<BridgeCall[]> {
+  await page.waitForFunction(
+    ({ wanted, background }) =>
+      (window as unknown as { __KORVEL_FAKE_BRIDGE__: FakeBridgeState }).__KORVEL_FAKE_BRIDGE__.calls.filter(
+        (call) => !background.includes(call.command),
+      ).length >= wanted,
+    { wanted: count, background: BACKGROUND_COMMANDS },
+  );
+  return foregroundCalls(page);
+}

@@ -1,5 +1,7 @@
-// Ends the run with one line, "N passed, N failed", counting tests only:
-// suites are the groups around them, and their outcome repeats their tests'.
+// Tallies one test file's run for the runner, which sums the files up in the
+// last line, "N passed, N failed". Counts tests only: suites are the groups
+// around them, and their outcome repeats their tests'. Writes one JSON line,
+// {"passed", "failed", "skipped"}, when the file's run is over.
 export default async function* summary(source) {
   let passed = 0;
   let failed = 0;
@@ -11,5 +13,5 @@ export default async function* summary(source) {
     else if (event.type === 'test:pass') passed += 1;
     else failed += 1;
   }
-  yield `${passed} passed, ${failed} failed${skipped ? `, ${skipped} skipped` : ''}\n`;
+  yield `${JSON.stringify({ passed, failed, skipped })}\n`;
 }

@@ -3,6 +3,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
+import { apiCalls } from '../support/api-calls';
 import { API_ORIGIN, type Client, launchBrowser, openClient, settle } from '../support/client';
 import {
   canSignIn,
@@ -169,8 +170,7 @@ describe('a sign-in that does not go through', () => {
         await client.page.waitForSelector('app-login .form-error');
         assert.equal(await text(client, 'app-login .form-error-text'), TEXT.refused[lang]);
         assert.equal(client.path(), '/login');
-        const calls = (await standIn.requests()).filter((r) => r.method !== 'OPTIONS').map((r) => `${r.method} ${r.path} ${r.status}`);
-        assert.deepEqual(calls, ['POST /api/v1/auth/token/ 401']);
+        assert.deepEqual(await apiCalls(), ['POST /api/v1/auth/token/ 401']);
         assert.equal((await client.storage())['clinic_access_token'], undefined);
       } finally {
         await client.close();

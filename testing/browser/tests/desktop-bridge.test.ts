@@ -4,7 +4,7 @@ import { after, before, it } from 'node:test';
 import type { Browser } from 'playwright-core';
 
 import { launchBrowser, openClient } from '../support/client';
-import { bridgeCalls } from '../support/fake-bridge';
+import { foregroundCalls } from '../support/fake-bridge';
 import { harnessOf } from '../support/harness';
 
 let browser: Browser;
@@ -25,7 +25,7 @@ for (const inHost of [false, true]) {
           ),
         );
         assert.equal(answer, null);
-        assert.deepEqual(await bridgeCalls(client.page), [
+        assert.deepEqual(await foregroundCalls(client.page), [
           { command: 'plugin:path|resolve_directory', args: { directory: 'AppCache' } },
         ]);
       }

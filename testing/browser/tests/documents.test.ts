@@ -9,7 +9,7 @@ import { after, before, describe, it } from 'node:test';
 import type { Browser, Page, Route } from 'playwright-core';
 
 import { API_BASE, type Client, launchBrowser, openClient } from '../support/client';
-import { type BridgeAnswer, type BridgeCall, bridgeCalls } from '../support/fake-bridge';
+import { type BridgeAnswer, type BridgeCall, foregroundCalls } from '../support/fake-bridge';
 import { harnessOf } from '../support/harness';
 
 const DOWNLOADS = 'C:\\Users\\awa\\Downloads';
@@ -74,6 +74,16 @@ const HOST: Record<string, BridgeAnswer> = {
   'plugin:path|join': { value: OPENED },
 };
 
+/**
+ * The page's time. Its clock flows until a test stops it, however slow the
+ * machine: an address made by a delivery that ran from one page time to
+ * another must still be held 59 s after the first and be released 60 s after
+ * the second.
+ */
+function pageTime(page: Page): Promise<number> {
+  return page.evaluate(() => Date.now());
+}
+
 /** Whether the page can still read an object address. */
 function readable(page: Page, url: string): Promise<boolean> {
   return page.evaluate((address) => fetch(address).then(() => true, () => false), url);
@@ -95,7 +105,7 @@ describe('inside the desktop host', () => {
         else await harness.openPdfStream(STATEMENT_PATH, 'Relevé de compte.PDF');
         const after = await client.page.evaluate(() => Date.now());
 
-        const calls = await bridgeCalls(client.page);
+        const calls = await foregroundCalls(client.page);
         const stored = (calls[3]?.args as { paths: string[] } | undefined)?.paths[2] ?? '';
         const [, time] = /^(\d+)-Relev_de_compte\.pdf$/.exec(stored) ?? [];
         assert.ok(time, `stored as ${stored}`);
@@ -139,7 +149,7 @@ describe('inside the desktop host', () => {
               },
             ]
           : [];
-        assert.deepEqual(await bridgeCalls(client.page), [...dialog, ...write]);
+        assert.deepEqual(await foregroundCalls(client.page), [...dialog, ...write]);
         assert.deepEqual(consoleErrors(client), []);
       } finally {
         await client.close();
@@ -160,7 +170,7 @@ describe('inside the desktop host', () => {
 
         await harnessOf(client.page).openPdf(PDF_BYTES, 'bilan.pdf');
 
-        const commands = (await bridgeCalls(client.page)).map((call) => call.command);
+        const commands = (await foregroundCalls(client.page)).map((call) => call.command);
         assert.deepEqual(commands, pdfSequence('x').map((call) => call.command).slice(0, sent));
         assert.ok(
           consoleErrors(client).some((text) => text.includes(refusal)),
@@ -179,7 +189,7 @@ describe('inside the desktop host', () => {
 
       await harnessOf(client.page).saveFile(CSV_BYTES, 'patients.csv');
 
-      const commands = (await bridgeCalls(client.page)).map((call) => call.command);
+      const commands = (await foregroundCalls(client.page)).map((call) => call.command);
       assert.deepEqual(commands, ['plugin:path|resolve_directory', 'plugin:path|join', 'plugin:dialog|save']);
     } finally {
       await client.close();
@@ -195,14 +205,16 @@ describe('in a plain browser', () => {
       await client.open('/login');
 
       const downloading = client.page.waitForEvent('download');
+      const started = await pageTime(client.page);
       await harnessOf(client.page).saveFile(CSV_BYTES, 'rendez-vous.csv');
       const download = await downloading;
+      const delivered = await pageTime(client.page);
 
       assert.equal(download.suggestedFilename(), 'rendez-vous.csv');
       assert.deepEqual([...(await readFile(await download.path()))], CSV_BYTES);
-      await client.page.clock.fastForward(59_000);
+      await client.page.clock.pauseAt(started + 59_000);
       assert.equal(await readable(client.page, download.url()), true);
-      await client.page.clock.fastForward(1_000);
+      await client.page.clock.fastForward(delivered - started + 1_000);
       assert.equal(await readable(client.page, download.url()), false);
     } finally {
       await client.close();
@@ -216,17 +228,19 @@ describe('in a plain browser', () => {
       await client.open('/login');
 
       const opening = client.context.waitForEvent('page', { timeout: TAB_WAIT_MS });
+      const started = await pageTime(client.page);
       await harnessOf(client.page).openPdf(PDF_BYTES, 'rapport.pdf');
       const tab = await opening;
+      const delivered = await pageTime(client.page);
 
       assert.match(tab.url(), new RegExp(`^blob:${client.origin}/`));
       assert.deepEqual(
         await client.page.evaluate((url) => fetch(url).then(async (r) => [...new Uint8Array(await r.arrayBuffer())]), tab.url()),
         PDF_BYTES,
       );
-      await client.page.clock.fastForward(59_000);
+      await client.page.clock.pauseAt(started + 59_000);
       assert.equal(await readable(client.page, tab.url()), true);
-      await client.page.clock.fastForward(1_000);
+      await client.page.clock.fastForward(delivered - started + 1_000);
       assert.equal(await readable(client.page, tab.url()), false);
     } finally {
       await client.close();

@@ -3,6 +3,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
+import { apiCalls } from '../support/api-calls';
 import { API_BASE, type Client, launchBrowser, openClient, sessionStorageOf, settle } from '../support/client';
 import { canSignIn, isSamePage, markPage, setAccountLanguage, signInThroughPage } from '../support/sign-in-page';
 import { DEMO_PASSWORD, STAND_IN_URL, standIn } from '../support/stand-in';
@@ -50,11 +51,6 @@ function menuOf(page: Page): Promise<string> {
 async function openUserMenu(page: Page): Promise<void> {
   await page.click('app-shell .chip');
   await page.waitForSelector('.mat-mdc-menu-panel');
-}
-
-/** The API calls the stand-in saw, without preflights, as "METHOD path status". */
-async function apiCalls(): Promise<string[]> {
-  return (await standIn.requests()).filter((r) => r.method !== 'OPTIONS').map((r) => `${r.method} ${r.path} ${r.status}`);
 }
 
 describe('side menu', () => {

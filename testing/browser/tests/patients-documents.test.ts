@@ -11,9 +11,10 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 
 import { API_BASE, launchBrowser } from '../support/client';
-import { type BridgeCall, bridgeCalls } from '../support/fake-bridge';
+import { commandsSent } from '../support/fake-bridge';
 import { standIn } from '../support/stand-in';
-import { type Lang, apiBytes, openPatients } from './patients-helpers';
+import { type Lang, apiBytes } from '../support/session';
+import { openPatients } from './patients-helpers';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
@@ -24,15 +25,6 @@ const DOWNLOADS = 'C:\\Users\\moussa\\Downloads';
 const CACHE = 'C:\\Users\\moussa\\AppData\\Local\\com.korvel.desktop';
 const CHOSEN = 'D:\\Exports\\patients-export.csv';
 const CSV_HEADER = 'patient_number,last_name,first_name,date_of_birth,gender,phone,email,blood_type,national_id,is_active,created_at';
-
-/** Waits until the host has been sent `count` commands. */
-async function commandsSent(page: Page, count: number): Promise<BridgeCall[]> {
-  await page.waitForFunction(
-    (wanted) => (window as unknown as { __KORVEL_FAKE_BRIDGE__: { calls: unknown[] } }).__KORVEL_FAKE_BRIDGE__.calls.length >= wanted,
-    count,
-  );
-  return bridgeCalls(page);
-}
 
 describe('inside the desktop host', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {

@@ -11,8 +11,10 @@ import type { Browser, Locator, Page } from 'playwright-core';
 
 import { type Client, launchBrowser } from '../support/client';
 import { standIn } from '../support/stand-in';
+import { choose, notice, pause } from '../support/page';
+import { type Lang, api } from '../support/session';
 import { SUBMIT_BUTTON } from '../support/submit-button';
-import { type Lang, api, choose, isPatientCall, listSettled, notice, openPatients, patientCalls, pause, rowNames } from './patients-helpers';
+import { isPatientCall, listSettled, openPatients, patientCalls, rowNames } from './patients-helpers';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));

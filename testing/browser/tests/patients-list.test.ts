@@ -10,8 +10,10 @@ import type { Browser } from 'playwright-core';
 
 import { launchBrowser } from '../support/client';
 import { standIn } from '../support/stand-in';
+import { choose, notice, pause } from '../support/page';
+import { type Lang, api } from '../support/session';
 import { SUBMIT_BUTTON } from '../support/submit-button';
-import { type Lang, api, choose, listSettled, notice, openPatients, patientCalls, pause, rowNames } from './patients-helpers';
+import { listSettled, openPatients, patientCalls, rowNames } from './patients-helpers';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));

@@ -4,27 +4,24 @@ import { after, before, describe, it } from 'node:test';
 import type { Browser } from 'playwright-core';
 
 import { type Client, launchBrowser, openClient, sessionStorageOf } from '../support/client';
-import { type DemoSession, standIn } from '../support/stand-in';
+import { sessionOf } from '../support/session';
+import { standIn } from '../support/stand-in';
 
 let browser: Browser;
-const sessions = new Map<string, DemoSession>();
-
-const ACCOUNTS = ['admin', 'doctor', 'accountant', 'pharmacist', 'labtech', 'nurse', 'secretary', 'patient', 'manager', 'noroles'];
 
 before(async () => {
   await standIn.reset();
   browser = await launchBrowser();
-  for (const account of ACCOUNTS) sessions.set(account, await standIn.signIn(account));
 });
 after(() => browser?.close());
 
 /** Who opens the client: nobody, a demo account, or a demo account's tokens with other roles. */
 type Who = 'signed out' | string | { tokensOf: string; roles: string[] };
 
-function storageFor(who: Who): Record<string, string> {
+async function storageFor(who: Who): Promise<Record<string, string>> {
   if (who === 'signed out') return {};
-  if (typeof who === 'string') return sessionStorageOf(sessions.get(who)!);
-  return sessionStorageOf(sessions.get(who.tokensOf)!, { roles: who.roles });
+  if (typeof who === 'string') return sessionStorageOf(await sessionOf(who));
+  return sessionStorageOf(await sessionOf(who.tokensOf), { roles: who.roles });
 }
 
 function describeWho(who: Who): string {
@@ -32,7 +29,7 @@ function describeWho(who: Who): string {
 }
 
 async function landing(who: Who, address: string): Promise<Client> {
-  const client = await openClient(browser, { storage: { clinic_language: 'en', ...storageFor(who) } });
+  const client = await openClient(browser, { storage: { clinic_language: 'en', ...(await storageFor(who)) } });
   await client.open(address);
   return client;
 }
@@ -190,7 +187,7 @@ describe('routes and guards', () => {
   });
 
   it('treats a stored user that does not parse as signed out', async () => {
-    const session = sessions.get('admin')!;
+    const session = await sessionOf('admin');
     const broken = await openClient(browser, {
       storage: { ...sessionStorageOf(session), clinic_user: '{"id":1,"roles":["clinic_ad' },
     });

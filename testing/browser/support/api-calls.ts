@@ -1,0 +1,35 @@
+/**
+ * The API calls a test compares, without the ones the signed-in frame makes on
+ * its own whatever page is open: the unread-notification count (at start,
+ * every minute, when the window shows again) and the user's clinic record.
+ * A test that compares the whole list of calls filters these out, so that it
+ * keeps passing as the frame gains such calls.
+ */
+import { API_BASE } from './client';
+import { standIn } from './stand-in';
+
+const API_PATH = new URL(API_BASE).pathname;
+
+const BACKGROUND: { method: string; path: RegExp }[] = [
+  { method: 'GET', path: /^\/notifications\/unread-count\/$/ },
+  { method: 'GET', path: /^\/clinics\/\d+\/$/ },
+];
+
+/** The path under the API base, from a full address or a path with or without the API prefix; the query aside. */
+function apiPath(address: string): string {
+  const { pathname } = new URL(address, API_BASE);
+  return pathname.startsWith(`${API_PATH}/`) ? pathname.slice(API_PATH.length) : pathname;
+}
+
+/** Whether this call is one the frame makes by itself. */
+export function isBackgroundCall(method: string, address: string): boolean {
+  const path = apiPath(address);
+  return BACKGROUND.some((call) => call.method === method.toUpperCase() && call.path.test(path));
+}
+
+/** The API calls the stand-in saw, without preflights and background calls, as "METHOD path status". */
+export async function apiCalls(): Promise<string[]> {
+  return (await standIn.requests())
+    .filter((r) => r.method !== 'OPTIONS' && !isBackgroundCall(r.method, r.path))
+    .map((r) => `${r.method} ${r.path} ${r.status}`);
+}

@@ -1,0 +1,32 @@
+/** Waiting on and working the client's shared pieces from a test: lists, notices, kit selects. */
+import type { Page } from 'playwright-core';
+
+/** Waits until the list component `list` ("app-patient-list"…) shows no spinner but rows, cards or its empty state. */
+export async function waitForList(page: Page, list: string): Promise<void> {
+  await page.waitForFunction((selector) => {
+    const element = document.querySelector(selector);
+    return (
+      !!element &&
+      !element.querySelector('mat-spinner') &&
+      !!element.querySelector('table, app-record-card, app-list-empty-state')
+    );
+  }, list);
+}
+
+/** The green notice's text, once it shows. */
+export async function notice(page: Page): Promise<string> {
+  const bar = page.locator('.app-snackbar-success');
+  await bar.waitFor();
+  return (await bar.textContent())?.trim() ?? '';
+}
+
+/** Picks an option of a kit select. */
+export async function choose(page: Page, select: string, option: string): Promise<void> {
+  await page.click(select);
+  await page.locator('mat-option', { hasText: option }).first().click();
+  await page.locator('.cdk-overlay-pane mat-option').first().waitFor({ state: 'detached' });
+}
+
+export function pause(ms: number): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}

@@ -1,0 +1,117 @@
+/**
+ * The test support's own promises that the client tests build on: a client in
+ * a given time zone, a camera that shows a given video file, and the filter
+ * that keeps the frame's own calls out of compared call lists.
+ */
+import assert from 'node:assert/strict';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+
+import type { Browser } from 'playwright-core';
+
+import { isBackgroundCall } from '../support/api-calls';
+import { API_BASE, launchBrowser, openClient } from '../support/client';
+
+let browser: Browser;
+let folder: string;
+before(async () => {
+  browser = await launchBrowser();
+  folder = await mkdtemp(join(tmpdir(), 'korvel-camera-'));
+});
+after(async () => {
+  await browser?.close();
+  await rm(folder, { recursive: true, force: true });
+});
+
+/** A one-frame YUV 4:2:0 video of one colour, as Chromium's fake camera reads it. */
+function y4m(width: number, height: number, [y, u, v]: [number, number, number]): Buffer {
+  const chroma = (width / 2) * (height / 2);
+  return Buffer.concat([
+    Buffer.from(`YUV4MPEG2 W${width} H${height} F30:1 Ip A1:1 C420jpeg\nFRAME\n`),
+    Buffer.alloc(width * height, y),
+    Buffer.alloc(chroma, u),
+    Buffer.alloc(chroma, v),
+  ]);
+}
+
+describe('time zone', () => {
+  // 23:30 UTC on 1 March: still that day in Dakar, already 2 March in Tokyo.
+  for (const { timeZone, day } of [
+    { timeZone: 'Africa/Dakar', day: '2025-03-01' },
+    { timeZone: 'Asia/Tokyo', day: '2025-03-02' },
+  ]) {
+    it(`${timeZone}: the page's calendar day is the zone's`, async () => {
+      const client = await openClient(browser, { timeZone });
+      try {
+        await client.open('/login');
+        const seen = await client.page.evaluate(() => ({
+          zone: Intl.DateTimeFormat().resolvedOptions().timeZone,
+          day: new Date(Date.UTC(2025, 2, 1, 23, 30)).toLocaleDateString('en-CA'),
+        }));
+        assert.deepEqual(seen, { zone: timeZone, day });
+      } finally {
+        await client.close();
+      }
+    });
+  }
+});
+
+describe('camera', () => {
+  it("shows the file's frames to the page, without asking", async () => {
+    const file = join(folder, 'red.y4m');
+    await writeFile(file, y4m(64, 48, [81, 90, 240]));
+    const client = await openClient(browser, { camera: file });
+    try {
+      await client.open('/login');
+      const frame = await client.page.evaluate(async () => {
+        const stream = await navigator.mediaDevices.getUserMedia({ video: true });
+        const video = document.createElement('video');
+        video.muted = true;
+        video.srcObject = stream;
+        await video.play();
+        await new Promise((shown) => video.requestVideoFrameCallback(shown));
+        const canvas = document.createElement('canvas');
+        canvas.width = video.videoWidth;
+        canvas.height = video.videoHeight;
+        const context = canvas.getContext('2d')!;
+        context.drawImage(video, 0, 0);
+        const [red, green, blue] = context.getImageData(canvas.width / 2, canvas.height / 2, 1, 1).data;
+        stream.getTracks().forEach((track) => track.stop());
+        return { width: canvas.width, height: canvas.height, red, green, blue };
+      });
+      assert.deepEqual({ width: frame.width, height: frame.height }, { width: 64, height: 48 });
+      assert.ok(frame.red > 200 && frame.green < 60 && frame.blue < 60, `not red: ${JSON.stringify(frame)}`);
+    } finally {
+      await client.close();
+    }
+  });
+
+  for (const { file, refusal } of [
+    { file: 'frame.png', refusal: /a camera file is a \.y4m or \.mjpeg video/ },
+    { file: 'absent.y4m', refusal: /no camera file at/ },
+  ]) {
+    it(`refuses ${file} before starting a browser`, async () => {
+      await assert.rejects(openClient(browser, { camera: join(folder, file) }), refusal);
+    });
+  }
+});
+
+describe('background calls', () => {
+  for (const { method, address, background } of [
+    { method: 'GET', address: '/api/v1/notifications/unread-count/', background: true },
+    { method: 'GET', address: `${API_BASE}/clinics/1/`, background: true },
+    { method: 'GET', address: '/api/v1/clinics/12/?fields=logo', background: true },
+    // A page's own calls on the same resources stay in.
+    { method: 'PATCH', address: '/api/v1/clinics/1/', background: false },
+    { method: 'GET', address: '/api/v1/notifications/?page=1', background: false },
+    { method: 'POST', address: '/api/v1/notifications/read-all/', background: false },
+    { method: 'GET', address: '/api/v1/clinics/1/departments/', background: false },
+    { method: 'GET', address: '/media/clinics/1/logo-light.svg', background: false },
+  ]) {
+    it(`${method} ${address}: ${background ? 'left out' : 'kept'}`, () => {
+      assert.equal(isBackgroundCall(method, address), background);
+    });
+  }
+});
