@@ -65,6 +65,8 @@ const files = allFiles
   // last would keep the run going after the others are done.
   .sort((a, b) => (lastDurations[name(b)] ?? Infinity) - (lastDurations[name(a)] ?? Infinity) || a.localeCompare(b));
 
+// The update prompt's tests measure its 3 s, 8 s and 30 s timers against the wall clock.
+const ALONE = ['tests/updater.test.ts'];
 const workers = workerCount(files.length);
 const reports = mkdtempSync(join(tmpdir(), 'korvel-browser-'));
 const running = new Set<ChildProcess>();
@@ -86,7 +88,7 @@ for (const signal of ['SIGINT', 'SIGTERM'] as const) {
 console.log(`${files.length} test files in ${workers} workers`);
 const results: FileResult[] = [];
 try {
-  const queue = [...files];
+  const queue = files.filter((file) => !ALONE.includes(name(file)));
   await Promise.all(
     Array.from({ length: workers }, async () => {
       let standIn = await newStandIn();
@@ -107,6 +109,18 @@ try {
       }
     }),
   );
+  // Files that time the page's own timers in real time run last, one after
+  // the other, when no other worker loads the machine.
+  const alone = files.filter((file) => ALONE.includes(name(file)));
+  if (alone.length > 0 && !stopping) {
+    const standIn = await newStandIn();
+    for (const file of alone) {
+      if (!standIn || stopping || !(await reset(standIn))) break;
+      const result = await runFile(file, standIn.url);
+      results.push(result);
+      print(result);
+    }
+  }
 } finally {
   await shutDown();
 }
