@@ -33,3 +33,12 @@ export async function apiCalls(): Promise<string[]> {
     .filter((r) => r.method !== 'OPTIONS' && !isBackgroundCall(r.method, r.path))
     .map((r) => `${r.method} ${r.path} ${r.status}`);
 }
+
+/** Waits until the stand-in has answered `call` ("METHOD path status"), e.g. a read the page starts on its own. */
+export async function apiCallMade(call: string, timeoutMs = 30_000): Promise<void> {
+  const until = Date.now() + timeoutMs;
+  while (!(await apiCalls()).includes(call)) {
+    if (Date.now() > until) throw new Error(`the stand-in did not see ${call} in ${timeoutMs / 1000} s`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}

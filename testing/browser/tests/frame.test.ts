@@ -3,7 +3,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { apiCalls } from '../support/api-calls';
+import { apiCallMade, apiCalls } from '../support/api-calls';
 import { API_BASE, type Client, launchBrowser, openClient, sessionStorageOf, settle } from '../support/client';
 import { canSignIn, isSamePage, markPage, setAccountLanguage, signInThroughPage } from '../support/sign-in-page';
 import { DEMO_PASSWORD, STAND_IN_URL, standIn } from '../support/stand-in';
@@ -196,6 +196,8 @@ describe('sign-out', () => {
         await signInThroughPage(client, 'admin');
         assert.equal(client.path(), '/dashboard');
         const adminRefresh = (await client.storage())['clinic_refresh_token'];
+        // The frame reads the user again as it starts; on a slow machine that read may come late.
+        await apiCallMade('GET /api/v1/accounts/me/ 200');
 
         await standIn.clearRequests();
         await openUserMenu(client.page);
