@@ -65,8 +65,9 @@ const files = allFiles
   // last would keep the run going after the others are done.
   .sort((a, b) => (lastDurations[name(b)] ?? Infinity) - (lastDurations[name(a)] ?? Infinity) || a.localeCompare(b));
 
-// The update prompt's tests measure its 3 s, 8 s and 30 s timers against the wall clock.
-const ALONE = ['tests/updater.test.ts'];
+// Files that measure the page's timers against the wall clock: the update
+// prompt's 3 s, 8 s and 30 s, and the patient search's 300 ms after the last key.
+const ALONE = ['tests/updater.test.ts', 'tests/patients-list.test.ts'];
 const workers = workerCount(files.length);
 const reports = mkdtempSync(join(tmpdir(), 'korvel-browser-'));
 const running = new Set<ChildProcess>();
