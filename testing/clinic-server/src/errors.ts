@@ -139,6 +139,11 @@ export function invalidField(field: string, code: MessageCode = 'invalid', param
   return new ApiFailure(400, code, code, field, 'message', params);
 }
 
+/** 400 for a request refused as a whole, not for one member of its body. */
+export function refused(code: MessageCode): ApiFailure {
+  return new ApiFailure(400, code, code);
+}
+
 export function requiredField(field: string): ApiFailure {
   return invalidField(field, 'required');
 }

@@ -83,6 +83,12 @@ export class Store {
     return this.data.clinics.get(id);
   }
 
+  /** The clinic's logo for printed documents (PNG or JPEG), when it has one. */
+  printLogo(clinicId: number): Uint8Array | null {
+    const path = this.clinic(clinicId)?.logo_print ?? null;
+    return path === null ? null : (this.data.media.get(path)?.bytes ?? null);
+  }
+
   /** Ends every session of the account: its refresh tokens stop working. */
   revokeRefreshTokensOf(accountId: number): void {
     const now = Date.now();
