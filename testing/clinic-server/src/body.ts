@@ -17,7 +17,7 @@ export function requiredText(body: Record<string, unknown>, field: string): stri
   return value;
 }
 
-/** A text member that may be left out: '' when absent or null. */
+/** A text member that may be absent or null, which reads as empty. */
 export function optionalText(body: Record<string, unknown>, field: string): string {
   const value = body[field];
   if (value === undefined || value === null) return '';
@@ -25,8 +25,8 @@ export function optionalText(body: Record<string, unknown>, field: string): stri
   return value;
 }
 
-/** A required member holding one of `allowed`. */
-export function choice<T extends string>(body: Record<string, unknown>, field: string, allowed: readonly T[]): T {
+/** A member that must hold one of `allowed`. */
+export function requiredChoice<T extends string>(body: Record<string, unknown>, field: string, allowed: readonly T[]): T {
   const value = body[field];
   if (value === undefined || value === null || value === '') throw requiredField(field);
   if (typeof value !== 'string' || !allowed.includes(value as T)) throw invalidField(field, 'invalid_choice');

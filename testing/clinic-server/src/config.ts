@@ -14,6 +14,10 @@ export interface Config {
   seedPatients: number;
   /** Medications to seed at least: 0 for the demo ones only; 5000 for benchmarks. */
   seedMedications: number;
+  /** Appointments to seed at least: 0 for the demo ones only; 20000 for benchmarks. */
+  seedAppointments: number;
+  /** Visitor-log entries to seed at least: 0 for the demo ones only; 10000 for benchmarks. */
+  seedVisits: number;
 }
 
 export const DEFAULT_PORT = 8000;
@@ -66,5 +70,7 @@ export function loadConfig(env: NodeJS.ProcessEnv = process.env): Config {
     testControls: env.TEST_CONTROLS !== '0',
     seedPatients: count(env, 'SEED_PATIENTS'),
     seedMedications: count(env, 'SEED_MEDICATIONS'),
+    seedAppointments: count(env, 'SEED_APPOINTMENTS'),
+    seedVisits: count(env, 'SEED_VISITS'),
   };
 }

@@ -26,6 +26,8 @@ describe('settings from the environment', () => {
       TEST_CONTROLS: '0',
       SEED_PATIENTS: '10000',
       SEED_MEDICATIONS: '5000',
+      SEED_APPOINTMENTS: '20000',
+      SEED_VISITS: '10000',
     });
     assert.equal(config.port, 9100);
     assert.deepEqual(config.jwtSecret, new TextEncoder().encode('shared-key'));
@@ -36,6 +38,8 @@ describe('settings from the environment', () => {
     assert.equal(config.testControls, false);
     assert.equal(config.seedPatients, 10000);
     assert.equal(config.seedMedications, 5000);
+    assert.equal(config.seedAppointments, 20000);
+    assert.equal(config.seedVisits, 10000);
   });
 
   const invalid = [
@@ -47,6 +51,8 @@ describe('settings from the environment', () => {
     { SEED_PATIENTS: '-1' },
     { SEED_PATIENTS: '10k' },
     { SEED_MEDICATIONS: '2.5' },
+    { SEED_APPOINTMENTS: '2.5' },
+    { SEED_VISITS: 'many' },
   ];
   for (const env of invalid) {
     it(`refuses ${JSON.stringify(env)}`, () => {

@@ -7,7 +7,7 @@
  */
 import type { FastifyInstance, FastifyRequest } from 'fastify';
 import { gtinKey, parseScanCode } from '../barcode-scan.ts';
-import { bodyOf, choice, numberOf, optionalFlag, optionalText, requiredNumber, requiredText } from '../body.ts';
+import { bodyOf, numberOf, optionalFlag, optionalText, requiredChoice, requiredNumber, requiredText } from '../body.ts';
 import { clinicNow, isCalendarDate } from '../clinic-clock.ts';
 import { signedIn, type AppContext } from '../context.ts';
 import { invalidField, refused, requiredField, type MessageCode } from '../errors.ts';
@@ -270,7 +270,7 @@ export async function pharmacyRoutes(app: FastifyInstance, context: AppContext):
     if (expiry_date < received_date) throw invalidField('expiry_date', 'expiry_before_receipt');
     const quantity = requiredNumber(body, 'quantity');
     if (quantity < 1) throw invalidField('quantity', 'quantity_min');
-    const received_in = choice(body, 'received_in', RECEIVED_IN);
+    const received_in = requiredChoice(body, 'received_in', RECEIVED_IN);
     if (received_in === 'pack' && medication.units_per_pack === 1) {
       throw invalidField('received_in', 'not_packaged', { unit: medication.unit });
     }
