@@ -23,6 +23,7 @@ import { DICTIONARY_IMPORTS } from '../../../frontend/core/language/dictionary-l
 import { LanguageService } from '../../../frontend/core/language/language.service';
 import { AfterSignIn } from '../../../frontend/core/routing/after-sign-in';
 import { AuthService } from '../../../frontend/core/session/auth.service';
+import { BarcodeScanner } from '../../../frontend/pharmacy-billing/components/barcode-scan-dialog/barcode-scanner';
 
 export interface HarnessCall {
   ok: boolean;
@@ -112,6 +113,8 @@ bootstrapApplication(AppRoot, config).then(
           openPdf(new Blob([new Uint8Array(bytes)], { type: 'application/pdf' }), fileName),
         openPdfStream: (path: string, fileName?: string) =>
           openPdfStream(http.get(addressOf(path), { responseType: 'blob' }), fileName),
+        // The scan dialog as the pages open it: the code it read, or nothing.
+        scan: () => app.injector.get(BarcodeScanner).scan(),
       },
     });
   },

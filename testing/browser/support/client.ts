@@ -14,6 +14,7 @@ import { extname, resolve } from 'node:path';
 
 import { type Browser, type BrowserContext, type Page, type Request, chromium } from 'playwright-core';
 
+import { type CameraWatchOptions, watchCamera } from './camera-watch';
 import { type BridgeAnswer, installFakeBridge } from './fake-bridge';
 import { STAND_IN_URL, type DemoSession } from './stand-in';
 
@@ -43,18 +44,24 @@ export interface BrowserOptions {
    * with camera access granted without asking. Chromium takes it at launch.
    */
   camera?: string;
+  /** "denied": the camera is there but every request for it is refused, as when the user said no. */
+  cameraAccess?: CameraAccess;
 }
 
+export type CameraAccess = 'granted' | 'denied';
+
 /** Chromium's switches for a fake camera that plays `file`. */
-function cameraArgs(file: string): string[] {
+function cameraArgs(file: string, access: CameraAccess): string[] {
   const path = resolve(file);
   if (!['.y4m', '.mjpeg'].includes(extname(path).toLowerCase())) {
     throw new Error(`a camera file is a .y4m or .mjpeg video, not ${file}`);
   }
   if (!existsSync(path)) throw new Error(`no camera file at ${path}`);
+  // Without the fake prompt, which says yes, and without a grant, headless
+  // Chromium turns a request down.
   return [
     '--use-fake-device-for-media-stream',
-    '--use-fake-ui-for-media-stream',
+    ...(access === 'granted' ? ['--use-fake-ui-for-media-stream'] : []),
     `--use-file-for-fake-video-capture=${path}`,
   ];
 }
@@ -65,7 +72,9 @@ function cameraArgs(file: string): string[] {
  * client gets a new context, so no storage leaks from one test to the next.
  */
 export async function launchBrowser(options: BrowserOptions = {}): Promise<Browser> {
-  const args = options.camera ? [...CHROMIUM_ARGS, ...cameraArgs(options.camera)] : CHROMIUM_ARGS;
+  const args = options.camera
+    ? [...CHROMIUM_ARGS, ...cameraArgs(options.camera, options.cameraAccess ?? 'granted')]
+    : CHROMIUM_ARGS;
   return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args });
 }
 
@@ -86,6 +95,10 @@ export interface ClientOptions {
    * for it and closed with it; the browser passed in is left alone.
    */
   camera?: string;
+  /** "denied": the page's requests for that camera are refused. */
+  cameraAccess?: CameraAccess;
+  /** Records the page's camera streams (see camera-watch.ts), and holds each request back when asked. */
+  cameraWatch?: CameraWatchOptions;
 }
 
 export interface Client {
@@ -113,7 +126,7 @@ export function sessionStorageOf(session: DemoSession, user: Partial<DemoSession
 
 export async function openClient(browser: Browser, options: ClientOptions = {}): Promise<Client> {
   if (!options.camera) return openContext(browser, options);
-  const own = await launchBrowser({ camera: options.camera });
+  const own = await launchBrowser({ camera: options.camera, cameraAccess: options.cameraAccess });
   try {
     const client = await openContext(own, options);
     return {
@@ -135,7 +148,7 @@ async function openContext(browser: Browser, options: ClientOptions): Promise<Cl
 
   const context = await browser.newContext({
     ...(options.timeZone ? { timezoneId: options.timeZone } : {}),
-    ...(options.camera ? { permissions: ['camera'] } : {}),
+    ...(options.camera && options.cameraAccess !== 'denied' ? { permissions: ['camera'] } : {}),
     storageState: {
       cookies: [],
       origins: [
@@ -170,6 +183,9 @@ async function openContext(browser: Browser, options: ClientOptions): Promise<Cl
   }
   if (options.bridge) {
     await installFakeBridge(context, options.bridge);
+  }
+  if (options.cameraWatch) {
+    await watchCamera(context, options.cameraWatch);
   }
 
   const page = await context.newPage();

@@ -29,6 +29,8 @@ export interface KorvelHarness {
   openPdf(bytes: number[], fileName?: string): Promise<void>;
   /** A GET of the API path for the PDF's bytes, as a PDF button sends it. */
   openPdfStream(path: string, fileName?: string): Promise<void>;
+  /** Opens the scan dialog; settles with the code it closes with, or undefined when closed without one. */
+  scan(): Promise<string | undefined>;
 }
 
 type Remote<T> = {

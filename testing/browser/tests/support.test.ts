@@ -12,6 +12,7 @@ import { after, before, describe, it } from 'node:test';
 import type { Browser } from 'playwright-core';
 
 import { isBackgroundCall } from '../support/api-calls';
+import { y4mFrame } from '../support/camera-codes';
 import { API_BASE, launchBrowser, openClient } from '../support/client';
 
 let browser: Browser;
@@ -25,15 +26,9 @@ after(async () => {
   await rm(folder, { recursive: true, force: true });
 });
 
-/** A one-frame YUV 4:2:0 video of one colour, as Chromium's fake camera reads it. */
+/** A one-frame video of one colour. */
 function y4m(width: number, height: number, [y, u, v]: [number, number, number]): Buffer {
-  const chroma = (width / 2) * (height / 2);
-  return Buffer.concat([
-    Buffer.from(`YUV4MPEG2 W${width} H${height} F30:1 Ip A1:1 C420jpeg\nFRAME\n`),
-    Buffer.alloc(width * height, y),
-    Buffer.alloc(chroma, u),
-    Buffer.alloc(chroma, v),
-  ]);
+  return y4mFrame(Buffer.alloc(width * height, y), { width, height, u, v });
 }
 
 describe('time zone', () => {

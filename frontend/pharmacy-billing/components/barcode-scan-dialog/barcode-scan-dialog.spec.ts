@@ -18,26 +18,42 @@ import { BarcodeScanner } from './barcode-scanner';
 class FakeCamera implements CameraCodeReader {
   starts: MediaStreamConstraints[] = [];
   live = false;
+  /** For each stop of the camera, whether the video element still showed its stream. */
+  stopsWhileShown: boolean[] = [];
+  private video: HTMLVideoElement | undefined;
   private callback: FrameCallback | undefined;
   private start: { resolve: (controls: CameraControls) => void; reject: (error: unknown) => void } | undefined;
 
-  decodeFromConstraints(constraints: MediaStreamConstraints, _video: HTMLVideoElement, callback: FrameCallback): Promise<CameraControls> {
+  decodeFromConstraints(constraints: MediaStreamConstraints, video: HTMLVideoElement, callback: FrameCallback): Promise<CameraControls> {
     this.starts.push(constraints);
     this.live = true;
+    this.video = video;
     this.callback = callback;
     return new Promise((resolve, reject) => (this.start = { resolve, reject }));
   }
 
   private controls(): CameraControls {
-    return { stop: () => (this.live = false) };
+    return {
+      stop: () => {
+        this.stopsWhileShown.push(!!this.video?.srcObject);
+        this.live = false;
+      },
+    };
+  }
+
+  /** The stream goes to the video element once the camera gives one, before the first frame. */
+  private show(): void {
+    this.video!.srcObject = { id: 'camera' } as unknown as MediaStream;
   }
 
   /** A frame; with a text when it holds a code. */
   frame(text?: string): void {
+    this.show();
     this.callback!(text === undefined ? undefined : { getText: () => text }, text === undefined ? new Error('no code') : undefined, this.controls());
   }
 
   started(): void {
+    this.show();
     this.start!.resolve(this.controls());
   }
 
@@ -205,6 +221,25 @@ describe('BarcodeScanDialog', () => {
     expect(dialog.camera.live).toBe(false);
   });
 
+  // WebKitGTK can freeze the page when a track ends while a video element
+  // still plays it: the element lets go of the stream first, on every path.
+  it.each([
+    { label: 'the close button while scanning', run: async (d: Dialog) => (await startScanning(d), closeButton(d).click()) },
+    { label: 'Esc or the backdrop while scanning', run: async (d: Dialog) => (await startScanning(d), d.fixture.destroy()) },
+    { label: 'a code', run: async (d: Dialog) => (await startScanning(d), d.camera.frame('3400930000120')) },
+    { label: 'a code before the start returned', run: async (d: Dialog) => (d.camera.frame('3400930000120'), await startScanning(d)) },
+    { label: 'a close while the camera starts', run: async (d: Dialog) => (d.fixture.destroy(), await startScanning(d)) },
+    {
+      label: 'a close while the camera starts, its first frame a code',
+      run: async (d: Dialog) => (d.fixture.destroy(), d.camera.frame('3400930000120'), await startScanning(d)),
+    },
+  ])('camera stopped after $label: the video showed the stream no more', async ({ run }) => {
+    const dialog = await render();
+    await run(dialog);
+    expect(dialog.camera.live).toBe(false);
+    expect(new Set(dialog.camera.stopsWhileShown)).toEqual(new Set([false]));
+  });
+
   it('does nothing with a code typed after a camera result', async () => {
     const dialog = await render();
     dialog.camera.started();
@@ -264,6 +299,15 @@ describe('BarcodeScanDialog', () => {
 });
 
 type Dialog = Awaited<ReturnType<typeof render>>;
+
+async function startScanning(dialog: Dialog): Promise<void> {
+  dialog.camera.started();
+  await dialog.settle();
+}
+
+function closeButton(dialog: Dialog): HTMLButtonElement {
+  return dialog.element.querySelector<HTMLButtonElement>('.app-dialog-header button')!;
+}
 
 describe('BarcodeScanner', () => {
   beforeEach(() => withMediaDevices(true));

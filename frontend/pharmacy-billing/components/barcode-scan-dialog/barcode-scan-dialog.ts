@@ -69,6 +69,8 @@ export class BarcodeScanDialog {
   private readonly manualInput = viewChild.required<ElementRef<HTMLInputElement>>('manualInput');
 
   private controls: CameraControls | undefined;
+  /** The video element the camera plays into, once it was handed to the reader. */
+  private cameraVideo: HTMLVideoElement | undefined;
   /** Set at the first code or at destruction: from then on nothing is taken and the camera stays off. */
   private closed = false;
 
@@ -112,6 +114,7 @@ export class BarcodeScanDialog {
         this.cameraState.set('unavailable');
         return;
       }
+      this.cameraVideo = video;
       const controls = await reader.decodeFromConstraints(CAMERA_CONSTRAINTS, video, (result, _frameError, frameControls) => {
         // A frame without a code calls back with an error: nothing to do.
         if (result) {
@@ -120,7 +123,7 @@ export class BarcodeScanDialog {
       });
       if (this.closed) {
         // Closed while the camera was starting, or a code arrived first.
-        controls.stop();
+        this.stopLate(controls);
         return;
       }
       this.controls = controls;
@@ -135,7 +138,9 @@ export class BarcodeScanDialog {
   /** The first code closes the dialog; the camera's own controls stop it even before the start has returned them. */
   private finish(code: string, frameControls?: CameraControls): void {
     if (this.closed) {
-      frameControls?.stop();
+      if (frameControls) {
+        this.stopLate(frameControls);
+      }
       return;
     }
     this.stopCamera(frameControls);
@@ -146,9 +151,27 @@ export class BarcodeScanDialog {
     this.closed = true;
     const controls = this.controls;
     this.controls = undefined;
+    this.releaseVideo();
     controls?.stop();
     if (frameControls && frameControls !== controls) {
       frameControls.stop();
+    }
+  }
+
+  /** Controls of a start that came after the close: the camera stops at once. */
+  private stopLate(controls: CameraControls): void {
+    this.releaseVideo();
+    controls.stop();
+  }
+
+  /**
+   * The video element lets go of the camera's stream before its tracks stop:
+   * WebKitGTK can freeze the page when a track ends while a video element
+   * still plays it.
+   */
+  private releaseVideo(): void {
+    if (this.cameraVideo) {
+      this.cameraVideo.srcObject = null;
     }
   }
 }

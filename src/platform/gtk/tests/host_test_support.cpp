@@ -1,6 +1,7 @@
 #include "host_test_support.hpp"
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "gobject_ptr.hpp"
@@ -27,6 +28,11 @@ void evaluate(WebKitWebView* view, const std::string& body, Evaluated done) {
 
 void write_text(const std::filesystem::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string read_text(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void use_private_home(const std::filesystem::path& base, const std::filesystem::path& home,

@@ -16,6 +16,8 @@ using Evaluated = std::function<void(WebKitWebView*, nlohmann::json, std::string
 void evaluate(WebKitWebView* view, const std::string& body, Evaluated done);
 
 void write_text(const std::filesystem::path& file, const std::string& text);
+// The file's bytes; empty when it cannot be read.
+std::string read_text(const std::filesystem::path& file);
 
 // Points HOME and the XDG folders into `base`, so that a run neither reads nor
 // leaves anything in the user's, and makes the default PDF viewer a script

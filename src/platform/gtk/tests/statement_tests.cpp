@@ -4,28 +4,14 @@
 // program runs in this process with a home, user folders and a default PDF
 // viewer of the test's own.
 
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <curl/curl.h>
@@ -34,13 +20,12 @@
 #include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
 
+#include "clinic_server.hpp"
 #include "gobject_ptr.hpp"
 #include "host_test_support.hpp"
 #include "program.hpp"
 
 using korvel::gtk::host_test::evaluate;
-
-extern char** environ;
 
 namespace korvel::gtk {
 namespace {
@@ -48,10 +33,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// The client's configured server (build-settings.json).
-constexpr int kServerPort = 8000;
-constexpr const char* kServer = "http://127.0.0.1:8000";
-constexpr auto kServerStartLimit = 60s;
+using host_test::ClinicServer;
+using host_test::HttpAnswer;
+using host_test::http;
+using host_test::read_text;
+constexpr auto kServer = host_test::kClinicServer;
 constexpr auto kRunLimit = 90s;
 constexpr auto kFileLimit = 20s;
 
@@ -65,149 +51,6 @@ struct TestFolders {
 TestFolders& test_folders() {
   static TestFolders folders;
   return folders;
-}
-
-std::string read_text(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct HttpAnswer {
-  long status = 0;
-  std::string body;
-  std::string error;  // set when no answer came
-};
-
-HttpAnswer http(const char* method, const std::string& url, const std::vector<std::string>& headers,
-                const std::string& body = {}) {
-  HttpAnswer answer;
-  CURL* curl = curl_easy_init();
-  curl_slist* list = nullptr;
-  for (const std::string& header : headers) list = curl_slist_append(list, header.c_str());
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
-  curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-  if (!body.empty()) {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-  }
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer.body);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-  });
-  const CURLcode done = curl_easy_perform(curl);
-  if (done == CURLE_OK) {
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
-  } else {
-    answer.error = curl_easy_strerror(done);
-  }
-  curl_slist_free_all(list);
-  curl_easy_cleanup(curl);
-  return answer;
-}
-
-// Whether something already listens on the port: the stand-in could not
-// start there, and whatever answers would not be the stand-in of this test.
-bool port_taken(int port) {
-  const int probe = socket(AF_INET, SOCK_STREAM, 0);
-  if (probe < 0) return false;
-  // As the server itself binds: a closed connection's leftover does not count.
-  const int yes = 1;
-  setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool taken = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno == EADDRINUSE;
-  close(probe);
-  return taken;
-}
-
-// The stand-in as a child process in a process group of its own, since npm
-// starts it through further processes, all of which must go at the end.
-class ClinicServer {
- public:
-  explicit ClinicServer(const fs::path& log) : log_(log) {}
-  ~ClinicServer() { stop(); }
-  ClinicServer(const ClinicServer&) = delete;
-  ClinicServer& operator=(const ClinicServer&) = delete;
-
-  // Starts it and waits until it answers with its demo data back in place.
-  std::string start() {
-    std::vector<std::string> argv{"npm", "--prefix", KORVEL_CLINIC_SERVER_DIR, "start"};
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-      if (!std::string_view(*entry).starts_with("PORT=")) environment.emplace_back(*entry);
-    }
-    environment.push_back("PORT=" + std::to_string(kServerPort));
-    std::vector<char*> raw_argv;
-    for (auto& a : argv) raw_argv.push_back(a.data());
-    raw_argv.push_back(nullptr);
-    std::vector<char*> raw_env;
-    for (auto& e : environment) raw_env.push_back(e.data());
-    raw_env.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    const int spawned = posix_spawnp(&pid_, raw_argv[0], &actions, &attributes, raw_argv.data(), raw_env.data());
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      pid_ = -1;
-      return "cannot start npm: " + std::string(strerror(spawned));
-    }
-
-    const auto deadline = std::chrono::steady_clock::now() + kServerStartLimit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return "the clinic server stand-in ended at start:\n" + read_text(log_);
-      }
-      const long reset = http("POST", std::string(kServer) + "/__test__/reset", {}).status;
-      if (reset >= 200 && reset < 300) return {};
-      std::this_thread::sleep_for(200ms);
-    }
-    return "the clinic server stand-in did not answer in time:\n" + read_text(log_);
-  }
-
-  void stop() {
-    if (pid_ <= 0) return;
-    kill(-pid_, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(50ms);
-    // npm may be gone before the server it started: the whole group goes.
-    kill(-pid_, SIGKILL);
-    waitpid(pid_, &status, WNOHANG);
-    pid_ = -1;
-  }
-
- private:
-  fs::path log_;
-  pid_t pid_ = -1;
-};
-
-// Runs once the start page has loaded: puts the session into the page's
-// storage, where the client looks for it when it starts.
-std::string session_script(const nlohmann::json& tokens) {
-  return "const tokens = " + tokens.dump() + ";\n" + R"js(
-  localStorage.setItem('clinic_access_token', tokens.access);
-  localStorage.setItem('clinic_refresh_token', tokens.refresh);
-  localStorage.setItem('clinic_user', JSON.stringify(tokens.user));
-  return JSON.stringify({ stored: localStorage.getItem('clinic_access_token') === tokens.access });
-)js";
 }
 
 // Runs once the patient list has loaded: waits for its rows and presses the
@@ -318,7 +161,7 @@ StatementRun run_host(const nlohmann::json& tokens) {
   run_program({"korvel"}, {}, [&run, &tokens, access](WebKitWebView* view) {
     const int load = ++run.loads;
     if (load == 1) {
-      evaluate(view, session_script(tokens), [&run](WebKitWebView* view, nlohmann::json result, std::string error) {
+      evaluate(view, host_test::session_script(tokens), [&run](WebKitWebView* view, nlohmann::json result, std::string error) {
         run.session = std::move(result);
         run.session_error = std::move(error);
         webkit_web_view_load_uri(view, "korvel://localhost/patients");
@@ -359,21 +202,17 @@ std::string statement_requests() {
 }
 
 TEST(HostWindowStatement, OpeningAPatientsStatementWritesTheServersBytesIntoTheDocumentsFolderAndOpensThem) {
-  if (port_taken(kServerPort))
-    GTEST_SKIP() << "port " << kServerPort << " is already taken; the client only talks to a clinic server there, "
+  if (host_test::port_taken(host_test::kClinicServerPort))
+    GTEST_SKIP() << "port " << host_test::kClinicServerPort
+                 << " is already taken; the client only talks to a clinic server there, "
                  << "so the stand-in cannot be started for this test";
-  ClinicServer server(test_folders().base / "clinic-server.log");
+  ClinicServer server(KORVEL_CLINIC_SERVER_DIR, test_folders().base / "clinic-server.log");
   const std::string failed_start = server.start();
   ASSERT_TRUE(failed_start.empty()) << failed_start;
 
-  const HttpAnswer signed_in =
-      http("POST", std::string(kServer) + "/api/v1/auth/token/", {"Content-Type: application/json"},
-           R"({"email":"admin@demo.korvel.test","password":"korvel-demo"})");
-  ASSERT_EQ(signed_in.status, 200) << signed_in.error << signed_in.body;
-  const auto tokens = nlohmann::json::parse(signed_in.body, nullptr, false);
-  ASSERT_TRUE(tokens.is_object() && tokens["access"].is_string() && tokens["refresh"].is_string() &&
-              tokens["user"].is_object())
-      << signed_in.body;
+  const host_test::SignedIn signed_in = host_test::sign_in("admin@demo.korvel.test");
+  ASSERT_EQ(signed_in.error, "");
+  const nlohmann::json& tokens = signed_in.tokens;
 
   const auto since = std::chrono::system_clock::now();
   const StatementRun run = run_host(tokens);

@@ -1,0 +1,91 @@
+/**
+ * What a page does with the camera, seen from inside it: an init script wraps
+ * `getUserMedia` and records every request with the stream it gave, so a test
+ * can tell whether any track is still live after the page is done with the
+ * camera. It can also hold each request back, so that the page closes what
+ * asked for the camera while the camera is still starting, or take the
+ * media-device interface away, as a web view without camera access has none.
+ */
+import type { BrowserContext, Page } from 'playwright-core';
+
+export interface CameraWatchOptions {
+  /** How long each request waits before it reaches the browser. */
+  delayMs?: number;
+  /** `navigator.mediaDevices` is undefined. */
+  withoutMediaDevices?: boolean;
+}
+
+export interface CameraRequest {
+  constraints: MediaStreamConstraints | null;
+  /** When the page asked, in the page's `performance.now()` milliseconds. */
+  askedAt: number;
+  /** When the stream came; null while pending or after a refusal. */
+  streamAt: number | null;
+  /** The refusal's name ("NotAllowedError"…), else null. */
+  error: string | null;
+  /** The stream's tracks and whether each is still "live" or "ended". */
+  tracks: { kind: string; state: string }[];
+}
+
+export async function watchCamera(context: BrowserContext, options: CameraWatchOptions = {}): Promise<void> {
+  // Plain source: see the note on functions handed to the page in README.md.
+  await context.addInitScript({
+    content: `(() => {
+      const options = ${JSON.stringify(options)};
+      if (options.withoutMediaDevices) {
+        Object.defineProperty(Navigator.prototype, 'mediaDevices', { configurable: true, get: () => undefined });
+        return;
+      }
+      const requests = [];
+      Object.defineProperty(window, '__korvelCameraRequests', { value: requests });
+      const getUserMedia = MediaDevices.prototype.getUserMedia;
+      MediaDevices.prototype.getUserMedia = async function (constraints) {
+        const request = { constraints: constraints === undefined ? null : JSON.parse(JSON.stringify(constraints)),
+          askedAt: performance.now(), streamAt: null, error: null, stream: null };
+        requests.push(request);
+        if (options.delayMs) await new Promise((later) => setTimeout(later, options.delayMs));
+        try {
+          request.stream = await getUserMedia.call(this, constraints);
+          request.streamAt = performance.now();
+          return request.stream;
+        } catch (error) {
+          request.error = error && error.name ? error.name : String(error);
+          throw error;
+        }
+      };
+    })();`,
+  });
+}
+
+/** The page's camera requests so far, oldest first. */
+export function cameraRequests(page: Page): Promise<CameraRequest[]> {
+  return page.evaluate(() => {
+    const requests = (window as unknown as { __korvelCameraRequests?: (CameraRequest & { stream: MediaStream | null })[] })
+      .__korvelCameraRequests;
+    if (!requests) throw new Error('the camera is not watched: open the client with the cameraWatch option');
+    return requests.map(({ stream, ...request }) => ({
+      ...request,
+      tracks: stream ? stream.getTracks().map((track) => ({ kind: track.kind, state: track.readyState })) : [],
+    }));
+  });
+}
+
+/** The tracks still live among all the page's streams. */
+export async function liveTracks(page: Page): Promise<number> {
+  const requests = await cameraRequests(page);
+  return requests.flatMap((request) => request.tracks).filter((track) => track.state === 'live').length;
+}
+
+/** Waits until `count` requests have been answered (a stream or a refusal), then gives them all. */
+export async function settledCameraRequests(page: Page, count = 1, timeout = 10_000): Promise<CameraRequest[]> {
+  await page.waitForFunction(
+    (wanted) => {
+      const requests = (window as unknown as { __korvelCameraRequests?: { streamAt: number | null; error: string | null }[] })
+        .__korvelCameraRequests;
+      return (requests ?? []).filter((request) => request.streamAt !== null || request.error !== null).length >= wanted;
+    },
+    count,
+    { timeout },
+  );
+  return cameraRequests(page);
+}
