@@ -12,6 +12,7 @@ import { departmentRoutes } from './routes/departments.ts';
 import { doctorRoutes } from './routes/doctors.ts';
 import { mediaRoutes } from './routes/media.ts';
 import { patientRoutes } from './routes/patients.ts';
+import { pharmacyRoutes } from './routes/pharmacy.ts';
 import { requestLogEntry, testControlRoutes } from './routes/test-controls.ts';
 import { Store } from './store.ts';
 import { Tokens } from './tokens.ts';
@@ -64,6 +65,7 @@ export async function buildApp(config: Config): Promise<{ app: FastifyInstance; 
       await patientRoutes(api, context);
       await departmentRoutes(api, context);
       await doctorRoutes(api, context);
+      await pharmacyRoutes(api, context);
     },
     { prefix: API_PREFIX },
   );

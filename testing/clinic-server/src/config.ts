@@ -12,6 +12,8 @@ export interface Config {
   testControls: boolean;
   /** Patients to seed at least: 0 for the demo ones only; 10000 for benchmarks. */
   seedPatients: number;
+  /** Medications to seed at least: 0 for the demo ones only; 5000 for benchmarks. */
+  seedMedications: number;
 }
 
 export const DEFAULT_PORT = 8000;
@@ -63,5 +65,6 @@ export function loadConfig(env: NodeJS.ProcessEnv = process.env): Config {
     demoPassword: demoPassword !== undefined && demoPassword !== '' ? demoPassword : DEFAULT_DEMO_PASSWORD,
     testControls: env.TEST_CONTROLS !== '0',
     seedPatients: count(env, 'SEED_PATIENTS'),
+    seedMedications: count(env, 'SEED_MEDICATIONS'),
   };
 }

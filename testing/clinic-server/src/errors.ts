@@ -75,6 +75,73 @@ const MESSAGES = {
     fr: 'Le motif doit compter au moins 10 caractères.',
     en: 'The reason must be at least 10 characters long.',
   },
+  invalid_number: { fr: 'Saisissez un nombre valide.', en: 'Enter a valid number.' },
+  whole_number: { fr: 'Saisissez un nombre entier.', en: 'Enter a whole number.' },
+  invalid_amount: {
+    fr: 'Saisissez un montant valide (deux décimales au plus).',
+    en: 'Enter a valid amount (at most two decimals).',
+  },
+  medication_name_too_long: { fr: 'Nom trop long (200 caractères maximum)', en: 'Name too long (200 characters maximum)' },
+  invalid_barcode: { fr: 'Code-barres invalide : 8 à 14 chiffres', en: 'Invalid barcode: 8 to 14 digits' },
+  barcode_taken: {
+    fr: 'Ce code-barres est déjà celui de « {name} ».',
+    en: 'This barcode already belongs to “{name}”.',
+  },
+  unit_too_long: { fr: 'Unité trop longue (50 caractères maximum)', en: 'Unit too long (50 characters maximum)' },
+  price_negative: { fr: 'Le prix ne peut pas être négatif', en: 'The price cannot be negative' },
+  units_per_pack_min: { fr: 'Au moins 1 unité par conditionnement', en: 'At least 1 unit per pack' },
+  pack_unit_required: { fr: 'Indiquez le nom du conditionnement (ex. boîte)', en: 'Enter the pack name (e.g. box)' },
+  min_threshold_negative: {
+    fr: 'Le seuil minimal ne peut pas être négatif',
+    en: 'The minimum threshold cannot be negative',
+  },
+  max_threshold_negative: {
+    fr: 'Le seuil maximal ne peut pas être négatif',
+    en: 'The maximum threshold cannot be negative',
+  },
+  max_below_min: {
+    fr: 'Le seuil maximal doit être supérieur ou égal au seuil minimal',
+    en: 'The maximum threshold must be greater than or equal to the minimum threshold',
+  },
+  packaging_locked: {
+    fr: 'Stock déjà compté par {unit} : utilisez « Détailler le stock » pour le compter en conditionnements.',
+    en: 'Stock already counted per {unit}: use “Split stock into units” to count it in packs.',
+  },
+  medication_archived: {
+    fr: 'Ce médicament est archivé. Restaurez-le avant de le modifier.',
+    en: 'This medication is archived. Restore it before changing it.',
+  },
+  unknown_medication: {
+    fr: 'Aucun médicament de la clinique ne porte cet identifiant.',
+    en: 'No medication of the clinic has this identifier.',
+  },
+  split_units_min: { fr: 'Au moins 2 unités', en: 'At least 2 units' },
+  already_packaged: {
+    fr: 'Ce médicament a déjà un conditionnement : son stock est déjà compté en unités.',
+    en: 'This medication already has packs: its stock is already counted in units.',
+  },
+  already_split: {
+    fr: "Le stock de ce médicament a déjà été détaillé : cela ne se fait qu'une fois.",
+    en: "This medication's stock has already been split: this can only be done once.",
+  },
+  quantity_min: { fr: 'La quantité doit être au moins 1', en: 'The quantity must be at least 1' },
+  not_whole_units: {
+    fr: 'Cette quantité ne fait pas un nombre entier de {unit}.',
+    en: 'This quantity is not a whole number of {unit}.',
+  },
+  not_packaged: {
+    fr: "Ce médicament n'a pas de conditionnement : comptez la quantité en {unit}.",
+    en: 'This medication has no packs: count the quantity in {unit}.',
+  },
+  expiry_before_receipt: {
+    fr: 'La date de péremption ne peut pas précéder la date de réception.',
+    en: 'The expiry date cannot be before the received date.',
+  },
+  cost_negative: { fr: 'Le coût ne peut pas être négatif', en: 'The cost cannot be negative' },
+  unreadable_code: {
+    fr: 'Code illisible : ni un code produit de 8 à 14 chiffres, ni un code GS1 avec un code produit.',
+    en: 'Unreadable code: neither a product code of 8 to 14 digits nor a GS1 code holding a product code.',
+  },
   permission_denied: {
     fr: "Vous n'avez pas la permission d'effectuer cette action.",
     en: 'You do not have permission to perform this action.',
@@ -137,6 +204,11 @@ export class ApiFailure extends Error {
 /** 400 naming the body member at fault. */
 export function invalidField(field: string, code: MessageCode = 'invalid', params: MessageParams = {}): ApiFailure {
   return new ApiFailure(400, code, code, field, 'message', params);
+}
+
+/** 400 for a request that no field's value can mend: the record's state refuses it. */
+export function refused(code: MessageCode, params: MessageParams = {}): ApiFailure {
+  return new ApiFailure(400, code, code, null, 'message', params);
 }
 
 export function requiredField(field: string): ApiFailure {

@@ -5,6 +5,7 @@
  * box can be split, once, into the units a box holds.
  */
 import { gtinKey } from './barcode-scan.ts';
+import type { Invoice } from './invoices.ts';
 
 export type ReceivedIn = 'pack' | 'unit';
 
@@ -52,9 +53,21 @@ export interface StockBatch {
   remaining: number;
 }
 
+/** A split done: what it changed, who did it and when; a medication is split once. */
+export interface MedicationSplit {
+  medication: number;
+  units_per_pack: number;
+  /** The base unit before the split, now the pack. */
+  former_unit: string;
+  unit: string;
+  account: number;
+  at: string;
+}
+
 export interface MedicationData {
   medications: Map<number, Medication>;
   batches: Map<number, StockBatch>;
+  medicationSplits: MedicationSplit[];
 }
 
 export type StockAlerts = Pick<Medication, 'low_stock_alerted' | 'overstock_alerted'>;
@@ -83,9 +96,39 @@ export function refreshAlerts(medication: Medication, stock: number): void {
   Object.assign(medication, stockAlerts(stock, medication.min_threshold, medication.max_threshold));
 }
 
+/** What a receipt records; the batch's id, clinic and medication come from `addBatch`. */
+export type BatchReceipt = Omit<StockBatch, 'id' | 'clinic' | 'medication'>;
+
+/**
+ * Adds a batch of the medication. Batches are never removed (only their
+ * remainder falls), so the next id is one past their number.
+ */
+export function addBatch(batches: Map<number, StockBatch>, medication: Pick<Medication, 'id' | 'clinic'>, receipt: BatchReceipt): StockBatch {
+  const batch: StockBatch = { id: batches.size + 1, clinic: medication.clinic, medication: medication.id, ...receipt };
+  batches.set(batch.id, batch);
+  return batch;
+}
+
 /** A quantity received or sold, in base units. */
 export function toBaseUnits(medication: Pick<Medication, 'units_per_pack'>, quantity: number, receivedIn: ReceivedIn): number {
   return receivedIn === 'pack' ? quantity * medication.units_per_pack : quantity;
+}
+
+/**
+ * A received quantity in base units when it makes a whole number of them,
+ * else null: 1.5 boxes of 20 are 30 tablets, 1.5 tablets are none. Worked
+ * out on the decimal digits, so that 0.1 box of 30 is exactly 3.
+ */
+export function wholeBaseUnits(medication: Pick<Medication, 'units_per_pack'>, quantity: number, receivedIn: ReceivedIn): number | null {
+  const match = /^(\d+)(?:\.(\d+))?$/.exec(String(quantity));
+  if (!match) return null;
+  const fraction = match[2] ?? '';
+  const factor = receivedIn === 'pack' ? medication.units_per_pack : 1;
+  const scaled = BigInt(`${match[1]}${fraction}`) * BigInt(factor);
+  const divisor = 10n ** BigInt(fraction.length);
+  if (scaled % divisor !== 0n) return null;
+  const units = scaled / divisor;
+  return units <= BigInt(Number.MAX_SAFE_INTEGER) ? Number(units) : null;
 }
 
 /** The medication of the clinic whose barcode is this product code, archived ones included. */
@@ -104,9 +147,16 @@ export function medicationAnswer(medication: Medication, stock: number) {
   return { ...fields, current_stock: stock };
 }
 
-/** Why a medication cannot be split, or null when it can. */
-export function splitRefusal(medication: Pick<Medication, 'is_active' | 'units_per_pack'>): 'archived' | 'already_packaged' | null {
+export type SplitRefusal = 'archived' | 'already_split' | 'already_packaged';
+
+/**
+ * Why a medication cannot be split, or null when it can. `splitBefore`: it
+ * was split already, which stays refused even if its packs were later set
+ * back to 1.
+ */
+export function splitRefusal(medication: Pick<Medication, 'is_active' | 'units_per_pack'>, splitBefore = false): SplitRefusal | null {
   if (!medication.is_active) return 'archived';
+  if (splitBefore) return 'already_split';
   return medication.units_per_pack > 1 ? 'already_packaged' : null;
 }
 
@@ -146,4 +196,28 @@ export function applySplit(medication: Medication, batches: Iterable<StockBatch>
     max_threshold: medication.max_threshold === null ? null : medication.max_threshold * n,
   });
   refreshAlerts(medication, stock);
+}
+
+/**
+ * The whole split of a medication: its record, stock and batches
+ * (`applySplit`), the invoice lines that sold its former unit, which now
+ * sell as many packs, so that cancelling one later puts back the right
+ * number of new units, and the record of the split.
+ */
+export function splitMedication(
+  data: MedicationData & { invoices: Map<number, Invoice> },
+  medication: Medication,
+  split: Split,
+  by: { account: number; at: string },
+): void {
+  const former_unit = medication.unit;
+  applySplit(medication, data.batches.values(), split);
+  for (const invoice of data.invoices.values()) {
+    for (const line of invoice.lines) {
+      if (line.medication !== medication.id || line.sale_unit !== 'unit') continue;
+      line.sale_unit = 'pack';
+      line.units_per_item = split.units_per_pack;
+    }
+  }
+  data.medicationSplits.push({ medication: medication.id, units_per_pack: split.units_per_pack, former_unit, unit: split.unit, ...by });
 }

@@ -26,6 +26,17 @@ export function pathId(raw: string): number {
   return /^\d+$/.test(raw) ? Number(raw) : NaN;
 }
 
+/**
+ * The id a new record of `records` gets: one above the highest. A loop, not
+ * a spread into Math.max, which overflows the stack on a benchmark's
+ * hundreds of thousands of records.
+ */
+export function nextId(records: Map<number, unknown>): number {
+  let highest = 0;
+  for (const id of records.keys()) if (id > highest) highest = id;
+  return highest + 1;
+}
+
 /** The records of the account's clinic: every answer is scoped to it. */
 export function ofClinic<T extends { clinic: number }>(account: Account, records: Iterable<T>): T[] {
   return [...records].filter((record) => record.clinic === account.clinic);

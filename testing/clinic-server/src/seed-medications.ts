@@ -4,8 +4,10 @@
  * benchmarks. Prices in XOF.
  */
 import {
+  addBatch,
   refreshAlerts,
   stockByMedication,
+  toBaseUnits,
   type Medication,
   type MedicationData,
   type ReceivedIn,
@@ -375,14 +377,9 @@ export function seedMedications(clinic: number, count = 0): MedicationData {
   const batches = new Map<number, StockBatch>();
   const created_at = '2025-09-01T08:00:00.000Z';
 
-  const addBatch = (medication: Medication, demo: DemoBatch) => {
+  const addDemoBatch = (medication: Medication, demo: DemoBatch) => {
     const [batch_number, received_date, expiry_date, quantity, received_in, unit_cost, supplier, remaining] = demo;
-    const id = batches.size + 1;
-    const received = received_in === 'pack' ? quantity * medication.units_per_pack : quantity;
-    batches.set(id, {
-      id,
-      clinic,
-      medication: medication.id,
+    addBatch(batches, medication, {
       batch_number,
       expiry_date,
       received_date,
@@ -390,7 +387,7 @@ export function seedMedications(clinic: number, count = 0): MedicationData {
       received_in,
       unit_cost: money(unit_cost),
       supplier,
-      remaining: remaining ?? received,
+      remaining: remaining ?? toBaseUnits(medication, quantity, received_in),
     });
   };
 
@@ -416,7 +413,7 @@ export function seedMedications(clinic: number, count = 0): MedicationData {
       created_at,
     };
     medications.set(id, medication);
-    for (const batch of demo.batches) addBatch(medication, batch);
+    for (const batch of demo.batches) addDemoBatch(medication, batch);
   }
 
   for (let n = 0; medications.size < count; n += 1) {
@@ -448,10 +445,10 @@ export function seedMedications(clinic: number, count = 0): MedicationData {
     // 0 to 70 packs, so some are low and some over.
     const packs = (n * 37) % 71;
     const month = String(1 + (n % 12)).padStart(2, '0');
-    addBatch(medication, [`G${String(n).padStart(5, '0')}`, '2026-02-01', `2028-${month}-28`, packs, 'pack', Math.round(unitPrice * units_per_pack * 0.7), SUPPLIERS[n % SUPPLIERS.length]!]);
+    addDemoBatch(medication, [`G${String(n).padStart(5, '0')}`, '2026-02-01', `2028-${month}-28`, packs, 'pack', Math.round(unitPrice * units_per_pack * 0.7), SUPPLIERS[n % SUPPLIERS.length]!]);
   }
 
   const stock = stockByMedication(batches.values());
   for (const medication of medications.values()) refreshAlerts(medication, stock.get(medication.id) ?? 0);
-  return { medications, batches };
+  return { medications, batches, medicationSplits: [] };
 }

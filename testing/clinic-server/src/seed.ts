@@ -2,10 +2,12 @@ import { readFileSync } from 'node:fs';
 import type { Lang } from './errors.ts';
 import type { InvoiceData } from './invoices.ts';
 import { openMedicalRecord, type MedicalRecord } from './medical-records.ts';
+import type { MedicationData } from './medications.ts';
 import { hashPassword, type PasswordHash } from './passwords.ts';
 import { addAccount } from './rules.ts';
 import { seedDoctors, type DoctorData } from './seed-doctors.ts';
 import { seedInvoices } from './seed-invoices.ts';
+import { seedMedications } from './seed-medications.ts';
 import { seedPatients, type PatientData } from './seed-patients.ts';
 
 /** In priority order: a user's primary role is the first one held. */
@@ -61,7 +63,7 @@ export interface MediaFile {
   bytes: Buffer;
 }
 
-export interface SeedData extends PatientData, InvoiceData, DoctorData {
+export interface SeedData extends PatientData, InvoiceData, DoctorData, MedicationData {
   clinics: Map<number, Clinic>;
   accounts: Map<number, Account>;
   media: Map<string, MediaFile>;
@@ -71,6 +73,8 @@ export interface SeedData extends PatientData, InvoiceData, DoctorData {
 export interface SeedOptions {
   /** At least this many patients: the demo ones, then generated ones (benchmarks). */
   patientCount?: number;
+  /** At least this many medications: the demo ones, then generated ones (benchmarks). */
+  medicationCount?: number;
 }
 
 export const DEMO_CLINIC_ID = 1;
@@ -160,5 +164,6 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
     medicalRecords,
     ...patientData,
     ...seedInvoices(clinic, [...patientData.patients.keys()]),
+    ...seedMedications(clinic.id, options.medicationCount),
   };
 }

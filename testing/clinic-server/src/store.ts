@@ -55,7 +55,10 @@ export class Store {
   }
 
   reset(): void {
-    this.data = seed(this.config.demoPassword, { patientCount: this.config.seedPatients });
+    this.data = seed(this.config.demoPassword, {
+      patientCount: this.config.seedPatients,
+      medicationCount: this.config.seedMedications,
+    });
     this.issuedRefresh.clear();
     this.blacklist.clear();
     this.resetTickets.clear();

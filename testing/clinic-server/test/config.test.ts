@@ -12,6 +12,7 @@ describe('settings from the environment', () => {
     assert.equal(config.demoPassword, 'korvel-demo');
     assert.equal(config.testControls, true);
     assert.equal(config.jwtSecretFromEnv, false);
+    assert.deepEqual([config.seedPatients, config.seedMedications], [0, 0]);
     assert.notDeepEqual(loadConfig({}).jwtSecret, config.jwtSecret, 'a new random key each start');
   });
 
@@ -24,6 +25,7 @@ describe('settings from the environment', () => {
       DEMO_PASSWORD: 'other-demo',
       TEST_CONTROLS: '0',
       SEED_PATIENTS: '10000',
+      SEED_MEDICATIONS: '5000',
     });
     assert.equal(config.port, 9100);
     assert.deepEqual(config.jwtSecret, new TextEncoder().encode('shared-key'));
@@ -33,6 +35,7 @@ describe('settings from the environment', () => {
     assert.equal(config.demoPassword, 'other-demo');
     assert.equal(config.testControls, false);
     assert.equal(config.seedPatients, 10000);
+    assert.equal(config.seedMedications, 5000);
   });
 
   const invalid = [
@@ -43,6 +46,7 @@ describe('settings from the environment', () => {
     { REFRESH_TTL_SECONDS: '-5' },
     { SEED_PATIENTS: '-1' },
     { SEED_PATIENTS: '10k' },
+    { SEED_MEDICATIONS: '2.5' },
   ];
   for (const env of invalid) {
     it(`refuses ${JSON.stringify(env)}`, () => {

@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { ApiFailure, translate } from '../src/errors.ts';
 import { hashPassword } from '../src/passwords.ts';
-import { addAccount, bySearch, restrictedToOwnPatients } from '../src/rules.ts';
+import { addAccount, bySearch, nextId, restrictedToOwnPatients } from '../src/rules.ts';
 import type { Account, Role } from '../src/seed.ts';
 import { seedPatients } from '../src/seed-patients.ts';
 
@@ -100,6 +100,18 @@ describe('adding an account', () => {
     assert.equal(added.email, 'next@clinic.sn');
     assert.equal(accounts.get(8), added);
   });
+});
+
+describe('the id of a new record', () => {
+  const cases: { label: string; ids: number[]; next: number }[] = [
+    { label: 'the first record', ids: [], next: 1 },
+    { label: 'after records added out of order', ids: [3, 9, 4], next: 10 },
+    // A benchmark's seed: a spread of this many keys into Math.max overflows the stack.
+    { label: 'after 300,000 records', ids: Array.from({ length: 300_000 }, (_, index) => index + 1), next: 300_001 },
+  ];
+  for (const { label, ids, next } of cases) {
+    it(`is ${next} for ${label}`, () => assert.equal(nextId(new Map(ids.map((id) => [id, null]))), next));
+  }
 });
 
 describe('whose patients a doctor sees', () => {

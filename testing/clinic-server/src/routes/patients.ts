@@ -1,13 +1,13 @@
 import { randomBytes } from 'node:crypto';
 import type { FastifyInstance, FastifyRequest } from 'fastify';
-import { bodyOf, requiredEmail, requiredText } from '../body.ts';
+import { bodyOf, choice, optionalText, requiredEmail, requiredText } from '../body.ts';
 import { clinicNow, clinicToday, isCalendarDate } from '../clinic-clock.ts';
 import { signedIn, type AppContext } from '../context.ts';
 import { toCsv } from '../csv.ts';
 import { invalidField, languageOf, notFound, requiredField } from '../errors.ts';
 import { openMedicalRecord } from '../medical-records.ts';
 import { paginate, textParam } from '../paging.ts';
-import { STAFF_ROLES, bySearch, maySeePatient, pathId, requireRole } from '../rules.ts';
+import { STAFF_ROLES, bySearch, maySeePatient, nextId, pathId, requireRole } from '../rules.ts';
 import type { Account, Role } from '../seed.ts';
 import {
   BLOOD_TYPES,
@@ -27,20 +27,6 @@ const EMERGENCY_GRANT_MS = 24 * 60 * 60 * 1000;
 const REASON_MIN_LENGTH = 10;
 
 type PatientAnswer = ReturnType<typeof patientRecord>;
-
-function optionalText(body: Record<string, unknown>, field: string): string {
-  const value = body[field];
-  if (value === undefined || value === null) return '';
-  if (typeof value !== 'string') throw invalidField(field);
-  return value;
-}
-
-function choice<T extends string>(body: Record<string, unknown>, field: string, allowed: readonly T[]): T {
-  const value = body[field];
-  if (value === undefined || value === null || value === '') throw requiredField(field);
-  if (typeof value !== 'string' || !allowed.includes(value as T)) throw invalidField(field, 'invalid_choice');
-  return value as T;
-}
 
 type PatientFields = Pick<
   Patient,
@@ -178,7 +164,7 @@ export async function patientRoutes(app: FastifyInstance, context: AppContext): 
     const sequence = (store.data.patientSequence.get(clinic) ?? 0) + 1;
     store.data.patientSequence.set(clinic, sequence);
     const now = clinicNow();
-    const id = Math.max(0, ...store.data.patients.keys()) + 1;
+    const id = nextId(store.data.patients);
     const patient: Patient = {
       id,
       clinic,
