@@ -87,6 +87,12 @@ export class MedicationForm {
     readonly(path.units_per_pack, () => this.packagingLocked());
   });
   protected readonly packsShown = computed(() => hasPacks(this.model().units_per_pack));
+  /** "0 = no alert", then, once a base unit is typed, the unit the thresholds count in. */
+  protected readonly minHint = computed(() => {
+    const unit = this.model().unit;
+    const hint = translate('pharmacy.minHint');
+    return unit ? `${hint} ${translate('pharmacy.packaging.inBaseUnits', { unit })}` : hint;
+  });
   protected readonly currency = currencySymbol(clinicCurrency(inject(AuthService).user()));
   protected readonly fieldError = fieldError;
 

@@ -16,8 +16,13 @@ import { fieldError } from '../../../core/forms/submit-form';
   imports: [FieldErrorState, FormField, MatFormFieldModule, MatInputModule, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   host: { class: 'field-row field-pair' },
+  styles: `
+    mat-form-field {
+      margin-bottom: var(--space-3);
+    }
+  `,
   template: `
-    <mat-form-field appearance="outline">
+    <mat-form-field appearance="outline" subscriptSizing="dynamic">
       <mat-label>{{ 'pharmacy.packaging.baseUnit' | transloco }}</mat-label>
       <input
         matInput
@@ -28,7 +33,7 @@ import { fieldError } from '../../../core/forms/submit-form';
       />
       <mat-error>{{ fieldError(unit()) }}</mat-error>
     </mat-form-field>
-    <mat-form-field appearance="outline">
+    <mat-form-field appearance="outline" subscriptSizing="dynamic">
       <mat-label>{{ 'pharmacy.packaging.unitPrice' | transloco }}</mat-label>
       <input matInput type="number" step="0.01" [formField]="unitPrice()" [appFieldErrorState]="unitPrice()" />
       <span matTextSuffix class="currency-suffix">{{ currency() }}</span>
