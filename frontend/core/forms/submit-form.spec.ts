@@ -13,7 +13,7 @@ import { fr } from '../../i18n/fr';
 import { FieldErrorState } from './field-error-state';
 import { FormAlert } from './form-alert';
 import { SubmitButton } from './submit-button';
-import { FormFailure, fieldError, submitForm } from './submit-form';
+import { FormFailure, dateFieldError, fieldError, submitForm } from './submit-form';
 
 interface StaffModel {
   email: string;
@@ -243,5 +243,16 @@ describe('submitForm and the error display', () => {
     expect(fieldError(bare.code)).toBeNull();
     bare.code().markAsTouched();
     expect(fieldError(bare.code)).toBe('Champ invalide');
+  });
+
+  it.each([
+    { label: 'an error without a message', message: undefined, line: 'Date invalide' },
+    { label: "the rule's message", message: 'Date de péremption requise', line: 'Date de péremption requise' },
+  ])('a date field shows $label as "$line", once touched', ({ message, line }) => {
+    const model = signal<{ day: Date | null }>({ day: null });
+    const dated = TestBed.runInInjectionContext(() => form(model, (path) => required(path.day, { message })));
+    expect(dateFieldError(dated.day)).toBeNull();
+    dated.day().markAsTouched();
+    expect(dateFieldError(dated.day)).toBe(line);
   });
 });

@@ -119,6 +119,15 @@ export function fieldError(field: FieldTree<unknown>): string | null {
   return state.touched() && state.invalid() ? messageOf(state.errors()[0]) : null;
 }
 
+/**
+ * The line under a date field: its first error's message, else the date's
+ * own fallback text (a day the calendar could not read carries no message).
+ */
+export function dateFieldError(field: FieldTree<unknown>): string | null {
+  const state = field();
+  return state.touched() && state.invalid() ? state.errors()[0]?.message || translate('common.invalidDate') : null;
+}
+
 /** The alert line above the buttons: the first error of the form as a whole. */
 export function formError(form: FieldTree<unknown>): string | null {
   return messageOf(form().errors()[0]);

@@ -32,6 +32,11 @@ export const CURRENCY_CODES = Object.keys(CURRENCIES) as readonly CurrencyCode[]
 /** For a user whose clinic has no currency on record. */
 export const DEFAULT_CURRENCY: CurrencyCode = 'XOF';
 
+/** The currency of the signed-in user's clinic, the default one while the clinic has none on record. */
+export function clinicCurrency(user: { clinic_currency?: string | null } | null | undefined): string {
+  return user?.clinic_currency || DEFAULT_CURRENCY;
+}
+
 export function isCurrencyCode(code: unknown): code is CurrencyCode {
   return typeof code === 'string' && Object.hasOwn(CURRENCIES, code);
 }

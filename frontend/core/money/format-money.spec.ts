@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { CURRENCY_CODES, DEFAULT_CURRENCY, currencySymbol } from './currencies';
+import { CURRENCY_CODES, DEFAULT_CURRENCY, clinicCurrency, currencySymbol } from './currencies';
 import { formatMoney } from './format-money';
 
 // Spelled out so that a plain space in the code under test cannot pass for them.
@@ -81,5 +81,15 @@ describe('currencies', () => {
     { code: '', symbol: '' },
   ])('currencySymbol($code) is "$symbol"', ({ code, symbol }) => {
     expect(currencySymbol(code)).toBe(symbol);
+  });
+
+  it.each([
+    { user: { clinic_currency: 'GNF' }, code: 'GNF' },
+    { user: { clinic_currency: null }, code: 'XOF' },
+    { user: { clinic_currency: '' }, code: 'XOF' },
+    { user: {}, code: 'XOF' },
+    { user: null, code: 'XOF' },
+  ])("the clinic's currency of $user is $code", ({ user, code }) => {
+    expect(clinicCurrency(user)).toBe(code);
   });
 });

@@ -4,21 +4,33 @@ import { beforeEach, describe, expect, it } from 'vitest';
 
 import { en } from '../../i18n/en';
 import { fr } from '../../i18n/fr';
+import { statusTone } from '../../core/labels/status-tone';
 import {
   Medication,
   MedicationModel,
   MedicationScan,
+  STOCK_CHIP_TONES,
+  batchBody,
+  batchErrorFields,
+  batchModel,
   costLabel,
   emptyMedicationModel,
+  emptySplitModel,
   formatStock,
   hasPacks,
+  holdsBatchData,
   isPackaged,
   isValidBarcode,
+  listScanStep,
+  medicationBadge,
   medicationBody,
+  medicationErrorFields,
   medicationModel,
   packagingLocked,
   scanBox,
+  splitBody,
   splitPreview,
+  stockChipIcon,
   stockStatus,
   stockStatusLabel,
   thresholdsLabel,
@@ -27,25 +39,10 @@ import {
   unitLabel,
   unitsPreview,
 } from './medication';
+import { PARACETAMOL } from './medication.testing';
 
 /** Paracetamol, 20 tablets a box, 45 tablets in stock. */
-const BOXED: Medication = {
-  id: 4,
-  name: 'Paracétamol 500 mg',
-  barcode: '3 400 930 000 120',
-  unit: 'comprimé',
-  unit_price: '25.00',
-  pack_unit: 'boîte',
-  units_per_pack: 20,
-  pack_price: '450.00',
-  allow_unit_sale: true,
-  min_threshold: 40,
-  max_threshold: 2000,
-  current_stock: 45,
-  is_active: true,
-  low_stock_alerted: false,
-  overstock_alerted: false,
-};
+const BOXED = PARACETAMOL;
 
 /** Sold as it is, one vial at a time. */
 const LOOSE: Medication = {
@@ -303,5 +300,160 @@ describe('reading the batch from the box', () => {
     },
   ])('$label', ({ result, outcome }) => {
     expect(scanBox(BOXED, typed, result)).toEqual(outcome);
+  });
+});
+
+describe('stock tones', () => {
+  const flags = {
+    ok: { low_stock_alerted: false, overstock_alerted: false },
+    low: { low_stock_alerted: true, overstock_alerted: false },
+    over: { low_stock_alerted: false, overstock_alerted: true },
+  } as const;
+
+  // The table chip and the record card colour the same status differently, on purpose.
+  it.each([
+    { status: 'ok', chip: 'success', icon: 'check_circle', card: { label: 'Normal', tone: 'success' } },
+    { status: 'low', chip: 'error', icon: 'warning', card: { label: 'Stock bas', tone: 'warning' } },
+    { status: 'over', chip: 'warning', icon: 'warning', card: { label: 'Surstock', tone: 'info' } },
+  ] as const)('$status: table chip $chip, card $card.tone', ({ status, chip, icon, card }) => {
+    useLanguage('fr');
+    expect(statusTone(status, STOCK_CHIP_TONES)).toBe(chip);
+    expect(stockChipIcon(status)).toBe(icon);
+    expect(medicationBadge({ is_active: true, ...flags[status] })).toEqual(card);
+  });
+
+  it.each([
+    { language: 'fr', label: 'Archivé' },
+    { language: 'en', label: 'Archived' },
+  ] as const)('an archived card says so in the neutral tone, whatever its stock ($language)', ({ language, label }) => {
+    useLanguage(language);
+    expect(medicationBadge({ is_active: false, ...flags.low })).toEqual({ label, tone: 'neutral' });
+  });
+});
+
+describe('the batch receipt', () => {
+  const today = new Date(2026, 4, 4, 16, 45);
+
+  it.each([
+    {
+      label: 'a packaged medication, typed',
+      medication: BOXED,
+      scan: undefined,
+      model: { batch_number: '', expiry_date: null, received_in: 'pack' },
+    },
+    {
+      label: 'a medication without packs',
+      medication: LOOSE,
+      scan: null,
+      model: { batch_number: '', expiry_date: null, received_in: 'unit' },
+    },
+    {
+      label: 'a scanned box with both',
+      medication: BOXED,
+      scan: { batch_number: 'B2207', expiry_date: '2028-02-29' },
+      model: { batch_number: 'B2207', expiry_date: new Date(2028, 1, 29), received_in: 'pack' },
+    },
+    {
+      label: 'a scanned box with a product code alone',
+      medication: BOXED,
+      scan: { batch_number: '', expiry_date: null },
+      model: { batch_number: '', expiry_date: null, received_in: 'pack' },
+    },
+  ] as const)('starts from $label', ({ medication, scan, model }) => {
+    expect(batchModel(medication, scan, today)).toEqual({
+      ...model,
+      received_date: new Date(2026, 4, 4),
+      quantity: 1,
+      unit_cost: 0,
+      supplier: '',
+    });
+  });
+
+  it.each([
+    { scan: null, holds: false },
+    { scan: { batch_number: '', expiry_date: '' }, holds: false },
+    { scan: { batch_number: '', expiry_date: null }, holds: false },
+    { scan: { batch_number: 'L1', expiry_date: null }, holds: true },
+    { scan: { batch_number: '', expiry_date: '2027-01-31' }, holds: true },
+  ])('a scan of $scan holds batch data: $holds', ({ scan, holds }) => {
+    expect(holdsBatchData(scan)).toBe(holds);
+  });
+
+  it('sends the local days as typed, whatever the hour, and the numbers as numbers', () => {
+    expect(
+      batchBody(BOXED, {
+        batch_number: 'PCM-0425',
+        expiry_date: new Date(2028, 0, 31, 23, 30),
+        received_date: new Date(2026, 4, 4),
+        quantity: 12,
+        received_in: 'unit',
+        unit_cost: 22.5,
+        supplier: 'Laborex Sénégal',
+      }),
+    ).toEqual({
+      medication: 4,
+      batch_number: 'PCM-0425',
+      expiry_date: '2028-01-31',
+      received_date: '2026-05-04',
+      quantity: 12,
+      received_in: 'unit',
+      unit_cost: 22.5,
+      supplier: 'Laborex Sénégal',
+    });
+  });
+
+  it.each([
+    { packaged: true, fields: ['batch_number', 'received_date', 'expiry_date', 'quantity', 'received_in', 'unit_cost', 'supplier'] },
+    { packaged: false, fields: ['batch_number', 'received_date', 'expiry_date', 'quantity', 'unit_cost', 'supplier'] },
+  ])('shows server errors under its fields (packaged: $packaged)', ({ packaged, fields }) => {
+    expect(batchErrorFields(packaged)).toEqual(fields);
+  });
+});
+
+describe('the split body', () => {
+  it('starts at two units a pack, sold by the unit, and sends the four fields as numbers and texts', () => {
+    expect(emptySplitModel()).toEqual({ units_per_pack: 2, unit: '', unit_price: 0, allow_unit_sale: true });
+    expect(splitBody({ units_per_pack: 20, unit: 'comprimé', unit_price: 25.5, allow_unit_sale: false })).toEqual({
+      units_per_pack: 20,
+      unit: 'comprimé',
+      unit_price: 25.5,
+      allow_unit_sale: false,
+    });
+  });
+});
+
+describe("the medication dialog's server errors", () => {
+  it.each([
+    { packsShown: true, hidden: [] },
+    { packsShown: false, hidden: ['pack_unit', 'pack_price'] },
+  ])('go under the catalogue fields but the unit-sale box, pack fields only while shown ($packsShown)', ({ packsShown, hidden }) => {
+    const all = ['name', 'barcode', 'unit', 'unit_price', 'units_per_pack', 'pack_unit', 'pack_price', 'min_threshold', 'max_threshold'];
+    expect([...medicationErrorFields(packsShown)].sort()).toEqual(all.filter((field) => !hidden.includes(field)).sort());
+  });
+});
+
+describe('a scan from the list', () => {
+  const archived = { ...BOXED, is_active: false };
+  const scanOf = (medication: Medication | null): MedicationScan => ({
+    gtin: '03400930000120',
+    batch_number: 'B1',
+    expiry_date: '2028-01-31',
+    medication,
+  });
+
+  it.each([
+    { label: 'no code read', result: undefined, receive: true, step: { kind: 'nothing' } },
+    { label: 'an unreadable code', result: { error: 'Code illisible.' }, receive: false, step: { kind: 'error', message: 'Code illisible.' } },
+    { label: 'an unknown code', result: { scan: scanOf(null) }, receive: true, step: { kind: 'unknown', scan: scanOf(null) } },
+    {
+      label: 'receiving an active medication',
+      result: { scan: scanOf(BOXED) },
+      receive: true,
+      step: { kind: 'receive', medication: BOXED, scan: scanOf(BOXED) },
+    },
+    { label: 'finding an active medication', result: { scan: scanOf(BOXED) }, receive: false, step: { kind: 'edit', medication: BOXED } },
+    { label: 'receiving an archived medication', result: { scan: scanOf(archived) }, receive: true, step: { kind: 'edit', medication: archived } },
+  ])('$label', ({ result, receive, step }) => {
+    expect(listScanStep(result, receive)).toEqual(step);
   });
 });

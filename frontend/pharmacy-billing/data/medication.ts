@@ -1,6 +1,7 @@
 import { translate } from '@jsverse/transloco';
 
-import { parseIsoDate } from '../../core/dates/iso-date';
+import { parseIsoDate, toIsoDate } from '../../core/dates/iso-date';
+import { Badge, ToneTable, statusTone } from '../../core/labels/status-tone';
 
 export const STOCK_STATUSES = ['ok', 'low', 'over'] as const;
 export type StockStatus = (typeof STOCK_STATUSES)[number];
@@ -127,6 +128,27 @@ const STOCK_STATUS_KEYS: Readonly<Record<StockStatus, string>> = {
 
 export function stockStatusLabel(status: StockStatus): string {
   return translate(STOCK_STATUS_KEYS[status]);
+}
+
+/**
+ * The pharmacy table's chips: a medication running out is the urgent case
+ * there, so low reads as an error and overstock as a warning. The record
+ * cards keep the shared table (low warning, over info), like every card.
+ */
+export const STOCK_CHIP_TONES: ToneTable = { ok: 'success', low: 'error', over: 'warning' };
+
+/** The table chip's icon: a tick while the stock is normal, a warning sign otherwise. */
+export function stockChipIcon(status: StockStatus): string {
+  return status === 'ok' ? 'check_circle' : 'warning';
+}
+
+/** A record card's status: the stock level of an active medication; an archived one only says so. */
+export function medicationBadge(medication: Pick<Medication, 'is_active' | 'low_stock_alerted' | 'overstock_alerted'>): Badge {
+  if (!medication.is_active) {
+    return { label: translate('common.archived'), tone: 'neutral' };
+  }
+  const status = stockStatus(medication);
+  return { label: stockStatusLabel(status), tone: statusTone(status) };
 }
 
 export function isPackaged(medication: Pick<Medication, 'units_per_pack'>): boolean {
@@ -340,4 +362,122 @@ export function scanBox(
       expiry_date: scan.expiry_date ? parseIsoDate(scan.expiry_date) : typed.expiry_date,
     },
   };
+}
+
+/** The batch dialog's model. A cleared number field holds null. */
+export interface BatchModel {
+  batch_number: string;
+  expiry_date: Date | null;
+  received_date: Date | null;
+  quantity: number | null;
+  received_in: ReceivedIn;
+  unit_cost: number | null;
+  supplier: string;
+}
+
+/** Whether a scanned code carries what a batch receipt needs from the box. */
+export function holdsBatchData(scan: Pick<MedicationScan, 'batch_number' | 'expiry_date'> | null | undefined): boolean {
+  return !!scan && (!!scan.batch_number || !!scan.expiry_date);
+}
+
+/**
+ * A new receipt: received today, one pack (or one unit without packs), the
+ * batch number and expiry date the scanned box carried when there was one.
+ */
+export function batchModel(
+  medication: Pick<Medication, 'units_per_pack'>,
+  scan: Pick<MedicationScan, 'batch_number' | 'expiry_date'> | null | undefined,
+  today: Date,
+): BatchModel {
+  return {
+    batch_number: scan?.batch_number || '',
+    expiry_date: scan?.expiry_date ? parseIsoDate(scan.expiry_date) : null,
+    received_date: new Date(today.getFullYear(), today.getMonth(), today.getDate()),
+    quantity: 1,
+    received_in: isPackaged(medication) ? 'pack' : 'unit',
+    unit_cost: 0,
+    supplier: '',
+  };
+}
+
+/** The receipt as sent, once the rules pass: dates as local days, numbers as numbers. */
+export function batchBody(medication: Pick<Medication, 'id'>, model: BatchModel): StockBatch {
+  return {
+    medication: medication.id,
+    batch_number: model.batch_number,
+    expiry_date: toIsoDate(model.expiry_date!),
+    received_date: toIsoDate(model.received_date!),
+    quantity: numberOrZero(model.quantity),
+    received_in: model.received_in,
+    unit_cost: numberOrZero(model.unit_cost),
+    supplier: model.supplier,
+  };
+}
+
+/** The split dialog's model; a cleared number field holds null. */
+export interface SplitModel {
+  units_per_pack: number | null;
+  unit: string;
+  unit_price: number | null;
+  allow_unit_sale: boolean;
+}
+
+export function emptySplitModel(): SplitModel {
+  return { units_per_pack: 2, unit: '', unit_price: 0, allow_unit_sale: true };
+}
+
+export function splitBody(model: SplitModel): SplitPacksBody {
+  return {
+    units_per_pack: numberOrZero(model.units_per_pack),
+    unit: model.unit,
+    unit_price: numberOrZero(model.unit_price),
+    allow_unit_sale: model.allow_unit_sale,
+  };
+}
+
+/**
+ * The fields of the medication dialog that show a server error under them:
+ * the catalogue fields but the unit-sale box, and the pack fields only
+ * while they are on screen. Any other key goes to the form's line.
+ */
+export function medicationErrorFields(packsShown: boolean): (keyof MedicationModel)[] {
+  const packFields: (keyof MedicationModel)[] = packsShown ? ['pack_unit', 'pack_price'] : [];
+  return ['name', 'barcode', 'unit', 'unit_price', 'units_per_pack', ...packFields, 'min_threshold', 'max_threshold'];
+}
+
+/** The batch dialog's fields with an error line; the unit choice only exists for a packaged medication. */
+export function batchErrorFields(packaged: boolean): (keyof BatchModel)[] {
+  const choice: (keyof BatchModel)[] = packaged ? ['received_in'] : [];
+  return ['batch_number', 'received_date', 'expiry_date', 'quantity', ...choice, 'unit_cost', 'supplier'];
+}
+
+export const SPLIT_ERROR_FIELDS: readonly (keyof SplitModel)[] = ['units_per_pack', 'unit', 'unit_price'];
+
+/** What the pharmacy list does with a scanned code. */
+export type ListScanStep =
+  | { kind: 'nothing' }
+  | { kind: 'error'; message: string }
+  | { kind: 'unknown'; scan: MedicationScan }
+  | { kind: 'receive'; medication: Medication; scan: MedicationScan }
+  | { kind: 'edit'; medication: Medication };
+
+/**
+ * "Receive by scan" on an active medication opens its batch receipt with the
+ * code's batch data; "Find by scan", or any scan of an archived medication,
+ * opens the medication itself (read-only while archived).
+ */
+export function listScanStep(result: MedicationScanResult | undefined, receive: boolean): ListScanStep {
+  if (!result) {
+    return { kind: 'nothing' };
+  }
+  if ('error' in result) {
+    return { kind: 'error', message: result.error };
+  }
+  const { scan } = result;
+  if (!scan.medication) {
+    return { kind: 'unknown', scan };
+  }
+  return receive && scan.medication.is_active
+    ? { kind: 'receive', medication: scan.medication, scan }
+    : { kind: 'edit', medication: scan.medication };
 }

@@ -15,7 +15,7 @@ import { RecordOpeningState, openRecord } from '../../../core/dialogs/record-ope
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { FormAlert } from '../../../core/forms/form-alert';
 import { SubmitButton } from '../../../core/forms/submit-button';
-import { FormFailure, fieldError, submitForm } from '../../../core/forms/submit-form';
+import { FormFailure, dateFieldError, fieldError, submitForm } from '../../../core/forms/submit-form';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { PhotoPicker } from '../../../core/photos/photo-picker';
 import { PhotoChange, PhotoService, PhotoTargets } from '../../../core/photos/photo.service';
@@ -125,6 +125,7 @@ export class PatientForm {
   protected readonly today = new Date();
   protected readonly fullName = computed(() => `${this.model().first_name} ${this.model().last_name}`.trim());
   protected readonly fieldError = fieldError;
+  protected readonly dateFieldError = dateFieldError;
 
   constructor() {
     effect(() => {
@@ -156,12 +157,6 @@ export class PatientForm {
       }
     });
     this.dialogRef.backdropClick().subscribe(() => this.close());
-  }
-
-  /** The date field's line: the rule's message, else the date's own fallback text. */
-  protected dateError(): string | null {
-    const state = this.form.date_of_birth();
-    return state.touched() && state.invalid() ? state.errors()[0]?.message || translate('common.invalidDate') : null;
   }
 
   protected close(): void {

@@ -128,3 +128,10 @@ describe('MedicationScanner', () => {
     expect(onCreated).toHaveBeenCalledTimes(created);
   });
 });
+
+describe('the medication dialog loader', () => {
+  it("opens the pharmacy's own medication dialog unless replaced", async () => {
+    const { MedicationForm } = await import('../medication-form/medication-form');
+    expect(await TestBed.inject(MEDICATION_FORM_LOADER)()).toBe(MedicationForm);
+  });
+});

@@ -17,14 +17,17 @@ export const UNKNOWN_CODE_NOTICE_MS = 8000;
 /** The roles that may create a medication from a code the catalogue lacks. */
 export const MEDICATION_CREATE_ROLES = ['pharmacist', 'clinic_admin'];
 
+/** The size of the pharmacy's dialogs: the medication, a batch receipt, the split. */
+export const PHARMACY_DIALOG_SIZE = { width: '640px', maxWidth: '95vw' } as const;
+
 /**
  * Loads the medication dialog of the pharmacy pages, which opens on a new
- * medication with the scanned code as its barcode. Without it, creating from
- * a code opens nothing.
+ * medication with the scanned code as its barcode. Loaded on first use, so
+ * that the invoice form, which scans too, does not carry the dialog.
  */
 export const MEDICATION_FORM_LOADER = new InjectionToken<() => Promise<ComponentType<unknown>>>('medication form loader', {
   providedIn: 'root',
-  factory: () => () => Promise.reject(new Error('the medication dialog is not available')),
+  factory: () => () => import('../medication-form/medication-form').then((m) => m.MedicationForm),
 });
 
 /**
@@ -83,11 +86,7 @@ export class MedicationScanner {
       console.error(error);
       return false;
     }
-    const ref = this.dialog.open<unknown, MedicationFormData, boolean>(form, {
-      data: { barcode: code },
-      width: '640px',
-      maxWidth: '95vw',
-    });
+    const ref = this.dialog.open<unknown, MedicationFormData, boolean>(form, { ...PHARMACY_DIALOG_SIZE, data: { barcode: code } });
     return (await firstValueFrom(ref.afterClosed())) === true;
   }
 }

@@ -1,0 +1,306 @@
+/**
+ * The pharmacy's dialogs against the stand-in: creating a medication (the
+ * barcode sent with its spaces, a cleared ceiling as null), the rules,
+ * packaging locked by stock counted per unit, a batch receipt with its
+ * previews, and the one-time split, whose empty answer still counts as done.
+ */
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, describe, it } from 'node:test';
+
+import type { Browser, Locator, Page } from 'playwright-core';
+
+import { API_BASE, launchBrowser } from '../support/client';
+import { notice } from '../support/page';
+import { type Lang } from '../support/session';
+import { STAND_IN_URL, standIn } from '../support/stand-in';
+import { SUBMIT_BUTTON } from '../support/submit-button';
+import { CORS, cell, field, lastBody, listSettled, medicationNamed, nextListAnswer, openPharmacy, pharmacyCalls, rowNames, rowOf } from './pharmacy-helpers';
+
+let browser: Browser;
+before(async () => (browser = await launchBrowser()));
+after(() => browser?.close());
+beforeEach(() => standIn.reset());
+
+const LANGS: Lang[] = ['fr', 'en'];
+
+const LABEL = {
+  name: { fr: 'Nom du médicament', en: 'Medication name' },
+  barcode: { fr: 'Code-barres de la boîte (facultatif)', en: 'Box barcode (optional)' },
+  unit: { fr: 'Unité de base', en: 'Base unit' },
+  unitPrice: { fr: 'Prix unitaire', en: 'Unit price' },
+  perPack: { fr: 'Unités par conditionnement', en: 'Units per pack' },
+  packUnit: { fr: 'Nom du conditionnement', en: 'Pack name' },
+  packPrice: { fr: 'Prix du conditionnement', en: 'Pack price' },
+  min: { fr: 'Seuil minimal', en: 'Minimum threshold' },
+  max: { fr: 'Seuil maximal', en: 'Maximum threshold' },
+  batchNumber: { fr: 'Numéro de lot', en: 'Batch number' },
+  expiry: { fr: 'Date de péremption', en: 'Expiry date' },
+  quantity: { fr: 'Quantité reçue', en: 'Quantity received' },
+  receivedIn: { fr: 'Reçu par', en: 'Received as' },
+  splitPerBox: { fr: 'Unités par boîte', en: 'Units per boîte' },
+};
+
+const TEXT = {
+  saved: { fr: 'Médicament enregistré avec succès.', en: 'Medication saved.' },
+  received: { fr: 'Lot réceptionné avec succès, stock mis à jour.', en: 'Batch received, stock updated.' },
+  splitDone: { fr: 'Stock converti en unités.', en: 'Stock converted into units.' },
+  nameRequired: { fr: 'Nom du médicament requis', en: 'Medication name is required' },
+  unitRequired: { fr: 'Unité requise (ex. boîte, comprimé, flacon)', en: 'Unit is required (e.g. box, tablet, vial)' },
+  invalidBarcode: { fr: 'Code-barres invalide : 8 à 14 chiffres', en: 'Invalid barcode: 8 to 14 digits' },
+  packUnitRequired: { fr: 'Indiquez le nom du conditionnement (ex. boîte)', en: 'Enter the pack name (e.g. box)' },
+  maxBelowMin: {
+    fr: 'Le seuil maximal doit être supérieur ou égal au seuil minimal',
+    en: 'The maximum threshold must be greater than or equal to the minimum threshold',
+  },
+  lockedHint: {
+    fr: 'Stock déjà compté par boîte : utilisez « Détailler le stock »',
+    en: 'Stock already counted per boîte: use “Split stock into units”',
+  },
+  soldAsIs: { fr: '1 = vendu tel quel', en: '1 = sold as is' },
+  newUnitLabel: { fr: 'paquet (carton de 10)', en: 'paquet (carton of 10)' },
+  costPerPack: { fr: 'Coût par boîte', en: 'Cost per boîte' },
+  costPerUnit: { fr: 'Coût par comprimé', en: 'Cost per comprimé' },
+  byUnit: { fr: 'comprimé', en: 'comprimé' },
+  expiry: { fr: '31/01/2028', en: '01/31/2028' },
+  splitUnitLabel: { fr: 'comprimé (boîte de 20)', en: 'comprimé (boîte of 20)' },
+};
+
+async function fill(dialog: Locator, label: string, value: string): Promise<void> {
+  await field(dialog, label).locator('input').fill(value);
+}
+
+function errorUnder(dialog: Locator, label: string): Promise<string> {
+  return field(dialog, label).locator('mat-error').innerText();
+}
+
+async function save(dialog: Locator): Promise<void> {
+  await dialog.locator(SUBMIT_BUTTON).click();
+}
+
+function medicationDialog(page: Page): Locator {
+  return page.locator('app-medication-form');
+}
+
+describe('a new medication', () => {
+  for (const lang of LANGS) {
+    it(`is sent with the ten catalogue fields as typed, then listed (${lang})`, async () => {
+      const client = await openPharmacy(browser, lang);
+      try {
+        const page = client.page;
+        await page.click('app-medication-list button.new');
+        const dialog = medicationDialog(page);
+        await fill(dialog, LABEL.name[lang], 'Azithromycine 250 mg');
+        await fill(dialog, LABEL.barcode[lang], ' 3400 9360 1234 5 ');
+        await fill(dialog, LABEL.unit[lang], 'comprimé');
+        await fill(dialog, LABEL.unitPrice[lang], '150.5');
+        await fill(dialog, LABEL.perPack[lang], '6');
+        await fill(dialog, LABEL.packUnit[lang], 'boîte');
+        await fill(dialog, LABEL.packPrice[lang], '850');
+        await fill(dialog, LABEL.min[lang], '12');
+        // A ceiling typed, then cleared: "no cap".
+        await fill(dialog, LABEL.max[lang], '60');
+        await fill(dialog, LABEL.max[lang], '');
+        const reloaded = nextListAnswer(page);
+        await save(dialog);
+        assert.equal(await notice(page), TEXT.saved[lang]);
+        await dialog.waitFor({ state: 'detached' });
+        await reloaded;
+        await listSettled(page);
+
+        assert.deepEqual(lastBody(client, 'POST', '/pharmacy/medications/'), {
+          name: 'Azithromycine 250 mg',
+          barcode: ' 3400 9360 1234 5 ',
+          unit: 'comprimé',
+          unit_price: 150.5,
+          pack_unit: 'boîte',
+          units_per_pack: 6,
+          pack_price: 850,
+          allow_unit_sale: true,
+          min_threshold: 12,
+          max_threshold: null,
+        });
+        const row = rowOf(page, 'Azithromycine 250 mg');
+        assert.equal(await cell(row, 'stock'), '0');
+        assert.equal(await cell(row, 'thresholds'), '12 / —');
+        assert.deepEqual(pharmacyCalls(client).filter((call) => call.startsWith('GET')), [
+          'GET /pharmacy/medications/?page=1',
+          'GET /pharmacy/medications/?page=1',
+        ]);
+      } finally {
+        await client.close();
+      }
+    });
+
+    it(`is not sent while a rule fails, and the pack fields and their rule go with a single unit (${lang})`, async () => {
+      const client = await openPharmacy(browser, lang);
+      try {
+        const page = client.page;
+        await page.click('app-medication-list button.new');
+        const dialog = medicationDialog(page);
+        await fill(dialog, LABEL.barcode[lang], '1234567');
+        await fill(dialog, LABEL.perPack[lang], '12');
+        await fill(dialog, LABEL.min[lang], '10');
+        await fill(dialog, LABEL.max[lang], '5');
+        await save(dialog);
+        assert.equal(await errorUnder(dialog, LABEL.name[lang]), TEXT.nameRequired[lang]);
+        assert.equal(await errorUnder(dialog, LABEL.unit[lang]), TEXT.unitRequired[lang]);
+        assert.equal(await errorUnder(dialog, LABEL.barcode[lang]), TEXT.invalidBarcode[lang]);
+        assert.equal(await errorUnder(dialog, LABEL.packUnit[lang]), TEXT.packUnitRequired[lang]);
+        assert.equal(await errorUnder(dialog, LABEL.max[lang]), TEXT.maxBelowMin[lang]);
+
+        await fill(dialog, LABEL.name[lang], 'Zinc 20 mg');
+        await fill(dialog, LABEL.unit[lang], 'comprimé');
+        await fill(dialog, LABEL.barcode[lang], '6001234 567890');
+        await fill(dialog, LABEL.max[lang], '');
+        await fill(dialog, LABEL.perPack[lang], '1');
+        assert.equal(await field(dialog, LABEL.packUnit[lang]).count(), 0);
+        assert.equal(await field(dialog, LABEL.packPrice[lang]).count(), 0);
+        assert.equal(pharmacyCalls(client).filter((call) => call.startsWith('POST')).length, 0);
+
+        await save(dialog);
+        await dialog.waitFor({ state: 'detached' });
+        assert.deepEqual(lastBody(client, 'POST', '/pharmacy/medications/'), {
+          name: 'Zinc 20 mg', barcode: '6001234 567890', unit: 'comprimé', unit_price: 0, pack_unit: '', units_per_pack: 1,
+          pack_price: 0, allow_unit_sale: true, min_threshold: 10, max_threshold: null,
+        });
+      } finally {
+        await client.close();
+      }
+    });
+  }
+});
+
+describe('packaging', () => {
+  for (const lang of LANGS) {
+    it(`stock counted per box locks the pack size; a loose one without stock takes packs here (${lang})`, async () => {
+      const client = await openPharmacy(browser, lang);
+      try {
+        const page = client.page;
+        await rowOf(page, 'Ibuprofène 400 mg').locator('button.edit').click();
+        let dialog = medicationDialog(page);
+        const perPack = field(dialog, LABEL.perPack[lang]);
+        await perPack.locator('input').waitFor();
+        assert.equal(await perPack.locator('input').isEditable(), false);
+        assert.equal((await perPack.locator('mat-hint').innerText()).trim(), TEXT.lockedHint[lang]);
+        await dialog.locator('button.cancel').click();
+        await dialog.waitFor({ state: 'detached' });
+
+        await rowOf(page, 'Compresses stériles 10 × 10 cm').locator('button.edit').click();
+        dialog = medicationDialog(page);
+        await field(dialog, LABEL.perPack[lang]).locator('input').waitFor();
+        assert.equal(await field(dialog, LABEL.perPack[lang]).locator('input').isEditable(), true);
+        assert.equal((await field(dialog, LABEL.perPack[lang]).locator('mat-hint').innerText()).trim(), TEXT.soldAsIs[lang]);
+        await fill(dialog, LABEL.perPack[lang], '10');
+        await fill(dialog, LABEL.packUnit[lang], 'carton');
+        await fill(dialog, LABEL.packPrice[lang], '4500');
+        const reloaded = nextListAnswer(page);
+        await save(dialog);
+        assert.equal(await notice(page), TEXT.saved[lang]);
+        await reloaded;
+        await listSettled(page);
+        assert.equal(await cell(rowOf(page, 'Compresses stériles 10 × 10 cm'), 'unit'), TEXT.newUnitLabel[lang]);
+        assert.equal(await rowOf(page, 'Compresses stériles 10 × 10 cm').locator('button.split').count(), 0);
+      } finally {
+        await client.close();
+      }
+    });
+  }
+});
+
+describe('a batch receipt', () => {
+  for (const lang of LANGS) {
+    it(`previews the units and names the cost by what is received; received, the row follows (${lang})`, async () => {
+      const client = await openPharmacy(browser, lang);
+      try {
+        const page = client.page;
+        await rowOf(page, 'Paracétamol 500 mg').locator('button.receive').click();
+        const dialog = page.locator('app-stock-batch-form');
+        const quantity = field(dialog, LABEL.quantity[lang]);
+        await fill(dialog, LABEL.quantity[lang], '3');
+        assert.equal((await quantity.locator('mat-hint').innerText()).trim(), '= 60 × comprimé');
+        assert.equal(await dialog.locator('mat-label', { hasText: TEXT.costPerPack[lang] }).count(), 1);
+
+        await field(dialog, LABEL.receivedIn[lang]).locator('mat-select').click();
+        await page.locator('mat-option', { hasText: new RegExp(`^\\s*${TEXT.byUnit[lang]}\\s*$`) }).click();
+        await page.locator('mat-option').first().waitFor({ state: 'detached' });
+        assert.equal((await quantity.locator('mat-hint').innerText()).trim(), '= 3 × comprimé');
+        assert.equal(await dialog.locator('mat-label', { hasText: TEXT.costPerUnit[lang] }).count(), 1);
+
+        await fill(dialog, LABEL.batchNumber[lang], 'PA2612');
+        await fill(dialog, LABEL.expiry[lang], TEXT.expiry[lang]);
+        const reloaded = nextListAnswer(page);
+        await save(dialog);
+        assert.equal(await notice(page), TEXT.received[lang]);
+        await dialog.waitFor({ state: 'detached' });
+        await reloaded;
+        await listSettled(page);
+        assert.match(await cell(rowOf(page, 'Paracétamol 500 mg'), 'stock'), /^77 × boîte \+ 8 × comprimé /);
+        const body = lastBody(client, 'POST', '/pharmacy/batches/') as Record<string, unknown>;
+        assert.deepEqual({ ...body, received_date: typeof body.received_date }, {
+          medication: (await medicationNamed('Paracétamol 500 mg')).id,
+          batch_number: 'PA2612',
+          expiry_date: '2028-01-31',
+          received_date: 'string',
+          quantity: 3,
+          received_in: 'unit',
+          unit_cost: 0,
+          supplier: '',
+        });
+      } finally {
+        await client.close();
+      }
+    });
+  }
+});
+
+describe('the split', () => {
+  async function splitIbuprofen(page: Page, lang: Lang): Promise<void> {
+    await rowOf(page, 'Ibuprofène 400 mg').locator('button.split').click();
+    const dialog = page.locator('app-split-packs-dialog');
+    const preview = dialog.locator('.preview span');
+    assert.equal((await preview.innerText()).trim(), '31 × boîte → 62 × …');
+    await fill(dialog, LABEL.splitPerBox[lang], '20');
+    await fill(dialog, LABEL.unit[lang], 'comprimé');
+    await fill(dialog, LABEL.unitPrice[lang], '50');
+    assert.equal((await preview.innerText()).trim(), '31 × boîte → 620 × comprimé');
+    const reloaded = nextListAnswer(page);
+    await save(dialog);
+    assert.equal(await notice(page), TEXT.splitDone[lang]);
+    await dialog.waitFor({ state: 'detached' });
+    await reloaded;
+    await listSettled(page);
+    const row = rowOf(page, 'Ibuprofène 400 mg');
+    assert.equal(await cell(row, 'unit'), TEXT.splitUnitLabel[lang]);
+    assert.match(await cell(row, 'stock'), /^31 × boîte /);
+    assert.equal(await row.locator('button.split').count(), 0);
+  }
+
+  for (const lang of LANGS) {
+    it(`converts the stock once, previewed, and the row follows (${lang})`, async () => {
+      const client = await openPharmacy(browser, lang);
+      try {
+        await splitIbuprofen(client.page, lang);
+        assert.deepEqual(lastBody(client, 'POST', '/split-packs/'), { units_per_pack: 20, unit: 'comprimé', unit_price: 50, allow_unit_sale: true });
+      } finally {
+        await client.close();
+      }
+    });
+
+    it(`answered with an empty body, still says so and reloads (${lang})`, async () => {
+      const client = await openPharmacy(browser, lang);
+      try {
+        await client.page.route(`${API_BASE}/pharmacy/medications/*/split-packs/`, async (route) => {
+          // The split happens on the server; only its answer is emptied.
+          const response = await route.fetch({ url: `${STAND_IN_URL}${new URL(route.request().url()).pathname}` });
+          assert.equal(response.status(), 200);
+          await route.fulfill({ status: 200, headers: CORS, body: '' });
+        });
+        await splitIbuprofen(client.page, lang);
+        assert.equal((await medicationNamed('Ibuprofène 400 mg')).units_per_pack, 20);
+        assert.ok((await rowNames(client.page)).includes('Ibuprofène 400 mg'));
+      } finally {
+        await client.close();
+      }
+    });
+  }
+});
