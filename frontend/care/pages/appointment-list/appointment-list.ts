@@ -27,7 +27,7 @@ import { ListEmptyState } from '../../../core/lists/list-empty-state';
 import { listNavigation, pageFromQuery } from '../../../core/lists/list-navigation';
 import { emptyPage } from '../../../core/lists/paged-list';
 import { AuthService } from '../../../core/session/auth.service';
-import { BarcodeScanDialog } from '../../../pharmacy-billing/components/barcode-scan-dialog/barcode-scan-dialog';
+import { BarcodeScanner } from '../../../pharmacy-billing/components/barcode-scan-dialog/barcode-scanner';
 import { AppointmentAssignDialog } from '../../components/appointment-assign-dialog/appointment-assign-dialog';
 import { AppointmentForm, AppointmentFormData, AppointmentFormResult } from '../../components/appointment-form/appointment-form';
 import {
@@ -53,6 +53,8 @@ import { APPOINTMENTS_URL, AppointmentService } from '../../data/appointment.ser
 
 /** How long the notice after a booking or a walk-in offers its document. */
 export const PRINT_OFFER_MS = 10_000;
+
+const SCAN_DIALOG_WIDTH = '480px';
 
 /** The day's list of the front desk and the doctors: filters, status moves, check-in, slips and tickets. */
 @Component({
@@ -84,6 +86,7 @@ export class AppointmentList {
   private readonly dialog = inject(MatDialog);
   private readonly appointmentService = inject(AppointmentService);
   private readonly successNotifier = inject(SuccessNotifier);
+  private readonly barcodeScanner = inject(BarcodeScanner);
 
   // Bound from the address's query parameters.
   readonly page = input(1, { transform: pageFromQuery });
@@ -166,15 +169,11 @@ export class AppointmentList {
   }
 
   /** A code read from the patient's slip, taken as if typed. */
-  protected scan(): void {
-    this.dialog
-      .open<BarcodeScanDialog, undefined, string>(BarcodeScanDialog, { width: '480px', maxWidth: '95vw' })
-      .afterClosed()
-      .subscribe((code) => {
-        if (typeof code === 'string') {
-          this.list.onSearchInput(code.trim());
-        }
-      });
+  protected async scan(): Promise<void> {
+    const code = await this.barcodeScanner.scan(SCAN_DIALOG_WIDTH);
+    if (typeof code === 'string') {
+      this.list.onSearchInput(code.trim());
+    }
   }
 
   // ---- Row actions ----
