@@ -109,13 +109,15 @@ export class AppointmentForm {
   });
 
   readonly departmentsResource = apiResource(activeDepartmentsRequest, { defaultValue: emptyPage<Department>() });
+  /** The department alone: typing in another field must not ask for the doctors again. */
+  private readonly department = computed(() => this.model().department);
   /** Asked again for each department chosen: only its doctors are offered. */
-  readonly doctorsResource = apiResource(() => activeDoctorsRequest(this.model().department), {
+  readonly doctorsResource = apiResource(() => activeDoctorsRequest(this.department()), {
     defaultValue: emptyPage<Doctor>(),
   });
   protected readonly departments = computed(() => this.departmentsResource.value().results);
   protected readonly doctors = computed(() => this.doctorsResource.value().results);
-  protected readonly hasDepartment = computed(() => this.model().department !== null);
+  protected readonly hasDepartment = computed(() => this.department() !== null);
   protected readonly showDepartmentHint = computed(() => this.model().department !== null && this.model().doctor === null);
 
   /** The calendar's first day; an earlier day kept by an overdue appointment still saves. */
