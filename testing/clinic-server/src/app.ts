@@ -6,6 +6,7 @@ import type { AppContext } from './context.ts';
 import { ApiFailure, failureFromFrameworkError, notFound, sendFailure } from './errors.ts';
 import { gate } from './gate.ts';
 import { accountRoutes } from './routes/accounts.ts';
+import { appointmentRoutes } from './routes/appointments.ts';
 import { authRoutes } from './routes/auth.ts';
 import { clinicRoutes } from './routes/clinic.ts';
 import { departmentRoutes } from './routes/departments.ts';
@@ -13,6 +14,7 @@ import { doctorRoutes } from './routes/doctors.ts';
 import { mediaRoutes } from './routes/media.ts';
 import { patientRoutes } from './routes/patients.ts';
 import { requestLogEntry, testControlRoutes } from './routes/test-controls.ts';
+import { visitorRoutes } from './routes/visitors.ts';
 import { Store } from './store.ts';
 import { Tokens } from './tokens.ts';
 
@@ -64,6 +66,8 @@ export async function buildApp(config: Config): Promise<{ app: FastifyInstance; 
       await patientRoutes(api, context);
       await departmentRoutes(api, context);
       await doctorRoutes(api, context);
+      await appointmentRoutes(api, context);
+      await visitorRoutes(api, context);
     },
     { prefix: API_PREFIX },
   );

@@ -17,6 +17,22 @@ export function requiredText(body: Record<string, unknown>, field: string): stri
   return value;
 }
 
+/** A text member that may be absent or null, which reads as empty. */
+export function optionalText(body: Record<string, unknown>, field: string): string {
+  const value = body[field];
+  if (value === undefined || value === null) return '';
+  if (typeof value !== 'string') throw invalidField(field);
+  return value;
+}
+
+/** A member that must hold one of `allowed`. */
+export function requiredChoice<T extends string>(body: Record<string, unknown>, field: string, allowed: readonly T[]): T {
+  const value = body[field];
+  if (value === undefined || value === null || value === '') throw requiredField(field);
+  if (typeof value !== 'string' || !allowed.includes(value as T)) throw invalidField(field, 'invalid_choice');
+  return value as T;
+}
+
 // Close to the client's own rule; the server only needs to refuse nonsense.
 const EMAIL = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
 

@@ -17,9 +17,29 @@ export const DEFAULT_CLINIC_TIME_ZONE = 'Africa/Dakar';
 let pinned: number | null = null;
 let timeZone = DEFAULT_CLINIC_TIME_ZONE;
 let dayFormat = calendarDayFormat(timeZone);
+let wallFormat = wallClockFormat(timeZone);
 
 function calendarDayFormat(zone: string): Intl.DateTimeFormat {
   return new Intl.DateTimeFormat('en-CA', { timeZone: zone, year: 'numeric', month: '2-digit', day: '2-digit' });
+}
+
+function wallClockFormat(zone: string): Intl.DateTimeFormat {
+  return new Intl.DateTimeFormat('en-CA', {
+    timeZone: zone,
+    hourCycle: 'h23',
+    year: 'numeric',
+    month: '2-digit',
+    day: '2-digit',
+    hour: '2-digit',
+    minute: '2-digit',
+    second: '2-digit',
+  });
+}
+
+/** The clinic's wall clock at an instant, as numbers. */
+function wallClockOf(instant: Date): { year: number; month: number; day: number; hour: number; minute: number; second: number } {
+  const parts = Object.fromEntries(wallFormat.formatToParts(instant).map((part) => [part.type, Number(part.value)]));
+  return { year: parts.year!, month: parts.month!, day: parts.day!, hour: parts.hour!, minute: parts.minute!, second: parts.second! };
 }
 
 /** The current instant for clinic data: the pinned one, else real time. */
@@ -36,6 +56,60 @@ export function clinicDayOf(instant: Date): string {
 /** Today (YYYY-MM-DD) in the clinic's time zone. */
 export function clinicToday(): string {
   return clinicDayOf(clinicNow());
+}
+
+/** The clinic's time of day (HH:MM:SS) at an instant. */
+export function clinicTimeOf(instant: Date): string {
+  const { hour, minute, second } = wallClockOf(instant);
+  return [hour, minute, second].map((part) => String(part).padStart(2, '0')).join(':');
+}
+
+/**
+ * The instant at which the clinic's clocks show `time` (HH:MM or HH:MM:SS)
+ * on `day`. A wall time that a daylight-saving change skips is read with the
+ * offset in force before the change.
+ */
+export function clinicInstant(day: string, time = '00:00:00'): Date {
+  const [year, month, date] = day.split('-').map(Number) as [number, number, number];
+  const [hour = 0, minute = 0, second = 0] = time.split(':').map(Number);
+  const asUtc = Date.UTC(year, month - 1, date, hour, minute, second);
+  const steady = steadyOffsetOn(day, Date.UTC(year, month - 1, date));
+  return new Date(steady === null ? asUtc - offsetFor(asUtc) : asUtc - steady);
+}
+
+/** How far the clinic's wall clock is ahead of UTC at an instant, in milliseconds. */
+function offsetAt(instant: number): number {
+  const wall = wallClockOf(new Date(instant));
+  return Date.UTC(wall.year, wall.month - 1, wall.day, wall.hour, wall.minute, wall.second) - instant;
+}
+
+/** The offset that turns a wall time (read as UTC) into its instant. */
+function offsetFor(wallAsUtc: number): number {
+  // Twice: the first guess may fall on the other side of an offset change.
+  return offsetAt(wallAsUtc - offsetAt(wallAsUtc));
+}
+
+/**
+ * The offset of a day whose clocks do not change, else null; kept by day,
+ * since seeding thousands of appointments asks for the same days again and
+ * again and each reading of the wall clock is slow.
+ */
+let steadyOffsets = new Map<string, number | null>();
+
+function steadyOffsetOn(day: string, midnightAsUtc: number): number | null {
+  let offset = steadyOffsets.get(day);
+  if (offset === undefined) {
+    const first = offsetFor(midnightAsUtc);
+    offset = offsetFor(midnightAsUtc + 86_399_000) === first ? first : null;
+    steadyOffsets.set(day, offset);
+  }
+  return offset;
+}
+
+/** The calendar day `count` days after `day` (before it when negative). */
+export function addDays(day: string, count: number): string {
+  const [year, month, date] = day.split('-').map(Number) as [number, number, number];
+  return new Date(Date.UTC(year, month - 1, date + count)).toISOString().slice(0, 10);
 }
 
 export function isClinicClockPinned(): boolean {
@@ -75,6 +149,8 @@ export function pinClinicClock(now: Date | null): void {
 export function setClinicTimeZone(zone: string): void {
   if (!isTimeZone(zone)) throw new RangeError(`unknown time zone "${zone}"`);
   dayFormat = calendarDayFormat(zone);
+  wallFormat = wallClockFormat(zone);
+  steadyOffsets = new Map();
   timeZone = zone;
 }
 

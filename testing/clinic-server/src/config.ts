@@ -12,6 +12,10 @@ export interface Config {
   testControls: boolean;
   /** Patients to seed at least: 0 for the demo ones only; 10000 for benchmarks. */
   seedPatients: number;
+  /** Appointments to seed at least: 0 for the demo ones only; 20000 for benchmarks. */
+  seedAppointments: number;
+  /** Visitor-log entries to seed at least: 0 for the demo ones only; 10000 for benchmarks. */
+  seedVisits: number;
 }
 
 export const DEFAULT_PORT = 8000;
@@ -63,5 +67,7 @@ export function loadConfig(env: NodeJS.ProcessEnv = process.env): Config {
     demoPassword: demoPassword !== undefined && demoPassword !== '' ? demoPassword : DEFAULT_DEMO_PASSWORD,
     testControls: env.TEST_CONTROLS !== '0',
     seedPatients: count(env, 'SEED_PATIENTS'),
+    seedAppointments: count(env, 'SEED_APPOINTMENTS'),
+    seedVisits: count(env, 'SEED_VISITS'),
   };
 }

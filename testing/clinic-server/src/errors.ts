@@ -75,6 +75,62 @@ const MESSAGES = {
     fr: 'Le motif doit compter au moins 10 caractères.',
     en: 'The reason must be at least 10 characters long.',
   },
+  max_length: { fr: '{max} caractères au maximum.', en: 'At most {max} characters.' },
+  invalid_time: { fr: 'Saisissez une heure valide (HH:MM).', en: 'Enter a valid time (HH:MM).' },
+  date_in_past: { fr: 'La date ne peut pas être dans le passé.', en: 'The date cannot be in the past.' },
+  doctor_or_department_required: {
+    fr: 'Choisissez un médecin ou un département.',
+    en: 'Choose a doctor or a department.',
+  },
+  patient_busy: {
+    fr: 'Ce patient a déjà un rendez-vous à cette heure.',
+    en: 'This patient already has an appointment at this time.',
+  },
+  doctor_busy: {
+    fr: 'Ce médecin a déjà un rendez-vous à cette heure.',
+    en: 'This doctor already has an appointment at this time.',
+  },
+  appointment_closed: {
+    fr: 'Ce rendez-vous est terminé, annulé ou manqué : il ne peut plus changer.',
+    en: 'This appointment is completed, cancelled or missed: it can no longer change.',
+  },
+  invalid_status_change: {
+    fr: 'Ce rendez-vous ne peut pas passer au statut demandé.',
+    en: 'This appointment cannot move to the requested status.',
+  },
+  already_taken: {
+    fr: 'Un autre médecin a déjà pris en charge ce rendez-vous.',
+    en: 'Another doctor has already taken this appointment.',
+  },
+  no_department: {
+    fr: "Ce rendez-vous n'a pas de département auquel le remettre.",
+    en: 'This appointment has no department to go back to.',
+  },
+  check_in_not_today: {
+    fr: "Un patient n'est enregistré comme arrivé que le jour de son rendez-vous.",
+    en: 'A patient can only be checked in on the day of the appointment.',
+  },
+  already_checked_in: { fr: 'Ce patient est déjà enregistré comme arrivé.', en: 'This patient is already checked in.' },
+  not_checked_in: {
+    fr: "Le ticket de passage n'existe qu'une fois le patient arrivé.",
+    en: 'The queue ticket exists only once the patient has checked in.',
+  },
+  one_visited_only: {
+    fr: 'Indiquez une seule personne visitée : un patient hospitalisé, un membre du personnel ou un texte libre.',
+    en: 'Give one person visited only: an admitted patient, a staff member or a free text.',
+  },
+  unknown_visit_target: {
+    fr: 'La personne visitée est introuvable dans la clinique.',
+    en: 'The person visited cannot be found in the clinic.',
+  },
+  visit_not_today: {
+    fr: "Une visite ne peut être corrigée que le jour où elle a commencé.",
+    en: 'A visit can only be corrected on the day it began.',
+  },
+  already_checked_out: {
+    fr: 'La sortie de ce visiteur est déjà enregistrée.',
+    en: 'This visitor has already checked out.',
+  },
   permission_denied: {
     fr: "Vous n'avez pas la permission d'effectuer cette action.",
     en: 'You do not have permission to perform this action.',
@@ -137,6 +193,11 @@ export class ApiFailure extends Error {
 /** 400 naming the body member at fault. */
 export function invalidField(field: string, code: MessageCode = 'invalid', params: MessageParams = {}): ApiFailure {
   return new ApiFailure(400, code, code, field, 'message', params);
+}
+
+/** 400 for a request refused as a whole, not for one member of its body. */
+export function refused(code: MessageCode): ApiFailure {
+  return new ApiFailure(400, code, code);
 }
 
 export function requiredField(field: string): ApiFailure {

@@ -1,4 +1,5 @@
 import type { FastifyRequest } from 'fastify';
+import { isCalendarDate } from './clinic-clock.ts';
 import { invalidField, notFound } from './errors.ts';
 import { serverOrigin } from './urls.ts';
 
@@ -83,4 +84,12 @@ export function idParam(request: FastifyRequest, name: string): number | null {
   if (value === '') return null;
   if (!/^\d+$/.test(value)) throw invalidField(name, 'invalid_choice');
   return Number(value);
+}
+
+/** A day filter (YYYY-MM-DD); null when absent or empty, 400 when it is no calendar day. */
+export function dayParam(request: FastifyRequest, name: string): string | null {
+  const value = queryValue(request, name);
+  if (value === '') return null;
+  if (!isCalendarDate(value)) throw invalidField(name, 'invalid_date');
+  return value;
 }

@@ -12,6 +12,9 @@ import type { Account, Role } from './seed.ts';
 /** Every role but patient. */
 export const STAFF_ROLES: readonly Role[] = ['clinic_admin', 'doctor', 'accountant', 'pharmacist', 'lab_technician', 'nurse', 'secretary'];
 
+/** The front desk: who registers patients, books for anyone and receives visitors. */
+export const FRONT_DESK_ROLES: readonly Role[] = ['secretary', 'clinic_admin'];
+
 export function holds(account: Account, roles: readonly Role[]): boolean {
   return account.roles.some((role) => roles.includes(role));
 }
@@ -117,6 +120,11 @@ export function addAccount(accounts: Map<number, Account>, draft: Omit<Account, 
   const account: Account = { ...draft, email, id: Math.max(0, ...accounts.keys()) + 1 };
   accounts.set(account.id, account);
   return account;
+}
+
+/** How a person on the staff is named to others: first and last name, else the user name. */
+export function accountName(account: Account): string {
+  return `${account.first_name} ${account.last_name}`.trim() || account.username;
 }
 
 /** The account of a seeded username; seeded records link to accounts this way, never by a fixed id. */

@@ -115,7 +115,7 @@ const INACTIVE_PATIENTS = [12, 30];
 const PORTAL_PATIENT = 7;
 const PORTAL_USERNAME = 'patient';
 
-const GENERATED_FIRST_NAMES: Record<'male' | 'female', string[]> = {
+export const GENERATED_FIRST_NAMES: Record<'male' | 'female', string[]> = {
   male: [
     'Abdou', 'Amadou', 'Assane', 'Bakary', 'Daouda', 'El Hadji', 'Habib', 'Idrissa', 'Issa', 'Kalidou',
     'Lassana', 'Malick', 'Oumar', 'Pathé', 'Saliou', 'Samba', 'Serigne', 'Youssouf', 'Antoine', 'Lucas',
@@ -127,15 +127,15 @@ const GENERATED_FIRST_NAMES: Record<'male' | 'female', string[]> = {
     'Chloé', 'Camille', 'Hawa', 'Salimata', 'Djeneba', 'Assietou', 'Korka', 'Seynabou', 'Mbayang', 'Ngoné',
   ],
 };
-const GENERATED_LAST_NAMES = [
+export const GENERATED_LAST_NAMES = [
   'Diop', 'Ndiaye', 'Fall', 'Sow', 'Ba', 'Sy', 'Diallo', 'Gueye', 'Faye', 'Seck', 'Sarr', 'Mbaye', 'Cissé',
   'Kane', 'Camara', 'Traoré', 'Keïta', 'Coulibaly', 'Konaté', 'Ouattara', 'Touré', 'Barry', 'Bah', 'Dramé',
   'Thiam', 'Niang', 'Ly', 'Wade', 'Dieng', 'Diouf', 'Sène', 'Ndour', 'Mendy', 'Gomis', 'Sagna', 'Tall',
   'Kouamé', "N'Guessan", 'Kaboré', 'Ouédraogo', 'Sawadogo', 'Martin', 'Bernard', 'Dubois', 'Petit', 'Robert',
 ];
 
-/** Park-Miller: the same 10,000 patients on every start, so benchmark runs compare. */
-function random(seed: number): () => number {
+/** Park-Miller: the same generated records on every start, so benchmark runs compare. */
+export function random(seed: number): () => number {
   let state = seed;
   return () => {
     state = (state * 48271) % 2147483647;
@@ -143,7 +143,7 @@ function random(seed: number): () => number {
   };
 }
 
-function pick<T>(next: () => number, items: readonly T[]): T {
+export function pick<T>(next: () => number, items: readonly T[]): T {
   return items[Math.floor(next() * items.length)]!;
 }
 

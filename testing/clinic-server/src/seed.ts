@@ -1,12 +1,17 @@
 import { readFileSync } from 'node:fs';
+import type { AppointmentData } from './appointments.ts';
+import { clinicNow, clinicToday } from './clinic-clock.ts';
 import type { Lang } from './errors.ts';
 import type { InvoiceData } from './invoices.ts';
 import { openMedicalRecord, type MedicalRecord } from './medical-records.ts';
 import { hashPassword, type PasswordHash } from './passwords.ts';
 import { addAccount } from './rules.ts';
+import { seedAppointments } from './seed-appointments.ts';
 import { seedDoctors, type DoctorData } from './seed-doctors.ts';
 import { seedInvoices } from './seed-invoices.ts';
 import { seedPatients, type PatientData } from './seed-patients.ts';
+import { seedVisits } from './seed-visits.ts';
+import type { VisitData } from './visits.ts';
 
 /** In priority order: a user's primary role is the first one held. */
 export const ROLES = [
@@ -61,7 +66,7 @@ export interface MediaFile {
   bytes: Buffer;
 }
 
-export interface SeedData extends PatientData, InvoiceData, DoctorData {
+export interface SeedData extends PatientData, InvoiceData, DoctorData, AppointmentData, VisitData {
   clinics: Map<number, Clinic>;
   accounts: Map<number, Account>;
   media: Map<string, MediaFile>;
@@ -71,6 +76,10 @@ export interface SeedData extends PatientData, InvoiceData, DoctorData {
 export interface SeedOptions {
   /** At least this many patients: the demo ones, then generated ones (benchmarks). */
   patientCount?: number;
+  /** At least this many appointments, laid around the clinic clock's day (benchmarks). */
+  appointmentCount?: number;
+  /** At least this many visitor-log entries, laid around the clinic clock's day (benchmarks). */
+  visitCount?: number;
 }
 
 export const DEMO_CLINIC_ID = 1;
@@ -160,5 +169,12 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
     medicalRecords,
     ...patientData,
     ...seedInvoices(clinic, [...patientData.patients.keys()]),
+    // Dated from the clinic clock, which a reset sets before seeding.
+    ...seedAppointments(clinic.id, accounts, doctorData, patientData.patients, {
+      today: clinicToday(),
+      now: clinicNow(),
+      count: options.appointmentCount,
+    }),
+    ...seedVisits(clinic.id, accounts, patientData.patients, { now: clinicNow(), count: options.visitCount }),
   };
 }

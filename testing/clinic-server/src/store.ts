@@ -1,4 +1,4 @@
-import { resetClinicClock } from './clinic-clock.ts';
+import { pinClinicClock, resetClinicClock, setClinicTimeZone } from './clinic-clock.ts';
 import type { Config } from './config.ts';
 import { seed, type Account, type Clinic, type SeedData } from './seed.ts';
 
@@ -54,8 +54,20 @@ export class Store {
     this.reset();
   }
 
-  reset(): void {
-    this.data = seed(this.config.demoPassword, { patientCount: this.config.seedPatients });
+  /**
+   * The demo data back, with the clinic clock on real time in the demo
+   * clinic's zone, or pinned at `clock.now` and in `clock.timeZone` when
+   * given: the appointments and visits are laid around that clock's day.
+   */
+  reset(clock: { now?: Date | null; timeZone?: string } = {}): void {
+    resetClinicClock();
+    if (clock.timeZone !== undefined) setClinicTimeZone(clock.timeZone);
+    if (clock.now !== undefined) pinClinicClock(clock.now);
+    this.data = seed(this.config.demoPassword, {
+      patientCount: this.config.seedPatients,
+      appointmentCount: this.config.seedAppointments,
+      visitCount: this.config.seedVisits,
+    });
     this.issuedRefresh.clear();
     this.blacklist.clear();
     this.resetTickets.clear();
@@ -64,7 +76,6 @@ export class Store {
     this.accessTtlSeconds = this.config.accessTtlSeconds;
     this.refreshTtlSeconds = this.config.refreshTtlSeconds;
     this.refreshStatus = null;
-    resetClinicClock();
   }
 
   account(id: number): Account | undefined {
@@ -81,6 +92,12 @@ export class Store {
 
   clinic(id: number): Clinic | undefined {
     return this.data.clinics.get(id);
+  }
+
+  /** The clinic's logo for printed documents (PNG or JPEG), when it has one. */
+  printLogo(clinicId: number): Uint8Array | null {
+    const path = this.clinic(clinicId)?.logo_print ?? null;
+    return path === null ? null : (this.data.media.get(path)?.bytes ?? null);
   }
 
   /** Ends every session of the account: its refresh tokens stop working. */

@@ -1,6 +1,15 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
-import { clinicDayOf, clinicToday, pinClinicClock, resetClinicClock, setClinicTimeZone } from '../src/clinic-clock.ts';
+import {
+  addDays,
+  clinicDayOf,
+  clinicInstant,
+  clinicTimeOf,
+  clinicToday,
+  pinClinicClock,
+  resetClinicClock,
+  setClinicTimeZone,
+} from '../src/clinic-clock.ts';
 import { API, bearer, harness, me, signIn, type Harness } from './helpers.ts';
 
 describe('the clinic day', () => {
@@ -30,6 +39,36 @@ describe('the clinic day', () => {
     setClinicTimeZone('Asia/Riyadh');
     assert.throws(() => setClinicTimeZone('Mars/Olympus'), RangeError);
     assert.equal(clinicDayOf(new Date('2026-03-01T21:00:00Z')), '2026-03-02');
+  });
+});
+
+describe("the clinic's wall clock", () => {
+  after(resetClinicClock);
+
+  const cases = [
+    { zone: 'Africa/Dakar', day: '2026-03-11', time: '10:30:15', instant: '2026-03-11T10:30:15Z' },
+    // Ten past midnight in Riyadh is still the evening before by UTC.
+    { zone: 'Asia/Riyadh', day: '2026-03-12', time: '00:10:00', instant: '2026-03-11T21:10:00Z' },
+    { zone: 'America/Sao_Paulo', day: '2026-03-01', time: '23:00:00', instant: '2026-03-02T02:00:00Z' },
+    // The day Paris moves its clocks forward: before and after the change.
+    { zone: 'Europe/Paris', day: '2026-03-29', time: '01:30:00', instant: '2026-03-29T00:30:00Z' },
+    { zone: 'Europe/Paris', day: '2026-03-29', time: '03:30:00', instant: '2026-03-29T01:30:00Z' },
+    { zone: 'Europe/Paris', day: '2026-03-28', time: '03:30:00', instant: '2026-03-28T02:30:00Z' },
+  ];
+  for (const { zone, day, time, instant } of cases) {
+    it(`reads ${day} ${time} in ${zone} as ${instant}, and back`, () => {
+      setClinicTimeZone(zone);
+      assert.equal(clinicInstant(day, time).toISOString(), new Date(instant).toISOString());
+      assert.equal(clinicTimeOf(new Date(instant)), time);
+      assert.equal(clinicDayOf(new Date(instant)), day);
+    });
+  }
+
+  it('counts days across month, leap day and year ends', () => {
+    assert.deepEqual(
+      [addDays('2026-02-28', 1), addDays('2028-02-28', 1), addDays('2026-01-01', -1), addDays('2026-03-11', -28), addDays('2026-03-11', 0)],
+      ['2026-03-01', '2028-02-29', '2025-12-31', '2026-02-11', '2026-03-11'],
+    );
   });
 });
 

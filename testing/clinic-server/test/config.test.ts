@@ -24,6 +24,8 @@ describe('settings from the environment', () => {
       DEMO_PASSWORD: 'other-demo',
       TEST_CONTROLS: '0',
       SEED_PATIENTS: '10000',
+      SEED_APPOINTMENTS: '20000',
+      SEED_VISITS: '10000',
     });
     assert.equal(config.port, 9100);
     assert.deepEqual(config.jwtSecret, new TextEncoder().encode('shared-key'));
@@ -33,6 +35,8 @@ describe('settings from the environment', () => {
     assert.equal(config.demoPassword, 'other-demo');
     assert.equal(config.testControls, false);
     assert.equal(config.seedPatients, 10000);
+    assert.equal(config.seedAppointments, 20000);
+    assert.equal(config.seedVisits, 10000);
   });
 
   const invalid = [
@@ -43,6 +47,8 @@ describe('settings from the environment', () => {
     { REFRESH_TTL_SECONDS: '-5' },
     { SEED_PATIENTS: '-1' },
     { SEED_PATIENTS: '10k' },
+    { SEED_APPOINTMENTS: '2.5' },
+    { SEED_VISITS: 'many' },
   ];
   for (const env of invalid) {
     it(`refuses ${JSON.stringify(env)}`, () => {

@@ -1,3 +1,4 @@
+import assert from 'node:assert/strict';
 import type { FastifyInstance, LightMyRequestResponse } from 'fastify';
 import { buildApp } from '../src/app.ts';
 import { loadConfig, type Config } from '../src/config.ts';
@@ -47,4 +48,37 @@ export function refresh(app: FastifyInstance, token: unknown): Promise<LightMyRe
 
 export function sleep(ms: number): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+export type Caller = (
+  username: string,
+  method: 'GET' | 'POST' | 'PUT' | 'PATCH' | 'DELETE',
+  url: string,
+  payload?: unknown,
+  language?: string,
+) => Promise<LightMyRequestResponse>;
+
+/**
+ * Calls under `API` as a demo account, in `language` ("en" unless told),
+ * signing each account in once: sessions survive a reset, since accounts
+ * keep their ids.
+ */
+export function apiCaller(app: () => FastifyInstance): Caller {
+  const tokens = new Map<string, string>();
+  return async (username, method, url, payload, language = 'en') => {
+    if (!tokens.has(username)) tokens.set(username, (await signIn(app(), username)).access);
+    return app().inject({
+      method,
+      url: `${API}${url}`,
+      headers: { ...bearer(tokens.get(username)!), 'accept-language': language },
+      ...(payload === undefined ? {} : { payload: payload as object }),
+    });
+  };
+}
+
+/** The JSON of an answer that must be a success. */
+export async function succeeded(response: LightMyRequestResponse | Promise<LightMyRequestResponse>) {
+  const answer = await response;
+  assert.ok(answer.statusCode < 300, `${answer.statusCode} ${answer.body}`);
+  return answer.json();
 }

@@ -29,10 +29,8 @@ export async function pdfText(bytes: Uint8Array): Promise<PdfText> {
     if (!(resolved instanceof type)) throw new Error(`expected a ${type.name}`);
     return resolved as T;
   };
-  const streamText = (stream: PDFStream) =>
-    Buffer.from(stream instanceof PDFRawStream ? decodePDFRawStream(stream).decode() : stream.getContents()).toString('latin1');
-
-  const pages = document.getPages().map((page) => {
+  const operators = pageOperators(document);
+  const pages = document.getPages().map((page, index) => {
     const fonts = new Map<string, Map<string, string>>();
     const fontDict = lookup(page.node.Resources()!.get(PDFName.of('Font')), PDFDict);
     for (const [name, ref] of fontDict.entries()) {
@@ -40,19 +38,39 @@ export async function pdfText(bytes: Uint8Array): Promise<PdfText> {
       fonts.set(name.decodeText(), toUnicodeMap(streamText(lookup(font.get(PDFName.of('ToUnicode')), PDFStream))));
     }
 
-    const contents = page.node.Contents();
-    const streams = contents instanceof PDFArray ? contents.asArray().map((item) => lookup(item, PDFStream)) : [lookup(contents, PDFStream)];
     const pieces: string[] = [];
     let glyphs: Map<string, string> | undefined;
-    for (const content of streams) {
-      for (const [, font, hex] of streamText(content).matchAll(/\/(\S+)\s+[\d.]+\s+Tf|<([0-9A-Fa-f]*)>\s*Tj/g)) {
-        if (font !== undefined) glyphs = fonts.get(font);
-        else pieces.push(hex!.match(/.{4}/g)?.map((id) => glyphs?.get(id.toUpperCase()) ?? '\u0000').join('') ?? '');
-      }
+    for (const [, font, hex] of operators[index]!.matchAll(/\/(\S+)\s+[\d.]+\s+Tf|<([0-9A-Fa-f]*)>\s*Tj/g)) {
+      if (font !== undefined) glyphs = fonts.get(font);
+      else pieces.push(hex!.match(/.{4}/g)?.map((id) => glyphs?.get(id.toUpperCase()) ?? '\u0000').join('') ?? '');
     }
     return pieces;
   });
   return { document, pages };
+}
+
+/** The drawing operators of each page, as the content streams hold them once decoded. */
+export async function pdfOperators(bytes: Uint8Array): Promise<string[]> {
+  return pageOperators(await PDFDocument.load(bytes));
+}
+
+function pageOperators(document: PDFDocument): string[] {
+  const { context } = document;
+  return document.getPages().map((page) => {
+    const contents = page.node.Contents();
+    const streams = contents instanceof PDFArray ? contents.asArray() : [contents];
+    return streams
+      .map((item) => {
+        const stream = item instanceof PDFRef ? context.lookup(item) : item;
+        if (!(stream instanceof PDFStream)) throw new Error('expected a PDFStream');
+        return streamText(stream);
+      })
+      .join('\n');
+  });
+}
+
+function streamText(stream: PDFStream): string {
+  return Buffer.from(stream instanceof PDFRawStream ? decodePDFRawStream(stream).decode() : stream.getContents()).toString('latin1');
 }
 
 /** Glyph id (four hex digits) to the text it stands for, from a ToUnicode CMap of single entries. */

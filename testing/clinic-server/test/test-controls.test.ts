@@ -149,6 +149,31 @@ describe('reset', () => {
   });
 });
 
+describe('reset on a given clock', () => {
+  it("pins the clinic clock first and lays the appointments and visits around that day", async () => {
+    assert.equal((await control('POST', '/reset', { now: '2030-07-01T21:30:00Z', time_zone: 'Asia/Riyadh' })).statusCode, 204);
+    const clock = (await control('POST', '/clock', { time_zone: 'Asia/Riyadh' })).json();
+    assert.deepEqual([clock.now, clock.pinned, clock.today], ['2030-07-01T21:30:00.000Z', true, '2030-07-02']);
+    const { appointments, visits } = h.context.store.data;
+    assert.ok([...appointments.values()].filter((appointment) => appointment.date === '2030-07-02').length >= 25);
+    assert.ok([...visits.values()].every((visit) => visit.checked_in_at <= '2030-07-01T21:30:00.000Z'));
+    assert.ok([...visits.values()].some((visit) => visit.checked_out_at === null && visit.checked_in_at.startsWith('2030-07-01T2')));
+
+    // Without a clock, real time again.
+    assert.equal((await control('POST', '/reset')).statusCode, 204);
+    assert.equal((await control('POST', '/clock', { time_zone: 'Africa/Dakar' })).json().pinned, false);
+  });
+
+  for (const payload of [{ now: 'tomorrow' }, { time_zone: 'Mars/Olympus' }]) {
+    it(`refuses ${JSON.stringify(payload)} and keeps the data`, async () => {
+      const before = h.context.store.data;
+      const response = await control('POST', '/reset', payload);
+      assert.equal(response.statusCode, 400, response.body);
+      assert.equal(h.context.store.data, before);
+    });
+  }
+});
+
 describe('password-reset mail', () => {
   it('answers 404 before any mail and 400 without an address', async () => {
     assert.equal((await control('GET', '/password-reset-mail?email=admin@demo.korvel.test')).statusCode, 404);

@@ -256,6 +256,30 @@ export class PdfDocument {
     this.y -= points;
   }
 
+  /**
+   * A linear barcode centred on the page, drawn as filled rectangles, with
+   * `caption` (what it encodes) under it. `widths` alternate bar and space
+   * in modules, bar first; `quietZone` modules stay blank on either side.
+   */
+  barcode(widths: readonly number[], caption: string, options: { height?: number; quietZone?: number } = {}): void {
+    const height = options.height ?? 56;
+    const quietZone = options.quietZone ?? 10;
+    const modules = widths.reduce((sum, width) => sum + width, 0);
+    // 1.2 points (0.42 mm) a module reads well on an office printer; a long code is drawn finer.
+    const module = Math.min(1.2, CONTENT_WIDTH / (modules + 2 * quietZone));
+    const captionStyle = { font: this.regular, size: 11, color: INK };
+    this.ensure(height + 8 + this.lineHeight(captionStyle));
+    let x = MARGIN + (CONTENT_WIDTH - modules * module) / 2;
+    widths.forEach((width, index) => {
+      if (index % 2 === 0) this.page.drawRectangle({ x, y: this.y - height, width: width * module, height, color: rgb(0, 0, 0) });
+      x += width * module;
+    });
+    this.y -= height + 6;
+    const line = this.printable(caption);
+    this.lines([line], MARGIN + (CONTENT_WIDTH - this.textWidth(line, captionStyle)) / 2, captionStyle);
+    this.y -= 10;
+  }
+
   /** The finished file, with the footers and page numbers of every page. */
   async save(): Promise<Uint8Array> {
     const t = TEXTS[this.options.lang];

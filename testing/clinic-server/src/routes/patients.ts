@@ -1,13 +1,14 @@
 import { randomBytes } from 'node:crypto';
 import type { FastifyInstance, FastifyRequest } from 'fastify';
-import { bodyOf, requiredEmail, requiredText } from '../body.ts';
+import { bodyOf, optionalText, requiredChoice, requiredEmail, requiredText } from '../body.ts';
 import { clinicNow, clinicToday, isCalendarDate } from '../clinic-clock.ts';
 import { signedIn, type AppContext } from '../context.ts';
 import { toCsv } from '../csv.ts';
+import { sendCsv, sendPdf } from '../downloads.ts';
 import { invalidField, languageOf, notFound, requiredField } from '../errors.ts';
 import { openMedicalRecord } from '../medical-records.ts';
 import { paginate, textParam } from '../paging.ts';
-import { STAFF_ROLES, bySearch, maySeePatient, pathId, requireRole } from '../rules.ts';
+import { FRONT_DESK_ROLES, STAFF_ROLES, bySearch, maySeePatient, pathId, requireRole } from '../rules.ts';
 import type { Account, Role } from '../seed.ts';
 import {
   BLOOD_TYPES,
@@ -21,26 +22,11 @@ import { statementPdf } from '../statement-pdf.ts';
 import { mediaUrl } from '../urls.ts';
 import { PHOTO_MAX_BYTES, imageType } from './accounts.ts';
 
-const MANAGE_ROLES: readonly Role[] = ['secretary', 'clinic_admin'];
 const STATEMENT_ROLES: readonly Role[] = ['secretary', 'accountant', 'clinic_admin'];
 const EMERGENCY_GRANT_MS = 24 * 60 * 60 * 1000;
 const REASON_MIN_LENGTH = 10;
 
 type PatientAnswer = ReturnType<typeof patientRecord>;
-
-function optionalText(body: Record<string, unknown>, field: string): string {
-  const value = body[field];
-  if (value === undefined || value === null) return '';
-  if (typeof value !== 'string') throw invalidField(field);
-  return value;
-}
-
-function choice<T extends string>(body: Record<string, unknown>, field: string, allowed: readonly T[]): T {
-  const value = body[field];
-  if (value === undefined || value === null || value === '') throw requiredField(field);
-  if (typeof value !== 'string' || !allowed.includes(value as T)) throw invalidField(field, 'invalid_choice');
-  return value as T;
-}
 
 type PatientFields = Pick<
   Patient,
@@ -54,12 +40,12 @@ function patientFields(body: Record<string, unknown>): PatientFields {
   const date_of_birth = requiredText(body, 'date_of_birth');
   if (!isCalendarDate(date_of_birth)) throw invalidField('date_of_birth', 'invalid_date');
   if (date_of_birth > clinicToday()) throw invalidField('date_of_birth', 'date_in_future');
-  const gender = choice<Gender>(body, 'gender', GENDERS);
+  const gender = requiredChoice<Gender>(body, 'gender', GENDERS);
   const phone = requiredText(body, 'phone');
   // Stored without outer blanks, as the real server's e-mail fields do.
   const email = optionalText(body, 'email').trim();
   if (email !== '') requiredEmail({ email }, 'email');
-  const blood_type = body.blood_type === undefined ? 'unknown' : choice<BloodType>(body, 'blood_type', BLOOD_TYPES);
+  const blood_type = body.blood_type === undefined ? 'unknown' : requiredChoice<BloodType>(body, 'blood_type', BLOOD_TYPES);
   const national_id = optionalText(body, 'national_id');
   return { first_name, last_name, phone, email, date_of_birth, gender, blood_type, national_id };
 }
@@ -171,7 +157,7 @@ export async function patientRoutes(app: FastifyInstance, context: AppContext): 
 
   app.post('/patients/', async (request, reply) => {
     const account = signedIn(request);
-    requireRole(account, MANAGE_ROLES);
+    requireRole(account, FRONT_DESK_ROLES);
     const fields = patientFields(bodyOf(request));
     checkNationalIdFree(account, fields.national_id, null);
     const clinic = account.clinic!;
@@ -215,10 +201,7 @@ export async function patientRoutes(app: FastifyInstance, context: AppContext): 
         patient.created_at,
       ]),
     );
-    return reply
-      .type('text/csv; charset=utf-8')
-      .header('content-disposition', 'attachment; filename="patients-export.csv"')
-      .send(csv);
+    return sendCsv(reply, csv, 'patients-export.csv');
   });
 
   app.post('/patients/emergency-access/', async (request) => {
@@ -252,7 +235,7 @@ export async function patientRoutes(app: FastifyInstance, context: AppContext): 
   app.put<{ Params: { id: string } }>('/patients/:id/', async (request): Promise<PatientAnswer> => {
     const account = signedIn(request);
     const patient = patientOf(request);
-    requireRole(account, MANAGE_ROLES);
+    requireRole(account, FRONT_DESK_ROLES);
     const fields = patientFields(bodyOf(request));
     checkNationalIdFree(account, fields.national_id, patient.id);
     Object.assign(patient, fields);
@@ -284,20 +267,17 @@ export async function patientRoutes(app: FastifyInstance, context: AppContext): 
     const invoices = [...store.data.invoices.values()].filter((invoice) => invoice.patient === patient.id);
     const ids = new Set(invoices.map((invoice) => invoice.id));
     const payments = [...store.data.payments.values()].filter((payment) => ids.has(payment.invoice));
-    const logo = clinic.logo_print === null ? null : (store.data.media.get(clinic.logo_print)?.bytes ?? null);
+    const logo = store.printLogo(clinic.id);
     // Stamped with the day only: the same statement asked twice in a day is the
     // same file, which lets a test compare the bytes a client saved with its own copy.
     const pdf = await statementPdf({ clinic, logo, patient, invoices, payments, lang: languageOf(request), day: clinicToday() });
-    return reply
-      .type('application/pdf')
-      .header('content-disposition', `inline; filename="statement-${patient.patient_number}.pdf"`)
-      .send(Buffer.from(pdf));
+    return sendPdf(reply, pdf, `statement-${patient.patient_number}.pdf`);
   });
 
   app.post<{ Params: { id: string } }>('/patients/:id/photo/', async (request) => {
     const account = signedIn(request);
     const patient = patientOf(request);
-    requireRole(account, MANAGE_ROLES);
+    requireRole(account, FRONT_DESK_ROLES);
     const photo = await photoUpload(request);
     if (patient.photo !== null) store.data.media.delete(patient.photo);
     // A new address for every upload, so no cache shows the old picture.
@@ -310,7 +290,7 @@ export async function patientRoutes(app: FastifyInstance, context: AppContext): 
   app.delete<{ Params: { id: string } }>('/patients/:id/photo/', async (request, reply) => {
     const account = signedIn(request);
     const patient = patientOf(request);
-    requireRole(account, MANAGE_ROLES);
+    requireRole(account, FRONT_DESK_ROLES);
     if (patient.photo !== null) store.data.media.delete(patient.photo);
     patient.photo = null;
     return reply.code(204).send();

@@ -14,6 +14,7 @@ import {
 import type { AppContext } from '../context.ts';
 import { invalidField, notFound, requiredField } from '../errors.ts';
 import type { RequestLogEntry } from '../store.ts';
+import { closeOpenVisits } from '../visits.ts';
 
 /** Stands for a credential in the request log: a test can tell tokens apart without the log holding one. */
 export function tokenFingerprint(credential: string): string {
@@ -70,6 +71,13 @@ function clockInstant(value: unknown): Date | null {
   return new Date(value as string);
 }
 
+/** The clock members of a body, checked before anything changes: `now` (null for real time) and `time_zone`. */
+function clockSettings(body: Record<string, unknown>): { now?: Date | null; timeZone?: string } {
+  const zone = body.time_zone;
+  if (zone !== undefined && (typeof zone !== 'string' || !isTimeZone(zone))) throw invalidField('time_zone');
+  return { now: 'now' in body ? clockInstant(body.now) : undefined, timeZone: zone };
+}
+
 /** Controls for automated tests; mounted outside the API, and only when enabled. */
 export async function testControlRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
   const { store } = context;
@@ -78,10 +86,16 @@ export async function testControlRoutes(app: FastifyInstance, context: AppContex
     for (const path of [url, `${url}/`]) app.route({ method, url: path, handler });
   };
 
-  route('POST', '/reset', async (_request, reply) => {
-    store.reset();
+  // With `now` and/or `time_zone`, the clinic clock is set as `/clock` sets
+  // it before the demo data are laid: the appointments and visits around
+  // that day rather than the real one.
+  route('POST', '/reset', async (request, reply) => {
+    store.reset(clockSettings(bodyOf(request)));
     return reply.code(204).send();
   });
+
+  // The end-of-day run: visits still open from an earlier day close at the end of their day.
+  route('POST', '/close-day', async () => ({ closed: closeOpenVisits(store.data.visits.values(), clinicToday()).length }));
 
   route('POST', '/token-lifetimes', async (request) => {
     const body = bodyOf(request);
@@ -106,10 +120,8 @@ export async function testControlRoutes(app: FastifyInstance, context: AppContex
   route('POST', '/clock', async (request) => {
     const body = bodyOf(request);
     if (!('now' in body) && !('time_zone' in body)) throw requiredField('now');
-    const zone = body.time_zone;
-    if (zone !== undefined && (typeof zone !== 'string' || !isTimeZone(zone))) throw invalidField('time_zone');
-    const now = 'now' in body ? clockInstant(body.now) : undefined;
-    if (typeof zone === 'string') setClinicTimeZone(zone);
+    const { now, timeZone } = clockSettings(body);
+    if (timeZone !== undefined) setClinicTimeZone(timeZone);
     if (now !== undefined) pinClinicClock(now);
     return { now: clinicNow().toISOString(), pinned: isClinicClockPinned(), time_zone: clinicTimeZone(), today: clinicToday() };
   });
