@@ -111,6 +111,9 @@ try {
         await page.click('button.new');
         await page.waitForSelector('app-appointment-form');
         await page.click(`app-appointment-form ${SUBMIT_BUTTON}`);
+        // The first faulty field, the patient, takes the focus and opens its panel over the messages.
+        await page.waitForTimeout(300);
+        await page.click('app-appointment-form h2');
       });
       await shot('appointments-form-department', 'secretary', '/appointments', list, async (page) => {
         await page.click('button.new');
