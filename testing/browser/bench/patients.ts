@@ -19,6 +19,7 @@ import type { Page } from 'playwright-core';
 
 import { startStandIn } from '../support/stand-in-process';
 import { serveStatic } from '../support/static-server';
+import { paintedRows, summary } from './measure';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../../..');
@@ -43,26 +44,8 @@ const { launchBrowser, openClient, sessionStorageOf } = await import('../support
 const { standIn: controls } = await import('../support/stand-in');
 
 /** Resolves once the list shows rows (no spinner) that `ready` accepts, after the next frame is painted. */
-async function painted(page: Page, ready: string, argument: unknown): Promise<number> {
-  await page.waitForFunction(
-    ([test, arg]) => {
-      const list = document.querySelector('app-patient-list');
-      if (!list || list.querySelector('mat-spinner')) return false;
-      const names = Array.from(list.querySelectorAll('td.name'), (cell) => cell.textContent ?? '');
-      return names.length > 0 && new Function('names', 'arg', 'location', test)(names, arg, location);
-    },
-    [ready, argument] as const,
-    { polling: 'raf' },
-  );
-  // The frame that shows them.
-  return page.evaluate(() => new Promise<number>((done) => requestAnimationFrame(() => setTimeout(() => done(performance.now())))));
-}
-
-function summary(label: string, values: number[]): string {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length / 2;
-  const median = sorted.length % 2 ? sorted[Math.floor(middle)]! : (sorted[middle - 1]! + sorted[middle]!) / 2;
-  return `${label.padEnd(44)} median ${median.toFixed(0).padStart(5)} ms   fastest ${sorted[0]!.toFixed(0).padStart(5)} ms   slowest ${sorted.at(-1)!.toFixed(0).padStart(5)} ms   (${values.length} runs)`;
+function painted(page: Page, ready: string, argument: unknown): Promise<number> {
+  return paintedRows(page, 'app-patient-list', 'td.name', ready, argument);
 }
 
 const browser = await launchBrowser();
