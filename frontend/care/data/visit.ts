@@ -40,15 +40,10 @@ export interface VisitLog {
 }
 
 /** What check-in and correction send; at most one of the three visited keys carries a value. */
-export interface VisitBody {
-  visitor_name: string;
-  visitor_phone: string;
-  visitor_type: VisitorType;
-  purpose: string;
-  visited_admission: number | null;
-  visited_staff: number | null;
-  visited_free_text: string;
-}
+export type VisitBody = Pick<
+  VisitLog,
+  'visitor_name' | 'visitor_phone' | 'visitor_type' | 'purpose' | 'visited_admission' | 'visited_staff' | 'visited_free_text'
+>;
 
 export interface VisitTarget {
   id: number;
@@ -73,12 +68,7 @@ export interface ChosenTarget extends VisitTarget {
 }
 
 /** The typed texts and the type of the visit form. */
-export interface VisitModel {
-  visitor_name: string;
-  visitor_phone: string;
-  visitor_type: VisitorType;
-  purpose: string;
-}
+export type VisitModel = Pick<VisitBody, 'visitor_name' | 'visitor_phone' | 'visitor_type' | 'purpose'>;
 
 /** What the visit form holds: the model, the target chosen if any, and the text of the person field. */
 export interface VisitFormState {

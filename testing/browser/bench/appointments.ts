@@ -12,17 +12,9 @@
  * 300 ms wait for a pause in the typing; an opened address counts from the
  * navigation, so it includes starting the client.
  */
-import { existsSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-
-import { startStandIn } from '../support/stand-in-process';
-import { serveStatic } from '../support/static-server';
+import { startScriptServers } from '../support/script-servers';
 import { paintedRows, summary } from './measure';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, '../../..');
-const appDir = join(root, 'dist/frontend/browser');
 const RUNS = Number(process.argv[2] ?? 7);
 const APPOINTMENTS = 20_000;
 const VISITS = 10_000;
@@ -35,17 +27,10 @@ const STATUSES = [
 ] as const;
 const SEARCHES = ['diop', 'fall', 'ndiaye', 'sow', 'livraison', 'sarr', 'maintenance', 'gueye', 'seck', 'ba'];
 
-if (!existsSync(join(appDir, 'index.html'))) {
-  console.error(`missing build in ${appDir}: run "npm run build" first`);
-  process.exit(1);
-}
-
 process.env.SEED_APPOINTMENTS = String(APPOINTMENTS);
 process.env.SEED_VISITS = String(VISITS);
-const standIn = await startStandIn(join(root, 'testing/clinic-server'));
-const app = await serveStatic(appDir);
-process.env.KORVEL_STAND_IN_URL = standIn.url;
-process.env.KORVEL_APP_URL = app.url;
+const servers = await startScriptServers();
+const standIn = servers.standIn;
 const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
 const { standIn: controls } = await import('../support/stand-in');
 
@@ -163,5 +148,5 @@ try {
   await client.close();
 } finally {
   await browser.close();
-  await Promise.all([app.close(), standIn.stop()]);
+  await servers.close();
 }

@@ -15,31 +15,21 @@
  * (git-ignored).
  */
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import type { Page } from 'playwright-core';
 
-import { startStandIn } from '../support/stand-in-process';
-import { serveStatic } from '../support/static-server';
+import { startScriptServers } from '../support/script-servers';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, '../../..');
-const appDir = join(root, 'dist/frontend/browser');
 const outDir = resolve(process.argv[2] ?? join(here, 'out'));
-
-if (!existsSync(join(appDir, 'index.html'))) {
-  console.error(`missing build in ${appDir}: run "npm run build" first`);
-  process.exit(1);
-}
 mkdirSync(outDir, { recursive: true });
 
-const standIn = await startStandIn(join(root, 'testing/clinic-server'));
-const app = await serveStatic(appDir);
-process.env.KORVEL_STAND_IN_URL = standIn.url;
-process.env.KORVEL_APP_URL = app.url;
+const servers = await startScriptServers();
+const standIn = servers.standIn;
 const { API_BASE, launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
 const { standIn: controls } = await import('../support/stand-in');
 
@@ -178,6 +168,6 @@ try {
   }
 } finally {
   await browser.close();
-  await Promise.all([app.close(), standIn.stop()]);
+  await servers.close();
 }
 console.log(written.join('\n'));

@@ -1,4 +1,4 @@
-import { DatePipe } from '@angular/common';
+import { DatePipe, NgTemplateOutlet } from '@angular/common';
 import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
 import { MatDatepickerModule } from '@angular/material/datepicker';
@@ -62,6 +62,7 @@ import { VISITORS_URL, VisitorService } from '../../data/visitor.service';
     MatSelectModule,
     MatTableModule,
     MatTooltipModule,
+    NgTemplateOutlet,
     RecordCard,
     StatusChip,
     TranslocoPipe,
