@@ -53,22 +53,20 @@ async function apiBytes(token: string, path: string, lang: string): Promise<Buff
 
 try {
   await controls.resetAt(NOW, ZONE);
-  const sessions = {
-    secretary: await controls.signIn('secretary'),
-    admin: await controls.signIn('admin'),
-    doctor: await controls.signIn('doctor'),
-  };
+  // A session of its own for each shot: a long run outlives an access token,
+  // and a refresh token serves once.
+  const sessionOf = (who: 'secretary' | 'admin' | 'doctor') => controls.signIn(who);
   for (const lang of ['fr', 'en'] as const) {
     for (const viewport of VIEWPORTS) {
       const shot = async (
         name: string,
-        who: keyof typeof sessions,
+        who: 'secretary' | 'admin' | 'doctor',
         path: string,
         ready: string,
         after?: (page: Page) => Promise<void>,
       ) => {
         const client = await openClient(browser, {
-          storage: { clinic_language: lang, ...sessionStorageOf(sessions[who]) },
+          storage: { clinic_language: lang, ...sessionStorageOf(await sessionOf(who)) },
           timeZone: ZONE,
           clock: new Date(NOW),
         });
@@ -149,7 +147,7 @@ try {
     }
 
     // The documents as printed: a slip of an appointment still to come, the ticket of an arrival.
-    const token = sessions.secretary.access;
+    const token = (await sessionOf('secretary')).access;
     const page = (await (await fetch(`${standIn.url}/api/v1/appointments/?page=1&period=upcoming`, { headers: { authorization: `Bearer ${token}` } })).json()) as {
       results: { id: number; checked_in_at: string | null; queue_number: number | null; status: string }[];
     };
