@@ -109,14 +109,18 @@ export async function submitForm<T>(
   return sent && succeeded;
 }
 
-function messageOf(error: ValidationError | undefined): string | null {
-  return error ? error.message || translate('common.invalidField') : null;
+function messageOf(error: ValidationError | undefined, fallback = 'common.invalidField'): string | null {
+  return error ? error.message || translate(fallback) : null;
 }
 
-/** The line under a field: its first error, once the field is touched and invalid. */
-export function fieldError(field: FieldTree<unknown>): string | null {
+/**
+ * The line under a field: its first error, once the field is touched and
+ * invalid. An error without a message shows the dictionary text `fallback`
+ * names ("Invalid field" unless the field has a text of its own).
+ */
+export function fieldError(field: FieldTree<unknown>, fallback?: string): string | null {
   const state = field();
-  return state.touched() && state.invalid() ? messageOf(state.errors()[0]) : null;
+  return state.touched() && state.invalid() ? messageOf(state.errors()[0], fallback) : null;
 }
 
 /**

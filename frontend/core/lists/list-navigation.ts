@@ -40,6 +40,37 @@ export function listParams(page: number, filters: Readonly<Record<string, Filter
 }
 
 /**
+ * The search box's wait: one call pending at a time, run after a pause in
+ * the typing; each keystroke cancels the one still waiting. Create it while
+ * the page is built; a call still waiting when the page goes away never runs.
+ */
+export class SearchTimer {
+  private timer: ReturnType<typeof setTimeout> | undefined;
+
+  constructor(private readonly delayMs = SEARCH_DELAY_MS) {
+    inject(DestroyRef).onDestroy(() => this.cancel());
+  }
+
+  /** A call is waiting: the user is still typing. */
+  get pending(): boolean {
+    return this.timer !== undefined;
+  }
+
+  schedule(run: () => void): void {
+    this.cancel();
+    this.timer = setTimeout(() => {
+      this.timer = undefined;
+      run();
+    }, this.delayMs);
+  }
+
+  cancel(): void {
+    clearTimeout(this.timer);
+    this.timer = undefined;
+  }
+}
+
+/**
  * What a list page does to its address: filters, search text and page number
  * live in the query parameters, and the router binds them back to the page's
  * inputs, which drive the list request. Create it while the page is built.
@@ -49,7 +80,7 @@ export class ListNavigation {
 
   private readonly router = inject(Router);
   private readonly route = inject(ActivatedRoute);
-  private searchTimer: ReturnType<typeof setTimeout> | undefined;
+  private readonly searchTimer = new SearchTimer();
 
   /**
    * The search box's text. It takes the address's text parameter whenever
@@ -69,9 +100,8 @@ export class ListNavigation {
   ) {
     this.searchInput = linkedSignal<string, string>({
       source: () => text?.() ?? '',
-      computation: (fromAddress, previous) => (previous && this.searchTimer !== undefined ? previous.value : fromAddress),
+      computation: (fromAddress, previous) => (previous && this.searchTimer.pending ? previous.value : fromAddress),
     });
-    inject(DestroyRef).onDestroy(() => clearTimeout(this.searchTimer));
   }
 
   /**
@@ -85,11 +115,7 @@ export class ListNavigation {
   /** One request per pause in the typing, with the text as typed. */
   onSearchInput(text: string): void {
     this.searchInput.set(text);
-    clearTimeout(this.searchTimer);
-    this.searchTimer = setTimeout(() => {
-      this.searchTimer = undefined;
-      this.setFilter(this.textName, text);
-    }, SEARCH_DELAY_MS);
+    this.searchTimer.schedule(() => this.setFilter(this.textName, text));
   }
 
   onPageChange(event: Pick<PageEvent, 'pageIndex'>): void {

@@ -89,6 +89,8 @@ export interface ClientOptions {
   bridge?: Record<string, BridgeAnswer>;
   /** The time zone the page lives in ("Africa/Dakar", "Asia/Tokyo"); the machine's when absent. */
   timeZone?: string;
+  /** The page's clock starts at this instant before the first page, and flows from there. */
+  clock?: Date;
   /**
    * A video file (.y4m or .mjpeg) that the page's camera shows. Chromium takes
    * it at launch, so the client then runs in a browser of its own, started
@@ -186,6 +188,9 @@ async function openContext(browser: Browser, options: ClientOptions): Promise<Cl
   }
   if (options.cameraWatch) {
     await watchCamera(context, options.cameraWatch);
+  }
+  if (options.clock) {
+    await context.clock.install({ time: options.clock });
   }
 
   const page = await context.newPage();

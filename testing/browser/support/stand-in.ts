@@ -45,6 +45,15 @@ export const standIn = {
     control('POST', 'token-lifetimes', lifetimes),
   /** Makes every refresh call answer with this status (200: answer normally again). */
   refreshMode: (status: 200 | 400 | 401 | 503) => control('POST', 'refresh-mode', { status }),
+  /**
+   * Demo data laid around a pinned clinic clock: `now` an ISO instant, `time_zone`
+   * the clinic's zone. The tokens keep real time.
+   */
+  resetAt: (now: string, timeZone?: string) => control('POST', 'reset', { now, ...(timeZone ? { time_zone: timeZone } : {}) }),
+  /** Moves the pinned clinic clock without touching the data. */
+  clock: (now: string) => control('POST', 'clock', { now }),
+  /** Runs the end-of-day closing: visits still open from an earlier day close at that day's end. */
+  closeDay: () => control('POST', 'close-day') as Promise<{ closed: number }>,
 
   /** A real session of a demo account ("admin", "nurse", "noroles"…), as the sign-in call returns it. */
   async signIn(username: string): Promise<DemoSession> {

@@ -56,22 +56,6 @@ export const EMERGENCY_REASON_MIN_LENGTH = 10;
       font-size: 0.9375rem;
     }
 
-    .notice {
-      display: flex;
-      align-items: flex-start;
-      gap: var(--space-2);
-      margin: 0 0 var(--space-4);
-      padding: var(--space-3);
-      border-radius: 8px;
-      background: color-mix(in srgb, var(--color-warning) 12%, transparent);
-      font-size: 0.875rem;
-
-      mat-icon {
-        flex: none;
-        color: var(--color-warning);
-      }
-    }
-
     .confirm {
       --mat-button-filled-container-color: var(--color-warning);
       --mat-button-filled-label-text-color: #fff;
@@ -104,7 +88,7 @@ export const EMERGENCY_REASON_MIN_LENGTH = 10;
           <textarea matInput rows="3" [formField]="form.reason" [appFieldErrorState]="form.reason"></textarea>
           <mat-error>{{ fieldError(form.reason) }}</mat-error>
         </mat-form-field>
-        <p class="notice">
+        <p class="app-note notice">
           <mat-icon aria-hidden="true">policy</mat-icon>
           <span>{{ 'patients.emergency.warning' | transloco }}</span>
         </p>

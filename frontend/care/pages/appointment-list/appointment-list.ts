@@ -1,10 +1,300 @@
-import { Component } from '@angular/core';
-import { TranslocoPipe } from '@jsverse/transloco';
+import { NgTemplateOutlet } from '@angular/common';
+import { ChangeDetectionStrategy, Component, booleanAttribute, computed, inject, input, signal } from '@angular/core';
+import { MatButtonModule } from '@angular/material/button';
+import { MatButtonToggleModule } from '@angular/material/button-toggle';
+import { MatCheckboxModule } from '@angular/material/checkbox';
+import { MatDialog } from '@angular/material/dialog';
+import { MatFormFieldModule } from '@angular/material/form-field';
+import { MatIconModule } from '@angular/material/icon';
+import { MatInputModule } from '@angular/material/input';
+import { MatPaginatorModule } from '@angular/material/paginator';
+import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
+import { MatSelectModule } from '@angular/material/select';
+import { MatTableModule } from '@angular/material/table';
+import { MatTooltipModule } from '@angular/material/tooltip';
+import { TranslocoPipe, translate } from '@jsverse/transloco';
 
-// Holds the route until the page itself is built.
+import { toIsoDate } from '../../../core/dates/iso-date';
+import { isHandset } from '../../../core/display/handset';
+import { RecordCard, RecordCardData } from '../../../core/display/record-card';
+import { openPdfStream, saveFile } from '../../../core/documents/document-delivery';
+import { SuccessNotifier } from '../../../core/forms/success-notifier';
+import { toApiError } from '../../../core/http/api-error';
+import { StatusChip } from '../../../core/labels/status-chip';
+import { statusTone } from '../../../core/labels/status-tone';
+import { apiResource } from '../../../core/lists/api-resource';
+import { ListEmptyState } from '../../../core/lists/list-empty-state';
+import { listNavigation, pageFromQuery } from '../../../core/lists/list-navigation';
+import { emptyPage } from '../../../core/lists/paged-list';
+import { AuthService } from '../../../core/session/auth.service';
+import { BarcodeScanner } from '../../../pharmacy-billing/components/barcode-scan-dialog/barcode-scanner';
+import { AppointmentAssignDialog } from '../../components/appointment-assign-dialog/appointment-assign-dialog';
+import { AppointmentForm, AppointmentFormData, AppointmentFormResult } from '../../components/appointment-form/appointment-form';
+import {
+  APPOINTMENT_STATUSES,
+  APPOINTMENT_STATUS_LABELS,
+  APPOINTMENT_TABLE_TONES,
+  Appointment,
+  AppointmentActions,
+  StatusChange,
+  appointmentActions,
+  appointmentListParams,
+  canManage,
+  checkedInFromQuery,
+  isCheckedIn,
+  isFrontDesk,
+  isUnassigned,
+  periodFromQuery,
+  queueTicket,
+  slipFileName,
+  ticketFileName,
+} from '../../data/appointment';
+import { APPOINTMENTS_URL, AppointmentService } from '../../data/appointment.service';
+
+/** How long the notice after a booking or a walk-in offers its document. */
+export const PRINT_OFFER_MS = 10_000;
+
+const SCAN_DIALOG_WIDTH = '480px';
+
+/** The day's list of the front desk and the doctors: filters, status moves, check-in, slips and tickets. */
 @Component({
   selector: 'app-appointment-list',
-  imports: [TranslocoPipe],
-  template: `<h1>{{ 'appointments.title' | transloco }}</h1>`,
+  imports: [
+    ListEmptyState,
+    MatButtonModule,
+    MatButtonToggleModule,
+    MatCheckboxModule,
+    MatFormFieldModule,
+    MatIconModule,
+    MatInputModule,
+    MatPaginatorModule,
+    MatProgressSpinnerModule,
+    MatSelectModule,
+    MatTableModule,
+    MatTooltipModule,
+    NgTemplateOutlet,
+    RecordCard,
+    StatusChip,
+    TranslocoPipe,
+  ],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  templateUrl: './appointment-list.html',
+  styleUrls: ['../../../core/lists/list-page.scss', './appointment-list.scss'],
 })
-export class AppointmentList {}
+export class AppointmentList {
+  private readonly auth = inject(AuthService);
+  private readonly dialog = inject(MatDialog);
+  private readonly appointmentService = inject(AppointmentService);
+  private readonly successNotifier = inject(SuccessNotifier);
+  private readonly barcodeScanner = inject(BarcodeScanner);
+
+  // Bound from the address's query parameters.
+  readonly page = input(1, { transform: pageFromQuery });
+  readonly period = input(periodFromQuery(undefined), { transform: periodFromQuery });
+  readonly status = input<string>();
+  readonly patientNumber = input<string>();
+  readonly checkedIn = input(undefined, { transform: checkedInFromQuery });
+  readonly unassigned = input(false, { transform: booleanAttribute });
+
+  readonly list = listNavigation(this.patientNumber, 'patientNumber');
+  readonly appointmentsResource = apiResource(
+    () => ({
+      url: APPOINTMENTS_URL,
+      params: appointmentListParams({
+        page: this.page(),
+        period: this.period(),
+        status: this.status(),
+        patientNumber: this.patientNumber(),
+        checkedIn: this.checkedIn(),
+        unassigned: this.unassigned(),
+      }),
+    }),
+    { defaultValue: emptyPage<Appointment>() },
+  );
+  protected readonly rows = computed(() => this.appointmentsResource.value().results);
+  protected readonly totalCount = computed(() => this.appointmentsResource.value().count);
+  protected readonly isHandset = isHandset();
+
+  /** The day the rules call today: the page's, even when it stays open past midnight. */
+  readonly today = toIsoDate(new Date());
+  readonly canManage = computed(() => canManage(this.auth.roles()));
+  readonly isFrontDesk = computed(() => isFrontDesk(this.auth.roles()));
+  /** The take action's failure, above the list; replaced by the next take. */
+  protected readonly actionError = signal<string | null>(null);
+
+  protected readonly displayedColumns = ['dateTime', 'patient', 'doctor', 'status', 'actions'];
+  protected readonly statuses = APPOINTMENT_STATUSES;
+  protected readonly statusLabels = APPOINTMENT_STATUS_LABELS;
+  protected readonly tableTones = APPOINTMENT_TABLE_TONES;
+  protected readonly queueTicket = queueTicket;
+  protected readonly isCheckedIn = isCheckedIn;
+  protected readonly isUnassigned = isUnassigned;
+
+  protected actionsFor(appointment: Appointment): AppointmentActions {
+    return appointmentActions(this.auth.roles(), appointment, this.today);
+  }
+
+  protected statusLabel(appointment: Appointment): string {
+    return (APPOINTMENT_STATUS_LABELS as Record<string, string>)[appointment.status] ?? '';
+  }
+
+  protected dateTime(appointment: Appointment): string {
+    return `${appointment.date} · ${appointment.time}`;
+  }
+
+  protected cardFor(appointment: Appointment): RecordCardData {
+    const label = this.statusLabel(appointment);
+    return {
+      title: appointment.patient_display,
+      subtitle: appointment.doctor_display,
+      icon: 'event',
+      ...(label ? { status: { label, tone: statusTone(appointment.status) } } : {}),
+      fields: [
+        { label: translate('appointments.dateTime'), value: this.dateTime(appointment) },
+        ...(appointment.department_display ? [{ label: translate('appointments.department'), value: appointment.department_display }] : []),
+        ...(isCheckedIn(appointment) ? [{ label: translate('appointments.checkedInLabel'), value: queueTicket(appointment) }] : []),
+      ],
+    };
+  }
+
+  // ---- Filters ----
+
+  protected setPeriod(period: string): void {
+    this.list.setFilter('period', period === 'past' ? 'past' : null);
+  }
+
+  /** Unticked means no filter at all, never "only those not checked in". */
+  protected setBox(name: 'checkedIn' | 'unassigned', ticked: boolean): void {
+    this.list.setFilter(name, ticked ? 'true' : null);
+  }
+
+  /** A code read from the patient's slip, taken as if typed. */
+  protected async scan(): Promise<void> {
+    const code = await this.barcodeScanner.scan(SCAN_DIALOG_WIDTH);
+    if (typeof code === 'string') {
+      this.list.onSearchInput(code.trim());
+    }
+  }
+
+  // ---- Row actions ----
+
+  protected take(appointment: Appointment): void {
+    this.actionError.set(null);
+    this.appointmentService.take(appointment.id).subscribe({
+      next: () => {
+        this.successNotifier.show(translate('appointments.taken'));
+        this.appointmentsResource.reload();
+      },
+      error: (failure: unknown) => {
+        this.actionError.set(toApiError(failure, translate('appointments.takeError')).message);
+        // Someone else may have taken it: the row shows who.
+        this.appointmentsResource.reload();
+      },
+    });
+  }
+
+  protected assign(appointment: Appointment): void {
+    this.dialog
+      .open<AppointmentAssignDialog, Appointment, Appointment>(AppointmentAssignDialog, {
+        data: appointment,
+        width: '480px',
+        maxWidth: '95vw',
+      })
+      .afterClosed()
+      .subscribe((answer) => {
+        if (answer) {
+          this.successNotifier.show(translate('appointments.assigned'));
+          this.appointmentsResource.reload();
+        }
+      });
+  }
+
+  /** Neither a status move nor a check-in reports a failure: the row simply stays as it was. */
+  protected checkIn(appointment: Appointment): void {
+    this.appointmentService.checkIn(appointment.id).subscribe({
+      next: () => this.appointmentsResource.reload(),
+      error: () => undefined,
+    });
+  }
+
+  protected setStatus(appointment: Appointment, status: StatusChange): void {
+    this.appointmentService.setStatus(appointment.id, status).subscribe({
+      next: () => this.appointmentsResource.reload(),
+      error: () => undefined,
+    });
+  }
+
+  /** Straight from the click: in a browser the tab must open before the request goes out. */
+  protected printSlip(appointment: Appointment): void {
+    void openPdfStream(this.appointmentService.downloadSlipPdf(appointment.id), slipFileName(appointment));
+  }
+
+  protected printTicket(appointment: Appointment): void {
+    void openPdfStream(this.appointmentService.downloadTicketPdf(appointment.id), ticketFileName(appointment));
+  }
+
+  // ---- Dialogs ----
+
+  protected openNew(): void {
+    if (!this.canManage()) {
+      return;
+    }
+    this.openForm(null, (created) => {
+      this.successNotifier.notify(translate('appointments.savedPrintSlip'), {
+        duration: PRINT_OFFER_MS,
+        success: true,
+        action: translate('appointments.printAppointmentSlipShort'),
+        onAction: () => this.printSlip(created),
+      });
+    });
+  }
+
+  protected openWalkIn(): void {
+    if (!this.isFrontDesk()) {
+      return;
+    }
+    this.openForm({ walkIn: true }, (created) => {
+      this.successNotifier.notify(translate('appointments.walkInDone', { ticket: queueTicket(created) }), {
+        duration: PRINT_OFFER_MS,
+        success: true,
+        action: translate('appointments.printAppointmentSlipShort'),
+        onAction: () => this.printTicket(created),
+      });
+    });
+  }
+
+  protected openEdit(appointment: Appointment): void {
+    if (!this.canManage()) {
+      return;
+    }
+    this.openForm({ id: appointment.id });
+  }
+
+  /** Reloads after any save; a created appointment then gets its print offer. */
+  private openForm(data: AppointmentFormData, offer?: (created: Appointment) => void): void {
+    this.dialog
+      .open<AppointmentForm, AppointmentFormData, AppointmentFormResult>(AppointmentForm, {
+        data,
+        width: '720px',
+        maxWidth: '95vw',
+      })
+      .afterClosed()
+      .subscribe((result) => {
+        if (!result) {
+          return;
+        }
+        this.appointmentsResource.reload();
+        if (typeof result === 'object') {
+          offer?.(result);
+        }
+      });
+  }
+
+  /** Every appointment the user may see, whatever the filters and the period on screen. */
+  protected exportCsv(): void {
+    this.appointmentService.exportCsv().subscribe({
+      next: (bytes) => void saveFile(bytes, translate('exports.appointments')),
+      error: () => undefined,
+    });
+  }
+}

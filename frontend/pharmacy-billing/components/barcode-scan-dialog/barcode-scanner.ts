@@ -12,11 +12,11 @@ export class BarcodeScanner {
   /**
    * Resolves to the code's text, or to nothing when the dialog was closed
    * without one. The dialog places the focus itself, on the typed-code field,
-   * and not on a handset.
+   * and not on a handset. `width` is the pharmacy's unless a page asks another.
    */
-  scan(): Promise<string | undefined> {
+  scan(width = '520px'): Promise<string | undefined> {
     const ref = this.dialog.open<BarcodeScanDialog, undefined, string>(BarcodeScanDialog, {
-      width: '520px',
+      width,
       maxWidth: '95vw',
       autoFocus: false,
     });
