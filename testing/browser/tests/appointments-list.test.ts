@@ -82,9 +82,14 @@ describe('the address', () => {
     try {
       const page = client.page;
       const before = callsTo(client, 'appointments').length;
+      // The page's timers stand still while the keys go in, so a busy machine
+      // cannot stretch the gap between two keys past the wait.
+      await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
       await page.locator('input[name="patientNumber"]').pressSequentially(`${khadija} `, { delay: 40 });
-      await pause(150);
+      await page.clock.runFor(299);
       assert.equal(client.path(), '/appointments?page=2');
+      await page.clock.runFor(1);
+      await page.clock.resume();
       await page.waitForURL(/patientNumber=/);
       await appointmentsSettled(page);
       assert.equal(client.path(), `/appointments?patientNumber=${khadija}%20`);
@@ -109,8 +114,9 @@ describe('the address', () => {
         await dialog.locator('input').fill(`  ${number}  `);
         await dialog.locator('input').press('Enter');
         await dialog.waitFor({ state: 'detached' });
-        assert.equal(await page.locator('input[name="patientNumber"]').inputValue(), number);
+        // The field is filled once the dialog's answer reaches the page, a moment after it closes.
         await page.waitForURL(/patientNumber=/);
+        assert.equal(await page.locator('input[name="patientNumber"]').inputValue(), number);
         await appointmentsSettled(page);
         assert.equal(client.path(), `/appointments?patientNumber=${number}`);
         const names = await page.locator('td.patient').allTextContents();

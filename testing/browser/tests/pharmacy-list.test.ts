@@ -231,7 +231,8 @@ describe('scanning from the list, the code typed', () => {
         await page.click('app-medication-list button.scan-receive');
         await typeCode(page, chloroquine.barcode);
         const dialog = page.locator('app-medication-form');
-        assert.equal((await dialog.locator('h2').textContent())?.trim(), TEXT.editTitle[lang]);
+        // The dialog opens once the page has looked the code up: wait for its title, not just for it.
+        await dialog.locator('h2', { hasText: TEXT.editTitle[lang] }).waitFor();
         assert.equal((await dialog.locator('.read-only span').textContent())?.trim(), TEXT.readOnly[lang]);
         assert.equal(await dialog.locator('app-submit-button').count(), 0);
         assert.equal(await page.locator('app-stock-batch-form').count(), 0);
