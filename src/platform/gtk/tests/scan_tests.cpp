@@ -1,10 +1,9 @@
-// The scan dialog in the real program window, signed in against the local
-// clinic server stand-in, with the web view's mock camera standing for the
-// hardware: the host grants the camera, the dialog gets to its scanning line
-// and, once closed, leaves no camera track live; a request for sound is
-// refused. No page of the client opens the dialog on its own yet, so the
-// window serves the client's test harness build, which opens it as the pages
-// will (testing/browser/harness).
+// The scan dialog in the real program window, signed in as a pharmacist
+// against the local clinic server stand-in, with the web view's mock camera
+// standing for the hardware: the pharmacy page's scan button opens the
+// dialog, the host grants the camera, the dialog gets to its scanning line
+// and, once closed, leaves no camera track live and the page asks the server
+// about no code; a request for sound is refused.
 
 #include <chrono>
 #include <filesystem>
@@ -19,12 +18,8 @@
 
 #include "clinic_server.hpp"
 #include "gobject_ptr.hpp"
-#include "gtk_shell.hpp"
 #include "host_test_support.hpp"
-#include "startup/startup.hpp"
-
-// The harness build embedded into this test (generated at build time).
-const korvel::EmbeddedTable& korvel_harness_table();
+#include "program.hpp"
 
 namespace korvel::gtk {
 namespace {
@@ -40,8 +35,18 @@ fs::path& test_base() {
   return base;
 }
 
-// Runs once the signed-in client has loaded: opens the scan dialog, waits for
-// its scanning line, closes it with its close button, and reports what the
+// The scanning line of the dialog, in each language of the client.
+const nlohmann::json& scanning_lines() {
+  static const nlohmann::json lines = {
+      {"fr", "Placez le code-barres ou le carré DataMatrix de la boîte dans le cadre."},
+      {"en", "Place the box's barcode or DataMatrix square inside the frame."},
+  };
+  return lines;
+}
+
+// Runs once the signed-in client has loaded the pharmacy page: presses its
+// "find by scan" button as a user would, waits for the dialog's scanning
+// line, closes the dialog with its close button, and reports what the
 // camera's tracks did. Every stream the page gets is recorded on the way.
 constexpr const char* kScanScript = R"js(
   const sleep = ms => new Promise(r => setTimeout(r, ms));
@@ -51,13 +56,15 @@ constexpr const char* kScanScript = R"js(
     while (!(value = await test()) && Date.now() < end) await sleep(20);
     return value;
   };
-  const report = { path: location.pathname };
-  if (!(await until(() => 'korvelHarness' in window && document.querySelector('app-root h1'), 20000))) {
+  const report = {};
+  const button = await until(() => document.querySelector('app-medication-list button.scan-search'), 20000);
+  report.path = location.pathname;
+  if (!button) {
     report.page = document.body.innerText.slice(0, 2000);
     return JSON.stringify(report);
   }
-  report.signedIn = korvelHarness.isAuthenticated();
-  report.language = korvelHarness.language();
+  report.language = document.documentElement.lang;
+  report.button = button.querySelector('mat-icon')?.textContent.trim() ?? null;
 
   const streams = [];
   const getUserMedia = MediaDevices.prototype.getUserMedia;
@@ -69,19 +76,23 @@ constexpr const char* kScanScript = R"js(
   const tracks = () => streams.flatMap(stream => stream.getTracks()).map(track => track.kind + ' ' + track.readyState);
 
   const dialog = 'app-barcode-scan-dialog';
-  const answer = korvelHarness.scan().then(code => ({ code: code ?? null }));
+  button.click();
+  report.dialogOpened = !!(await until(() => document.querySelector(dialog), 10000));
   const status = () => document.querySelector(dialog + ' .status')?.textContent.trim() ?? null;
-  const scanning = korvelHarness.translate('barcode.hint');
-  await until(() => status() === scanning || status() === korvelHarness.translate('barcode.denied') ||
-                    status() === korvelHarness.translate('barcode.noCamera'), 20000);
+  // The scanning line, or a line saying why the camera is not there.
+  const scanning = (@LINES@)[report.language];
+  await until(() => status() === scanning || document.querySelector(dialog + ' .status.problem'), 20000);
   report.status = status();
   const video = document.querySelector(dialog + ' video');
   report.video = video?.srcObject ? video.srcObject.getTracks().map(track => track.kind + ' ' + track.readyState) : null;
   report.tracksWhileOpen = tracks();
 
   document.querySelector(dialog + ' .app-dialog-header button')?.click();
-  report.answer = await Promise.race([answer, sleep(10000).then(() => 'none in 10 s')]);
   report.dialogGone = !!(await until(() => !document.querySelector(dialog), 5000));
+  // Closed without a code: the page opens nothing further and shows no error.
+  await sleep(500);
+  report.dialogsAfterClose = document.querySelectorAll('mat-dialog-container').length;
+  report.pageError = document.querySelector('app-medication-list .action-error')?.textContent.trim() ?? null;
   report.tracksAfterClose = tracks();
 
   try {
@@ -93,6 +104,13 @@ constexpr const char* kScanScript = R"js(
   }
   return JSON.stringify(report);
 )js";
+
+std::string scan_script() {
+  std::string script = kScanScript;
+  const std::string mark = "@LINES@";
+  script.replace(script.find(mark), mark.size(), scanning_lines().dump());
+  return script;
+}
 
 struct ScanRun {
   int loads = 0;
@@ -107,9 +125,9 @@ void close_window_of(WebKitWebView* view) {
   gtk_window_close(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view))));
 }
 
-// The real shell and window with the harness build: the session put into the
-// page's storage, the client loaded afresh with it, then the dialog opened.
-ScanRun run_window(const nlohmann::json& tokens) {
+// The real program with the shipped client: the session put into the page's
+// storage, the pharmacy page loaded afresh with it, then its scan pressed.
+ScanRun run_program_window(const nlohmann::json& tokens) {
   ScanRun run;
   const guint limit = g_timeout_add_once(
       std::chrono::milliseconds(kRunLimit).count(),
@@ -120,8 +138,7 @@ ScanRun run_window(const nlohmann::json& tokens) {
       },
       &run);
 
-  GtkShell shell(std::vector<std::string>{"korvel"});
-  shell.on_page_loaded([&run, &tokens](WebKitWebView* view) {
+  run_program({"korvel"}, {}, [&run, &tokens](WebKitWebView* view) {
     const int load = ++run.loads;
     if (load == 1) {
       // Only here: the web view's fake camera and microphone in place of the hardware.
@@ -129,10 +146,10 @@ ScanRun run_window(const nlohmann::json& tokens) {
       evaluate(view, host_test::session_script(tokens), [&run](WebKitWebView* view, nlohmann::json result, std::string error) {
         run.session = std::move(result);
         run.session_error = std::move(error);
-        webkit_web_view_load_uri(view, "korvel://localhost/");
+        webkit_web_view_load_uri(view, "korvel://localhost/pharmacy");
       });
     } else if (load == 2) {
-      evaluate(view, kScanScript, [&run](WebKitWebView* view, nlohmann::json result, std::string error) {
+      evaluate(view, scan_script(), [&run](WebKitWebView* view, nlohmann::json result, std::string error) {
         run.scanned = std::move(result);
         run.scanned_error = std::move(error);
         close_window_of(view);
@@ -140,13 +157,23 @@ ScanRun run_window(const nlohmann::json& tokens) {
     }
     // A further load would be a fault; the checks see the count.
   });
-  const auto ran = run_desktop_host(shell, korvel_harness_table());
-  if (!ran) ADD_FAILURE() << ran.error().message;
   if (!run.timed_out) g_source_remove(limit);
   return run;
 }
 
-TEST(HostWindowScan, TheScanDialogScansWithTheMockCameraAndLeavesNoTrackLiveOnceClosed) {
+// The requests for a scanned code's meaning that the stand-in saw, or why
+// they could not be listed.
+nlohmann::json scan_requests() {
+  const host_test::HttpAnswer log = host_test::http("GET", std::string(host_test::kClinicServer) + "/__test__/requests", {});
+  const auto entries = nlohmann::json::parse(log.body, nullptr, false);
+  if (!entries.is_array()) return "no request log: " + log.error + log.body;
+  nlohmann::json scans = nlohmann::json::array();
+  for (const auto& entry : entries)
+    if (entry.value("path", "").find("/medications/scan/") != std::string::npos) scans.push_back(entry);
+  return scans;
+}
+
+TEST(HostWindowScan, ThePharmacyScanOpensTheDialogOnTheMockCameraAndLeavesNoTrackLiveOnceClosed) {
   if (host_test::port_taken(host_test::kClinicServerPort))
     GTEST_SKIP() << "port " << host_test::kClinicServerPort
                  << " is already taken; the client only talks to a clinic server there, "
@@ -154,10 +181,10 @@ TEST(HostWindowScan, TheScanDialogScansWithTheMockCameraAndLeavesNoTrackLiveOnce
   host_test::ClinicServer server(KORVEL_CLINIC_SERVER_DIR, test_base() / "clinic-server.log");
   const std::string failed_start = server.start();
   ASSERT_TRUE(failed_start.empty()) << failed_start;
-  const host_test::SignedIn signed_in = host_test::sign_in("admin@demo.korvel.test");
+  const host_test::SignedIn signed_in = host_test::sign_in("pharmacist@demo.korvel.test");
   ASSERT_EQ(signed_in.error, "");
 
-  const ScanRun run = run_window(signed_in.tokens);
+  const ScanRun run = run_program_window(signed_in.tokens);
   ASSERT_FALSE(run.timed_out) << "the run did not end; loads: " << run.loads;
   EXPECT_EQ(run.loads, 2) << "the page loaded again after the signed-in start";
   ASSERT_TRUE(run.session.is_object()) << run.session_error;
@@ -166,17 +193,20 @@ TEST(HostWindowScan, TheScanDialogScansWithTheMockCameraAndLeavesNoTrackLiveOnce
   ASSERT_TRUE(run.scanned.is_object()) << run.scanned_error;
   const nlohmann::json& report = run.scanned;
   SCOPED_TRACE("the page reported " + report.dump());
-  EXPECT_EQ(report.value("signedIn", false), true);
+  // Signed in: a pharmacist stays on the pharmacy page, with its scan button.
+  EXPECT_EQ(report.value("path", ""), "/pharmacy");
+  EXPECT_EQ(report.value("button", ""), "qr_code_scanner");
   const std::string language = report.value("language", "");
-  ASSERT_TRUE(language == "fr" || language == "en");
-  EXPECT_EQ(report.value("status", ""), language == "fr"
-                                            ? "Placez le code-barres ou le carré DataMatrix de la boîte dans le cadre."
-                                            : "Place the box's barcode or DataMatrix square inside the frame.");
+  ASSERT_TRUE(scanning_lines().contains(language)) << language;
+  EXPECT_EQ(report.value("dialogOpened", false), true);
+  EXPECT_EQ(report.value("status", ""), scanning_lines()[language].get<std::string>());
   EXPECT_EQ(report.value("video", nlohmann::json()), nlohmann::json::array({"video live"}));
   EXPECT_EQ(report.value("tracksWhileOpen", nlohmann::json()), nlohmann::json::array({"video live"}));
 
-  EXPECT_EQ(report.value("answer", nlohmann::json()), (nlohmann::json{{"code", nullptr}}));
   EXPECT_EQ(report.value("dialogGone", false), true);
+  EXPECT_EQ(report.value("dialogsAfterClose", -1), 0);
+  EXPECT_EQ(report.value("pageError", nlohmann::json("<not reported>")), nullptr);
+  EXPECT_EQ(scan_requests(), nlohmann::json::array()) << "the client asked about a code, yet none was read";
   EXPECT_EQ(report.value("tracksAfterClose", nlohmann::json()), nlohmann::json::array({"video ended"}));
   EXPECT_EQ(report.value("sound", ""), "NotAllowedError");
 }
