@@ -11,58 +11,25 @@
  * the list's 300 ms wait for a pause in the typing; "after the wait" is the
  * same time less those 300 ms: the request, the answer and the rendering.
  */
-import { existsSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-
 import type { Page } from 'playwright-core';
 
-import { startStandIn } from '../support/stand-in-process';
-import { serveStatic } from '../support/static-server';
+import { startScriptServers } from '../support/script-servers';
+import { paintedRows, summary } from './measure';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, '../../..');
-const appDir = join(root, 'dist/frontend/browser');
 const RUNS = Number(process.argv[2] ?? 9);
 const PATIENTS = 10_000;
 const SEARCH_DELAY_MS = 300;
 // Names of the generated patients, each found among many.
 const SEARCHES = ['diop', 'fall', 'ndiaye', 'sow', 'traore', 'keita', 'camara', 'diallo', 'gueye', 'seck', 'sarr', 'mbaye'];
 
-if (!existsSync(join(appDir, 'index.html'))) {
-  console.error(`missing build in ${appDir}: run "npm run build" first`);
-  process.exit(1);
-}
-
 process.env.SEED_PATIENTS = String(PATIENTS);
-const standIn = await startStandIn(join(root, 'testing/clinic-server'));
-const app = await serveStatic(appDir);
-process.env.KORVEL_STAND_IN_URL = standIn.url;
-process.env.KORVEL_APP_URL = app.url;
+const servers = await startScriptServers();
 const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
 const { standIn: controls } = await import('../support/stand-in');
 
 /** Resolves once the list shows rows (no spinner) that `ready` accepts, after the next frame is painted. */
-async function painted(page: Page, ready: string, argument: unknown): Promise<number> {
-  await page.waitForFunction(
-    ([test, arg]) => {
-      const list = document.querySelector('app-patient-list');
-      if (!list || list.querySelector('mat-spinner')) return false;
-      const names = Array.from(list.querySelectorAll('td.name'), (cell) => cell.textContent ?? '');
-      return names.length > 0 && new Function('names', 'arg', 'location', test)(names, arg, location);
-    },
-    [ready, argument] as const,
-    { polling: 'raf' },
-  );
-  // The frame that shows them.
-  return page.evaluate(() => new Promise<number>((done) => requestAnimationFrame(() => setTimeout(() => done(performance.now())))));
-}
-
-function summary(label: string, values: number[]): string {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length / 2;
-  const median = sorted.length % 2 ? sorted[Math.floor(middle)]! : (sorted[middle - 1]! + sorted[middle]!) / 2;
-  return `${label.padEnd(44)} median ${median.toFixed(0).padStart(5)} ms   fastest ${sorted[0]!.toFixed(0).padStart(5)} ms   slowest ${sorted.at(-1)!.toFixed(0).padStart(5)} ms   (${values.length} runs)`;
+function painted(page: Page, ready: string, argument: unknown): Promise<number> {
+  return paintedRows(page, 'app-patient-list', 'td.name', ready, argument);
 }
 
 const browser = await launchBrowser();
@@ -134,5 +101,5 @@ try {
   await client.close();
 } finally {
   await browser.close();
-  await Promise.all([app.close(), standIn.stop()]);
+  await servers.close();
 }

@@ -1,0 +1,34 @@
+/** What the benchmarks share: waiting for painted rows, and the figures they print. */
+import type { Page } from 'playwright-core';
+
+/**
+ * Resolves, with the page's `performance.now()`, once `list` shows no
+ * spinner and its `cells` (one per row) pass `ready` (the body of a function
+ * of `names`, `arg` and `location`), after the next frame is painted.
+ */
+export async function paintedRows(page: Page, list: string, cells: string, ready: string, argument: unknown): Promise<number> {
+  await page.waitForFunction(
+    ([listSelector, cellSelector, test, arg]) => {
+      const element = document.querySelector(listSelector);
+      if (!element || element.querySelector('mat-spinner')) return false;
+      const names = Array.from(element.querySelectorAll(cellSelector), (cell) => cell.textContent ?? '');
+      return names.length > 0 && new Function('names', 'arg', 'location', test)(names, arg, location);
+    },
+    [list, cells, ready, argument] as const,
+    { polling: 'raf' },
+  );
+  // The frame that shows them.
+  return page.evaluate(() => new Promise<number>((done) => requestAnimationFrame(() => setTimeout(() => done(performance.now())))));
+}
+
+export function median(values: number[]): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length / 2;
+  return sorted.length % 2 ? sorted[Math.floor(middle)]! : (sorted[middle - 1]! + sorted[middle]!) / 2;
+}
+
+/** One line: the median, the fastest and the slowest of the runs. */
+export function summary(label: string, values: number[]): string {
+  const sorted = [...values].sort((a, b) => a - b);
+  return `${label.padEnd(48)} median ${median(values).toFixed(0).padStart(5)} ms   fastest ${sorted[0]!.toFixed(0).padStart(5)} ms   slowest ${sorted.at(-1)!.toFixed(0).padStart(5)} ms   (${values.length} runs)`;
+}
