@@ -108,25 +108,10 @@ async function timedScan(page: Page): Promise<number> {
   return closed - pressed;
 }
 
-/** The files a page of the build loads at start: the scripts of index.html and what they import without waiting. */
-function eagerFiles(dir: string): Set<string> {
-  const html = readFileSync(join(dir, 'index.html'), 'utf8');
-  const pending = [...html.matchAll(/<(?:script[^>]*\ssrc|link[^>]*rel="modulepreload"[^>]*\shref)="([^"]+\.js)"/g)].map((match) => match[1]!);
-  const eager = new Set<string>();
-  while (pending.length > 0) {
-    const file = pending.pop()!;
-    if (eager.has(file)) continue;
-    eager.add(file);
-    const text = readFileSync(join(dir, file), 'utf8');
-    for (const match of text.matchAll(/(?:from|import)\s*"\.\/([^"]+\.js)"/g)) pending.push(match[1]!);
-  }
-  return eager;
-}
-
-/** The static imports of a file, and theirs, from `file` on. */
-function withImports(dir: string, file: string): Set<string> {
+/** The files, their static imports, and theirs. */
+function withImports(dir: string, ...files: string[]): Set<string> {
   const found = new Set<string>();
-  const pending = [file];
+  const pending = [...files];
   while (pending.length > 0) {
     const next = pending.pop()!;
     if (found.has(next)) continue;
@@ -143,7 +128,10 @@ function kib(bytes: number): string {
 /** The reader in the production build: the chunk holding its library, which no page loads at start. */
 function readerChunk(): string[] {
   const dir = join(ROOT, 'dist/frontend/browser');
-  const eager = eagerFiles(dir);
+  // What a page loads at start: the scripts of index.html and what they import without waiting.
+  const html = readFileSync(join(dir, 'index.html'), 'utf8');
+  const entries = [...html.matchAll(/<(?:script[^>]*\ssrc|link[^>]*rel="modulepreload"[^>]*\shref)="([^"]+\.js)"/g)].map((match) => match[1]!);
+  const eager = withImports(dir, ...entries);
   const scripts = readdirSync(dir).filter((file) => file.endsWith('.js'));
   // Only the reader's own library names the formats as text.
   const holding = scripts.filter((file) => readFileSync(join(dir, file), 'utf8').includes('"DATA_MATRIX"'));
