@@ -42,15 +42,20 @@ export function ean13(gtin: string): CameraCode {
 export interface BoxElements {
   /** The 14-digit GTIN (AI 01). */
   gtin: string;
-  /** The expiry as YYMMDD (AI 17); day 00 stands for the month's end. */
-  expiry: string;
-  /** The batch number (AI 10). */
-  batch: string;
+  /** The expiry as YYMMDD (AI 17); day 00 stands for the month's end. Left out, the code has none. */
+  expiry?: string;
+  /** The batch number (AI 10). Left out, the code has none. */
+  batch?: string;
 }
 
 function checkElements({ gtin, expiry }: BoxElements): void {
   if (!/^\d{14}$/.test(gtin)) throw new Error(`a GTIN has 14 digits here, not "${gtin}"`);
-  if (!/^\d{6}$/.test(expiry)) throw new Error(`an expiry is YYMMDD, not "${expiry}"`);
+  if (expiry !== undefined && !/^\d{6}$/.test(expiry)) throw new Error(`an expiry is YYMMDD, not "${expiry}"`);
+}
+
+/** "17270600" as bwip-js takes it, "(17)270600"; nothing for nothing. */
+function bracketed(element: string): string {
+  return element && `(${element.slice(0, 2)})${element.slice(2)}`;
 }
 
 /**
@@ -60,10 +65,12 @@ function checkElements({ gtin, expiry }: BoxElements): void {
 export function gs1_128(elements: BoxElements): CameraCode {
   checkElements(elements);
   const { gtin, expiry, batch } = elements;
+  const expiryPart = expiry === undefined ? '' : `17${expiry}`;
+  const batchPart = batch === undefined ? '' : `10${batch}`;
   return {
     bcid: 'gs1-128',
-    text: `(01)${gtin}(17)${expiry}(10)${batch}`,
-    read: `01${gtin}17${expiry}10${batch}`,
+    text: `(01)${gtin}${bracketed(expiryPart)}${bracketed(batchPart)}`,
+    read: `01${gtin}${expiryPart}${batchPart}`,
     drawing: { scale: 2, height: 20 },
   };
 }
@@ -76,10 +83,14 @@ export function gs1_128(elements: BoxElements): CameraCode {
 export function gs1DataMatrix(elements: BoxElements): CameraCode {
   checkElements(elements);
   const { gtin, expiry, batch } = elements;
+  const batchPart = batch === undefined ? '' : `10${batch}`;
+  const expiryPart = expiry === undefined ? '' : `17${expiry}`;
+  // A batch followed by more elements ends with a separator.
+  const separator = batchPart && expiryPart ? GS : '';
   return {
     bcid: 'gs1datamatrix',
-    text: `(01)${gtin}(10)${batch}(17)${expiry}`,
-    read: `${GS}01${gtin}10${batch}${GS}17${expiry}`,
+    text: `(01)${gtin}${bracketed(batchPart)}${bracketed(expiryPart)}`,
+    read: `${GS}01${gtin}${batchPart}${separator}${expiryPart}`,
     drawing: { scale: 8 },
   };
 }
