@@ -1,5 +1,5 @@
 /** Waiting on and working the client's shared pieces from a test: lists, notices, kit selects. */
-import type { Page } from 'playwright-core';
+import type { Locator, Page } from 'playwright-core';
 
 /** Waits until the list component `list` ("app-patient-list"…) shows no spinner but rows, cards or its empty state. */
 export async function waitForList(page: Page, list: string): Promise<void> {
@@ -25,6 +25,15 @@ export async function choose(page: Page, select: string, option: string): Promis
   await page.click(select);
   await page.locator('mat-option', { hasText: option }).first().click();
   await page.locator('.cdk-overlay-pane mat-option').first().waitFor({ state: 'detached' });
+}
+
+/**
+ * An element's text once the page has filled it in: a dialog just opened is
+ * on the page a moment before its bindings are, with its title still empty.
+ */
+export async function shownText(locator: Locator): Promise<string> {
+  await locator.filter({ hasText: /\S/ }).waitFor();
+  return (await locator.textContent())?.trim() ?? '';
 }
 
 export function pause(ms: number): Promise<void> {

@@ -11,7 +11,7 @@ import type { Browser, Locator, Page } from 'playwright-core';
 
 import { type Client, launchBrowser } from '../support/client';
 import { standIn } from '../support/stand-in';
-import { choose, notice, pause } from '../support/page';
+import { choose, notice, pause, shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { isPatientCall, listSettled, openPatients, patientCalls, rowNames } from './patients-helpers';
@@ -95,12 +95,12 @@ describe('one dialog creates, then edits', () => {
       try {
         const page = client.page;
         await page.click('button.new');
-        assert.equal((await dialog(page).locator('h2').textContent())?.trim(), TEXT.new[lang]);
+        assert.equal(await shownText(dialog(page).locator('h2')), TEXT.new[lang]);
         await fillNewPatient(page, lang, { first: 'Adja', last: 'Aw', email: 'nurse@demo.korvel.test' });
         await save(page);
         assert.equal(await notice(page), TEXT.saved[lang]);
         await dialog(page).locator('.conflict').waitFor();
-        assert.equal((await dialog(page).locator('h2').textContent())?.trim(), TEXT.edit[lang]);
+        assert.equal(await shownText(dialog(page).locator('h2')), TEXT.edit[lang]);
 
         await field(page, { fr: 'E-mail (facultatif)', en: 'Email (optional)' }[lang]).locator('input').fill('adja.aw@exemple.sn');
         assert.equal(await dialog(page).locator('.conflict').count(), 0);
@@ -185,7 +185,7 @@ describe('the photo', () => {
       await save(page);
       await dialog(page).locator('app-form-alert p').waitFor();
       assert.equal((await dialog(page).locator('app-form-alert p').textContent())?.trim(), 'Upload a PNG or JPEG image.');
-      assert.equal((await dialog(page).locator('h2').textContent())?.trim(), 'Edit patient');
+      assert.equal(await shownText(dialog(page).locator('h2')), 'Edit patient');
 
       await dialog(page).locator('app-photo-picker button.remove').click();
       await save(page);
@@ -235,7 +235,7 @@ describe('a national ID already held', () => {
         await nationalId.locator('mat-error').waitFor();
         assert.equal((await nationalId.locator('mat-error').textContent())?.trim(), TEXT.duplicate[lang]);
         assert.equal(await dialog(page).locator('app-form-alert p').count(), 0);
-        assert.equal((await dialog(page).locator('h2').textContent())?.trim(), TEXT.new[lang], 'nothing was created');
+        assert.equal(await shownText(dialog(page).locator('h2')), TEXT.new[lang], 'nothing was created');
 
         await nationalId.locator('input').fill('2 751 1990 09999');
         assert.equal(await nationalId.locator('mat-error').count(), 0);

@@ -10,7 +10,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser } from 'playwright-core';
 
 import { API_BASE, launchBrowser } from '../support/client';
-import { notice } from '../support/page';
+import { notice, shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { CORS, cell, listSettled, medicationNamed, nextListAnswer, openPharmacy, pharmacyCalls, rowNames, rowOf, typeCode } from './pharmacy-helpers';
@@ -206,7 +206,7 @@ describe('scanning from the list, the code typed', () => {
         // A Data Matrix as the reader gives it: product code, expiry, then batch.
         await typeCode(page, '\u001d0103400930000120\u001d17280131\u001d10PA2611');
         const dialog = page.locator('app-stock-batch-form');
-        assert.equal((await dialog.locator('h2').textContent())?.trim(), TEXT.batchTitle[lang]);
+        assert.equal(await shownText(dialog.locator('h2')), TEXT.batchTitle[lang]);
         assert.equal((await dialog.locator('.scan-message span').textContent())?.trim(), TEXT.batchFilled[lang]);
         assert.equal(await dialog.locator('input').first().inputValue(), 'PA2611');
         assert.equal(await dialog.locator('input').nth(2).inputValue(), TEXT.expiry[lang]);

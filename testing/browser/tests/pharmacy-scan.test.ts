@@ -14,6 +14,7 @@ import type { Browser, Locator, Page } from 'playwright-core';
 import { type CameraCode, cameraShowing, ean13, gs1_128, gs1DataMatrix } from '../support/camera-codes';
 import { cameraRequests, liveTracks, settledCameraRequests } from '../support/camera-watch';
 import { type Client, launchBrowser } from '../support/client';
+import { shownText } from '../support/page';
 import { type Lang } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
@@ -111,7 +112,7 @@ describe('finding by camera', () => {
         const dialog = page.locator('app-medication-form');
         await dialog.waitFor();
         await scannedOnce(client, [digits]);
-        assert.equal((await dialog.locator('h2').textContent())?.trim(), TEXT.editTitle[lang]);
+        assert.equal(await shownText(dialog.locator('h2')), TEXT.editTitle[lang]);
         await page.waitForFunction(
           (name) => document.querySelector<HTMLInputElement>('app-medication-form input')?.value === name,
           amoxicillin.name,
@@ -154,7 +155,7 @@ describe('receiving by camera', () => {
         const dialog = page.locator('app-stock-batch-form');
         await dialog.waitFor();
         await scannedOnce(client, [code.read]);
-        assert.equal((await dialog.locator('h2').textContent())?.trim(), TEXT.batchTitle[lang]);
+        assert.equal(await shownText(dialog.locator('h2')), TEXT.batchTitle[lang]);
         assert.equal((await dialog.locator('.scan-message span').textContent())?.trim(), TEXT.batchFilled[lang]);
         assert.equal(await input(dialog, LABEL.batchNumber[lang]).inputValue(), batch);
         assert.equal(await input(dialog, LABEL.expiry[lang]).inputValue(), shown);
@@ -236,7 +237,7 @@ describe('a code the catalogue lacks', () => {
         await bar.getByRole('button', { name: TEXT.create[lang] }).click();
         const dialog = page.locator('app-medication-form');
         await dialog.waitFor();
-        assert.equal((await dialog.locator('h2').textContent())?.trim(), TEXT.newTitle[lang]);
+        assert.equal(await shownText(dialog.locator('h2')), TEXT.newTitle[lang]);
         assert.equal(await input(dialog, LABEL.barcode[lang]).inputValue(), UNKNOWN_EAN);
 
         await input(dialog, LABEL.name[lang]).fill('Acide folique 5 mg');
