@@ -258,6 +258,7 @@ describe('the split', () => {
     await rowOf(page, 'Ibuprofène 400 mg').locator('button.split').click();
     const dialog = page.locator('app-split-packs-dialog');
     const preview = dialog.locator('.preview span');
+    await preview.filter({ hasText: /\S/ }).waitFor();
     assert.equal((await preview.innerText()).trim(), '31 × boîte → 62 × …');
     await fill(dialog, LABEL.splitPerBox[lang], '20');
     await fill(dialog, LABEL.unit[lang], 'comprimé');

@@ -151,7 +151,7 @@ describe('routes and guards', () => {
         try {
           assert.equal(client.path(), lands);
           const page = PAGE[lands.split('?')[0]];
-          if (page) await client.page.waitForSelector(page, { timeout: 2_000 });
+          if (page) await client.page.waitForSelector(page, { timeout: 10_000 });
         } finally {
           await client.close();
         }

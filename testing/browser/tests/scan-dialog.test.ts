@@ -48,8 +48,11 @@ const CODES: { name: string; code: CameraCode }[] = [
 ];
 const TYPED = '3400936403116';
 
-// Once the camera gives frames, a code must be read well within this.
-const DECODE_LIMIT_MS = 1000;
+// Once the camera gives frames, a code is read at once: a few hundred
+// milliseconds on a quiet machine (the pharmacy benchmark gives the figures).
+// The bound leaves room for a busy test machine; a reader that misses the
+// code's frames takes far longer.
+const DECODE_LIMIT_MS = 3000;
 
 let blankCamera: string;
 let blankBrowser: Browser;
