@@ -76,6 +76,15 @@ export async function liveTracks(page: Page): Promise<number> {
   return requests.flatMap((request) => request.tracks).filter((track) => track.state === 'live').length;
 }
 
+/** Waits until the page has asked for the camera `count` times, answered or not. */
+export async function cameraAsked(page: Page, count = 1, timeout = 10_000): Promise<void> {
+  await page.waitForFunction(
+    (wanted) => ((window as unknown as { __korvelCameraRequests?: unknown[] }).__korvelCameraRequests ?? []).length >= wanted,
+    count,
+    { timeout },
+  );
+}
+
 /** Waits until `count` requests have been answered (a stream or a refusal), then gives them all. */
 export async function settledCameraRequests(page: Page, count = 1, timeout = 10_000): Promise<CameraRequest[]> {
   await page.waitForFunction(

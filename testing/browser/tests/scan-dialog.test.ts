@@ -11,7 +11,7 @@ import { after, before, describe, it } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 
 import { type CameraCode, cameraShowing, ean13, gs1_128, gs1DataMatrix } from '../support/camera-codes';
-import { type CameraRequest, cameraRequests, liveTracks, settledCameraRequests } from '../support/camera-watch';
+import { type CameraRequest, cameraAsked, cameraRequests, liveTracks, settledCameraRequests } from '../support/camera-watch';
 import { type Client, type ClientOptions, launchBrowser, openClient } from '../support/client';
 
 type Lang = 'fr' | 'en';
@@ -259,6 +259,9 @@ describe('two codes', () => {
     const client = await openHarness(blankBrowser, { camera: await cameraShowing(CODES[2].code), cameraWatch: { delayMs: 2500 } });
     try {
       await startScan(client.page);
+      // The camera is asked for once the reader has loaded; a code typed before
+      // that closes the dialog before any camera starts, which is not this case.
+      await cameraAsked(client.page);
       await client.page.keyboard.type(TYPED);
       await client.page.keyboard.press('Enter');
       assert.equal((await firstAnswer(client.page)).code, TYPED);
