@@ -207,6 +207,8 @@ describe('sign-out', () => {
         const storage = await client.storage();
         assert.deepEqual(SESSION_KEYS.filter((key) => key in storage), []);
         assert.equal(storage['clinic_language'], lang);
+        // The page goes to the sign-in page without waiting for the server's answer.
+        await apiCallMade('POST /api/v1/auth/logout/ 200');
         assert.deepEqual(await apiCalls(), ['POST /api/v1/auth/logout/ 200']);
         // The server has retired the session too.
         const refresh = await fetch(`${STAND_IN_URL}/api/v1/auth/token/refresh/`, {
