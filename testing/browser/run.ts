@@ -136,6 +136,8 @@ const total = results.reduce<Tally>(
   { passed: 0, failed: 0, skipped: 0 },
 );
 writeDurations(results);
+// The failures once more, last: a long run's log is often read from its end.
+for (const result of results.filter((result) => result.failed > 0)) printFailures(result);
 console.log(`${results.length} test files in ${workers} workers: ${((Date.now() - started) / 1000).toFixed(1)} s`);
 if (failedFiles.length > 0) console.log(`failed: ${failedFiles.join(', ')}`);
 const notRun = files.map(name).filter((file) => !results.some((result) => result.file === file));
@@ -241,6 +243,15 @@ function print(result: FileResult): void {
   const tests = result.passed + result.failed + result.skipped;
   const verdict = result.failed > 0 ? `FAILED, ${result.failed} of ${tests} tests` : `ok, ${tests} tests`;
   process.stdout.write(`\n=== ${result.file}: ${verdict}, ${result.seconds.toFixed(1)} s\n${result.output.trimEnd()}\n`);
+}
+
+/** The reporter's closing list of failing tests with their errors, or the output's end when there is none. */
+function printFailures(result: FileResult): void {
+  const LIMIT = 6000;
+  const start = result.output.lastIndexOf('✖ failing tests:');
+  const failures = start >= 0 ? result.output.slice(start) : result.output.slice(-LIMIT);
+  const shown = failures.length > LIMIT ? `${failures.slice(0, LIMIT)}\n…` : failures;
+  process.stdout.write(`\n=== failures in ${result.file}\n${shown.trimEnd()}\n`);
 }
 
 function readDurations(): Record<string, number> {

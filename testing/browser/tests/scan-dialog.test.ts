@@ -142,12 +142,16 @@ async function waitForStatus(page: Page, text: string): Promise<void> {
 }
 
 /** Waits (within a bound) until every track the page was given has ended, and says how many stay live. */
-async function liveTracksOnceSettled(page: Page, timeout = 5_000): Promise<number> {
+async function liveTracksOnceSettled(page: Page, timeout = 10_000): Promise<number> {
   await page
     .waitForFunction(
       () => {
-        const requests = (window as unknown as { __korvelCameraRequests: { stream: MediaStream | null }[] }).__korvelCameraRequests;
-        return requests.every((request) => !request.stream || request.stream.getTracks().every((track) => track.readyState === 'ended'));
+        const requests = (window as unknown as { __korvelCameraRequests: { stream: MediaStream | null; error: string | null }[] })
+          .__korvelCameraRequests;
+        // A request still pending counts as not settled: its stream may yet come, and must then be stopped.
+        return requests.every((request) =>
+          request.stream ? request.stream.getTracks().every((track) => track.readyState === 'ended') : request.error !== null,
+        );
       },
       undefined,
       { timeout },
