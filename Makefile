@@ -2,8 +2,10 @@
 # `make test` builds and runs every test.
 
 BUILD       ?= build
-ASAN_BUILD  ?= build-asan
-FUZZ_BUILD  ?= build-fuzz
+# One clang tree with AddressSanitizer and UBSan serves both the core's unit
+# tests and the fuzz targets (coverage-instrumented throughout), so the core is
+# compiled once for the two.
+CHECKED_BUILD ?= build-checked
 # Seconds each fuzz target runs in `make test` (several at once, one per job),
 # and in the longer `make fuzz-soak`, which CI does not run.
 FUZZ_SECONDS ?= 30
@@ -11,7 +13,7 @@ SOAK_SECONDS ?= 1800
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build client run test test-host test-client test-server test-browser test-sanitizers fuzz fuzz-build fuzz-soak bench clean
+.PHONY: all deps build client run test test-host test-client test-server test-browser test-sanitizers checked-build fuzz fuzz-build fuzz-soak bench clean
 
 all: build
 
@@ -53,33 +55,33 @@ test-browser: client
 test-server:
 	npm --prefix testing/clinic-server test --silent
 
-# The core's unit tests again under AddressSanitizer and UBSan; the client is
-# already built, so this tree embeds it without rebuilding it.
-test-sanitizers:
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=address,undefined \
-	  -DKORVEL_BUILD_CLIENT=OFF -DKORVEL_BUILD_WINDOW=OFF -DKORVEL_BENCH=OFF
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+# The core's unit tests again under AddressSanitizer and UBSan, in the checked
+# tree; the client is already built, so this tree embeds it without rebuilding.
+test-sanitizers: checked-build
+	ctest --test-dir $(CHECKED_BUILD) --output-on-failure -j $(JOBS)
 
 # Every library is built with coverage so the fuzzer is guided through the
-# core, not only through the entry point. One tree serves both runs below.
-fuzz-build:
-	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DKORVEL_FUZZ=ON -DKORVEL_BUILD_CLIENT=OFF \
-	  -DKORVEL_BUILD_WINDOW=OFF -DKORVEL_BENCH=OFF \
-	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined"
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target korvel_fuzzers
+# core, not only through the entry point.
+checked-build:
+	CXX=clang++ cmake -S . -B $(CHECKED_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DKORVEL_SANITIZE=address,undefined -DKORVEL_FUZZ=ON \
+	  -DKORVEL_BUILD_CLIENT=OFF -DKORVEL_BUILD_WINDOW=OFF -DKORVEL_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link"
+	cmake --build $(CHECKED_BUILD) -j $(JOBS)
+
+fuzz-build: checked-build
 
 # A run sized for `make test`: FUZZ_SECONDS per target, JOBS targets at once.
 fuzz: fuzz-build
-	./scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
+	./scripts/run-fuzzers.sh $(CHECKED_BUILD) $(FUZZ_SECONDS) $(JOBS)
 
 # The long run, outside CI: SOAK_SECONDS per target.
 fuzz-soak: fuzz-build
-	./scripts/run-fuzzers.sh $(FUZZ_BUILD) $(SOAK_SECONDS) $(JOBS)
+	./scripts/run-fuzzers.sh $(CHECKED_BUILD) $(SOAK_SECONDS) $(JOBS)
 
 bench: build
 	$(BUILD)/src/bench/korvel_scheme_bench
 	./tools/bench/launch_compare.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) dist .angular
+	rm -rf $(BUILD) $(CHECKED_BUILD) dist .angular

@@ -151,16 +151,8 @@ async function openContext(browser: Browser, options: ClientOptions): Promise<Cl
   const context = await browser.newContext({
     ...(options.timeZone ? { timezoneId: options.timeZone } : {}),
     ...(options.camera && options.cameraAccess !== 'denied' ? { permissions: ['camera'] } : {}),
-    storageState: {
-      cookies: [],
-      origins: [
-        {
-          origin,
-          localStorage: Object.entries(options.storage ?? {}).map(([name, value]) => ({ name, value })),
-        },
-      ],
-    },
   });
+  if (options.storage) await seedLocalStorage(context, origin, options.storage);
   await context.route(
     (url) => url.origin === API_ORIGIN,
     async (route) => {
@@ -196,6 +188,7 @@ async function openContext(browser: Browser, options: ClientOptions): Promise<Cl
   const page = await context.newPage();
   const requests: Request[] = [];
   page.on('request', (request) => requests.push(request));
+  trackRequests(page);
   const waitForHarness = options.build === 'harness';
 
   return {
@@ -218,9 +211,65 @@ async function openContext(browser: Browser, options: ClientOptions): Promise<Cl
   };
 }
 
-/** Waits until the first screen is up: a page component rendered, and the harness handle when asked. */
+/**
+ * Local storage for a fresh context, set before the page's own scripts run on
+ * its first visit to `origin`. Playwright's `storageState` does the same by
+ * loading the origin in a page of its own first, which costs half a second per
+ * client. A cookie marks the origin as seeded, so a reload or a second tab
+ * keeps what the client itself stored since; the client never reads cookies,
+ * and its API calls go to another origin without credentials.
+ */
+async function seedLocalStorage(context: BrowserContext, origin: string, storage: Record<string, string>): Promise<void> {
+  const mark = `korvel_seeded_${new URL(origin).port}`;
+  await context.addInitScript({
+    content: `(() => {
+      if (location.origin !== ${JSON.stringify(origin)}) return;
+      const mark = ${JSON.stringify(mark)};
+      if (document.cookie.split('; ').includes(mark + '=1')) return;
+      for (const [name, value] of Object.entries(${JSON.stringify(storage)})) localStorage.setItem(name, value);
+      document.cookie = mark + '=1; path=/; SameSite=Strict';
+    })();`,
+  });
+}
+
+/** Requests a page has started and not yet seen end, for pages opened here. */
+const inFlight = new WeakMap<Page, Set<Request>>();
+
+function trackRequests(page: Page): void {
+  const pending = new Set<Request>();
+  inFlight.set(page, pending);
+  page.on('request', (request) => pending.add(request));
+  page.on('requestfinished', (request) => pending.delete(request));
+  page.on('requestfailed', (request) => pending.delete(request));
+}
+
+// How long a page must make no request before it counts as settled: the
+// client starts the next request (a list after the account, images after the
+// rows) well within this, even on a busy machine.
+const QUIET_MS = 250;
+
+/** Resolves once `page` has had no request in flight for QUIET_MS; network idle for pages not opened here. */
+async function quiet(page: Page): Promise<void> {
+  const pending = inFlight.get(page);
+  if (!pending) {
+    await page.waitForLoadState('networkidle');
+    return;
+  }
+  let quietSince = Date.now();
+  const deadline = Date.now() + 30_000;
+  while (Date.now() < deadline) {
+    if (pending.size > 0) quietSince = Date.now();
+    else if (Date.now() - quietSince >= QUIET_MS) return;
+    await new Promise((later) => setTimeout(later, 25));
+  }
+  throw new Error(`the page kept requests open for 30 s: ${[...pending].map((request) => request.url()).join(', ')}`);
+}
+
+/** Waits until the first screen is up: a page component rendered, the harness handle when asked, its requests done and its fonts loaded. */
 export async function settle(page: Page, harness = false): Promise<void> {
   await page.waitForFunction(() => document.querySelector('app-root')?.querySelector('h1') !== null);
   if (harness) await page.waitForFunction(() => 'korvelHarness' in window);
-  await page.waitForLoadState('networkidle');
+  await page.waitForLoadState('load');
+  await quiet(page);
+  await page.evaluate(() => document.fonts.ready.then(() => undefined));
 }
