@@ -118,12 +118,12 @@ export async function prescriptionPdf(input: PrescriptionPdfInput): Promise<Uint
   pdf.heading(t.medications);
   pdf.table({
     columns: [
-      { title: '#', width: 18 },
-      { title: t.medication, width: 120 },
+      { title: '#', width: 16 },
+      { title: t.medication, width: 118 },
       { title: t.dosage, width: 62 },
-      { title: t.frequency, width: 80 },
-      { title: t.duration, width: 58 },
-      { title: t.quantity, width: 52, align: 'right' },
+      { title: t.frequency, width: 78 },
+      { title: t.duration, width: 56 },
+      { title: t.quantity, width: 60, align: 'right' },
       { title: t.instructions, width: 110 },
     ],
     rows: prescription.items.map((item, index) => [
