@@ -238,12 +238,14 @@ export function seedConsultations(
   // Benchmarks: every generated patient has had one to five consultations, most with a prescription.
   const next = random(20261213);
   const doctorPool = [...doctors.values()].filter((doctor) => doctor.is_active && doctor.clinic === clinic);
+  const todayStarts = clinicInstant(today).getTime();
+  const weekStarts = clinicInstant(addDays(today, -7)).getTime();
   for (const patient of [...patients.values()].slice(demoPatients.length)) {
     const count = 1 + Math.floor(next() * 5);
     for (let turn = 0; turn < count; turn++) {
       const date = new Date(now.getTime() - Math.floor(next() * GENERATED_DAYS_BACK * DAY));
-      const age = now.getTime() - date.getTime();
-      const status: ConsultationStatus = age < DAY / 2 ? 'draft' : age < 7 * DAY ? 'completed' : 'validated';
+      const at = date.getTime();
+      const status: ConsultationStatus = at >= todayStarts ? 'draft' : at >= weekStarts ? 'completed' : 'validated';
       const doctor = patient.doctors[0] !== undefined && next() < 0.8 ? patient.doctors[0] : pick(next, doctorPool).id;
       const [chief_complaint, diagnosis, treatment_plan] = pick(next, GENERATED_TEXTS);
       const consultation = addConsultation(
