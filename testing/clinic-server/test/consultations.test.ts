@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import { apiCaller, harness, succeeded, type Harness } from './helpers.ts';
-import { clinicalLookups } from './clinical-fixtures.ts';
+import { assertScope, clinicalLookups } from './clinical-fixtures.ts';
 
 // A Wednesday, 10:30 in Dakar (UTC all year).
 const NOW = '2026-03-11T10:30:00Z';
@@ -47,15 +47,7 @@ describe('who sees which consultation', () => {
   ];
   for (const { label, record, seenBy, hiddenFrom } of cases) {
     it(`${label}: listed and read by ${seenBy.join(', ')}; neither for ${hiddenFrom.join(', ')}`, async () => {
-      const { id } = consultation(...record);
-      for (const username of seenBy) {
-        assert.ok((await seenIds(username)).includes(id), `${username} lists it`);
-        assert.equal((await call(username, 'GET', `/consultations/${id}/`)).statusCode, 200, `${username} reads it`);
-      }
-      for (const username of hiddenFrom) {
-        assert.ok(!(await seenIds(username)).includes(id), `${username} does not list it`);
-        assert.equal((await call(username, 'GET', `/consultations/${id}/`)).statusCode, 404, `${username} cannot read it`);
-      }
+      await assertScope(call, 'consultations', consultation(...record).id, seenBy, hiddenFrom);
     });
   }
 

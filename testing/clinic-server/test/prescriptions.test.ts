@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import { apiCaller, harness, succeeded, type Harness } from './helpers.ts';
-import { clinicalLookups } from './clinical-fixtures.ts';
+import { assertScope, clinicalLookups } from './clinical-fixtures.ts';
 import { pdfText } from './pdf-text.ts';
 
 // A Wednesday, 10:30 in Dakar (UTC all year).
@@ -30,10 +30,6 @@ const body = (fields: Record<string, unknown> = {}) => ({
   ...fields,
 });
 
-async function seenIds(username: string): Promise<number[]> {
-  return (await succeeded(call(username, 'GET', '/prescriptions/?page_size=1000'))).results.map((row: { id: number }) => row.id);
-}
-
 describe('who sees which prescription', () => {
   const cases: { label: string; record: [string, string, string]; seenBy: string[]; hiddenFrom: string[] }[] = [
     { label: "the demo doctor's own draft", record: ['Diop', 'doctor', 'draft'], seenBy: ['doctor', 'admin'], hiddenFrom: ['doctor2', 'mdiouf', 'docdesk'] },
@@ -43,15 +39,7 @@ describe('who sees which prescription', () => {
   ];
   for (const { label, record, seenBy, hiddenFrom } of cases) {
     it(`${label}: listed and read by ${seenBy.join(', ')}; neither for ${hiddenFrom.join(', ')}`, async () => {
-      const { id } = prescription(...record);
-      for (const username of seenBy) {
-        assert.ok((await seenIds(username)).includes(id), `${username} lists it`);
-        assert.equal((await call(username, 'GET', `/prescriptions/${id}/`)).statusCode, 200, `${username} reads it`);
-      }
-      for (const username of hiddenFrom) {
-        assert.ok(!(await seenIds(username)).includes(id), `${username} does not list it`);
-        assert.equal((await call(username, 'GET', `/prescriptions/${id}/`)).statusCode, 404, `${username} cannot read it`);
-      }
+      await assertScope(call, 'prescriptions', prescription(...record).id, seenBy, hiddenFrom);
     });
   }
 

@@ -14,10 +14,11 @@ import {
   patientDisplay,
   patientSearched,
   seesClinicalRecord,
+  type ClinicalRecord,
   type Consultation,
 } from '../consultations.ts';
 import { signedIn, type AppContext } from '../context.ts';
-import { forbidden, invalidField, notFound, refused, requiredField } from '../errors.ts';
+import { ApiFailure, forbidden, invalidField, notFound, refused, requiredField } from '../errors.ts';
 import { choiceParam, idParam, paginate, textParam } from '../paging.ts';
 import { bySearch, maySeePatient, nextId, pathId, requireRole } from '../rules.ts';
 import type { Account } from '../seed.ts';
@@ -38,47 +39,89 @@ export function patientOfBody(context: AppContext, account: Account, value: unkn
   return patient;
 }
 
-export async function consultationRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
-  const { store } = context;
+type ById = { Params: { id: string } };
 
-  const consultationRecord = (consultation: Consultation) => {
+/**
+ * How the consultation and prescription routes reach their records: which
+ * the account sees, the one of a path (404 when not seen), the one of a path
+ * open to a change (403 to anyone but its author or an administrator, then
+ * `lockedFailure` once it is locked), and the rows of a list with its
+ * `status`, `patient` and `search` filters.
+ */
+export function clinicalAccess<T extends ClinicalRecord & { id: number }>(
+  context: AppContext,
+  records: () => Map<number, T>,
+  statuses: readonly T['status'][],
+  lockedFailure: (record: T) => ApiFailure | null,
+) {
+  const { store } = context;
+  const sees = (account: Account, record: ClinicalRecord) =>
+    seesClinicalRecord(account, record, store.data.patients.get(record.patient), store.data.emergencyGrants);
+
+  const recordOf = (request: FastifyRequest<ById>): T => {
+    const account = signedIn(request);
+    requireRole(account, CLINICAL_ROLES);
+    const record = records().get(pathId(request.params.id));
+    if (!record || !sees(account, record)) throw notFound();
+    return record;
+  };
+
+  const changeableOf = (request: FastifyRequest<ById>): T => {
+    const record = recordOf(request);
+    if (!mayWriteClinicalRecord(signedIn(request), record)) throw forbidden();
+    const locked = lockedFailure(record);
+    if (locked !== null) throw locked;
+    return record;
+  };
+
+  const listed = (request: FastifyRequest): T[] => {
+    const account = signedIn(request);
+    requireRole(account, CLINICAL_ROLES);
+    const status = choiceParam(request, 'status', statuses);
+    const patient = idParam(request, 'patient');
+    const rows: T[] = [];
+    for (const record of records().values()) {
+      if (status !== null && record.status !== status) continue;
+      if (patient !== null && record.patient !== patient) continue;
+      if (sees(account, record)) rows.push(record);
+    }
+    return bySearch(rows, textParam(request, 'search'), (record) => patientSearched(store.data.patients.get(record.patient)));
+  };
+
+  /** The patient and the doctor as the answers show them. */
+  const people = (record: ClinicalRecord & { id: number }) => {
     const { patients, doctors, accounts } = store.data;
     return {
-      id: consultation.id,
-      patient: consultation.patient,
-      patient_display: patientDisplay(patients.get(consultation.patient)),
-      doctor: consultation.doctor,
-      doctor_display: doctorDisplay(doctors, accounts, consultation.doctor),
-      appointment: consultation.appointment,
-      date: consultation.date,
-      is_follow_up: consultation.is_follow_up,
-      chief_complaint: consultation.chief_complaint,
-      diagnosis: consultation.diagnosis,
-      treatment_plan: consultation.treatment_plan,
-      status: consultation.status,
-      created_at: consultation.created_at,
+      id: record.id,
+      patient: record.patient,
+      patient_display: patientDisplay(patients.get(record.patient)),
+      doctor: record.doctor,
+      doctor_display: doctorDisplay(doctors, accounts, record.doctor),
     };
   };
 
-  const sees = (account: Account, consultation: Consultation) =>
-    seesClinicalRecord(account, consultation, store.data.patients.get(consultation.patient), store.data.emergencyGrants);
+  return { sees, recordOf, changeableOf, listed, people };
+}
 
-  /** The consultation of the path; 404 when the account does not see it. */
-  const consultationOf = (request: FastifyRequest<{ Params: { id: string } }>): Consultation => {
-    const account = signedIn(request);
-    requireRole(account, CLINICAL_ROLES);
-    const consultation = store.data.consultations.get(pathId(request.params.id));
-    if (!consultation || !sees(account, consultation)) throw notFound();
-    return consultation;
-  };
+export async function consultationRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
+  const { store } = context;
 
-  /** The consultation of the path, open to a change: 403 to anyone but its author or an administrator, 400 once validated. */
-  const changeableOf = (request: FastifyRequest<{ Params: { id: string } }>): Consultation => {
-    const consultation = consultationOf(request);
-    if (!mayWriteClinicalRecord(signedIn(request), consultation)) throw forbidden();
-    if (consultation.status === 'validated') throw refused('consultation_locked');
-    return consultation;
-  };
+  const access = clinicalAccess(context, () => store.data.consultations, CONSULTATION_STATUSES, (consultation) =>
+    consultation.status === 'validated' ? refused('consultation_locked') : null,
+  );
+  const { recordOf: consultationOf, changeableOf } = access;
+
+  const consultationRecord = (consultation: Consultation) => ({
+    ...access.people(consultation),
+    appointment: consultation.appointment,
+    date: consultation.date,
+    is_follow_up: consultation.is_follow_up,
+    chief_complaint: consultation.chief_complaint,
+    diagnosis: consultation.diagnosis,
+    treatment_plan: consultation.treatment_plan,
+    status: consultation.status,
+    created_at: consultation.created_at,
+  });
 
   /** The body of a create or an update, checked in the order of the form; `current` is the consultation being edited. */
   const fieldsOf = (account: Account, body: Record<string, unknown>, current?: Consultation): ConsultationFields => {
@@ -101,17 +144,7 @@ export async function consultationRoutes(app: FastifyInstance, context: AppConte
   };
 
   app.get('/consultations/', async (request) => {
-    const account = signedIn(request);
-    requireRole(account, CLINICAL_ROLES);
-    const status = choiceParam(request, 'status', CONSULTATION_STATUSES);
-    const patient = idParam(request, 'patient');
-    let rows: Consultation[] = [];
-    for (const consultation of store.data.consultations.values()) {
-      if (status !== null && consultation.status !== status) continue;
-      if (patient !== null && consultation.patient !== patient) continue;
-      if (sees(account, consultation)) rows.push(consultation);
-    }
-    rows = bySearch(rows, textParam(request, 'search'), (consultation) => patientSearched(store.data.patients.get(consultation.patient)));
+    const rows = access.listed(request);
     // The latest encounter first; instants written by toISOString sort as text.
     rows.sort((a, b) => (a.date < b.date ? 1 : a.date > b.date ? -1 : b.id - a.id));
     const page = paginate(request, rows);

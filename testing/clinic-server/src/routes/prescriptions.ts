@@ -1,20 +1,11 @@
-import type { FastifyInstance, FastifyRequest } from 'fastify';
+import type { FastifyInstance } from 'fastify';
 import { bodyOf, optionalText, requiredChoice } from '../body.ts';
 import { clinicNow, clinicToday } from '../clinic-clock.ts';
-import {
-  CLINICAL_ROLES,
-  authorOf,
-  doctorDisplay,
-  mayWriteClinicalRecord,
-  patientDisplay,
-  patientSearched,
-  seesClinicalRecord,
-  type ClinicalRecord,
-} from '../consultations.ts';
+import { CLINICAL_ROLES, authorOf, doctorDisplay } from '../consultations.ts';
 import { signedIn, type AppContext } from '../context.ts';
 import { sendPdf } from '../downloads.ts';
-import { forbidden, invalidField, languageOf, notFound, refused, requiredField } from '../errors.ts';
-import { choiceParam, idParam, paginate, textParam } from '../paging.ts';
+import { forbidden, invalidField, languageOf, refused, requiredField } from '../errors.ts';
+import { paginate } from '../paging.ts';
 import { prescriptionPdf } from '../prescription-pdf.ts';
 import {
   LOCKED_PRESCRIPTION_STATUSES,
@@ -24,55 +15,34 @@ import {
   type ItemFields,
   type Prescription,
 } from '../prescriptions.ts';
-import { bySearch, nextId, pathId, requireRole } from '../rules.ts';
+import { nextId, requireRole } from '../rules.ts';
 import type { Account } from '../seed.ts';
-import { patientOfBody } from './consultations.ts';
+import { clinicalAccess, patientOfBody } from './consultations.ts';
 
 export async function prescriptionRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
   const { store } = context;
 
-  const prescriptionRecord = (prescription: Prescription) => {
-    const { patients, doctors, accounts } = store.data;
-    return {
-      id: prescription.id,
-      patient: prescription.patient,
-      patient_display: patientDisplay(patients.get(prescription.patient)),
-      doctor: prescription.doctor,
-      doctor_display: doctorDisplay(doctors, accounts, prescription.doctor),
-      consultation: prescription.consultation,
-      notes: prescription.notes,
-      items: prescription.items.map((item) => ({ ...item })),
-      status: prescription.status,
-      created_at: prescription.created_at,
-    };
-  };
+  const access = clinicalAccess(context, () => store.data.prescriptions, PRESCRIPTION_STATUSES, (prescription) =>
+    !LOCKED_PRESCRIPTION_STATUSES.has(prescription.status)
+      ? null
+      : refused(prescription.status === 'cancelled' ? 'prescription_cancelled_locked' : 'prescription_validated_locked'),
+  );
+  const { recordOf: prescriptionOf, changeableOf } = access;
 
-  const sees = (account: Account, record: ClinicalRecord) =>
-    seesClinicalRecord(account, record, store.data.patients.get(record.patient), store.data.emergencyGrants);
-
-  const prescriptionOf = (request: FastifyRequest<{ Params: { id: string } }>): Prescription => {
-    const account = signedIn(request);
-    requireRole(account, CLINICAL_ROLES);
-    const prescription = store.data.prescriptions.get(pathId(request.params.id));
-    if (!prescription || !sees(account, prescription)) throw notFound();
-    return prescription;
-  };
-
-  /** The prescription of the path, open to a change: 403 to anyone but its author or an administrator, 400 once finalized or cancelled. */
-  const changeableOf = (request: FastifyRequest<{ Params: { id: string } }>): Prescription => {
-    const prescription = prescriptionOf(request);
-    if (!mayWriteClinicalRecord(signedIn(request), prescription)) throw forbidden();
-    if (LOCKED_PRESCRIPTION_STATUSES.has(prescription.status)) {
-      throw refused(prescription.status === 'cancelled' ? 'prescription_cancelled_locked' : 'prescription_validated_locked');
-    }
-    return prescription;
-  };
+  const prescriptionRecord = (prescription: Prescription) => ({
+    ...access.people(prescription),
+    consultation: prescription.consultation,
+    notes: prescription.notes,
+    items: prescription.items.map((item) => ({ ...item })),
+    status: prescription.status,
+    created_at: prescription.created_at,
+  });
 
   /** A consultation of `patient` that the account sees. */
   const consultationOfBody = (account: Account, value: unknown, patient: number): number => {
     if (value === undefined || value === null || value === '') throw requiredField('consultation');
     const consultation = typeof value === 'number' ? store.data.consultations.get(value) : undefined;
-    if (!consultation || !sees(account, consultation)) throw invalidField('consultation', 'invalid_choice');
+    if (!consultation || !access.sees(account, consultation)) throw invalidField('consultation', 'invalid_choice');
     if (consultation.patient !== patient) throw invalidField('consultation', 'not_patients_consultation');
     return consultation.id;
   };
@@ -81,17 +51,7 @@ export async function prescriptionRoutes(app: FastifyInstance, context: AppConte
     items.map((item) => ({ id: ++store.data.prescriptionItemSequence.last, ...item }));
 
   app.get('/prescriptions/', async (request) => {
-    const account = signedIn(request);
-    requireRole(account, CLINICAL_ROLES);
-    const status = choiceParam(request, 'status', PRESCRIPTION_STATUSES);
-    const patient = idParam(request, 'patient');
-    let rows: Prescription[] = [];
-    for (const prescription of store.data.prescriptions.values()) {
-      if (status !== null && prescription.status !== status) continue;
-      if (patient !== null && prescription.patient !== patient) continue;
-      if (sees(account, prescription)) rows.push(prescription);
-    }
-    rows = bySearch(rows, textParam(request, 'search'), (prescription) => patientSearched(store.data.patients.get(prescription.patient)));
+    const rows = access.listed(request);
     rows.sort((a, b) => (a.created_at < b.created_at ? 1 : a.created_at > b.created_at ? -1 : b.id - a.id));
     const page = paginate(request, rows);
     return { ...page, results: page.results.map(prescriptionRecord) };
