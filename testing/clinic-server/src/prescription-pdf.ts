@@ -118,13 +118,13 @@ export async function prescriptionPdf(input: PrescriptionPdfInput): Promise<Uint
   pdf.heading(t.medications);
   pdf.table({
     columns: [
-      { title: '#', width: 16 },
-      { title: t.medication, width: 118 },
-      { title: t.dosage, width: 62 },
+      { title: '#', width: 26 },
+      { title: t.medication, width: 104 },
+      { title: t.dosage, width: 70 },
       { title: t.frequency, width: 78 },
-      { title: t.duration, width: 56 },
-      { title: t.quantity, width: 60, align: 'right' },
-      { title: t.instructions, width: 110 },
+      { title: t.duration, width: 58 },
+      { title: t.quantity, width: 58, align: 'right' },
+      { title: t.instructions, width: 106 },
     ],
     rows: prescription.items.map((item, index) => [
       String(index + 1),
