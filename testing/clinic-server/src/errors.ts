@@ -222,6 +222,10 @@ const MESSAGES = {
     fr: 'Motif, diagnostic et plan de traitement sont requis pour une consultation terminée.',
     en: 'A completed consultation needs its chief complaint, diagnosis and treatment plan.',
   },
+  consultation_has_prescriptions: {
+    fr: 'Cette consultation a des prescriptions : son patient ne peut plus changer.',
+    en: 'This consultation has prescriptions: its patient can no longer change.',
+  },
   not_patients_consultation: {
     fr: "Cette consultation n'est pas celle de ce patient.",
     en: "This consultation is not this patient's.",

@@ -150,6 +150,16 @@ describe('writing a consultation', () => {
     });
   }
 
+  it('keeps the patient of a consultation that has prescriptions, and lets one without any move', async () => {
+    const prescribed = consultation('Ndiaye', 'doctor', 'completed');
+    const texts = { chief_complaint: 'Palpitations', diagnosis: 'Extrasystoles', treatment_plan: 'Holter' };
+    const response = await call('doctor', 'PUT', `/consultations/${prescribed.id}/`, body({ ...texts, patient: patientId('Diop'), date: prescribed.date }));
+    assert.deepEqual([response.statusCode, response.json().field, response.json().code], [400, 'patient', 'consultation_has_prescriptions']);
+    assert.equal(data().consultations.get(prescribed.id)!.patient, patientId('Ndiaye'));
+    const bare = consultation('Mendy', 'doctor', 'draft');
+    assert.equal((await succeeded(call('doctor', 'PUT', `/consultations/${bare.id}/`, body({ patient: patientId('Diop') })))).patient, patientId('Diop'));
+  });
+
   it("answers 403 to a doctor changing a colleague's consultation", async () => {
     const { id } = consultation('Diop', 'mdiouf', 'validated');
     assert.equal((await call('doctor', 'PUT', `/consultations/${id}/`, body({ patient: patientId('Diop') }))).statusCode, 403);

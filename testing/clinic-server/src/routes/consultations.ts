@@ -167,6 +167,10 @@ export async function consultationRoutes(app: FastifyInstance, context: AppConte
     const account = signedIn(request);
     const consultation = changeableOf(request);
     const fields = fieldsOf(account, bodyOf(request), consultation);
+    // Its prescriptions are the patient's: the consultation cannot go to another one under them.
+    if (fields.patient !== consultation.patient && [...store.data.prescriptions.values()].some((prescription) => prescription.consultation === consultation.id)) {
+      throw invalidField('patient', 'consultation_has_prescriptions');
+    }
     // A completed consultation keeps what completing it needed.
     const missing = consultation.status === 'completed' ? missingText(fields) : null;
     if (missing !== null) throw invalidField(missing, 'text_required_to_complete');
