@@ -2,6 +2,7 @@
  * A patient's account statement as a PDF: the invoices billed to the patient
  * and the payments received, with the totals, in the request's language.
  */
+import { INVOICE_STATUS_TEXTS, PAYMENT_METHOD_TEXTS, PAYMENT_STATUS_TEXTS } from './billing-texts.ts';
 import type { Lang } from './errors.ts';
 import { invoiceStatus, invoiceTotals, type Invoice, type Payment } from './invoices.ts';
 import { PdfDocument } from './pdf/document.ts';
@@ -34,9 +35,6 @@ const TEXTS = {
     totalPaid: 'Total payé',
     balanceDue: 'Solde dû',
     cancelledNote: 'Les factures annulées ne comptent pas dans les totaux.',
-    invoiceStatus: { draft: 'Brouillon', issued: 'Émise', pending_payment: 'Paiement partiel', paid: 'Payée', cancelled: 'Annulée' },
-    paymentStatus: { pending: 'En attente', validated: 'Validé', refunded: 'Remboursé' },
-    paymentMethod: { cash: 'Espèces', mobile_money: 'Mobile money', card: 'Carte' },
   },
   en: {
     title: 'Account statement',
@@ -62,9 +60,6 @@ const TEXTS = {
     totalPaid: 'Total paid',
     balanceDue: 'Balance due',
     cancelledNote: 'Cancelled invoices do not count in the totals.',
-    invoiceStatus: { draft: 'Draft', issued: 'Issued', pending_payment: 'Partially paid', paid: 'Paid', cancelled: 'Cancelled' },
-    paymentStatus: { pending: 'Pending', validated: 'Completed', refunded: 'Refunded' },
-    paymentMethod: { cash: 'Cash', mobile_money: 'Mobile money', card: 'Card' },
   },
 } as const;
 
@@ -128,7 +123,7 @@ export async function statementPdf(input: StatementInput): Promise<Uint8Array> {
     rows: billed.map(({ invoice, totals, status }) => [
       invoice.number ?? '',
       formatDay(invoice.issue_date, lang),
-      t.invoiceStatus[status],
+      INVOICE_STATUS_TEXTS[lang][status],
       money(totals.total),
       money(totals.paid),
       money(totals.balance),
@@ -148,8 +143,8 @@ export async function statementPdf(input: StatementInput): Promise<Uint8Array> {
     rows: received.map((payment) => [
       formatDay(payment.date, lang),
       numbers.get(payment.invoice) ?? '',
-      t.paymentMethod[payment.method],
-      t.paymentStatus[payment.status],
+      PAYMENT_METHOD_TEXTS[lang][payment.method],
+      PAYMENT_STATUS_TEXTS[lang][payment.status],
       money(payment.amount),
     ]),
     empty: t.noPayments,
