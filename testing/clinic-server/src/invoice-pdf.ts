@@ -3,7 +3,7 @@
  * the VAT it includes, what is paid and what is owed. A draft prints as a
  * pro forma invoice, a cancelled one with "CANCELLED" across every page.
  */
-import { INVOICE_STATUS_TEXTS, PAYMENT_METHOD_TEXTS, PAYMENT_STATUS_TEXTS } from './billing-texts.ts';
+import { INVOICE_STATUS_TEXTS, paymentsTable } from './billing-print.ts';
 import type { Lang } from './errors.ts';
 import { invoiceStatus, invoiceTotals, lineTotal, patientDisplay, type Invoice, type Payment } from './invoices.ts';
 import type { Medication } from './medications.ts';
@@ -34,9 +34,6 @@ const TEXTS = {
     paid: 'Payé',
     balance: 'Reste dû',
     payments: 'Paiements',
-    date: 'Date',
-    method: 'Mode',
-    amount: 'Montant',
   },
   en: {
     invoice: 'Invoice',
@@ -59,9 +56,6 @@ const TEXTS = {
     paid: 'Paid',
     balance: 'Balance due',
     payments: 'Payments',
-    date: 'Date',
-    method: 'Method',
-    amount: 'Amount',
   },
 } as const;
 
@@ -139,20 +133,7 @@ export async function invoicePdf(input: InvoicePdfInput): Promise<Uint8Array> {
 
   if (payments.length > 0) {
     pdf.heading(t.payments);
-    pdf.table({
-      columns: [
-        { title: t.date, width: 90 },
-        { title: t.method, width: 110 },
-        { title: t.status, width: 100 },
-        { title: t.amount, width: 110, align: 'right' },
-      ],
-      rows: payments.map((payment) => [
-        formatDay(payment.date, lang),
-        PAYMENT_METHOD_TEXTS[lang][payment.method],
-        PAYMENT_STATUS_TEXTS[lang][payment.status],
-        money(payment.amount),
-      ]),
-    });
+    paymentsTable(pdf, { lang, payments, money });
   }
   if (status === 'cancelled') {
     pdf.paragraph(t.cancelledNote, { muted: true });

@@ -3,7 +3,7 @@
  * when, how, for which invoice, and what the invoice still owes. A refunded
  * payment's receipt carries "REFUNDED" across the page.
  */
-import { PAYMENT_METHOD_TEXTS, PAYMENT_STATUS_TEXTS } from './billing-texts.ts';
+import { PAYMENT_METHOD_TEXTS, PAYMENT_STATUS_TEXTS } from './billing-print.ts';
 import type { Lang } from './errors.ts';
 import { patientDisplay, type Invoice, type InvoiceTotals, type Payment } from './invoices.ts';
 import { PdfDocument } from './pdf/document.ts';

@@ -2,7 +2,7 @@
  * A patient's account statement as a PDF: the invoices billed to the patient
  * and the payments received, with the totals, in the request's language.
  */
-import { INVOICE_STATUS_TEXTS, PAYMENT_METHOD_TEXTS, PAYMENT_STATUS_TEXTS } from './billing-texts.ts';
+import { INVOICE_STATUS_TEXTS, paymentsTable } from './billing-print.ts';
 import type { Lang } from './errors.ts';
 import { invoiceStatus, invoiceTotals, type Invoice, type Payment } from './invoices.ts';
 import { PdfDocument } from './pdf/document.ts';
@@ -26,9 +26,6 @@ const TEXTS = {
     total: 'Total',
     paid: 'Payé',
     balance: 'Reste dû',
-    invoice: 'Facture',
-    method: 'Mode',
-    amount: 'Montant',
     noInvoices: 'Aucune facture.',
     noPayments: 'Aucun paiement.',
     totalInvoiced: 'Total facturé',
@@ -51,9 +48,6 @@ const TEXTS = {
     total: 'Total',
     paid: 'Paid',
     balance: 'Balance due',
-    invoice: 'Invoice',
-    method: 'Method',
-    amount: 'Amount',
     noInvoices: 'No invoices.',
     noPayments: 'No payments.',
     totalInvoiced: 'Total invoiced',
@@ -132,23 +126,7 @@ export async function statementPdf(input: StatementInput): Promise<Uint8Array> {
   });
 
   pdf.heading(t.payments);
-  pdf.table({
-    columns: [
-      { title: t.date, width: 90 },
-      { title: t.invoice, width: 110 },
-      { title: t.method, width: 100 },
-      { title: t.status, width: 90 },
-      { title: t.amount, width: 109, align: 'right' },
-    ],
-    rows: received.map((payment) => [
-      formatDay(payment.date, lang),
-      numbers.get(payment.invoice) ?? '',
-      PAYMENT_METHOD_TEXTS[lang][payment.method],
-      PAYMENT_STATUS_TEXTS[lang][payment.status],
-      money(payment.amount),
-    ]),
-    empty: t.noPayments,
-  });
+  paymentsTable(pdf, { lang, payments: received, money, invoiceNumbers: numbers, empty: t.noPayments });
 
   const sum = (key: 'total' | 'paid' | 'balance') => counted.reduce((total, { totals }) => total + totals[key], 0);
   pdf.totals([

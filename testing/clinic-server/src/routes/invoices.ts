@@ -60,6 +60,12 @@ export function seesInvoice(store: Store, account: Account, invoice: Invoice): b
   return maySeePatient(store.data.emergencyGrants, account, patient);
 }
 
+export function invoicePatient(store: Store, invoice: Invoice): Patient {
+  const patient = store.data.patients.get(invoice.patient);
+  if (!patient) throw new Error(`invoice ${invoice.id} has no patient`);
+  return patient;
+}
+
 /** 403 unless the account reads billing; a patient's account is let through, to its own invoices. */
 export function requireBillingReader(account: Account): void {
   if (!account.roles.includes('patient')) requireRole(account, BILLING_READ_ROLES);
@@ -90,11 +96,7 @@ function whole(value: unknown): number | null {
 export async function invoiceRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
   const { store } = context;
 
-  const patientOf = (invoice: Invoice): Patient => {
-    const patient = store.data.patients.get(invoice.patient);
-    if (!patient) throw new Error(`invoice ${invoice.id} has no patient`);
-    return patient;
-  };
+  const patientOf = (invoice: Invoice) => invoicePatient(store, invoice);
 
   const doctorName = (id: number | null): string | null => {
     const user = id === null ? undefined : store.account(store.data.doctors.get(id)?.user ?? NaN);

@@ -28,7 +28,7 @@ import { formatMoney } from '../pdf/format.ts';
 import { receiptPdf } from '../receipt-pdf.ts';
 import { bySearch, pathId, requireRole } from '../rules.ts';
 import type { Account, Role } from '../seed.ts';
-import { BILLING_READ_ROLES, seesInvoice } from './invoices.ts';
+import { BILLING_READ_ROLES, invoicePatient, seesInvoice } from './invoices.ts';
 
 const RECORD_ROLES: readonly Role[] = ['accountant', 'clinic_admin'];
 const REFUND_ROLES: readonly Role[] = ['clinic_admin'];
@@ -43,11 +43,7 @@ export async function paymentRoutes(app: FastifyInstance, context: AppContext): 
     return invoice;
   };
 
-  const patientOf = (invoice: Invoice) => {
-    const patient = store.data.patients.get(invoice.patient);
-    if (!patient) throw new Error(`invoice ${invoice.id} has no patient`);
-    return patient;
-  };
+  const patientOf = (invoice: Invoice) => invoicePatient(store, invoice);
 
   const record = (payment: Payment) => {
     const invoice = invoiceOf(payment);
