@@ -124,6 +124,23 @@ describe('issue and cancel', () => {
     assert.deepEqual([await stock('Paracétamol 500 mg'), await stock('Ibuprofène 400 mg')], [paracetamol, ibuprofen * 10]);
   });
 
+  it('takes from the batch that expires first, then the next, and gives each back its own', async () => {
+    const paracetamol = medication('Paracétamol 500 mg');
+    const batches = () =>
+      [...h.context.store.data.batches.values()]
+        .filter((batch) => batch.medication === paracetamol.id)
+        .sort((a, b) => a.expiry_date.localeCompare(b.expiry_date))
+        .map((batch) => batch.remaining);
+    const before = batches();
+    assert.deepEqual(before, [745, 800]);
+    const invoice = await issued([sold('Paracétamol 500 mg', 'unit', 1400)]);
+    assert.deepEqual(batches(), [0, 145]);
+    assert.equal(paracetamol.low_stock_alerted, true, 'under its minimum of 200');
+    await succeeded(call('admin', 'POST', `/billing/${invoice.id}/cancel/`, {}));
+    assert.deepEqual(batches(), before);
+    assert.equal(paracetamol.low_stock_alerted, false);
+  });
+
   it('refuses a short issue whole, naming each short medication and what is missing', async () => {
     const amlodipine = await stock('Amlodipine 5 mg');
     const paracetamol = await stock('Paracétamol 500 mg');
@@ -437,7 +454,7 @@ describe('the demo data', () => {
     assert.ok(draftToday.results.some((invoice: { lines: { medication: number | null }[] }) => invoice.lines.some((line) => line.medication !== null)));
   });
 
-  it('seed as many invoices as asked, the same on every start', async () => {
+  it('seed as many invoices as asked, each number given once', async () => {
     const big = await harness({ seedInvoices: 20_000 });
     try {
       const { invoices, payments } = big.context.store.data;
