@@ -13,8 +13,10 @@ import { consultationRoutes } from './routes/consultations.ts';
 import { departmentRoutes } from './routes/departments.ts';
 import { doctorRoutes } from './routes/doctors.ts';
 import { medicalRecordRoutes } from './routes/medical-records.ts';
+import { invoiceRoutes } from './routes/invoices.ts';
 import { mediaRoutes } from './routes/media.ts';
 import { patientRoutes } from './routes/patients.ts';
+import { paymentRoutes } from './routes/payments.ts';
 import { pharmacyRoutes } from './routes/pharmacy.ts';
 import { prescriptionRoutes } from './routes/prescriptions.ts';
 import { requestLogEntry, testControlRoutes } from './routes/test-controls.ts';
@@ -76,6 +78,8 @@ export async function buildApp(config: Config): Promise<{ app: FastifyInstance; 
       await consultationRoutes(api, context);
       await medicalRecordRoutes(api, context);
       await prescriptionRoutes(api, context);
+      await invoiceRoutes(api, context);
+      await paymentRoutes(api, context);
     },
     { prefix: API_PREFIX },
   );

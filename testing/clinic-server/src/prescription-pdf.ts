@@ -101,9 +101,9 @@ export async function prescriptionPdf(input: PrescriptionPdfInput): Promise<Uint
     metadataTitle: `${t.title} ${patient.patient_number}`,
     day: input.day,
     footer: `${input.clinic.name} · ${patient.patient_number}`,
-    mark: marked === null ? undefined : t.marks[marked],
   });
 
+  if (marked !== null) pdf.stamp(t.marks[marked]);
   pdf.heading(`${patient.first_name} ${patient.last_name}`, 1);
   if (marked !== null) pdf.paragraph(t.warnings[marked], { bold: true });
   pdf.keyValues([

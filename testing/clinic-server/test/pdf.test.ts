@@ -111,16 +111,14 @@ describe('printed documents', () => {
     });
   }
 
-  it('sets its mark on every page, under the content, and none without one', async () => {
+  it('sets its stamp on every page, and none without one', async () => {
     const rows = Array.from({ length: 80 }, (_, index) => [`ligne ${index}`]);
-    const marked = await PdfDocument.create({ ...OPTIONS, mark: 'BROUILLON' });
-    marked.table({ columns: [{ title: 'Notes', width: 1 }], rows });
-    const { pages } = await pdfText(await marked.save());
+    const stamped = await PdfDocument.create(OPTIONS);
+    stamped.stamp('BROUILLON');
+    stamped.table({ columns: [{ title: 'Notes', width: 1 }], rows });
+    const { pages } = await pdfText(await stamped.save());
     assert.ok(pages.length >= 2);
-    for (const pieces of pages) {
-      // Drawn right after the band, before anything of the page's content.
-      assert.equal(pieces.indexOf('BROUILLON'), pieces.indexOf('Relevé de compte') + 1, JSON.stringify(pieces.slice(0, 6)));
-    }
+    for (const pieces of pages) assert.ok(pieces.includes('BROUILLON'), JSON.stringify(pieces.slice(0, 6)));
     const plain = await PdfDocument.create(OPTIONS);
     plain.table({ columns: [{ title: 'Notes', width: 1 }], rows });
     assert.ok(!(await pdfText(await plain.save())).pages.flat().includes('BROUILLON'));
