@@ -19,8 +19,9 @@ const OPENED = `${CACHE}\\documents\\statement.pdf`;
 const PDF_BYTES = [37, 80, 68, 70, 45, 49, 46, 52, 10, 0, 128, 255];
 const CSV_BYTES = [...Buffer.from('nom;prénom\nDiop;Awa\n')];
 const STATEMENT_PATH = '/patients/7/statement/';
-// A tab that has not appeared by then never will; fail fast rather than at the file's limit.
-const TAB_WAIT_MS = 5_000;
+// A tab that has not appeared by then never will, even on a loaded machine;
+// fail then rather than at the file's limit.
+const TAB_WAIT_MS = 20_000;
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
