@@ -134,6 +134,9 @@ export function invoicePdfName(invoice: Pick<Invoice, 'number'>): string | undef
   return invoice.number ? `${invoice.number}.pdf` : undefined;
 }
 
+/** How much of the catalogue the invoice dialog offers: the first page of active medications. */
+export const INVOICE_CATALOGUE_SIZE = 200;
+
 // ---- The form's model ----
 
 export function emptyLine(): LineModel {
@@ -223,7 +226,8 @@ export function scanMedication(lines: readonly LineModel[], medication: Medicati
 export function stockHint(medication: Medication): string {
   const formatted = formatStock(medication, medication.current_stock);
   const bare = !isPackaged(medication) || medication.current_stock <= 0;
-  return translate('billing.stockAvailable', { stock: bare ? `${formatted} ${medication.unit}` : formatted, unit: '' });
+  // The unit is already in the stock text; the sentence's own place for it stays empty.
+  return translate('billing.stockAvailable', { stock: bare ? `${formatted} ${medication.unit}` : formatted, unit: '' }).trimEnd();
 }
 
 // ---- The estimate of a new invoice ----
