@@ -73,7 +73,7 @@ export interface InvoiceModel {
   lines: LineModel[];
 }
 
-/** What create and update send; update replaces the whole invoice, lines included. */
+/** What create and update send; update replaces the whole invoice, lines included, each without what the server computes. */
 export interface InvoiceBody {
   patient: number;
   doctor: number | null;
@@ -164,7 +164,13 @@ export function invoiceBody(model: InvoiceModel): InvoiceBody {
     patient: model.patient!,
     doctor: model.doctor,
     issue_date: toIsoDate(model.issue_date!),
-    lines: model.lines.map(({ id: _id, line_total: _total, stock_quantity: _stock, ...line }) => line),
+    lines: model.lines.map((line) => ({
+      description: line.description,
+      quantity: line.quantity,
+      unit_price: line.unit_price,
+      medication: line.medication,
+      sale_unit: line.sale_unit,
+    })),
   };
 }
 

@@ -1,4 +1,4 @@
-import { ChangeDetectionStrategy, Component, DestroyRef, ElementRef, computed, inject, signal } from '@angular/core';
+import { ChangeDetectionStrategy, Component, ElementRef, computed, inject, signal } from '@angular/core';
 import { FormField, applyEach, applyWhen, disabled, form, min, required } from '@angular/forms/signals';
 import { MatButtonModule } from '@angular/material/button';
 import { MatDatepickerModule } from '@angular/material/datepicker';
@@ -196,17 +196,15 @@ export class InvoiceForm {
   protected readonly stockHint = stockHint;
 
   constructor() {
-    // Escape and a click beside the dialog close it as the close button does.
+    // Escape and a click beside the dialog close it as its close button does,
+    // so that an invoice saved or moved before the user left reloads the list.
     this.dialogRef.disableClose = true;
-    const subscriptions = [
-      this.dialogRef.backdropClick?.().subscribe(() => this.close()),
-      this.dialogRef.keydownEvents?.().subscribe((event) => {
-        if (event.key === 'Escape') {
-          this.close();
-        }
-      }),
-    ];
-    inject(DestroyRef).onDestroy(() => subscriptions.forEach((subscription) => subscription?.unsubscribe()));
+    this.dialogRef.keydownEvents().subscribe((event) => {
+      if (event.key === 'Escape') {
+        this.close();
+      }
+    });
+    this.dialogRef.backdropClick().subscribe(() => this.close());
   }
 
   medicationFor(line: Pick<LineModel, 'medication'>): Medication | undefined {
