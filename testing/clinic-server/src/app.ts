@@ -11,8 +11,10 @@ import { authRoutes } from './routes/auth.ts';
 import { clinicRoutes } from './routes/clinic.ts';
 import { departmentRoutes } from './routes/departments.ts';
 import { doctorRoutes } from './routes/doctors.ts';
+import { invoiceRoutes } from './routes/invoices.ts';
 import { mediaRoutes } from './routes/media.ts';
 import { patientRoutes } from './routes/patients.ts';
+import { paymentRoutes } from './routes/payments.ts';
 import { pharmacyRoutes } from './routes/pharmacy.ts';
 import { requestLogEntry, testControlRoutes } from './routes/test-controls.ts';
 import { visitorRoutes } from './routes/visitors.ts';
@@ -70,6 +72,8 @@ export async function buildApp(config: Config): Promise<{ app: FastifyInstance; 
       await pharmacyRoutes(api, context);
       await appointmentRoutes(api, context);
       await visitorRoutes(api, context);
+      await invoiceRoutes(api, context);
+      await paymentRoutes(api, context);
     },
     { prefix: API_PREFIX },
   );

@@ -18,6 +18,8 @@ export interface Config {
   seedAppointments: number;
   /** Visitor-log entries to seed at least: 0 for the demo ones only; 10000 for benchmarks. */
   seedVisits: number;
+  /** Invoices to seed at least: 0 for the demo ones only; 20000 for benchmarks. */
+  seedInvoices: number;
 }
 
 export const DEFAULT_PORT = 8000;
@@ -72,5 +74,6 @@ export function loadConfig(env: NodeJS.ProcessEnv = process.env): Config {
     seedMedications: count(env, 'SEED_MEDICATIONS'),
     seedAppointments: count(env, 'SEED_APPOINTMENTS'),
     seedVisits: count(env, 'SEED_VISITS'),
+    seedInvoices: count(env, 'SEED_INVOICES'),
   };
 }

@@ -198,6 +198,65 @@ const MESSAGES = {
     fr: 'La sortie de ce visiteur est déjà enregistrée.',
     en: 'This visitor has already checked out.',
   },
+  unknown_patient: { fr: 'Aucun patient de la clinique ne porte cet identifiant.', en: 'No patient of the clinic has this identifier.' },
+  unknown_doctor: { fr: 'Aucun médecin de la clinique ne porte cet identifiant.', en: 'No doctor of the clinic has this identifier.' },
+  unknown_invoice: { fr: 'Aucune facture de la clinique ne porte cet identifiant.', en: 'No invoice of the clinic has this identifier.' },
+  lines_required: { fr: 'Ajoutez au moins une ligne à la facture.', en: 'Add at least one line to the invoice.' },
+  line_invalid: { fr: 'Ligne {line} : ligne mal formée.', en: 'Line {line}: malformed line.' },
+  line_description_required: { fr: 'Ligne {line} : description requise.', en: 'Line {line}: description is required.' },
+  line_quantity_invalid: {
+    fr: 'Ligne {line} : la quantité doit être un nombre entier, au moins 1.',
+    en: 'Line {line}: the quantity must be a whole number, at least 1.',
+  },
+  line_price_invalid: {
+    fr: 'Ligne {line} : prix unitaire invalide (positif ou nul, deux décimales au plus).',
+    en: 'Line {line}: invalid unit price (zero or more, at most two decimals).',
+  },
+  line_unknown_medication: {
+    fr: 'Ligne {line} : aucun médicament de la clinique ne porte cet identifiant.',
+    en: 'Line {line}: no medication of the clinic has this identifier.',
+  },
+  line_medication_archived: {
+    fr: 'Ligne {line} : « {name} » est archivé et ne peut pas être vendu.',
+    en: 'Line {line}: “{name}” is archived and cannot be sold.',
+  },
+  line_not_packaged: {
+    fr: "Ligne {line} : « {name} » n'a pas de conditionnement, vendez-le par {unit}.",
+    en: 'Line {line}: “{name}” has no packs, sell it per {unit}.',
+  },
+  line_no_unit_sale: {
+    fr: 'Ligne {line} : « {name} » se vend par {pack} uniquement.',
+    en: 'Line {line}: “{name}” is sold per {pack} only.',
+  },
+  invoice_not_draft: { fr: 'Seule une facture en brouillon peut être émise.', en: 'Only a draft invoice can be issued.' },
+  invoice_no_lines: { fr: "Une facture sans ligne ne peut pas être émise.", en: 'An invoice without lines cannot be issued.' },
+  insufficient_stock: { fr: 'Stock insuffisant : {items}.', en: 'Not enough stock: {items}.' },
+  stock_shortage: { fr: '{name} — manque : {missing} {unit}', en: '{name} — missing: {missing} {unit}' },
+  invoice_locked: {
+    fr: 'Cette facture est payée ou annulée : elle ne peut plus changer.',
+    en: 'This invoice is paid or cancelled: it can no longer change.',
+  },
+  total_below_paid: {
+    fr: 'Le nouveau total ({total}) est inférieur au montant déjà payé ({paid}).',
+    en: 'The new total ({total}) is below the amount already paid ({paid}).',
+  },
+  payment_invoice_draft: {
+    fr: "Une facture en brouillon ne reçoit pas de paiement : émettez-la d'abord.",
+    en: 'A draft invoice cannot receive payments: issue it first.',
+  },
+  payment_invoice_locked: {
+    fr: 'Cette facture est payée ou annulée : elle ne reçoit plus de paiement.',
+    en: 'This invoice is paid or cancelled: it can no longer receive payments.',
+  },
+  amount_not_positive: { fr: 'Le montant doit être positif.', en: 'The amount must be positive.' },
+  amount_above_balance: {
+    fr: 'Le montant dépasse le reste dû ({balance}).',
+    en: 'The amount is more than the balance due ({balance}).',
+  },
+  refund_not_validated: {
+    fr: 'Seul un paiement validé peut être remboursé.',
+    en: 'Only a completed payment can be refunded.',
+  },
   permission_denied: {
     fr: "Vous n'avez pas la permission d'effectuer cette action.",
     en: 'You do not have permission to perform this action.',
@@ -221,14 +280,19 @@ export function languageOf(request: FastifyRequest): Lang {
   return first?.trim().toLowerCase().startsWith('fr') ? 'fr' : 'en';
 }
 
-/** Values for a text's placeholders, by name. */
-export type MessageParams = Readonly<Record<string, string | number>>;
+/**
+ * Values for a text's placeholders, by name. A value that is itself worded
+ * in the reader's language (an amount, a list of texts) is a function of it.
+ */
+export type MessageParams = Readonly<Record<string, string | number | ((lang: Lang) => string)>>;
 
 /** The text in `lang`, each `{name}` replaced by its value; a placeholder without one stays as written. */
 export function translate(code: MessageCode, lang: Lang, params: MessageParams = {}): string {
-  return MESSAGES[code][lang].replace(/\{(\w+)\}/g, (placeholder, name: string) =>
-    Object.hasOwn(params, name) ? String(params[name]) : placeholder,
-  );
+  return MESSAGES[code][lang].replace(/\{(\w+)\}/g, (placeholder, name: string) => {
+    if (!Object.hasOwn(params, name)) return placeholder;
+    const value = params[name]!;
+    return typeof value === 'function' ? value(lang) : String(value);
+  });
 }
 
 /**

@@ -28,6 +28,10 @@ export const PORTAL_CALLS: ReadonlySet<string> = new Set([
   'POST /accounts/me/photo/',
   'DELETE /accounts/me/photo/',
   'POST /accounts/me/password/',
+  // The patient's own invoices and their PDFs.
+  'GET /billing/',
+  'GET /billing/:id/',
+  'GET /billing/:id/pdf/',
 ]);
 
 export function callName(method: string, url: string, prefix: string): string {

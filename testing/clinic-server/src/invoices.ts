@@ -56,6 +56,15 @@ export interface Invoice {
   /** Ten-thousandths: the clinic's VAT rate when the invoice was made, 0 while its VAT is off. */
   vat_rate: number;
   lines: InvoiceLine[];
+  /** What its issue took out of the pharmacy's batches, given back as it was taken when it is cancelled. */
+  stock_taken: StockTake[];
+}
+
+/** Base units of a medication taken out of one batch. */
+export interface StockTake {
+  medication: number;
+  batch: number;
+  units: number;
 }
 
 export interface Payment {
@@ -202,13 +211,20 @@ export function invoiceStatus(invoice: Invoice, totals: InvoiceTotals): InvoiceS
   return totals.paid > 0 ? 'pending_payment' : 'issued';
 }
 
-/** Status and totals of an invoice, read from the payments of `data`. */
-export function invoiceState(data: InvoiceData, invoice: Invoice): InvoiceTotals & { status: InvoiceStatus } {
-  const totals = invoiceTotals(invoice, data.payments.values());
+/**
+ * Status and totals of an invoice, read from `payments` (those of `data`
+ * unless given: a list over thousands of invoices hands each its own).
+ */
+export function invoiceState(
+  data: InvoiceData,
+  invoice: Invoice,
+  payments: Iterable<Payment> = data.payments.values(),
+): InvoiceTotals & { status: InvoiceStatus } {
+  const totals = invoiceTotals(invoice, payments);
   return { ...totals, status: invoiceStatus(invoice, totals) };
 }
 
-function makeLine(data: InvoiceData, input: LineInput): InvoiceLine {
+export function makeLine(data: InvoiceData, input: LineInput): InvoiceLine {
   const description = input.description.trim();
   if (description === '') throw new RangeError('an invoice line needs a description');
   if (!Number.isSafeInteger(input.quantity) || input.quantity < 1) throw new RangeError(`bad quantity ${input.quantity}`);
@@ -248,6 +264,7 @@ export function createDraft(data: InvoiceData, input: NewInvoice): Invoice {
     currency: input.clinic.currency,
     vat_rate: clinicVatRate(input.clinic),
     lines: [],
+    stock_taken: [],
   };
   invoice.lines = input.lines.map((line) => makeLine(data, line));
   data.invoices.set(id, invoice);
@@ -350,8 +367,13 @@ export function patientDisplay(patient: { first_name: string; last_name: string;
   return `${name} (${patient.patient_number})`;
 }
 
-export function invoiceRecord(data: InvoiceData, invoice: Invoice, patient: Parameters<typeof patientDisplay>[0]): InvoiceRecord {
-  const state = invoiceState(data, invoice);
+export function invoiceRecord(
+  data: InvoiceData,
+  invoice: Invoice,
+  patient: Parameters<typeof patientDisplay>[0],
+  payments?: Iterable<Payment>,
+): InvoiceRecord {
+  const state = invoiceState(data, invoice, payments);
   return {
     id: invoice.id,
     number: invoice.number,

@@ -201,8 +201,9 @@ export function applySplit(medication: Medication, batches: Iterable<StockBatch>
 /**
  * The whole split of a medication: its record, stock and batches
  * (`applySplit`), the invoice lines that sold its former unit, which now
- * sell as many packs, so that cancelling one later puts back the right
- * number of new units, and the record of the split.
+ * sell as many packs, and what their issue took out of the batches, so that
+ * cancelling one later puts back the right number of new units, and the
+ * record of the split.
  */
 export function splitMedication(
   data: MedicationData & { invoices: Map<number, Invoice> },
@@ -217,6 +218,10 @@ export function splitMedication(
       if (line.medication !== medication.id || line.sale_unit !== 'unit') continue;
       line.sale_unit = 'pack';
       line.units_per_item = split.units_per_pack;
+    }
+    // What an issue took is counted in the former units too.
+    for (const take of invoice.stock_taken) {
+      if (take.medication === medication.id) take.units *= split.units_per_pack;
     }
   }
   data.medicationSplits.push({ medication: medication.id, units_per_pack: split.units_per_pack, former_unit, unit: split.unit, ...by });

@@ -39,7 +39,10 @@ type DemoBatch = [
   received_in: ReceivedIn,
   unit_cost: number,
   supplier: string,
-  /** Base units still in stock; the whole receipt when left out. */
+  /**
+   * Base units in stock before the demo invoices are issued (they sell some);
+   * the whole receipt when left out.
+   */
   remaining?: number,
 ];
 
@@ -77,7 +80,7 @@ const DEMO_MEDICATIONS: DemoMedication[] = [
     min: 200,
     max: 4000,
     batches: [
-      ['PA2409', '2026-01-12', '2028-08-31', 60, 'pack', 380, LABOREX, 745],
+      ['PA2409', '2026-01-12', '2028-08-31', 60, 'pack', 380, LABOREX, 815],
       ['PA2502', '2026-04-03', '2029-01-31', 40, 'pack', 390, PNA],
     ],
   },
@@ -90,7 +93,7 @@ const DEMO_MEDICATIONS: DemoMedication[] = [
     allow_unit_sale: false,
     min: 120,
     max: 1200,
-    batches: [['AMX-2291', '2026-02-20', '2027-11-30', 30, 'pack', 480, SODIPHARM, 312]],
+    batches: [['AMX-2291', '2026-02-20', '2027-11-30', 30, 'pack', 480, SODIPHARM, 324]],
   },
   {
     name: 'Artéméther/Luméfantrine 20/120 mg',
@@ -136,7 +139,7 @@ const DEMO_MEDICATIONS: DemoMedication[] = [
     packaging: null,
     min: 100,
     max: null,
-    batches: [['SRO-0931', '2026-01-30', '2028-12-31', 500, 'unit', 90, PNA, 430]],
+    batches: [['SRO-0931', '2026-01-30', '2028-12-31', 500, 'unit', 90, PNA, 435]],
   },
   {
     name: 'Sérum glucosé 5 % 500 ml',
@@ -168,7 +171,7 @@ const DEMO_MEDICATIONS: DemoMedication[] = [
     packaging: null,
     min: 10,
     max: 120,
-    batches: [['IBU-4410', '2026-02-27', '2028-10-31', 36, 'unit', 650, LABOREX, 31]],
+    batches: [['IBU-4410', '2026-02-27', '2028-10-31', 36, 'unit', 650, LABOREX, 33]],
   },
   {
     name: 'Cotrimoxazole 480 mg',
@@ -188,7 +191,7 @@ const DEMO_MEDICATIONS: DemoMedication[] = [
     packaging: ['boîte', 30, 250],
     min: 180,
     max: 1500,
-    batches: [['FAF-2231', '2026-03-01', '2028-01-31', 20, 'pack', 180, PNA, 520]],
+    batches: [['FAF-2231', '2026-03-01', '2028-01-31', 20, 'pack', 180, PNA, 580]],
   },
   {
     name: 'Quinine 300 mg injectable',
@@ -218,7 +221,7 @@ const DEMO_MEDICATIONS: DemoMedication[] = [
     packaging: ['boîte', 30, 800],
     min: 180,
     max: 1800,
-    batches: [['MET-3345', '2026-01-22', '2028-04-30', 25, 'pack', 600, LABOREX, 690]],
+    batches: [['MET-3345', '2026-01-22', '2028-04-30', 25, 'pack', 600, LABOREX, 720]],
   },
   {
     name: 'Amlodipine 5 mg',
@@ -250,7 +253,7 @@ const DEMO_MEDICATIONS: DemoMedication[] = [
     packaging: ['boîte', 5, 1100],
     min: 0,
     max: null,
-    batches: [['DCF-612', '2026-03-27', '2028-02-29', 8, 'pack', 850, COPHARMED, 23]],
+    batches: [['DCF-612', '2026-03-27', '2028-02-29', 8, 'pack', 850, COPHARMED, 28]],
   },
   {
     name: 'Gentamicine 80 mg injectable',

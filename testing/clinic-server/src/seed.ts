@@ -84,6 +84,8 @@ export interface SeedOptions {
   appointmentCount?: number;
   /** At least this many visitor-log entries, laid around the clinic clock's day (benchmarks). */
   visitCount?: number;
+  /** At least this many invoices, with their payments, over the two years before the clinic clock's day (benchmarks). */
+  invoiceCount?: number;
 }
 
 export const DEMO_CLINIC_ID = 1;
@@ -165,6 +167,8 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
   const patientData = seedPatients(clinic.id, accounts, options.patientCount);
   const medicalRecords = new Map<number, MedicalRecord>();
   for (const patient of patientData.patients.values()) openMedicalRecord(medicalRecords, patient);
+  // Before the invoices, which sell from its stock.
+  const medicationData = seedMedications(clinic.id, options.medicationCount);
   return {
     clinics: new Map([[clinic.id, clinic]]),
     accounts,
@@ -172,8 +176,8 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
     ...doctorData,
     medicalRecords,
     ...patientData,
-    ...seedInvoices(clinic, [...patientData.patients.keys()]),
-    ...seedMedications(clinic.id, options.medicationCount),
+    ...medicationData,
+    ...seedInvoices(clinic, [...patientData.patients.keys()], medicationData, { today: clinicToday(), count: options.invoiceCount }),
     // Dated from the clinic clock, which a reset sets before seeding.
     ...seedAppointments(clinic.id, accounts, doctorData, patientData.patients, {
       today: clinicToday(),

@@ -2,6 +2,7 @@
  * A patient's account statement as a PDF: the invoices billed to the patient
  * and the payments received, with the totals, in the request's language.
  */
+import { INVOICE_STATUS_TEXTS, paymentsTable } from './billing-print.ts';
 import type { Lang } from './errors.ts';
 import { invoiceStatus, invoiceTotals, type Invoice, type Payment } from './invoices.ts';
 import { PdfDocument } from './pdf/document.ts';
@@ -25,18 +26,12 @@ const TEXTS = {
     total: 'Total',
     paid: 'Payé',
     balance: 'Reste dû',
-    invoice: 'Facture',
-    method: 'Mode',
-    amount: 'Montant',
     noInvoices: 'Aucune facture.',
     noPayments: 'Aucun paiement.',
     totalInvoiced: 'Total facturé',
     totalPaid: 'Total payé',
     balanceDue: 'Solde dû',
     cancelledNote: 'Les factures annulées ne comptent pas dans les totaux.',
-    invoiceStatus: { draft: 'Brouillon', issued: 'Émise', pending_payment: 'Paiement partiel', paid: 'Payée', cancelled: 'Annulée' },
-    paymentStatus: { pending: 'En attente', validated: 'Validé', refunded: 'Remboursé' },
-    paymentMethod: { cash: 'Espèces', mobile_money: 'Mobile money', card: 'Carte' },
   },
   en: {
     title: 'Account statement',
@@ -53,18 +48,12 @@ const TEXTS = {
     total: 'Total',
     paid: 'Paid',
     balance: 'Balance due',
-    invoice: 'Invoice',
-    method: 'Method',
-    amount: 'Amount',
     noInvoices: 'No invoices.',
     noPayments: 'No payments.',
     totalInvoiced: 'Total invoiced',
     totalPaid: 'Total paid',
     balanceDue: 'Balance due',
     cancelledNote: 'Cancelled invoices do not count in the totals.',
-    invoiceStatus: { draft: 'Draft', issued: 'Issued', pending_payment: 'Partially paid', paid: 'Paid', cancelled: 'Cancelled' },
-    paymentStatus: { pending: 'Pending', validated: 'Completed', refunded: 'Refunded' },
-    paymentMethod: { cash: 'Cash', mobile_money: 'Mobile money', card: 'Card' },
   },
 } as const;
 
@@ -128,7 +117,7 @@ export async function statementPdf(input: StatementInput): Promise<Uint8Array> {
     rows: billed.map(({ invoice, totals, status }) => [
       invoice.number ?? '',
       formatDay(invoice.issue_date, lang),
-      t.invoiceStatus[status],
+      INVOICE_STATUS_TEXTS[lang][status],
       money(totals.total),
       money(totals.paid),
       money(totals.balance),
@@ -137,23 +126,7 @@ export async function statementPdf(input: StatementInput): Promise<Uint8Array> {
   });
 
   pdf.heading(t.payments);
-  pdf.table({
-    columns: [
-      { title: t.date, width: 90 },
-      { title: t.invoice, width: 110 },
-      { title: t.method, width: 100 },
-      { title: t.status, width: 90 },
-      { title: t.amount, width: 109, align: 'right' },
-    ],
-    rows: received.map((payment) => [
-      formatDay(payment.date, lang),
-      numbers.get(payment.invoice) ?? '',
-      t.paymentMethod[payment.method],
-      t.paymentStatus[payment.status],
-      money(payment.amount),
-    ]),
-    empty: t.noPayments,
-  });
+  paymentsTable(pdf, { lang, payments: received, money, invoiceNumbers: numbers, empty: t.noPayments });
 
   const sum = (key: 'total' | 'paid' | 'balance') => counted.reduce((total, { totals }) => total + totals[key], 0);
   pdf.totals([

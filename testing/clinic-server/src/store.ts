@@ -68,6 +68,7 @@ export class Store {
       medicationCount: this.config.seedMedications,
       appointmentCount: this.config.seedAppointments,
       visitCount: this.config.seedVisits,
+      invoiceCount: this.config.seedInvoices,
     });
     this.issuedRefresh.clear();
     this.blacklist.clear();

@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
-import { beforeEach, describe, it } from 'node:test';
+import { afterEach, beforeEach, describe, it } from 'node:test';
+import { pinClinicClock, resetClinicClock } from '../src/clinic-clock.ts';
 import {
   addLinesToDraft,
   createDraft,
@@ -173,9 +174,12 @@ describe('numbers and drafts', () => {
   let data: SeedData;
   let clinic: Clinic;
   beforeEach(() => {
+    // Another year than the numbers below: the invoices seeded on the clinic's day take numbers of its year.
+    pinClinicClock(new Date('2028-03-01T10:00:00Z'));
     data = seed('unused');
     clinic = data.clinics.get(1)!;
   });
+  afterEach(() => resetClinicClock());
   const patientNamed = (last_name: string) => [...data.patients.values()].find((patient) => patient.last_name === last_name)!;
   const draftsOf = (patient: number) => [...data.invoices.values()].filter((invoice) => invoice.patient === patient && invoice.stage === 'draft');
   const labLine: LineInput = { kind: 'lab_test', description: 'Glycémie à jeun', quantity: 1, unit_price: 380000 };

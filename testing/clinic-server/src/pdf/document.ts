@@ -16,7 +16,7 @@
  */
 import { readFileSync } from 'node:fs';
 import fontkit from '@pdf-lib/fontkit';
-import { PDFDocument, rgb, type PDFFont, type PDFImage, type PDFPage, type RGB } from 'pdf-lib';
+import { PDFDocument, degrees, rgb, type PDFFont, type PDFImage, type PDFPage, type RGB } from 'pdf-lib';
 import type { Lang } from '../errors.ts';
 import { formatDay, localeOf } from './format.ts';
 import { wrapText } from './wrap.ts';
@@ -41,6 +41,7 @@ const BAND = rgb(0.059, 0.239, 0.369); // the frame's "ocean" colour
 const BAND_SOFT = rgb(0.85, 0.92, 0.97);
 const HEADER_FILL = rgb(0.945, 0.961, 0.976);
 const WHITE = rgb(1, 1, 1);
+const STAMP = rgb(0.75, 0.11, 0.11);
 
 /** Stands in for a character the font has no glyph for. */
 const MISSING = '\uFFFD';
@@ -100,6 +101,7 @@ export class PdfDocument {
   /** Top of the space left on the page; blocks are drawn from there downwards. */
   private y = 0;
   private readonly known: Set<number>;
+  private stampText: string | null = null;
 
   private constructor(
     private readonly doc: PDFDocument,
@@ -280,11 +282,17 @@ export class PdfDocument {
     this.y -= 10;
   }
 
+  /** A word set across every page, slanted, in red, over the content: "CANCELLED". */
+  stamp(text: string): void {
+    this.stampText = text;
+  }
+
   /** The finished file, with the footers and page numbers of every page. */
   async save(): Promise<Uint8Array> {
     const t = TEXTS[this.options.lang];
     const style = { font: this.regular, size: 8, color: MUTED };
     this.pages.forEach((page, index) => {
+      if (this.stampText !== null) this.drawStamp(page, this.stampText);
       const number = `${t.page} ${index + 1} / ${this.pages.length}`;
       const numberWidth = this.textWidth(number, style);
       page.drawText(number, { x: MARGIN + CONTENT_WIDTH - numberWidth, y: FOOTER_BASELINE, ...style });
@@ -327,6 +335,19 @@ export class PdfDocument {
     const room = PAGE.width - MARGIN - stampWidth - 16 - left;
     page.drawText(this.printable(clinic.name), { x: left, y: bandBottom + 34, ...this.fitSize(clinic.name, room, { font: this.bold, size: 14, color: WHITE }) });
     page.drawText(this.printable(title), { x: left, y: bandBottom + 16, ...this.fitSize(title, room, { font: this.regular, size: 10, color: BAND_SOFT }) });
+  }
+
+  /** `text` slanted at 30°, centred on the page, as large as fits up to 72 points. */
+  private drawStamp(page: PDFPage, text: string): void {
+    const angle = (30 * Math.PI) / 180;
+    const shown = this.printable(text);
+    const style = this.fitSize(shown, CONTENT_WIDTH / Math.cos(angle) - 40, { font: this.bold, size: 72, color: STAMP });
+    const width = this.textWidth(shown, style);
+    const height = style.size * 0.7;
+    // The baseline starts so that the middle of the text falls on the middle of the page.
+    const x = PAGE.width / 2 - (width / 2) * Math.cos(angle) + (height / 2) * Math.sin(angle);
+    const y = PAGE.height / 2 - (width / 2) * Math.sin(angle) - (height / 2) * Math.cos(angle);
+    page.drawText(shown, { x, y, ...style, rotate: degrees(30), opacity: 0.3 });
   }
 
   private drawRow(cells: string[][], columns: TableColumn[], widths: number[], style: Style, top: number): void {
