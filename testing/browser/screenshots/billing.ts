@@ -2,15 +2,17 @@
  * Screenshots of billing in French and English, on a 1440 x 900 window and a
  * 390 x 844 handset: the invoice list, the invoice dialog (new with its
  * estimate, partly paid with its payments and entry, paid, read-only for a
- * doctor) and the payments page with its cash summary. Builds nothing: run
- * "npm run build" first.
+ * doctor) and the payments page with its cash summary; and the PDFs of an
+ * invoice (partly paid, cancelled, draft) and of a receipt rendered to PNG
+ * with pdftoppm. Builds nothing: run "npm run build" first.
  *
  *     npx tsx testing/browser/screenshots/billing.ts [output folder]
  *
  * Writes PNG files to the folder given, else to
  * testing/browser/screenshots/out/ (git-ignored).
  */
-import { existsSync, mkdirSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -101,6 +103,17 @@ try {
       await shot('payments', 'admin', '/payments', async (page) => {
         await page.waitForSelector('app-cash-summary .total');
       });
+    }
+    // The documents the server writes, as a viewer shows their first page.
+    const documents = { 'invoice-partly-paid': '/billing/3/pdf/', 'invoice-cancelled': '/billing/5/pdf/', 'invoice-draft': '/billing/6/pdf/', receipt: '/payments/1/pdf/' };
+    for (const [name, path] of Object.entries(documents)) {
+      const response = await fetch(`${standIn.url}/api/v1${path}`, {
+        headers: { authorization: `Bearer ${sessions.admin['clinic_access_token']}`, 'accept-language': lang },
+      });
+      const pdf = join(outDir, `${lang}-billing-${name}.pdf`);
+      writeFileSync(pdf, Buffer.from(await response.arrayBuffer()));
+      execFileSync('pdftoppm', ['-png', '-r', '80', '-f', '1', '-l', '1', pdf, join(outDir, `${lang}-billing-${name}`)]);
+      written.push(`${join(outDir, `${lang}-billing-${name}`)}-1.png`);
     }
   }
 } finally {

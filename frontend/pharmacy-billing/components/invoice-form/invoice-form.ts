@@ -59,6 +59,11 @@ import { InvoiceService, invoiceUrl } from '../../data/invoice.service';
 import { InvoicePayments } from '../invoice-payments/invoice-payments';
 import { MedicationScanner } from '../medication-scanner/medication-scanner';
 
+/** "Paracétamol 500 mg (comprimé (boîte de 20))": the name, then the unit and pack in brackets. */
+function medicationOptionLabel(medication: Medication): string {
+  return `${medication.name} (${unitLabel(medication)})`;
+}
+
 /** Opened without data it creates an invoice; with `{id}` it opens that one. */
 export type InvoiceFormData = { id: string } | null | undefined;
 
@@ -207,12 +212,16 @@ export class InvoiceForm {
     this.dialogRef.backdropClick().subscribe(() => this.close());
   }
 
+  /** The options of a line's medication choice: the catalogue's page, then the scanned ones. */
+  protected readonly medicationOptions = computed(() =>
+    [...this.catalogue(), ...this.scannedMedications()].map((medication) => ({ id: medication.id, label: medicationOptionLabel(medication) })),
+  );
+  /** The line whose medication choice is in use: only it holds every option. */
+  protected readonly choosingLine = signal<number | null>(null);
+  protected readonly optionLabel = medicationOptionLabel;
+
   medicationFor(line: Pick<LineModel, 'medication'>): Medication | undefined {
     return line.medication === null ? undefined : this.medicationsById().get(line.medication);
-  }
-
-  protected medicationOption(medication: Medication): string {
-    return `${medication.name} (${unitLabel(medication)})`;
   }
 
   protected close(): void {

@@ -8,7 +8,6 @@ import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
 import { MatSelectModule } from '@angular/material/select';
 import { MatTableModule } from '@angular/material/table';
-import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { toIsoDate } from '../../../core/dates/iso-date';
@@ -36,6 +35,7 @@ import {
 } from '../../data/payment';
 import { paymentRefunds } from '../../data/payment-refunds';
 import { PAYMENTS_URL, PaymentService } from '../../data/payment.service';
+import { RefundButton } from '../refund-button/refund-button';
 
 /** How many payments of one invoice the block lists. */
 export const INVOICE_PAYMENTS_SIZE = 50;
@@ -61,8 +61,8 @@ export const INVOICE_PAYMENTS_SIZE = 50;
     MatInputModule,
     MatSelectModule,
     MatTableModule,
-    MatTooltipModule,
     MoneyPipe,
+    RefundButton,
     StatusChip,
     SubmitButton,
     TranslocoPipe,
@@ -110,10 +110,6 @@ export class InvoicePayments {
     required(path.date);
   });
 
-  protected refund(payment: Payment): void {
-    void this.refunds.refund(payment, false, () => this.afterChange());
-  }
-
   protected async addPayment(event: Event): Promise<void> {
     event.preventDefault();
     focusFirstInvalid(this.host);
@@ -136,7 +132,8 @@ export class InvoicePayments {
     }
   }
 
-  private afterChange(): void {
+  /** A payment recorded or refunded: the invoice's status and balance have moved. */
+  protected afterChange(): void {
     this.paymentsResource.reload();
     this.changed.emit();
   }

@@ -26,6 +26,7 @@ import { emptyPage } from '../../../core/lists/paged-list';
 import { MoneyPipe } from '../../../core/money/money.pipe';
 import { AuthService } from '../../../core/session/auth.service';
 import { CashSummary } from '../../components/cash-summary/cash-summary';
+import { RefundButton } from '../../components/refund-button/refund-button';
 import { invoiceRules } from '../../data/invoice';
 import {
   PAYMENT_METHODS,
@@ -60,6 +61,7 @@ import { PAYMENTS_URL, PaymentService } from '../../data/payment.service';
     MoneyPipe,
     NgTemplateOutlet,
     RecordCard,
+    RefundButton,
     RouterLink,
     StatusChip,
     TranslocoPipe,
@@ -144,11 +146,9 @@ export class PaymentList {
     void openPdfStream(this.paymentService.downloadReceiptPdf(payment.id));
   }
 
-  protected refund(payment: Payment): void {
-    void this.refunds.refund(payment, true, () => {
-      this.paymentsResource.reload();
-      this.cashSummary()?.reload();
-    });
+  protected afterRefund(): void {
+    this.paymentsResource.reload();
+    this.cashSummary()?.reload();
   }
 
   /** The payments the filters select, without paging. */
