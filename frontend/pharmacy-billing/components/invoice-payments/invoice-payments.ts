@@ -23,7 +23,7 @@ import { emptyPage } from '../../../core/lists/paged-list';
 import { MoneyPipe } from '../../../core/money/money.pipe';
 import { currencySymbol } from '../../../core/money/currencies';
 import { AuthService } from '../../../core/session/auth.service';
-import { invoiceRules } from '../../data/invoice';
+import { invoiceRules, isSettled } from '../../data/invoice';
 import {
   PAYMENT_METHODS,
   Payment,
@@ -91,7 +91,7 @@ export class InvoicePayments {
   readonly canRecordPayment = computed(() => invoiceRules.canRecordPayment(this.auth.roles()));
   readonly canRefund = computed(() => invoiceRules.canRefund(this.auth.roles()));
   /** The entry: for those who record payments, on an open invoice with something left to pay. */
-  readonly showsEntry = computed(() => this.canRecordPayment() && !this.locked() && this.balanceDue() !== '0.00');
+  readonly showsEntry = computed(() => this.canRecordPayment() && !this.locked() && !isSettled({ balance_due: this.balanceDue() }));
 
   protected readonly refunds = paymentRefunds();
   protected readonly columns = computed(() => ['date', 'amount', 'method', 'status', ...(this.canRefund() ? ['refund'] : [])]);
