@@ -72,6 +72,8 @@ try {
         try {
           await client.page.setViewportSize({ width: viewport.width, height: viewport.height });
           await client.open(path);
+          // A loaded machine may take its time.
+          client.page.setDefaultTimeout(90_000);
           await client.page.waitForSelector(':is(app-invoice-list, app-payment-list) :is(table, app-record-card, app-list-empty-state)');
           await after?.(client.page);
           // Let dialog and ripple animations end.

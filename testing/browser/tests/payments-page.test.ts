@@ -42,7 +42,7 @@ async function summary(page: Page): Promise<{ title: string; period: string; tot
     period: plain(await card.locator('.period').textContent()),
     total: plain(await card.locator('.total').textContent()),
     count: plain(await card.locator('.count').textContent()),
-    methods: (await card.locator('.methods li').evaluateAll((rows) => rows.map((row) => [...row.children].map((part) => part.textContent).join(' ')))).map(plain),
+    methods: (await card.locator('.methods li').evaluateAll((rows) => rows.map((row) => Array.from(row.children, (part) => part.textContent).join(' ')))).map(plain),
   };
 }
 
