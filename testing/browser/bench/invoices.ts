@@ -40,19 +40,16 @@ async function range(page: Page, list: string): Promise<string> {
   return ((await page.locator(`${list} .mat-mdc-paginator-range-label`).textContent()) ?? '').trim();
 }
 
-/** Types `text` into the search box and gives the time from the last keystroke to the new rows painted. */
+/** Types `text` into the search box and gives the time from the last keystroke to the rows of its answer painted. */
 async function timedSearch(page: Page, text: string): Promise<number> {
-  await page.locator(`${INVOICE_LIST} input[type="search"]`).fill(text.slice(0, -1));
-  const before = await range(page, INVOICE_LIST).catch(() => '');
+  const box = page.locator(`${INVOICE_LIST} input[type="search"]`);
+  await box.fill(text.slice(0, -1));
+  const query = `search=${encodeURIComponent(text)}`;
+  const answered = page.waitForResponse((response) => response.url().includes('/billing/?') && response.url().includes(query));
   const typed = await page.evaluate(() => performance.now());
-  await page.locator(`${INVOICE_LIST} input[type="search"]`).press(text.at(-1)!);
-  const shown = await paintedRows(
-    page,
-    INVOICE_LIST,
-    'td.patient',
-    "return location.search.includes(arg.query) && document.querySelector('app-invoice-list .mat-mdc-paginator-range-label')?.textContent.trim() !== arg.before",
-    { query: `search=${encodeURIComponent(text)}`, before },
-  );
+  await box.press(text.at(-1)!);
+  await answered;
+  const shown = await paintedRows(page, INVOICE_LIST, 'td.patient', 'return location.search.includes(arg)', query);
   return shown - typed;
 }
 
@@ -108,7 +105,8 @@ try {
   const total = await range(page, INVOICE_LIST);
 
   const searches: number[] = [];
-  const SEARCHES = ['Diop', 'Ndiaye', 'FAC-2025', 'Sow', 'Ba', 'Fall', 'Traoré', 'Camara', 'Sarr'];
+  // Each ends in a key the keyboard has: the last one is pressed, the rest filled.
+  const SEARCHES = ['Diop', 'Ndiaye', 'FAC-2025', 'Sow', 'Ba', 'Fall', 'Camara', 'Sarr', 'Diallo'];
   for (let run = 0; run < RUNS; run++) {
     searches.push(await timedSearch(page, SEARCHES[run % SEARCHES.length]!));
   }
