@@ -161,4 +161,40 @@ describe('openRecord and its place in a dialog', () => {
     await settle(fixture);
     expect(view()).toMatchObject({ status: 'ready', failure: null, save: true });
   });
+
+  it('a reload shows the spinner, then fills the form from the new answer; a failed reload leaves no form to save', async () => {
+    const { fixture, dialog, view, retry } = await open(4);
+    http.expectOne(URL).flush({ id: 4, name: 'Cardiologie' });
+    await settle(fixture);
+    dialog.name.set('typed, not saved');
+
+    dialog.opening.reload();
+    await settle(fixture);
+    expect(view()).toEqual(READING);
+    http.expectOne(URL).flush({ id: 4, name: 'Cardiologie pédiatrique' });
+    await settle(fixture);
+    expect(view()).toMatchObject({ status: 'ready', form: 'Cardiologie pédiatrique', save: true });
+
+    dialog.opening.reload();
+    await settle(fixture);
+    http.expectOne(URL).flush(null, { status: 500, statusText: 'Server Error' });
+    await settle(fixture);
+    expect(view()).toMatchObject({ status: 'failed', form: null, save: false, retry: true });
+    await retry();
+    http.expectOne(URL).flush({ id: 4, name: 'Cardiologie' });
+    await settle(fixture);
+    expect(view()).toMatchObject({ status: 'ready', form: 'Cardiologie', save: true });
+    expect(dialog.fill).toHaveBeenCalledTimes(3);
+  });
+
+  it('a reload after the record was created reads it under its new address and fills the form from it', async () => {
+    const { fixture, dialog, view } = await open(null);
+    dialog.id.set(4);
+    dialog.opening.reload();
+    await settle(fixture);
+    expect(view()).toEqual(READING);
+    http.expectOne(URL).flush({ id: 4, name: 'Cardiologie' });
+    await settle(fixture);
+    expect(view()).toMatchObject({ status: 'ready', form: 'Cardiologie', save: true });
+  });
 });

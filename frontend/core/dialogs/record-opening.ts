@@ -19,6 +19,14 @@ export interface RecordOpening<T> {
   readonly value: Signal<T | null>;
   /** Reads the record again after a failure. */
   retry(): void;
+  /**
+   * Reads the record again after a change made elsewhere (a status moved by
+   * the server) and fills the form anew from the answer, discarding what was
+   * typed: the spinner shows meanwhile, and a failure, as on opening, shows
+   * its reason instead of a form that could be saved over the record.
+   * Nothing happens while there is no record to read.
+   */
+  reload(): void;
 }
 
 export interface RecordOpeningOptions<T> {
@@ -66,6 +74,13 @@ export function openRecord<T>(options: RecordOpeningOptions<T>): RecordOpening<T
     ),
     value: resource.value,
     retry: () => resource.reload(),
+    reload: () => {
+      if (untracked(options.read) == null) {
+        return;
+      }
+      filled.set(false);
+      resource.reload();
+    },
   };
 }
 

@@ -1,6 +1,6 @@
 // What the unit tests of the pharmacy's dialogs share: the dialog's
 // surroundings, a fake scanner, and reading and typing into the kit's fields.
-import { Provider, Type } from '@angular/core';
+import { EnvironmentProviders, Provider, Type } from '@angular/core';
 import { provideHttpClient } from '@angular/common/http';
 import { HttpTestingController, provideHttpClientTesting } from '@angular/common/http/testing';
 import { ComponentFixture, TestBed } from '@angular/core/testing';
@@ -26,7 +26,7 @@ export interface DialogSurroundings {
  * A dialog's providers, in French, for a pharmacist of a clinic that counts
  * in `currency` (none on record: the default one).
  */
-export function configureDialog(data: unknown, providers: Provider[] = [], currency?: string): DialogSurroundings {
+export function configureDialog(data: unknown, providers: (Provider | EnvironmentProviders)[] = [], currency?: string): DialogSurroundings {
   localStorage.setItem(
     USER_KEY,
     JSON.stringify({ id: 7, username: 'pharmacien', roles: ['pharmacist'], language: 'fr', clinic: 1, clinic_currency: currency }),

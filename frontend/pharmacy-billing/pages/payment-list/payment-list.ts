@@ -1,10 +1,165 @@
-import { Component } from '@angular/core';
-import { TranslocoPipe } from '@jsverse/transloco';
+import { DatePipe, NgTemplateOutlet } from '@angular/common';
+import { ChangeDetectionStrategy, Component, computed, inject, input, viewChild } from '@angular/core';
+import { MatButtonModule } from '@angular/material/button';
+import { MatDatepickerModule } from '@angular/material/datepicker';
+import { MatFormFieldModule } from '@angular/material/form-field';
+import { MatIconModule } from '@angular/material/icon';
+import { MatInputModule } from '@angular/material/input';
+import { MatPaginatorModule } from '@angular/material/paginator';
+import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
+import { MatSelectModule } from '@angular/material/select';
+import { MatTableModule } from '@angular/material/table';
+import { MatTooltipModule } from '@angular/material/tooltip';
+import { RouterLink } from '@angular/router';
+import { TranslocoPipe, translate } from '@jsverse/transloco';
 
-// Holds the route until the page itself is built.
+import { parseIsoDate } from '../../../core/dates/iso-date';
+import { isHandset } from '../../../core/display/handset';
+import { RecordCard, RecordCardData } from '../../../core/display/record-card';
+import { openPdfStream, saveFile } from '../../../core/documents/document-delivery';
+import { StatusChip } from '../../../core/labels/status-chip';
+import { statusTone } from '../../../core/labels/status-tone';
+import { apiResource } from '../../../core/lists/api-resource';
+import { ListEmptyState } from '../../../core/lists/list-empty-state';
+import { listNavigation, pageFromQuery } from '../../../core/lists/list-navigation';
+import { emptyPage } from '../../../core/lists/paged-list';
+import { MoneyPipe } from '../../../core/money/money.pipe';
+import { AuthService } from '../../../core/session/auth.service';
+import { CashSummary } from '../../components/cash-summary/cash-summary';
+import { RefundButton } from '../../components/refund-button/refund-button';
+import { invoiceRules } from '../../data/invoice';
+import {
+  PAYMENT_METHODS,
+  PAYMENT_STATUSES,
+  Payment,
+  filterParams,
+  isRefundable,
+  paymentMethodLabel,
+  paymentStatusLabel,
+  sameParams,
+} from '../../data/payment';
+import { paymentRefunds } from '../../data/payment-refunds';
+import { PAYMENTS_URL, PaymentService } from '../../data/payment.service';
+
+/** Every payment of the clinic: filters, the cash summary of the filtered period, receipts, refunds, the export. */
 @Component({
   selector: 'app-payment-list',
-  imports: [TranslocoPipe],
-  template: `<h1>{{ 'payments.title' | transloco }}</h1>`,
+  imports: [
+    CashSummary,
+    DatePipe,
+    ListEmptyState,
+    MatButtonModule,
+    MatDatepickerModule,
+    MatFormFieldModule,
+    MatIconModule,
+    MatInputModule,
+    MatPaginatorModule,
+    MatProgressSpinnerModule,
+    MatSelectModule,
+    MatTableModule,
+    MatTooltipModule,
+    MoneyPipe,
+    NgTemplateOutlet,
+    RecordCard,
+    RefundButton,
+    RouterLink,
+    StatusChip,
+    TranslocoPipe,
+  ],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  templateUrl: './payment-list.html',
+  styleUrls: ['../../../core/lists/list-page.scss', './payment-list.scss'],
 })
-export class PaymentList {}
+export class PaymentList {
+  private readonly auth = inject(AuthService);
+  private readonly paymentService = inject(PaymentService);
+
+  // Bound from the address's query parameters.
+  readonly search = input<string>();
+  readonly status = input<string>();
+  readonly method = input<string>();
+  readonly dateFrom = input<string>();
+  readonly dateTo = input<string>();
+  readonly page = input(1, { transform: pageFromQuery });
+
+  readonly list = listNavigation(this.search);
+  /**
+   * The filters the list, the export and the summary share: one object that
+   * changes only when a filter does, so that paging asks no new summary.
+   */
+  readonly filterParams = computed(
+    () =>
+      filterParams({
+        search: this.search(),
+        status: this.status(),
+        method: this.method(),
+        dateFrom: this.dateFrom(),
+        dateTo: this.dateTo(),
+      }),
+    { equal: sameParams },
+  );
+  readonly hasPeriod = computed(() => !!this.dateFrom() || !!this.dateTo());
+  readonly paymentsResource = apiResource(() => ({ url: PAYMENTS_URL, params: { page: this.page(), ...this.filterParams() } }), {
+    defaultValue: emptyPage<Payment>(),
+  });
+  protected readonly rows = computed(() => this.paymentsResource.value().results);
+  protected readonly totalCount = computed(() => this.paymentsResource.value().count);
+  protected readonly isHandset = isHandset();
+
+  readonly canRefund = computed(() => invoiceRules.canRefund(this.auth.roles()));
+  readonly canSeeCashSummary = computed(() => invoiceRules.canSeeCashSummary(this.auth.roles()));
+  private readonly cashSummary = viewChild(CashSummary);
+
+  protected readonly refunds = paymentRefunds();
+  protected readonly displayedColumns = ['date', 'invoice', 'patient', 'amount', 'method', 'status', 'actions'];
+  protected readonly statuses = PAYMENT_STATUSES;
+  protected readonly methods = PAYMENT_METHODS;
+  protected readonly methodLabel = paymentMethodLabel;
+  protected readonly statusLabel = paymentStatusLabel;
+  protected readonly isRefundable = isRefundable;
+
+  protected readonly fromDate = computed(() => asDate(this.dateFrom()));
+  protected readonly toDate = computed(() => asDate(this.dateTo()));
+
+  protected cardFor(payment: Payment): RecordCardData {
+    const label = paymentStatusLabel(payment.status);
+    return {
+      title: payment.patient_display,
+      subtitle: payment.invoice_number,
+      icon: 'payments',
+      ...(label ? { status: { label, tone: statusTone(payment.status) } } : {}),
+      fields: [
+        { label: translate('payments.amount'), value: payment.amount, currency: payment.currency },
+        { label: translate('payments.method'), value: paymentMethodLabel(payment.method) },
+        { label: translate('common.columns.date'), value: payment.date, date: 'mediumDate' },
+      ],
+    };
+  }
+
+  /** A date picked or cleared; a text the picker could not read counts as cleared. */
+  protected setDate(name: 'dateFrom' | 'dateTo', value: Date | null): void {
+    this.list.setFilter(name, value instanceof Date && !Number.isNaN(value.getTime()) ? value : null);
+  }
+
+  /** Straight from the click: in a browser the tab must open before the request goes out. */
+  protected downloadReceipt(payment: Payment): void {
+    void openPdfStream(this.paymentService.downloadReceiptPdf(payment.id));
+  }
+
+  protected afterRefund(): void {
+    this.paymentsResource.reload();
+    this.cashSummary()?.reload();
+  }
+
+  /** The payments the filters select, without paging. */
+  protected exportCsv(): void {
+    this.paymentService.exportCsv(this.filterParams()).subscribe({
+      next: (bytes) => void saveFile(bytes, translate('exports.payments')),
+      error: () => undefined,
+    });
+  }
+}
+
+function asDate(text: string | undefined): Date | null {
+  return text && /^\d{4}-\d{2}-\d{2}$/.test(text) ? parseIsoDate(text) : null;
+}

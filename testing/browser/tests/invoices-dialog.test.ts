@@ -1,0 +1,245 @@
+/**
+ * The invoice dialog against the stand-in: a secretary's new invoice, which
+ * she then only reads; what each role is offered; a box scanned into the
+ * lines; issue refused for short stock, issue and cancel moving the stock
+ * the lines show; payments up to "paid" and a refund back.
+ */
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, describe, it } from 'node:test';
+
+import type { Browser, Locator } from 'playwright-core';
+
+import { API_BASE, launchBrowser } from '../support/client';
+import { notice, shownText } from '../support/page';
+import { type Lang, api } from '../support/session';
+import { standIn } from '../support/stand-in';
+import { SUBMIT_BUTTON } from '../support/submit-button';
+import { typeCode } from './pharmacy-helpers';
+import { dialogReady, field, medication, openBilling, openInvoice, plain } from './billing-helpers';
+
+let browser: Browser;
+before(async () => (browser = await launchBrowser()));
+after(() => browser?.close());
+beforeEach(() => standIn.reset());
+
+const LANGS: Lang[] = ['fr', 'en'];
+
+const LABEL = {
+  description: { fr: 'Description', en: 'Description' },
+  quantity: { fr: 'Quantité', en: 'Quantity' },
+  unitPrice: { fr: 'Prix unitaire TTC', en: 'Unit price (incl. VAT)' },
+  medication: { fr: 'Médicament (facultatif)', en: 'Medication (optional)' },
+  amount: { fr: 'Montant', en: 'Amount' },
+};
+
+const TEXT = {
+  created: { fr: 'Facture créée avec succès.', en: 'Invoice created.' },
+  restricted: {
+    fr: 'Seuls un comptable ou un administrateur peuvent modifier une facture déjà créée.',
+    en: 'Only an accountant or an administrator can edit an existing invoice.',
+  },
+  draft: { fr: 'Brouillon', en: 'Draft' },
+  back: { fr: 'Retour', en: 'Back' },
+  estimate: { fr: ['Total estimé', '2 360 F CFA', 'dont TVA (18 %)', '360 F CFA'], en: ['Estimated total', '2,360 F CFA', 'incl. VAT (18%)', '360 F CFA'] },
+  partlyPaid: { fr: 'Paiement partiel', en: 'Partially paid' },
+  paid: { fr: 'Payée', en: 'Paid' },
+  paidLock: { fr: 'Cette facture est payée et ne peut plus être modifiée.', en: 'This invoice is paid and can no longer be edited.' },
+  refundQuestion: { fr: 'Rembourser le paiement de 10450.00 ?', en: 'Refund the payment of 10450.00?' },
+  remaining: { fr: '10 450 F CFA', en: '10,450 F CFA' },
+};
+
+/** The workflow buttons and blocks the dialog offers, by class. */
+async function offered(dialog: Locator): Promise<string[]> {
+  const shown: string[] = [];
+  for (const name of ['restricted-notice', 'medical-record', 'issue', 'cancel-invoice', 'entry', 'refund']) {
+    if ((await dialog.locator(`.${name}`).count()) > 0) shown.push(name);
+  }
+  return shown;
+}
+
+async function statusChip(dialog: Locator): Promise<string> {
+  return shownText(dialog.locator('h2 app-status-chip'));
+}
+
+describe('a new invoice', () => {
+  for (const lang of LANGS) {
+    it(`made by a secretary is estimated, saved, then shown to her read-only, markup as text (${lang})`, async () => {
+      const client = await openBilling(browser, 'secretary', lang);
+      try {
+        const page = client.page;
+        await page.click('app-invoice-list button.new');
+        const dialog = await dialogReady(page);
+        await dialog.locator('app-patient-picker input').fill('Awa Diop');
+        await page.locator('mat-option', { hasText: 'Awa Diop' }).first().click();
+        await field(dialog, LABEL.description[lang]).locator('input').fill('<b>Pansement</b> & soins');
+        await field(dialog, LABEL.quantity[lang]).locator('input').fill('2');
+        await field(dialog, LABEL.unitPrice[lang]).locator('input').fill('1180');
+        assert.deepEqual(
+          (await dialog.locator('.totals dt, .totals dd').allTextContents()).map(plain),
+          TEXT.estimate[lang],
+          'a whole VAT stays whole',
+        );
+
+        await dialog.locator(SUBMIT_BUTTON).click();
+        assert.equal(await notice(page), TEXT.created[lang]);
+        await dialog.locator('.restricted-notice').waitFor();
+        assert.equal(plain(await dialog.locator('.restricted-notice span').textContent()), TEXT.restricted[lang]);
+        assert.equal(await statusChip(dialog), TEXT.draft[lang]);
+        const description = field(dialog, LABEL.description[lang]).locator('input');
+        assert.equal(await description.inputValue(), '<b>Pansement</b> & soins');
+        assert.equal(await description.isDisabled(), true);
+        assert.equal(await dialog.locator('b').count(), 0);
+        assert.deepEqual(await offered(dialog), ['restricted-notice']);
+        assert.equal(await dialog.locator(SUBMIT_BUTTON).count(), 0);
+        assert.equal(plain(await dialog.locator('button.back').textContent()), TEXT.back[lang]);
+
+        const created = client.requests.find((request) => request.method() === 'POST' && request.url() === `${API_BASE}/billing/`)!;
+        assert.deepEqual(created.postDataJSON().lines, [
+          { description: '<b>Pansement</b> & soins', quantity: 2, unit_price: 1180, medication: null, sale_unit: 'unit' },
+        ]);
+      } finally {
+        await client.close();
+      }
+    });
+  }
+});
+
+describe('each role', () => {
+  it('is offered what it may do on a partly paid invoice', async () => {
+    const expected: Record<string, string[]> = {
+      doctor: ['restricted-notice', 'medical-record'],
+      secretary: ['restricted-notice'],
+      accountant: ['entry'],
+      admin: ['cancel-invoice', 'entry', 'refund'],
+    };
+    for (const [username, blocks] of Object.entries(expected)) {
+      const client = await openBilling(browser, username, 'fr');
+      try {
+        const dialog = await openInvoice(client.page, 'FAC-2026-00003');
+        await dialog.locator('app-invoice-payments table').waitFor();
+        assert.deepEqual(await offered(dialog), blocks, username);
+        assert.equal(await field(dialog, LABEL.description.fr).first().locator('input').isDisabled(), !['accountant', 'admin'].includes(username));
+      } finally {
+        await client.close();
+      }
+    }
+  });
+});
+
+describe('an administrator', () => {
+  it('scans one box twice into one line, is refused an issue for short stock, then issues and cancels with the stock following', async () => {
+    const amlodipine = await medication('Amlodipine 5 mg');
+    const short = await api<{ id: number }>('admin', 'POST', '/billing/', {
+      patient: 1,
+      doctor: null,
+      issue_date: '2026-12-01',
+      lines: [{ description: 'Amlodipine 5 mg — boîte de 30 comprimé', quantity: 3, unit_price: 1200, medication: amlodipine.id, sale_unit: 'pack' }],
+    });
+    const client = await openBilling(browser, 'admin', 'fr');
+    try {
+      const page = client.page;
+
+      await page.click('app-invoice-list button.new');
+      let dialog = await dialogReady(page);
+      const quantity = field(dialog, LABEL.quantity.fr).locator('input');
+      for (const expected of ['1', '2']) {
+        await dialog.locator('button.scan').click();
+        await typeCode(page, '3400930000120');
+        // The code is looked up once the scan dialog has closed.
+        await page.waitForFunction(
+          ([selector, value]) => document.querySelectorAll<HTMLInputElement>(selector)[0]?.value === value,
+          ['app-invoice-form .line .quantity input', expected] as const,
+        );
+      }
+      assert.equal(await dialog.locator('.line').count(), 1);
+      assert.equal(await field(dialog, LABEL.description.fr).locator('input').inputValue(), 'Paracétamol 500 mg — boîte de 20 comprimé');
+      assert.equal(await quantity.inputValue(), '2');
+      await dialog.locator('button.back').click();
+      await dialog.waitFor({ state: 'detached' });
+
+      await page.locator(`app-invoice-list tr[data-id="${short.id}"] button.open`).click();
+      dialog = await dialogReady(page);
+      const hint = field(dialog, LABEL.medication.fr).locator('mat-hint');
+      assert.equal(plain(await hint.textContent()), 'Stock disponible : 2 × boîte');
+      await dialog.locator('button.issue').click();
+      assert.equal(plain(await shownText(dialog.locator('.action-error'))), 'Stock insuffisant : Amlodipine 5 mg — manque : 30 comprimé.');
+      assert.equal(await statusChip(dialog), 'Brouillon');
+      assert.equal(plain(await hint.textContent()), 'Stock disponible : 2 × boîte');
+      assert.equal((await medication('Amlodipine 5 mg')).current_stock, 60);
+      await dialog.locator('button.back').click();
+      await dialog.waitFor({ state: 'detached' });
+
+      // The day's draft sells 3 boîtes of Metformine, of 23 in stock.
+      await page.locator('app-invoice-list tr[data-id="19"] button.open').click();
+      dialog = await dialogReady(page);
+      const metformine = field(dialog, LABEL.medication.fr).locator('mat-hint');
+      assert.equal(plain(await metformine.textContent()), 'Stock disponible : 23 × boîte');
+      await dialog.locator('button.issue').click();
+      await dialog.locator('h2 app-status-chip', { hasText: 'Émise' }).waitFor();
+      await dialogReady(page);
+      assert.equal(plain(await metformine.textContent()), 'Stock disponible : 20 × boîte');
+      assert.equal(await dialog.locator('.action-error').count(), 0);
+
+      await dialog.locator('button.cancel-invoice').click();
+      await page.locator('app-confirm-dialog button.no').click();
+      await page.locator('app-confirm-dialog').waitFor({ state: 'detached' });
+      assert.equal(await statusChip(dialog), 'Émise');
+      await dialog.locator('button.cancel-invoice').click();
+      assert.equal(plain(await page.locator('app-confirm-dialog p').textContent()), 'Annuler cette facture ? Cette action est définitive.');
+      await page.locator('app-confirm-dialog button.yes').click();
+      await dialog.locator('h2 app-status-chip', { hasText: 'Annulée' }).waitFor();
+      await dialogReady(page);
+      assert.equal(plain(await metformine.textContent()), 'Stock disponible : 23 × boîte');
+      assert.equal(plain(await dialog.locator('.lock-notice span').textContent()), 'Cette facture est annulée et ne peut plus être modifiée.');
+      assert.equal(
+        client.requests.filter((request) => request.method() === 'POST' && /\/billing\/19\/(issue|cancel)\/$/.test(request.url())).length,
+        2,
+        'one issue, one cancel',
+      );
+    } finally {
+      await client.close();
+    }
+  });
+
+  for (const lang of LANGS) {
+    it(`records a payment above the balance refused, then part and the rest until paid, and refunds one back (${lang})`, async () => {
+      const client = await openBilling(browser, 'admin', lang);
+      try {
+        const page = client.page;
+        const dialog = await openInvoice(page, 'FAC-2026-00017');
+        const amount = field(dialog, LABEL.amount[lang]).locator('input');
+        const record = async (value: string) => {
+          await amount.fill(value);
+          await dialog.locator('.entry app-submit-button button').click();
+        };
+
+        await record('20000');
+        const refusal = plain(await shownText(dialog.locator('.entry app-form-alert p')));
+        assert.match(refusal, /15[\s,.]?450/, 'the server names the balance');
+        assert.equal(await amount.inputValue(), '20000', 'what was typed stays');
+
+        await record('5000');
+        await dialog.locator('h2 app-status-chip', { hasText: TEXT.partlyPaid[lang] }).waitFor();
+        await dialogReady(page);
+        assert.equal(plain(await dialog.locator('.totals .remaining dd').textContent()), TEXT.remaining[lang]);
+
+        await record('10450');
+        await dialog.locator('h2 app-status-chip', { hasText: TEXT.paid[lang] }).waitFor();
+        await dialogReady(page);
+        await dialog.locator('app-invoice-payments table').waitFor();
+        assert.equal(await dialog.locator('.entry').count(), 0);
+        assert.equal(plain(await dialog.locator('.lock-notice span').textContent()), TEXT.paidLock[lang]);
+
+        await dialog.locator('app-invoice-payments tr.mat-mdc-row button.refund').first().click();
+        assert.equal(plain(await page.locator('app-confirm-dialog p').textContent()), TEXT.refundQuestion[lang]);
+        await page.locator('app-confirm-dialog button.yes').click();
+        await dialog.locator('h2 app-status-chip', { hasText: TEXT.partlyPaid[lang] }).waitFor();
+        await dialogReady(page);
+        await dialog.locator('.entry').waitFor();
+        assert.equal(plain(await dialog.locator('.totals .remaining dd').textContent()), TEXT.remaining[lang]);
+      } finally {
+        await client.close();
+      }
+    });
+  }
+});
