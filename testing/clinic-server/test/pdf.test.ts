@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { PDFDict, PDFName } from 'pdf-lib';
 import { PdfDocument, type DocumentOptions } from '../src/pdf/document.ts';
+import { formatMoney } from '../src/pdf/format.ts';
 import { wrapText } from '../src/pdf/wrap.ts';
 import { pdfText } from './pdf-text.ts';
 
@@ -150,4 +151,21 @@ describe('printed documents', () => {
     };
     assert.ok((await make()).equals(await make()));
   });
+});
+
+describe('printed amounts', () => {
+  // Spaces of every width read as one, so the table shows the digits and their order.
+  const plain = (text: string) => text.replace(/[\u00a0\u202f]/g, ' ');
+  for (const [hundredths, currency, lang, printed] of [
+    [8730000, 'XOF', 'fr', '87 300 F CFA'],
+    [1331695, 'XOF', 'fr', '13 316,95 F CFA'],
+    [1331695, 'XOF', 'en', 'F CFA 13,316.95'],
+    [5, 'XOF', 'fr', '0,05 F CFA'],
+    [8730000, 'EUR', 'en', '€87,300.00'],
+    [-1050, 'EUR', 'fr', '-10,50 €'],
+  ] as const) {
+    it(`${hundredths} hundredths of ${currency} in ${lang}: ${printed}, never rounded`, () => {
+      assert.equal(plain(formatMoney(hundredths, currency, lang)), printed);
+    });
+  }
 });

@@ -19,7 +19,13 @@ export function formatDay(iso: string, lang: Lang): string {
   return format.format(new Date(`${iso}T00:00:00Z`));
 }
 
-/** An amount in hundredths as money of `currency`: "87 300 F CFA" in French, "CFA 87,300" in English. */
+/**
+ * An amount in hundredths as money of `currency`: "87 300 F CFA" in French,
+ * "F CFA 87,300" in English. A currency written without decimals still shows
+ * the hundredths an amount has ("13 316,95 F CFA"), as the client does: the
+ * printed total must be the stored one, never rounded.
+ */
 export function formatMoney(hundredths: number, currency: string, lang: Lang): string {
-  return new Intl.NumberFormat(LOCALES[lang], { style: 'currency', currency }).format(hundredths / 100);
+  const fraction = Number.isInteger(hundredths / 100) ? {} : { minimumFractionDigits: 2, maximumFractionDigits: 2 };
+  return new Intl.NumberFormat(LOCALES[lang], { style: 'currency', currency, ...fraction }).format(hundredths / 100);
 }
