@@ -1,0 +1,225 @@
+import { ChangeDetectionStrategy, Component, WritableSignal, computed, effect, inject, input, signal, untracked } from '@angular/core';
+import { FieldTree, FormField } from '@angular/forms/signals';
+import { MatDialogRef } from '@angular/material/dialog';
+import { MatFormFieldModule } from '@angular/material/form-field';
+import { MatIconModule } from '@angular/material/icon';
+import { MatInputModule } from '@angular/material/input';
+import { MatSelectModule } from '@angular/material/select';
+import { TranslocoPipe } from '@jsverse/transloco';
+import { Observable, firstValueFrom } from 'rxjs';
+
+import { closeAsButton } from '../../../core/dialogs/close-as-button';
+import { Confirmation } from '../../../core/dialogs/confirmation';
+import { RecordOpening, openRecord } from '../../../core/dialogs/record-opening';
+import { fieldError } from '../../../core/forms/submit-form';
+import { apiResource } from '../../../core/lists/api-resource';
+import { emptyPage } from '../../../core/lists/paged-list';
+import { AuthService } from '../../../core/session/auth.service';
+import { Doctor, allDoctorsRequest, doctorLabel } from '../../../management/data/doctor';
+import { isSelfDoctor, ownDoctorId, userDisplayName } from '../../data/clinical';
+
+/** What a consultation or a prescription has in common for its dialog. */
+export interface ClinicalRecord {
+  id: number;
+  doctor: number;
+  doctor_display: string;
+  status: string;
+}
+
+export interface ClinicalEditorOptions<R extends ClinicalRecord, M> {
+  /** The record given by `{id}` when the dialog opened; null for a new one. */
+  editId: number | null;
+  url: (id: number) => string;
+  /** The form's model; a self doctor's own profile is set as its doctor at once. */
+  model: WritableSignal<M>;
+  /** The record into the form's model. */
+  toModel: (record: R) => M;
+  /** Puts the model's doctor; the rest of the model as it is. */
+  withDoctor: (model: M, doctor: number) => M;
+  /** Anything else the form takes from each reading (the picker's text). */
+  filled?: (record: R) => void;
+  /** The statuses in which nothing may change; the rest are editable. */
+  isLocked: (status: string) => boolean;
+}
+
+/**
+ * The part of a consultation or prescription dialog that does not depend on
+ * which it is: the record read (again after each change, refilling the
+ * form), create-then-edit, who the doctor is, the lock, the close result,
+ * and status changes that first save what the user typed. Create it while
+ * the dialog is built.
+ */
+export class ClinicalEditor<R extends ClinicalRecord, M> {
+  private readonly auth = inject(AuthService);
+  private readonly confirmation = inject(Confirmation);
+  private readonly dialogRef = inject<MatDialogRef<unknown, boolean>>(MatDialogRef);
+
+  /** The record being edited: none until a new one is first saved. */
+  readonly editId: WritableSignal<number | null>;
+  readonly editing = computed(() => this.editId() !== null);
+  /** The record as last read; null until then. */
+  readonly record = signal<R | null>(null);
+  readonly opening: RecordOpening<R>;
+
+  readonly ownDoctorId = ownDoctorId(this.auth.user());
+  readonly isSelfDoctor = isSelfDoctor(this.auth.roles(), this.ownDoctorId);
+  /**
+   * The self doctor's disabled doctor field: the record's doctor once one is
+   * read (a colleague's record names the colleague), else the user's own name.
+   */
+  readonly doctorText = computed(() => this.record()?.doctor_display ?? userDisplayName(this.auth.user()));
+  /** Every doctor, active or not, for those who choose; a self doctor never asks. */
+  readonly doctorsResource = apiResource(() => (this.isSelfDoctor ? undefined : allDoctorsRequest()), {
+    defaultValue: emptyPage<Doctor>(),
+  });
+  readonly doctors = computed(() => this.doctorsResource.value().results);
+
+  /** Draft while nothing is stored. */
+  readonly currentStatus = computed(() => this.record()?.status ?? 'draft');
+  readonly isLocked = computed(() => this.options.isLocked(this.currentStatus()));
+
+  constructor(private readonly options: ClinicalEditorOptions<R, M>) {
+    this.editId = signal(options.editId);
+    if (this.isSelfDoctor && this.ownDoctorId !== null) {
+      const own = this.ownDoctorId;
+      options.model.update((model) => options.withDoctor(model, own));
+    }
+
+    const fill = (record: R) => {
+      this.record.set(record);
+      options.model.set(options.toModel(record));
+      options.filled?.(record);
+    };
+    this.opening = openRecord<R>({
+      read: () => {
+        const id = this.editId();
+        return id === null ? undefined : options.url(id);
+      },
+      fill,
+    });
+    // The opening fills the form once; every later reading (after a create or
+    // a status change) replaces the form with the record as stored.
+    effect(() => {
+      const read = this.opening.value();
+      if (read !== null && read !== untracked(this.record)) {
+        untracked(() => fill(read));
+      }
+    });
+
+    closeAsButton(this.dialogRef, () => this.close());
+  }
+
+  /** The form's model differs from the record as read. */
+  hasChanges(): boolean {
+    const record = this.record();
+    return record !== null && JSON.stringify(this.options.model()) !== JSON.stringify(this.options.toModel(record));
+  }
+
+  /** A new record was saved: the dialog now edits it, read again from the server. */
+  becomeEdit(id: number): void {
+    this.editId.set(id);
+  }
+
+  reload(): void {
+    this.opening.retry();
+  }
+
+  /** True whenever a record exists, so the list reloads. */
+  close(): void {
+    this.dialogRef.close(this.editing());
+  }
+
+  /**
+   * A status change: asks `question` when given (nothing is sent on no),
+   * saves the user's unsaved changes through `save` (which stops the change
+   * when it fails), sends the status and reads the record again. A failed
+   * status change is not reported: the form keeps its state.
+   */
+  async changeStatus(send: (id: number) => Observable<unknown>, save: () => Promise<boolean>, question?: string): Promise<void> {
+    const id = this.editId();
+    if (id === null) {
+      return;
+    }
+    if (question !== undefined && !(await this.confirmation.ask(question))) {
+      return;
+    }
+    if (this.hasChanges() && !(await save())) {
+      return;
+    }
+    try {
+      await firstValueFrom(send(id));
+    } catch {
+      return;
+    }
+    this.reload();
+  }
+}
+
+/** The banner over a record that can no longer change. */
+@Component({
+  selector: 'app-locked-banner',
+  imports: [MatIconModule],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  styles: `
+    :host {
+      display: block;
+      --note-tone: var(--color-info);
+    }
+  `,
+  template: `
+    <p class="app-note locked" role="status">
+      <mat-icon aria-hidden="true">lock</mat-icon>
+      <span>{{ message() }}</span>
+    </p>
+  `,
+})
+export class LockedBanner {
+  readonly message = input.required<string>();
+}
+
+/**
+ * The doctor of a clinical record: a self doctor's disabled text, or the
+ * select of every doctor for those who choose.
+ */
+@Component({
+  selector: 'app-clinical-doctor-field',
+  imports: [FormField, MatFormFieldModule, MatInputModule, MatSelectModule, TranslocoPipe],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  styles: `
+    :host {
+      display: block;
+    }
+
+    mat-form-field {
+      width: 100%;
+    }
+  `,
+  template: `
+    @if (selfDoctor()) {
+      <mat-form-field appearance="outline">
+        <mat-label>{{ 'common.fields.doctor' | transloco }}</mat-label>
+        <input matInput class="self-doctor" [value]="selfText()" disabled />
+      </mat-form-field>
+    } @else {
+      <mat-form-field appearance="outline">
+        <mat-label>{{ 'common.fields.doctor' | transloco }}</mat-label>
+        <mat-select [formField]="field()">
+          @for (doctor of doctors(); track doctor.id) {
+            <mat-option [value]="doctor.id">{{ label(doctor) }}</mat-option>
+          }
+        </mat-select>
+        <mat-error>{{ error() }}</mat-error>
+      </mat-form-field>
+    }
+  `,
+})
+export class ClinicalDoctorField {
+  readonly field = input.required<FieldTree<number | null>>();
+  readonly selfDoctor = input.required<boolean>();
+  readonly selfText = input('');
+  readonly doctors = input<readonly Doctor[]>([]);
+
+  protected readonly label = doctorLabel;
+  protected readonly error = computed(() => fieldError(this.field(), 'common.validation.invalidDoctor'));
+}
+
