@@ -9,11 +9,14 @@ import { accountRoutes } from './routes/accounts.ts';
 import { appointmentRoutes } from './routes/appointments.ts';
 import { authRoutes } from './routes/auth.ts';
 import { clinicRoutes } from './routes/clinic.ts';
+import { consultationRoutes } from './routes/consultations.ts';
 import { departmentRoutes } from './routes/departments.ts';
 import { doctorRoutes } from './routes/doctors.ts';
+import { medicalRecordRoutes } from './routes/medical-records.ts';
 import { mediaRoutes } from './routes/media.ts';
 import { patientRoutes } from './routes/patients.ts';
 import { pharmacyRoutes } from './routes/pharmacy.ts';
+import { prescriptionRoutes } from './routes/prescriptions.ts';
 import { requestLogEntry, testControlRoutes } from './routes/test-controls.ts';
 import { visitorRoutes } from './routes/visitors.ts';
 import { Store } from './store.ts';
@@ -70,6 +73,9 @@ export async function buildApp(config: Config): Promise<{ app: FastifyInstance; 
       await pharmacyRoutes(api, context);
       await appointmentRoutes(api, context);
       await visitorRoutes(api, context);
+      await consultationRoutes(api, context);
+      await medicalRecordRoutes(api, context);
+      await prescriptionRoutes(api, context);
     },
     { prefix: API_PREFIX },
   );

@@ -198,6 +198,72 @@ const MESSAGES = {
     fr: 'La sortie de ce visiteur est déjà enregistrée.',
     en: 'This visitor has already checked out.',
   },
+  invalid_datetime: {
+    fr: 'Saisissez une date et une heure valides (ISO 8601 avec fuseau).',
+    en: 'Enter a valid date and time (ISO 8601 with a time zone).',
+  },
+  not_own_name: {
+    fr: "Vous ne pouvez écrire qu'en votre propre nom.",
+    en: 'You can only write in your own name.',
+  },
+  not_patients_appointment: {
+    fr: "Ce rendez-vous n'est pas celui de ce patient.",
+    en: "This appointment is not this patient's.",
+  },
+  consultation_locked: {
+    fr: 'Cette consultation est validée et ne peut plus être modifiée.',
+    en: 'This consultation is finalized and can no longer be edited.',
+  },
+  consultation_transition: {
+    fr: 'Une consultation passe de brouillon à terminée, puis de terminée à validée.',
+    en: 'A consultation goes from draft to completed, then from completed to finalized.',
+  },
+  text_required_to_complete: {
+    fr: 'Motif, diagnostic et plan de traitement sont requis pour une consultation terminée.',
+    en: 'A completed consultation needs its chief complaint, diagnosis and treatment plan.',
+  },
+  not_patients_consultation: {
+    fr: "Cette consultation n'est pas celle de ce patient.",
+    en: "This consultation is not this patient's.",
+  },
+  prescription_patient_fixed: {
+    fr: "Le patient d'une prescription enregistrée ne peut pas changer.",
+    en: 'The patient of a saved prescription cannot change.',
+  },
+  prescription_consultation_fixed: {
+    fr: "La consultation d'une prescription enregistrée ne peut pas changer.",
+    en: 'The consultation of a saved prescription cannot change.',
+  },
+  prescription_validated_locked: {
+    fr: 'Cette prescription est validée et ne peut plus être modifiée.',
+    en: 'This prescription is finalized and can no longer be edited.',
+  },
+  prescription_cancelled_locked: {
+    fr: 'Cette prescription est annulée et ne peut plus être modifiée.',
+    en: 'This prescription is cancelled and can no longer be edited.',
+  },
+  prescription_transition: {
+    fr: "Une prescription en brouillon n'est que validée ou annulée.",
+    en: 'A draft prescription can only be finalized or cancelled.',
+  },
+  items_required: { fr: 'Ajoutez au moins un médicament.', en: 'Add at least one medication.' },
+  item_invalid: { fr: 'Ligne {line} : ligne illisible.', en: 'Line {line}: unreadable line.' },
+  item_medication_name_required: {
+    fr: 'Ligne {line} : nom du médicament requis.',
+    en: 'Line {line}: medication name is required.',
+  },
+  item_dosage_required: { fr: 'Ligne {line} : dosage requis.', en: 'Line {line}: dosage is required.' },
+  item_frequency_required: { fr: 'Ligne {line} : fréquence requise.', en: 'Line {line}: frequency is required.' },
+  item_duration_required: { fr: 'Ligne {line} : durée requise.', en: 'Line {line}: duration is required.' },
+  item_quantity_required: { fr: 'Ligne {line} : quantité requise.', en: 'Line {line}: quantity is required.' },
+  item_quantity_min: {
+    fr: 'Ligne {line} : la quantité doit être au moins 1.',
+    en: 'Line {line}: the quantity must be at least 1.',
+  },
+  item_text_too_long: {
+    fr: 'Ligne {line} : {max} caractères au maximum par champ.',
+    en: 'Line {line}: at most {max} characters a field.',
+  },
   permission_denied: {
     fr: "Vous n'avez pas la permission d'effectuer cette action.",
     en: 'You do not have permission to perform this action.',

@@ -10,6 +10,9 @@ export interface MedicalRecord {
   observations: string;
 }
 
+/** The three texts of a record, all sent on every update. */
+export const MEDICAL_RECORD_TEXTS = ['allergies', 'medical_history', 'observations'] as const;
+
 /** Opens the empty record of a patient being registered. */
 export function openMedicalRecord(records: Map<number, MedicalRecord>, patient: Patient): MedicalRecord {
   const record: MedicalRecord = {

@@ -64,6 +64,7 @@ const DEMO_DOCTORS: DemoDoctor[] = [
   { username: 'mdiouf', department: 'CARD', professional_number: 'ONMS-4120', specialty: 'Rythmologie', phone: '+221 78 455 10 09', is_active: true },
   { username: 'ygaye', department: null, professional_number: 'ONMS-5007', specialty: 'Médecine interne', phone: '', is_active: true },
   { username: 'akebe', department: 'RAD', professional_number: 'ONMS-6391', specialty: 'Radiologie', phone: '+221 77 902 36 14', is_active: false },
+  { username: 'admindoc', department: 'MG', professional_number: 'ONMS-7054', specialty: 'Médecine générale', phone: '+221 77 340 58 21', is_active: true },
 ];
 
 /** The departments, and the doctor profiles with their accounts' `doctor_id` set. */

@@ -1,13 +1,17 @@
 import { readFileSync } from 'node:fs';
 import type { AppointmentData } from './appointments.ts';
+import type { AuditData } from './audit.ts';
 import { clinicNow, clinicToday } from './clinic-clock.ts';
+import type { ConsultationData } from './consultations.ts';
 import type { Lang } from './errors.ts';
 import type { InvoiceData } from './invoices.ts';
 import { openMedicalRecord, type MedicalRecord } from './medical-records.ts';
 import type { MedicationData } from './medications.ts';
 import { hashPassword, type PasswordHash } from './passwords.ts';
+import type { PrescriptionData } from './prescriptions.ts';
 import { addAccount } from './rules.ts';
 import { seedAppointments } from './seed-appointments.ts';
+import { seedConsultations } from './seed-consultations.ts';
 import { seedDoctors, type DoctorData } from './seed-doctors.ts';
 import { seedInvoices } from './seed-invoices.ts';
 import { seedMedications } from './seed-medications.ts';
@@ -68,7 +72,8 @@ export interface MediaFile {
   bytes: Buffer;
 }
 
-export interface SeedData extends PatientData, InvoiceData, DoctorData, MedicationData, AppointmentData, VisitData {
+export interface SeedData
+  extends PatientData, InvoiceData, DoctorData, MedicationData, AppointmentData, VisitData, ConsultationData, PrescriptionData, AuditData {
   clinics: Map<number, Clinic>;
   accounts: Map<number, Account>;
   media: Map<string, MediaFile>;
@@ -118,6 +123,8 @@ const DEMO_ACCOUNTS: DemoAccount[] = [
   { username: 'mdiouf', first_name: 'Marième', last_name: 'Diouf', roles: ['doctor'] },
   { username: 'ygaye', first_name: 'Youssou', last_name: 'Gaye', roles: ['doctor'] },
   { username: 'akebe', first_name: 'Astou', last_name: 'Kébé', roles: ['doctor'] },
+  // An administrator who also sees patients: chooses any doctor, as administrators do.
+  { username: 'admindoc', first_name: 'Abdou Karim', last_name: 'Sy', roles: ['clinic_admin', 'doctor'] },
 ];
 
 /** A fresh copy of the demo data on every call, so a reset restores it exactly. */
@@ -165,6 +172,10 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
   const patientData = seedPatients(clinic.id, accounts, options.patientCount);
   const medicalRecords = new Map<number, MedicalRecord>();
   for (const patient of patientData.patients.values()) openMedicalRecord(medicalRecords, patient);
+  const consultationData = seedConsultations(clinic.id, accounts, doctorData.doctors, patientData.patients, medicalRecords, {
+    today: clinicToday(),
+    now: clinicNow(),
+  });
   return {
     clinics: new Map([[clinic.id, clinic]]),
     accounts,
@@ -181,5 +192,7 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
       count: options.appointmentCount,
     }),
     ...seedVisits(clinic.id, accounts, patientData.patients, { now: clinicNow(), count: options.visitCount }),
+    ...consultationData,
+    auditEntries: [],
   };
 }

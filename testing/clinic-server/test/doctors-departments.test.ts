@@ -83,8 +83,8 @@ describe('doctors', () => {
   });
 
   const filters = [
-    { query: '', names: ['Rama Diagne', 'Marième Diouf', 'Youssou Gaye', 'Astou Kébé', 'Mamadou Ndiaye', 'Omar Sané'] },
-    { query: '?is_active=true', names: ['Rama Diagne', 'Marième Diouf', 'Youssou Gaye', 'Mamadou Ndiaye', 'Omar Sané'] },
+    { query: '', names: ['Rama Diagne', 'Marième Diouf', 'Youssou Gaye', 'Astou Kébé', 'Mamadou Ndiaye', 'Omar Sané', 'Abdou Karim Sy'] },
+    { query: '?is_active=true', names: ['Rama Diagne', 'Marième Diouf', 'Youssou Gaye', 'Mamadou Ndiaye', 'Omar Sané', 'Abdou Karim Sy'] },
     { query: '?is_active=false', names: ['Astou Kébé'] },
     { query: '?department=1', names: ['Marième Diouf', 'Mamadou Ndiaye'] },
     { query: '?department=1&is_active=true&page_size=100', names: ['Marième Diouf', 'Mamadou Ndiaye'] },
@@ -105,9 +105,9 @@ describe('doctors', () => {
 
   it('pages the list', async () => {
     const first = await page('/doctors/?page_size=4');
-    assert.equal(first.count, 6);
+    assert.equal(first.count, 7);
     assert.equal(first.results.length, 4);
-    assert.equal((await page('/doctors/?page_size=4&page=2')).results.length, 2);
+    assert.equal((await page('/doctors/?page_size=4&page=2')).results.length, 3);
     assert.equal((await get('/doctors/?page_size=4&page=3')).statusCode, 404);
   });
 
@@ -138,7 +138,7 @@ describe('who reads departments and doctors', () => {
     assert.equal((await get('/departments/2/')).statusCode, 404);
     assert.equal((await get('/doctors/2/')).statusCode, 404);
     assert.equal((await page('/departments/')).count, 4);
-    assert.equal((await page('/doctors/')).count, 5);
+    assert.equal((await page('/doctors/')).count, 6);
   });
 });
 
@@ -146,6 +146,7 @@ describe('the doctor accounts', () => {
   const accounts = [
     { username: 'doctor2', roles: ['doctor'], doctor_id: 2, patients: ['Moussa Diallo', 'Fatoumata Camara', 'Dieynaba Kane', 'Astou Seck'] },
     { username: 'docdesk', roles: ['doctor', 'secretary'], doctor_id: 3, patients: null },
+    { username: 'admindoc', roles: ['clinic_admin', 'doctor'], doctor_id: 7, patients: null },
   ];
   for (const { username, roles, doctor_id, patients } of accounts) {
     it(`${username} signs in as ${roles.join(' and ')} and sees ${patients ? 'the patients treated' : 'every patient'}`, async () => {

@@ -16,7 +16,7 @@
  */
 import { readFileSync } from 'node:fs';
 import fontkit from '@pdf-lib/fontkit';
-import { PDFDocument, rgb, type PDFFont, type PDFImage, type PDFPage, type RGB } from 'pdf-lib';
+import { PDFDocument, degrees, rgb, type PDFFont, type PDFImage, type PDFPage, type RGB } from 'pdf-lib';
 import type { Lang } from '../errors.ts';
 import { formatDay, localeOf } from './format.ts';
 import { wrapText } from './wrap.ts';
@@ -41,6 +41,7 @@ const BAND = rgb(0.059, 0.239, 0.369); // the frame's "ocean" colour
 const BAND_SOFT = rgb(0.85, 0.92, 0.97);
 const HEADER_FILL = rgb(0.945, 0.961, 0.976);
 const WHITE = rgb(1, 1, 1);
+const MARK = rgb(0.95, 0.86, 0.86);
 
 /** Stands in for a character the font has no glyph for. */
 const MISSING = '\uFFFD';
@@ -65,6 +66,8 @@ export interface DocumentOptions {
   day: string;
   /** Left part of every footer, for instance who and what the document is about. */
   footer?: string;
+  /** A word set large and pale across every page, under the content: "BROUILLON" on a document that is not final. */
+  mark?: string;
 }
 
 export interface TableColumn {
@@ -302,7 +305,20 @@ export class PdfDocument {
     this.page = this.doc.addPage([PAGE.width, PAGE.height]);
     this.pages.push(this.page);
     this.drawBand();
+    if (this.options.mark) this.drawMark(this.options.mark);
     this.y = CONTENT_TOP;
+  }
+
+  /** The mark, diagonal across the middle of the page, drawn first so the content stays readable over it. */
+  private drawMark(mark: string): void {
+    const angle = 35;
+    const style = this.fitSize(mark, 560, { font: this.bold, size: 72, color: MARK });
+    const width = this.textWidth(mark, style);
+    const radians = (angle * Math.PI) / 180;
+    // Starts so that the text's middle falls on the page's centre.
+    const x = PAGE.width / 2 - (Math.cos(radians) * width) / 2 + (Math.sin(radians) * style.size) / 3;
+    const y = PAGE.height / 2 - (Math.sin(radians) * width) / 2 - (Math.cos(radians) * style.size) / 3;
+    this.page.drawText(this.printable(mark), { x, y, ...style, rotate: degrees(angle) });
   }
 
   private drawBand(): void {

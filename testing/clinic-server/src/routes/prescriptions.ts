@@ -1,0 +1,172 @@
+import type { FastifyInstance, FastifyRequest } from 'fastify';
+import { bodyOf, optionalText, requiredChoice } from '../body.ts';
+import { clinicNow, clinicToday } from '../clinic-clock.ts';
+import {
+  CLINICAL_ROLES,
+  authorOf,
+  doctorDisplay,
+  mayWriteClinicalRecord,
+  patientDisplay,
+  patientSearched,
+  seesClinicalRecord,
+  type ClinicalRecord,
+} from '../consultations.ts';
+import { signedIn, type AppContext } from '../context.ts';
+import { sendPdf } from '../downloads.ts';
+import { forbidden, invalidField, languageOf, notFound, refused, requiredField } from '../errors.ts';
+import { choiceParam, idParam, paginate, textParam } from '../paging.ts';
+import { prescriptionPdf } from '../prescription-pdf.ts';
+import {
+  LOCKED_PRESCRIPTION_STATUSES,
+  PRESCRIPTION_STATUSES,
+  mayMovePrescription,
+  readItems,
+  type ItemFields,
+  type Prescription,
+} from '../prescriptions.ts';
+import { bySearch, nextId, pathId, requireRole } from '../rules.ts';
+import type { Account } from '../seed.ts';
+import { patientOfBody } from './consultations.ts';
+
+export async function prescriptionRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
+  const { store } = context;
+
+  const prescriptionRecord = (prescription: Prescription) => {
+    const { patients, doctors, accounts } = store.data;
+    return {
+      id: prescription.id,
+      patient: prescription.patient,
+      patient_display: patientDisplay(patients.get(prescription.patient)),
+      doctor: prescription.doctor,
+      doctor_display: doctorDisplay(doctors, accounts, prescription.doctor),
+      consultation: prescription.consultation,
+      notes: prescription.notes,
+      items: prescription.items.map((item) => ({ ...item })),
+      status: prescription.status,
+      created_at: prescription.created_at,
+    };
+  };
+
+  const sees = (account: Account, record: ClinicalRecord) =>
+    seesClinicalRecord(account, record, store.data.patients.get(record.patient), store.data.emergencyGrants);
+
+  const prescriptionOf = (request: FastifyRequest<{ Params: { id: string } }>): Prescription => {
+    const account = signedIn(request);
+    requireRole(account, CLINICAL_ROLES);
+    const prescription = store.data.prescriptions.get(pathId(request.params.id));
+    if (!prescription || !sees(account, prescription)) throw notFound();
+    return prescription;
+  };
+
+  /** The prescription of the path, open to a change: 403 to anyone but its author or an administrator, 400 once finalized or cancelled. */
+  const changeableOf = (request: FastifyRequest<{ Params: { id: string } }>): Prescription => {
+    const prescription = prescriptionOf(request);
+    if (!mayWriteClinicalRecord(signedIn(request), prescription)) throw forbidden();
+    if (LOCKED_PRESCRIPTION_STATUSES.has(prescription.status)) {
+      throw refused(prescription.status === 'cancelled' ? 'prescription_cancelled_locked' : 'prescription_validated_locked');
+    }
+    return prescription;
+  };
+
+  /** A consultation of `patient` that the account sees. */
+  const consultationOfBody = (account: Account, value: unknown, patient: number): number => {
+    if (value === undefined || value === null || value === '') throw requiredField('consultation');
+    const consultation = typeof value === 'number' ? store.data.consultations.get(value) : undefined;
+    if (!consultation || !sees(account, consultation)) throw invalidField('consultation', 'invalid_choice');
+    if (consultation.patient !== patient) throw invalidField('consultation', 'not_patients_consultation');
+    return consultation.id;
+  };
+
+  const numbered = (items: ItemFields[]) =>
+    items.map((item) => ({ id: ++store.data.prescriptionItemSequence.last, ...item }));
+
+  app.get('/prescriptions/', async (request) => {
+    const account = signedIn(request);
+    requireRole(account, CLINICAL_ROLES);
+    const status = choiceParam(request, 'status', PRESCRIPTION_STATUSES);
+    const patient = idParam(request, 'patient');
+    let rows: Prescription[] = [];
+    for (const prescription of store.data.prescriptions.values()) {
+      if (status !== null && prescription.status !== status) continue;
+      if (patient !== null && prescription.patient !== patient) continue;
+      if (sees(account, prescription)) rows.push(prescription);
+    }
+    rows = bySearch(rows, textParam(request, 'search'), (prescription) => patientSearched(store.data.patients.get(prescription.patient)));
+    rows.sort((a, b) => (a.created_at < b.created_at ? 1 : a.created_at > b.created_at ? -1 : b.id - a.id));
+    const page = paginate(request, rows);
+    return { ...page, results: page.results.map(prescriptionRecord) };
+  });
+
+  app.post('/prescriptions/', async (request, reply) => {
+    const account = signedIn(request);
+    requireRole(account, CLINICAL_ROLES);
+    const body = bodyOf(request);
+    const patient = patientOfBody(context, account, body.patient);
+    const consultation = consultationOfBody(account, body.consultation, patient.id);
+    const doctor = authorOf(account, store.data.doctors, body.doctor);
+    const notes = optionalText(body, 'notes');
+    const items = readItems(body.items);
+    const id = nextId(store.data.prescriptions);
+    const prescription: Prescription = {
+      id,
+      clinic: account.clinic!,
+      patient: patient.id,
+      doctor,
+      consultation,
+      notes,
+      items: numbered(items),
+      status: 'draft',
+      created_at: clinicNow().toISOString(),
+    };
+    store.data.prescriptions.set(id, prescription);
+    return reply.code(201).send(prescriptionRecord(prescription));
+  });
+
+  app.get<{ Params: { id: string } }>('/prescriptions/:id/', async (request) => prescriptionRecord(prescriptionOf(request)));
+
+  app.put<{ Params: { id: string } }>('/prescriptions/:id/', async (request) => {
+    const account = signedIn(request);
+    const prescription = changeableOf(request);
+    const body = bodyOf(request);
+    // Both are sent back as loaded; a prescription never moves to another patient or consultation.
+    for (const [field, code] of [
+      ['patient', 'prescription_patient_fixed'],
+      ['consultation', 'prescription_consultation_fixed'],
+    ] as const) {
+      if (body[field] === undefined || body[field] === null || body[field] === '') throw requiredField(field);
+      if (body[field] !== prescription[field]) throw invalidField(field, code);
+    }
+    const doctor = authorOf(account, store.data.doctors, body.doctor);
+    const notes = optionalText(body, 'notes');
+    const items = readItems(body.items);
+    Object.assign(prescription, { doctor, notes, items: numbered(items) });
+    return prescriptionRecord(prescription);
+  });
+
+  app.patch<{ Params: { id: string } }>('/prescriptions/:id/', async (request) => {
+    const prescription = changeableOf(request);
+    const status = requiredChoice(bodyOf(request), 'status', PRESCRIPTION_STATUSES);
+    if (!mayMovePrescription(prescription.status, status)) throw invalidField('status', 'prescription_transition');
+    prescription.status = status;
+    return prescriptionRecord(prescription);
+  });
+
+  app.get<{ Params: { id: string } }>('/prescriptions/:id/pdf/', async (request, reply) => {
+    const account = signedIn(request);
+    const prescription = prescriptionOf(request);
+    // Only its author prints a prescription, or an administrator of the clinic.
+    if (!account.roles.includes('clinic_admin') && prescription.doctor !== account.doctor_id) throw forbidden();
+    const { patients, consultations, doctors, accounts } = store.data;
+    const pdf = await prescriptionPdf({
+      clinic: store.clinic(prescription.clinic)!,
+      logo: store.printLogo(prescription.clinic),
+      prescription,
+      patient: patients.get(prescription.patient)!,
+      doctor: doctorDisplay(doctors, accounts, prescription.doctor),
+      consultation: consultations.get(prescription.consultation) ?? null,
+      lang: languageOf(request),
+      day: clinicToday(),
+    });
+    return sendPdf(reply, pdf, `prescription-${prescription.id}.pdf`);
+  });
+}
