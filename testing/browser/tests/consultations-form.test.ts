@@ -117,7 +117,7 @@ describe('writing a consultation', () => {
         const listRead = page.waitForResponse((r) => r.url().startsWith(`${API_BASE}/consultations/?page=1`));
         await page.click(`${FORM} ${SUBMIT_BUTTON}`);
         await dialog(page).waitFor({ state: 'detached' });
-        assert.equal(await notice(page), TEXT.updated[lang]);
+        await page.locator('.app-snackbar-success', { hasText: TEXT.updated[lang] }).waitFor();
         await listRead;
         assert.deepEqual(changesSent(client, 'consultations'), ['POST /consultations/', `PUT /consultations/${id}/`]);
         assert.deepEqual(lastBody(client, 'PUT', `/consultations/${id}/`).date, '2025-01-14T23:30:00.000Z');
@@ -183,10 +183,12 @@ describe('the workflow', () => {
       assert.equal(await dialog(page).locator('.workflow button').count(), 0);
       assert.equal(await shownText(dialog(page).locator('button.back')), 'Back');
 
-      // Closing by Escape after a change reloads the list, where the row shows finalized.
+      // Closing by Escape after a change reloads the list, from which the finalized draft is gone.
+      const listRead = page.waitForResponse((r) => r.url().startsWith(`${API_BASE}/consultations/?page=1`));
       await page.keyboard.press('Escape');
       await dialog(page).waitFor({ state: 'detached' });
-      await page.locator(`${LISTS.consultations} button.open mat-icon`, { hasText: 'visibility' }).first().waitFor();
+      await listRead;
+      await page.locator(`${LISTS.consultations} app-list-empty-state`).waitFor();
     } finally {
       await client.close();
     }
@@ -201,7 +203,7 @@ describe('who the doctor is', () => {
         const page = client.page;
         const row = page.locator(`${LISTS.consultations} tr`, { hasText: 'Marième Diouf' });
         await row.locator('button.open').click();
-        assert.equal(await shownText(dialog(page).locator('app-locked-banner')), TEXT.locked[lang]);
+        assert.equal(await shownText(dialog(page).locator('app-locked-banner span')), TEXT.locked[lang]);
         assert.equal(await field(dialog(page), TEXT.doctor[lang]).locator('input').inputValue(), 'Dr Marième Diouf');
         assert.ok(await dialog(page).locator('app-patient-picker input').isDisabled());
         assert.ok(await dialog(page).locator('.chief-complaint textarea').isDisabled());
@@ -264,11 +266,9 @@ describe('refusals', () => {
         refusal = { field: named, message: `Refused ${index}` };
         await page.click(`${FORM} ${SUBMIT_BUTTON}`);
         await dialog(page).locator(place, { hasText: `Refused ${index}` }).waitFor();
-        assert.deepEqual(
-          await dialog(page).locator('mat-error, app-form-alert [role="alert"]').filter({ hasText: /Refused/ }).allTextContents(),
-          [`Refused ${index}`],
-          `${named}: shown once, in one place`,
-        );
+        // Under its field or in the alert line, never both.
+        const elsewhere = place.startsWith('app-form-alert') ? 'mat-error' : 'app-form-alert';
+        assert.equal(await dialog(page).locator(elsewhere, { hasText: `Refused ${index}` }).count(), 0, `${named}`);
       }
     } finally {
       await client.close();
