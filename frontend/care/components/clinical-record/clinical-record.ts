@@ -5,13 +5,14 @@ import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
 import { MatSelectModule } from '@angular/material/select';
-import { TranslocoPipe } from '@jsverse/transloco';
+import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { Observable, firstValueFrom } from 'rxjs';
 
 import { closeAsButton } from '../../../core/dialogs/close-as-button';
 import { Confirmation } from '../../../core/dialogs/confirmation';
 import { RecordOpening, openRecord } from '../../../core/dialogs/record-opening';
-import { fieldError } from '../../../core/forms/submit-form';
+import { SubmitOptions, fieldError, submitForm } from '../../../core/forms/submit-form';
+import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { apiResource } from '../../../core/lists/api-resource';
 import { emptyPage } from '../../../core/lists/paged-list';
 import { AuthService } from '../../../core/session/auth.service';
@@ -24,6 +25,12 @@ export interface ClinicalRecord {
   doctor: number;
   doctor_display: string;
   status: string;
+}
+
+/** The two writes of a clinical resource. */
+export interface ClinicalWrites<R, B> {
+  create(body: B): Observable<R>;
+  update(id: number, body: B): Observable<unknown>;
 }
 
 export interface ClinicalEditorOptions<R extends ClinicalRecord, M> {
@@ -53,6 +60,7 @@ export class ClinicalEditor<R extends ClinicalRecord, M> {
   private readonly auth = inject(AuthService);
   private readonly confirmation = inject(Confirmation);
   private readonly dialogRef = inject<MatDialogRef<unknown, boolean>>(MatDialogRef);
+  private readonly successNotifier = inject(SuccessNotifier);
 
   /** The record being edited: none until a new one is first saved. */
   readonly editId: WritableSignal<number | null>;
@@ -130,12 +138,52 @@ export class ClinicalEditor<R extends ClinicalRecord, M> {
   }
 
   /**
-   * A status change: asks `question` when given (nothing is sent on no),
-   * saves the user's unsaved changes through `save` (which stops the change
-   * when it fails), sends the status and reads the record again. A failed
-   * status change is not reported: the form keeps its state.
+   * Sends the form through the one save path: POST while nothing is stored,
+   * else PUT; the form's rules first, a refusal mapped onto its fields.
+   * Resolves to the created record, true after an update, false when
+   * nothing was saved.
    */
-  async changeStatus(send: (id: number) => Observable<unknown>, save: () => Promise<boolean>, question?: string): Promise<void> {
+  async save<B>(form: FieldTree<M>, writes: ClinicalWrites<R, B>, body: () => B, options: SubmitOptions<M>): Promise<R | boolean> {
+    let created: R | null = null;
+    const saved = await submitForm(
+      form,
+      async () => {
+        const id = this.editId();
+        if (id === null) {
+          created = await firstValueFrom(writes.create(body()));
+        } else {
+          await firstValueFrom(writes.update(id, body()));
+        }
+      },
+      options,
+    );
+    return saved ? (created ?? true) : false;
+  }
+
+  /**
+   * The Save button: an update closes the dialog; a create keeps it open as
+   * the edit of the new record, read again. Each says so with the notice of
+   * `section` ("consultations.created", "consultations.updated").
+   */
+  async submit(save: () => Promise<R | boolean>, section: string): Promise<void> {
+    const saved = await save();
+    if (saved === true) {
+      this.successNotifier.show(translate(`${section}.updated`));
+      this.close();
+    } else if (saved !== false) {
+      this.becomeEdit(saved.id);
+      this.successNotifier.show(translate(`${section}.created`));
+    }
+  }
+
+  /**
+   * A status change: asks `question` when given (nothing is sent on no);
+   * with `save`, first saves what the user changed since the record was
+   * read, and stops when that fails; then sends the status alone and reads
+   * the record again. A failed status change is not reported: the form
+   * keeps its state.
+   */
+  async changeStatus(send: (id: number) => Observable<unknown>, question?: string, save?: () => Promise<R | boolean>): Promise<void> {
     const id = this.editId();
     if (id === null) {
       return;
@@ -143,7 +191,7 @@ export class ClinicalEditor<R extends ClinicalRecord, M> {
     if (question !== undefined && !(await this.confirmation.ask(question))) {
       return;
     }
-    if (this.hasChanges() && !(await save())) {
+    if (save && this.hasChanges() && (await save()) === false) {
       return;
     }
     try {

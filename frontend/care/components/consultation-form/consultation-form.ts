@@ -8,15 +8,13 @@ import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
-import { firstValueFrom } from 'rxjs';
 
 import { RecordOpeningState } from '../../../core/dialogs/record-opening';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { focusFirstInvalid } from '../../../core/forms/focus-first-invalid';
 import { FormAlert } from '../../../core/forms/form-alert';
 import { SubmitButton } from '../../../core/forms/submit-button';
-import { fieldError, submitForm } from '../../../core/forms/submit-form';
-import { SuccessNotifier } from '../../../core/forms/success-notifier';
+import { fieldError } from '../../../core/forms/submit-form';
 import { StatusChip } from '../../../core/labels/status-chip';
 import {
   CONSULTATION_STATUS_LABELS,
@@ -70,7 +68,6 @@ const ERROR_FIELDS = ['patient', 'doctor', 'date', 'chief_complaint', 'diagnosis
 export class ConsultationForm {
   private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
   private readonly consultationService = inject(ConsultationService);
-  private readonly successNotifier = inject(SuccessNotifier);
 
   protected readonly model = signal<ConsultationModel>(emptyConsultationModel());
   /** The text in the patient picker: the stored patient's display in edit mode. */
@@ -98,54 +95,31 @@ export class ConsultationForm {
   protected readonly canComplete = computed(() => canComplete(this.model()));
   protected readonly fieldError = fieldError;
 
-  /** Sends the form: POST for a new consultation, PUT for a stored one. */
-  private async persist(): Promise<Consultation | true | false> {
+  private persist(): Promise<Consultation | boolean> {
     focusFirstInvalid(this.host, this.form.patient);
-    let created: Consultation | null = null;
-    const saved = await submitForm(
+    return this.editor.save(
       this.form,
-      async () => {
-        const body = consultationBody(this.model(), this.editor.record()?.appointment ?? null);
-        const id = this.editor.editId();
-        if (id === null) {
-          created = await firstValueFrom(this.consultationService.create(body));
-        } else {
-          await firstValueFrom(this.consultationService.update(id, body));
-        }
-      },
+      this.consultationService,
+      () => consultationBody(this.model(), this.editor.record()?.appointment ?? null),
       { context: 'consultations.saveError', errorFields: ERROR_FIELDS },
     );
-    return saved ? (created ?? true) : false;
   }
 
-  protected async onSubmit(event: Event): Promise<void> {
+  protected onSubmit(event: Event): void {
     event.preventDefault();
-    const saved = await this.persist();
-    if (saved === false) {
-      return;
-    }
-    if (saved === true) {
-      this.successNotifier.show(translate('consultations.updated'));
-      this.editor.close();
-    } else {
-      this.editor.becomeEdit(saved.id);
-      this.successNotifier.show(translate('consultations.created'));
-    }
+    void this.editor.submit(() => this.persist(), 'consultations');
   }
 
   /** Only the status goes; what was typed since the last save is saved first. */
   protected markCompleted(): void {
-    void this.editor.changeStatus(
-      (id) => this.consultationService.setStatus(id, 'completed'),
-      async () => (await this.persist()) !== false,
-    );
+    void this.editor.changeStatus((id) => this.consultationService.setStatus(id, 'completed'), undefined, () => this.persist());
   }
 
   protected finalize(): void {
     void this.editor.changeStatus(
       (id) => this.consultationService.setStatus(id, 'validated'),
-      async () => (await this.persist()) !== false,
       translate('consultations.confirmFinalize'),
+      () => this.persist(),
     );
   }
 

@@ -8,7 +8,6 @@ import { MatInputModule } from '@angular/material/input';
 import { MatSelectModule } from '@angular/material/select';
 import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
-import { firstValueFrom } from 'rxjs';
 
 import { RecordOpeningState } from '../../../core/dialogs/record-opening';
 import { openPdfStream } from '../../../core/documents/document-delivery';
@@ -16,8 +15,7 @@ import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { focusFirstInvalid } from '../../../core/forms/focus-first-invalid';
 import { FormAlert } from '../../../core/forms/form-alert';
 import { SubmitButton } from '../../../core/forms/submit-button';
-import { fieldError, submitForm } from '../../../core/forms/submit-form';
-import { SuccessNotifier } from '../../../core/forms/success-notifier';
+import { fieldError } from '../../../core/forms/submit-form';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { apiResource } from '../../../core/lists/api-resource';
 import { emptyPage } from '../../../core/lists/paged-list';
@@ -83,7 +81,6 @@ const ERROR_FIELDS = ['patient', 'doctor', 'consultation', 'notes'] as const;
 export class PrescriptionForm {
   private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
   private readonly prescriptionService = inject(PrescriptionService);
-  private readonly successNotifier = inject(SuccessNotifier);
   private readonly locale = inject(LOCALE_ID);
 
   protected readonly model = signal<PrescriptionModel>(emptyPrescriptionModel());
@@ -160,56 +157,31 @@ export class PrescriptionForm {
     this.model.update((model) => ({ ...model, items: withoutLine(model.items, index) }));
   }
 
-  private async persist(): Promise<Prescription | true | false> {
+  private persist(): Promise<Prescription | boolean> {
     focusFirstInvalid(this.host, this.form.patient);
-    let created: Prescription | null = null;
-    const saved = await submitForm(
-      this.form,
-      async () => {
-        const body = prescriptionBody(this.model(), this.editor.record());
-        const id = this.editor.editId();
-        if (id === null) {
-          created = await firstValueFrom(this.prescriptionService.create(body));
-        } else {
-          await firstValueFrom(this.prescriptionService.update(id, body));
-        }
-      },
-      { context: 'prescriptions.saveError', errorFields: ERROR_FIELDS },
-    );
-    return saved ? (created ?? true) : false;
+    return this.editor.save(this.form, this.prescriptionService, () => prescriptionBody(this.model(), this.editor.record()), {
+      context: 'prescriptions.saveError',
+      errorFields: ERROR_FIELDS,
+    });
   }
 
-  protected async onSubmit(event: Event): Promise<void> {
+  protected onSubmit(event: Event): void {
     event.preventDefault();
-    const saved = await this.persist();
-    if (saved === false) {
-      return;
-    }
-    if (saved === true) {
-      this.successNotifier.show(translate('prescriptions.updated'));
-      this.editor.close();
-    } else {
-      this.editor.becomeEdit(saved.id);
-      this.successNotifier.show(translate('prescriptions.created'));
-    }
+    void this.editor.submit(() => this.persist(), 'prescriptions');
   }
 
   /** Saves what was typed first, then locks it. */
   protected finalize(): void {
     void this.editor.changeStatus(
       (id) => this.prescriptionService.setStatus(id, 'validated'),
-      async () => (await this.persist()) !== false,
       translate('prescriptions.confirmFinalize'),
+      () => this.persist(),
     );
   }
 
   /** Only the status goes: a cancelled prescription keeps what was last saved. */
   protected cancelPrescription(): void {
-    void this.editor.changeStatus(
-      (id) => this.prescriptionService.setStatus(id, 'cancelled'),
-      async () => true,
-      translate('prescriptions.confirmCancel'),
-    );
+    void this.editor.changeStatus((id) => this.prescriptionService.setStatus(id, 'cancelled'), translate('prescriptions.confirmCancel'));
   }
 
   /** Straight from the click: in a browser the tab must open before the request goes out. */

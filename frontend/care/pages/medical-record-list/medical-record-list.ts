@@ -41,7 +41,7 @@ import { MEDICAL_RECORDS_URL } from '../../data/medical-record.service';
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './medical-record-list.html',
-  styleUrls: ['../../../core/lists/list-page.scss', '../clinical-list.scss'],
+  styleUrls: ['../../../core/lists/list-page.scss', './medical-record-list.scss'],
 })
 export class MedicalRecordList {
   private readonly dialog = inject(MatDialog);

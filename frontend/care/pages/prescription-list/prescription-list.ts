@@ -1,55 +1,74 @@
-import { DatePipe, NgTemplateOutlet } from '@angular/common';
 import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
 import { MatDialog } from '@angular/material/dialog';
-import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
-import { MatInputModule } from '@angular/material/input';
-import { MatPaginatorModule } from '@angular/material/paginator';
-import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
-import { MatSelectModule } from '@angular/material/select';
-import { MatTableModule } from '@angular/material/table';
 import { MatTooltipModule } from '@angular/material/tooltip';
-import { TranslocoPipe, translate } from '@jsverse/transloco';
+import { TranslocoPipe } from '@jsverse/transloco';
 
 import { openPdfStream } from '../../../core/documents/document-delivery';
-import { isHandset } from '../../../core/display/handset';
-import { RecordCard, RecordCardData } from '../../../core/display/record-card';
-import { StatusChip } from '../../../core/labels/status-chip';
-import { statusTone } from '../../../core/labels/status-tone';
 import { apiResource } from '../../../core/lists/api-resource';
-import { ListEmptyState } from '../../../core/lists/list-empty-state';
 import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
 import { emptyPage } from '../../../core/lists/paged-list';
 import { AuthService } from '../../../core/session/auth.service';
-import { ownDoctorId } from '../../data/clinical';
+import { ClinicalList } from '../../components/clinical-list/clinical-list';
 import { PrescriptionForm, PrescriptionFormData } from '../../components/prescription-form/prescription-form';
+import { ownDoctorId } from '../../data/clinical';
 import { PRESCRIPTION_STATUSES, PRESCRIPTION_STATUS_LABELS, Prescription, canDownloadPdfInList } from '../../data/prescription';
 import { PRESCRIPTIONS_URL, PrescriptionService } from '../../data/prescription.service';
 
 /** The prescriptions the user may see, newest first, their PDFs and the dialog that writes them. */
 @Component({
   selector: 'app-prescription-list',
-  imports: [
-    DatePipe,
-    ListEmptyState,
-    MatButtonModule,
-    MatFormFieldModule,
-    MatIconModule,
-    MatInputModule,
-    MatPaginatorModule,
-    MatProgressSpinnerModule,
-    MatSelectModule,
-    MatTableModule,
-    MatTooltipModule,
-    NgTemplateOutlet,
-    RecordCard,
-    StatusChip,
-    TranslocoPipe,
-  ],
+  imports: [ClinicalList, MatButtonModule, MatIconModule, MatTooltipModule, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
-  templateUrl: './prescription-list.html',
-  styleUrls: ['../../../core/lists/list-page.scss', '../clinical-list.scss'],
+  styleUrl: '../../../core/lists/list-page.scss',
+  template: `
+    <app-clinical-list
+      title="prescriptions.title"
+      newLabel="prescriptions.new"
+      emptyMessage="prescriptions.empty"
+      icon="description"
+      emptyIcon="medication"
+      [canCreate]="canManage()"
+      [resource]="prescriptionsResource"
+      [list]="list"
+      [page]="page()"
+      [status]="status()"
+      [statuses]="statuses"
+      [statusLabels]="statusLabels"
+      [dateOf]="dateOf"
+      (create)="openForm()"
+    >
+      <ng-template let-prescription>
+        <div class="row-actions">
+          @if (canManage()) {
+            <button
+              mat-icon-button
+              type="button"
+              class="open"
+              [matTooltip]="'common.actions.open' | transloco"
+              [attr.aria-label]="'common.actions.open' | transloco"
+              (click)="openForm(prescription)"
+            >
+              <mat-icon>{{ prescription.status === 'draft' ? 'edit' : 'visibility' }}</mat-icon>
+            </button>
+          }
+          @if (canDownloadPdf(prescription)) {
+            <button
+              mat-icon-button
+              type="button"
+              class="pdf"
+              [matTooltip]="'common.actions.downloadPdf' | transloco"
+              [attr.aria-label]="'common.actions.downloadPdf' | transloco"
+              (click)="openPdf(prescription)"
+            >
+              <mat-icon>picture_as_pdf</mat-icon>
+            </button>
+          }
+        </div>
+      </ng-template>
+    </app-clinical-list>
+  `,
 })
 export class PrescriptionList {
   private readonly auth = inject(AuthService);
@@ -66,30 +85,16 @@ export class PrescriptionList {
     () => ({ url: PRESCRIPTIONS_URL, params: listParams(this.page(), { search: this.search(), status: this.status() }) }),
     { defaultValue: emptyPage<Prescription>() },
   );
-  protected readonly rows = computed(() => this.prescriptionsResource.value().results);
-  protected readonly totalCount = computed(() => this.prescriptionsResource.value().count);
-  protected readonly isHandset = isHandset();
 
   readonly canManage = computed(() => this.auth.hasRole('doctor', 'clinic_admin'));
+  private readonly ownDoctorId = ownDoctorId(this.auth.user());
 
-  protected readonly displayedColumns = ['date', 'patient', 'doctor', 'status', 'actions'];
   protected readonly statuses = PRESCRIPTION_STATUSES;
   protected readonly statusLabels = PRESCRIPTION_STATUS_LABELS as Readonly<Record<string, string>>;
-
-  private readonly ownDoctorId = ownDoctorId(this.auth.user());
+  protected readonly dateOf = (prescription: Prescription) => prescription.created_at;
 
   protected canDownloadPdf(row: Prescription): boolean {
     return canDownloadPdfInList(this.auth.roles(), this.ownDoctorId, row);
-  }
-
-  protected cardFor(prescription: Prescription): RecordCardData {
-    return {
-      title: prescription.patient_display,
-      subtitle: prescription.doctor_display,
-      icon: 'description',
-      status: { label: this.statusLabels[prescription.status] ?? '', tone: statusTone(prescription.status) },
-      fields: [{ label: translate('common.columns.date'), value: prescription.created_at, date: 'short' }],
-    };
   }
 
   protected openForm(prescription?: Prescription): void {
