@@ -134,8 +134,9 @@ try {
       await shot('prescriptions-form-options', 'doctor', '/prescriptions', prescriptions, async (page) => {
         await page.click('button.new');
         await page.locator('app-prescription-form app-patient-picker input').fill('awa');
+        const offered = page.waitForResponse((r) => r.url().startsWith(`${API_BASE}/consultations/?`));
         await page.locator('mat-option', { hasText: 'Awa Diop' }).first().click();
-        await page.waitForResponse((r) => r.url().startsWith(`${API_BASE}/consultations/?`));
+        await offered;
         await page.click('app-prescription-form .consultation mat-select');
         await page.waitForSelector('.cdk-overlay-pane mat-option');
       });
