@@ -120,8 +120,9 @@ describe('choosing the consultation', () => {
         assert.deepEqual(await optionsOffered(page), []);
         assert.equal(readsSent(client, 'consultations').length, 0, 'no patient, no request');
 
+        const offered = page.waitForResponse((r) => r.url().startsWith(`${API_BASE}/consultations/?`));
         await pickPatient(page, 'babacar', /Babacar Mbaye/);
-        await page.waitForResponse((r) => r.url().startsWith(`${API_BASE}/consultations/?`));
+        await offered;
         const patient = (await findOne<{ id: number; first_name: string }>('doctor', '/patients/?search=babacar', () => true)).id;
         assert.deepEqual(readsSent(client, 'consultations'), [`/consultations/?patient=${patient}&page_size=50`]);
         const consultations = await api<{ results: { date: string; chief_complaint: string }[] }>('doctor', 'GET', `/consultations/?patient=${patient}&page_size=50`);

@@ -1,6 +1,8 @@
 import { DatePipe, NgTemplateOutlet } from '@angular/common';
+import { ComponentType } from '@angular/cdk/portal';
 import { ChangeDetectionStrategy, Component, TemplateRef, computed, contentChild, input, output } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
+import { MatDialog } from '@angular/material/dialog';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
@@ -25,6 +27,21 @@ export interface ClinicalRow {
   patient_display: string;
   doctor_display: string;
   status: string;
+}
+
+/**
+ * Opens a clinical dialog (820 px) on a row, or empty for a new record, and
+ * reloads the list when it closes with true: something was saved.
+ */
+export function openClinicalForm(dialog: MatDialog, form: ComponentType<unknown>, row: { id: number } | undefined, list: { reload(): void }): void {
+  dialog
+    .open<unknown, { id: number } | null, boolean>(form, { data: row ? { id: row.id } : null, width: '820px', maxWidth: '95vw' })
+    .afterClosed()
+    .subscribe((changed) => {
+      if (changed === true) {
+        list.reload();
+      }
+    });
 }
 
 /**

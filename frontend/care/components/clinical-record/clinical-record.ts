@@ -1,6 +1,7 @@
-import { ChangeDetectionStrategy, Component, WritableSignal, computed, effect, inject, input, signal, untracked } from '@angular/core';
+import { ChangeDetectionStrategy, Component, WritableSignal, computed, effect, inject, input, output, signal, untracked } from '@angular/core';
 import { FieldTree, FormField } from '@angular/forms/signals';
-import { MatDialogRef } from '@angular/material/dialog';
+import { MatDialogModule, MatDialogRef } from '@angular/material/dialog';
+import { MatButtonModule } from '@angular/material/button';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
@@ -15,6 +16,7 @@ import { SubmitOptions, fieldError, submitForm } from '../../../core/forms/submi
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { apiResource } from '../../../core/lists/api-resource';
 import { emptyPage } from '../../../core/lists/paged-list';
+import { StatusChip } from '../../../core/labels/status-chip';
 import { AuthService } from '../../../core/session/auth.service';
 import { Doctor, allDoctorsRequest, doctorLabel } from '../../../management/data/doctor';
 import { isSelfDoctor, ownDoctorId, userDisplayName } from '../../data/clinical';
@@ -201,6 +203,46 @@ export class ClinicalEditor<R extends ClinicalRecord, M> {
     }
     this.reload();
   }
+}
+
+/** A clinical dialog's title bar: the title, the stored record's status chip, the close button. */
+@Component({
+  selector: 'app-clinical-dialog-header',
+  imports: [MatButtonModule, MatDialogModule, MatIconModule, StatusChip, TranslocoPipe],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  styles: `
+    :host {
+      display: block;
+    }
+
+    h2 {
+      display: flex;
+      flex-wrap: wrap;
+      align-items: center;
+      gap: var(--space-2) var(--space-3);
+    }
+  `,
+  template: `
+    <div class="app-dialog-header">
+      <h2 mat-dialog-title>
+        {{ title() | transloco }}
+        @if (status(); as status) {
+          <app-status-chip [status]="status" [label]="statusLabels()[status]" />
+        }
+      </h2>
+      <button mat-icon-button type="button" class="close" [attr.aria-label]="'common.actions.close' | transloco" (click)="closed.emit()">
+        <mat-icon>close</mat-icon>
+      </button>
+    </div>
+  `,
+})
+export class ClinicalDialogHeader {
+  /** Dictionary key of the title. */
+  readonly title = input.required<string>();
+  /** The stored record's status; none for a new record. */
+  readonly status = input<string | null>(null);
+  readonly statusLabels = input.required<Readonly<Record<string, string>>>();
+  readonly closed = output<void>();
 }
 
 /** The banner over a record that can no longer change. */

@@ -15,7 +15,6 @@ import { focusFirstInvalid } from '../../../core/forms/focus-first-invalid';
 import { FormAlert } from '../../../core/forms/form-alert';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError } from '../../../core/forms/submit-form';
-import { StatusChip } from '../../../core/labels/status-chip';
 import {
   CONSULTATION_STATUS_LABELS,
   Consultation,
@@ -27,7 +26,7 @@ import {
   isConsultationLocked,
 } from '../../data/consultation';
 import { ConsultationService, consultationUrl } from '../../data/consultation.service';
-import { ClinicalDoctorField, ClinicalEditor, LockedBanner } from '../clinical-record/clinical-record';
+import { ClinicalDialogHeader, ClinicalDoctorField, ClinicalEditor, LockedBanner } from '../clinical-record/clinical-record';
 import { PatientPicker } from '../patient-picker/patient-picker';
 
 /** Opened without data it writes a new consultation; with `{id}` it edits that one. */
@@ -43,6 +42,7 @@ const ERROR_FIELDS = ['patient', 'doctor', 'date', 'chief_complaint', 'diagnosis
 @Component({
   selector: 'app-consultation-form',
   imports: [
+    ClinicalDialogHeader,
     ClinicalDoctorField,
     FieldErrorState,
     FormAlert,
@@ -57,7 +57,6 @@ const ERROR_FIELDS = ['patient', 'doctor', 'date', 'chief_complaint', 'diagnosis
     MatInputModule,
     PatientPicker,
     RecordOpeningState,
-    StatusChip,
     SubmitButton,
     TranslocoPipe,
   ],

@@ -16,7 +16,6 @@ import { focusFirstInvalid } from '../../../core/forms/focus-first-invalid';
 import { FormAlert } from '../../../core/forms/form-alert';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError } from '../../../core/forms/submit-form';
-import { StatusChip } from '../../../core/labels/status-chip';
 import { apiResource } from '../../../core/lists/api-resource';
 import { emptyPage } from '../../../core/lists/paged-list';
 import { consultationOptionLabel } from '../../data/clinical';
@@ -36,7 +35,7 @@ import {
   withoutLine,
 } from '../../data/prescription';
 import { PrescriptionService, prescriptionUrl } from '../../data/prescription.service';
-import { ClinicalDoctorField, ClinicalEditor, LockedBanner } from '../clinical-record/clinical-record';
+import { ClinicalDialogHeader, ClinicalDoctorField, ClinicalEditor, LockedBanner } from '../clinical-record/clinical-record';
 import { PatientPicker } from '../patient-picker/patient-picker';
 
 /** Opened without data it writes a new prescription; with `{id}` it edits that one. */
@@ -56,6 +55,7 @@ const ERROR_FIELDS = ['patient', 'doctor', 'consultation', 'notes'] as const;
 @Component({
   selector: 'app-prescription-form',
   imports: [
+    ClinicalDialogHeader,
     ClinicalDoctorField,
     FieldErrorState,
     FormAlert,
@@ -70,7 +70,6 @@ const ERROR_FIELDS = ['patient', 'doctor', 'consultation', 'notes'] as const;
     MatTooltipModule,
     PatientPicker,
     RecordOpeningState,
-    StatusChip,
     SubmitButton,
     TranslocoPipe,
   ],

@@ -9,8 +9,8 @@ import { apiResource } from '../../../core/lists/api-resource';
 import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
 import { emptyPage } from '../../../core/lists/paged-list';
 import { AuthService } from '../../../core/session/auth.service';
-import { ClinicalList } from '../../components/clinical-list/clinical-list';
-import { ConsultationForm, ConsultationFormData } from '../../components/consultation-form/consultation-form';
+import { ClinicalList, openClinicalForm } from '../../components/clinical-list/clinical-list';
+import { ConsultationForm } from '../../components/consultation-form/consultation-form';
 import { CONSULTATION_STATUSES, CONSULTATION_STATUS_LABELS, Consultation } from '../../data/consultation';
 import { CONSULTATIONS_URL } from '../../data/consultation.service';
 
@@ -81,17 +81,6 @@ export class ConsultationList {
     if (!this.canManage()) {
       return;
     }
-    this.dialog
-      .open<ConsultationForm, ConsultationFormData, boolean>(ConsultationForm, {
-        data: consultation ? { id: consultation.id } : null,
-        width: '820px',
-        maxWidth: '95vw',
-      })
-      .afterClosed()
-      .subscribe((changed) => {
-        if (changed === true) {
-          this.consultationsResource.reload();
-        }
-      });
+    openClinicalForm(this.dialog, ConsultationForm, consultation, this.consultationsResource);
   }
 }

@@ -10,8 +10,8 @@ import { apiResource } from '../../../core/lists/api-resource';
 import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
 import { emptyPage } from '../../../core/lists/paged-list';
 import { AuthService } from '../../../core/session/auth.service';
-import { ClinicalList } from '../../components/clinical-list/clinical-list';
-import { PrescriptionForm, PrescriptionFormData } from '../../components/prescription-form/prescription-form';
+import { ClinicalList, openClinicalForm } from '../../components/clinical-list/clinical-list';
+import { PrescriptionForm } from '../../components/prescription-form/prescription-form';
 import { ownDoctorId } from '../../data/clinical';
 import { PRESCRIPTION_STATUSES, PRESCRIPTION_STATUS_LABELS, Prescription, canDownloadPdfInList } from '../../data/prescription';
 import { PRESCRIPTIONS_URL, PrescriptionService } from '../../data/prescription.service';
@@ -101,18 +101,7 @@ export class PrescriptionList {
     if (!this.canManage()) {
       return;
     }
-    this.dialog
-      .open<PrescriptionForm, PrescriptionFormData, boolean>(PrescriptionForm, {
-        data: prescription ? { id: prescription.id } : null,
-        width: '820px',
-        maxWidth: '95vw',
-      })
-      .afterClosed()
-      .subscribe((changed) => {
-        if (changed === true) {
-          this.prescriptionsResource.reload();
-        }
-      });
+    openClinicalForm(this.dialog, PrescriptionForm, prescription, this.prescriptionsResource);
   }
 
   /** Straight from the click: in a browser the tab must open before the request goes out. */
