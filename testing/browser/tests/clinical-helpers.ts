@@ -1,9 +1,12 @@
 /** What the consultation, medical-record and prescription tests share: the lists opened as a demo account, the calls they send. */
+import assert from 'node:assert/strict';
+
 import type { Browser, Locator, Page } from 'playwright-core';
 
 import { API_BASE, type Client } from '../support/client';
 import { waitForList } from '../support/page';
 import { type OpenAsOptions, api, openAs } from '../support/session';
+import { SUBMIT_BUTTON } from '../support/submit-button';
 
 export const LISTS = {
   consultations: 'app-consultation-list',
@@ -75,4 +78,26 @@ export async function answer(page: Page, yes: boolean): Promise<void> {
   await question.waitFor();
   await question.locator(yes ? 'button.yes' : 'button.no').click();
   await question.waitFor({ state: 'detached' });
+}
+
+/** A refusal the server is made to answer, and where the dialog must show it. */
+export interface RefusalCase {
+  field: string | null;
+  place: string;
+}
+
+/**
+ * Presses Save once per case while `refuse` makes the server answer 400 naming
+ * that case's field, and checks that the message shows at `place` and not in
+ * the other kind of place (under a field, or the alert line).
+ */
+export async function refusalsLand(dialog: Locator, cases: RefusalCase[], refuse: (refusal: { field: string | null; message: string }) => void): Promise<void> {
+  for (const [index, { field: named, place }] of cases.entries()) {
+    const message = `Refused ${index}`;
+    refuse({ field: named, message });
+    await dialog.locator(SUBMIT_BUTTON).click();
+    await dialog.locator(place, { hasText: message }).waitFor();
+    const elsewhere = place.startsWith('app-form-alert') ? 'mat-error' : 'app-form-alert';
+    assert.equal(await dialog.locator(elsewhere, { hasText: message }).count(), 0, `${named}: in one place only`);
+  }
 }

@@ -14,7 +14,7 @@ import { notice, shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
-import { LISTS, answer, changesSent, errorLines, field, lastBody, openList, readsSent } from './clinical-helpers';
+import { answer, changesSent, errorLines, field, lastBody, LISTS, openList, readsSent, refusalsLand } from './clinical-helpers';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
@@ -262,14 +262,7 @@ describe('refusals', () => {
         { field: 'is_follow_up', place: 'app-form-alert [role="alert"]' },
         { field: null, place: 'app-form-alert [role="alert"]' },
       ];
-      for (const [index, { field: named, place }] of cases.entries()) {
-        refusal = { field: named, message: `Refused ${index}` };
-        await page.click(`${FORM} ${SUBMIT_BUTTON}`);
-        await dialog(page).locator(place, { hasText: `Refused ${index}` }).waitFor();
-        // Under its field or in the alert line, never both.
-        const elsewhere = place.startsWith('app-form-alert') ? 'mat-error' : 'app-form-alert';
-        assert.equal(await dialog(page).locator(elsewhere, { hasText: `Refused ${index}` }).count(), 0, `${named}`);
-      }
+      await refusalsLand(dialog(page), cases, (given) => (refusal = given));
     } finally {
       await client.close();
     }

@@ -13,7 +13,7 @@ import { notice, shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
-import { LISTS, changesSent, findOne, lastBody, openList, readsSent } from './clinical-helpers';
+import { changesSent, findOne, lastBody, LISTS, openList, readsSent, refusalsLand } from './clinical-helpers';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
@@ -190,11 +190,7 @@ describe('the record dialog', () => {
         { field: 'observations', place: '.observations mat-error' },
         { field: 'patient', place: 'app-form-alert [role="alert"]' },
       ];
-      for (const [index, { field: named, place }] of cases.entries()) {
-        refusal = { field: named, message: `Refused ${index}` };
-        await page.click(`${FORM} ${SUBMIT_BUTTON}`);
-        await dialog(page).locator(place, { hasText: `Refused ${index}` }).waitFor();
-      }
+      await refusalsLand(dialog(page), cases, (given) => (refusal = given));
       assert.equal(await dialog(page).count(), 1, 'the dialog stays open');
     } finally {
       await client.close();

@@ -1,7 +1,7 @@
 import { ChangeDetectionStrategy, Component, WritableSignal, computed, effect, inject, input, output, signal, untracked } from '@angular/core';
 import { FieldTree, FormField } from '@angular/forms/signals';
-import { MatDialogModule, MatDialogRef } from '@angular/material/dialog';
 import { MatButtonModule } from '@angular/material/button';
+import { MatDialogModule, MatDialogRef } from '@angular/material/dialog';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
@@ -12,11 +12,12 @@ import { Observable, firstValueFrom } from 'rxjs';
 import { closeAsButton } from '../../../core/dialogs/close-as-button';
 import { Confirmation } from '../../../core/dialogs/confirmation';
 import { RecordOpening, openRecord } from '../../../core/dialogs/record-opening';
+import { SubmitButton } from '../../../core/forms/submit-button';
 import { SubmitOptions, fieldError, submitForm } from '../../../core/forms/submit-form';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
+import { StatusChip } from '../../../core/labels/status-chip';
 import { apiResource } from '../../../core/lists/api-resource';
 import { emptyPage } from '../../../core/lists/paged-list';
-import { StatusChip } from '../../../core/labels/status-chip';
 import { AuthService } from '../../../core/session/auth.service';
 import { Doctor, allDoctorsRequest, doctorLabel } from '../../../management/data/doctor';
 import { isSelfDoctor, ownDoctorId, userDisplayName } from '../../data/clinical';
@@ -242,6 +243,35 @@ export class ClinicalDialogHeader {
   /** The stored record's status; none for a new record. */
   readonly status = input<string | null>(null);
   readonly statusLabels = input.required<Readonly<Record<string, string>>>();
+  readonly closed = output<void>();
+}
+
+/**
+ * A clinical dialog's buttons: Back over a locked record; else Cancel and,
+ * once the record is read, Save (a submit button of the form around it).
+ */
+@Component({
+  selector: 'app-clinical-dialog-actions',
+  imports: [MatButtonModule, MatDialogModule, SubmitButton, TranslocoPipe],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  template: `
+    <mat-dialog-actions align="end">
+      @if (locked()) {
+        <button mat-button type="button" class="back" (click)="closed.emit()">{{ 'common.actions.back' | transloco }}</button>
+      } @else {
+        <button mat-button type="button" class="cancel" (click)="closed.emit()">{{ 'common.actions.cancel' | transloco }}</button>
+        <!-- Only over a record read in full: never an empty form over the stored one. -->
+        @if (ready()) {
+          <app-submit-button class="save" [busy]="busy()">{{ 'common.actions.save' | transloco }}</app-submit-button>
+        }
+      }
+    </mat-dialog-actions>
+  `,
+})
+export class ClinicalDialogActions {
+  readonly locked = input.required<boolean>();
+  readonly ready = input.required<boolean>();
+  readonly busy = input.required<boolean>();
   readonly closed = output<void>();
 }
 

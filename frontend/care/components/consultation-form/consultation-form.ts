@@ -13,7 +13,6 @@ import { RecordOpeningState } from '../../../core/dialogs/record-opening';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { focusFirstInvalid } from '../../../core/forms/focus-first-invalid';
 import { FormAlert } from '../../../core/forms/form-alert';
-import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError } from '../../../core/forms/submit-form';
 import {
   CONSULTATION_STATUS_LABELS,
@@ -26,7 +25,7 @@ import {
   isConsultationLocked,
 } from '../../data/consultation';
 import { ConsultationService, consultationUrl } from '../../data/consultation.service';
-import { ClinicalDialogHeader, ClinicalDoctorField, ClinicalEditor, LockedBanner } from '../clinical-record/clinical-record';
+import { ClinicalDialogActions, ClinicalDialogHeader, ClinicalDoctorField, ClinicalEditor, LockedBanner } from '../clinical-record/clinical-record';
 import { PatientPicker } from '../patient-picker/patient-picker';
 
 /** Opened without data it writes a new consultation; with `{id}` it edits that one. */
@@ -42,6 +41,7 @@ const ERROR_FIELDS = ['patient', 'doctor', 'date', 'chief_complaint', 'diagnosis
 @Component({
   selector: 'app-consultation-form',
   imports: [
+    ClinicalDialogActions,
     ClinicalDialogHeader,
     ClinicalDoctorField,
     FieldErrorState,
@@ -57,7 +57,6 @@ const ERROR_FIELDS = ['patient', 'doctor', 'date', 'chief_complaint', 'diagnosis
     MatInputModule,
     PatientPicker,
     RecordOpeningState,
-    SubmitButton,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,

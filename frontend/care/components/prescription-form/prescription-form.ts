@@ -14,7 +14,6 @@ import { openPdfStream } from '../../../core/documents/document-delivery';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { focusFirstInvalid } from '../../../core/forms/focus-first-invalid';
 import { FormAlert } from '../../../core/forms/form-alert';
-import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError } from '../../../core/forms/submit-form';
 import { apiResource } from '../../../core/lists/api-resource';
 import { emptyPage } from '../../../core/lists/paged-list';
@@ -35,7 +34,7 @@ import {
   withoutLine,
 } from '../../data/prescription';
 import { PrescriptionService, prescriptionUrl } from '../../data/prescription.service';
-import { ClinicalDialogHeader, ClinicalDoctorField, ClinicalEditor, LockedBanner } from '../clinical-record/clinical-record';
+import { ClinicalDialogActions, ClinicalDialogHeader, ClinicalDoctorField, ClinicalEditor, LockedBanner } from '../clinical-record/clinical-record';
 import { PatientPicker } from '../patient-picker/patient-picker';
 
 /** Opened without data it writes a new prescription; with `{id}` it edits that one. */
@@ -55,6 +54,7 @@ const ERROR_FIELDS = ['patient', 'doctor', 'consultation', 'notes'] as const;
 @Component({
   selector: 'app-prescription-form',
   imports: [
+    ClinicalDialogActions,
     ClinicalDialogHeader,
     ClinicalDoctorField,
     FieldErrorState,
@@ -70,7 +70,6 @@ const ERROR_FIELDS = ['patient', 'doctor', 'consultation', 'notes'] as const;
     MatTooltipModule,
     PatientPicker,
     RecordOpeningState,
-    SubmitButton,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
