@@ -138,7 +138,7 @@ describe('writing a consultation', () => {
       assert.deepEqual(await errorLines(dialog(page)), ['Patient is required', 'Date is required', 'Time is required']);
       // Nothing created: closing gives false, the list is not read again.
       const reads = readsSent(client, 'consultations').length;
-      await page.keyboard.press('Escape');
+      await dialog(page).locator('button.cancel').click();
       await dialog(page).waitFor({ state: 'detached' });
       assert.equal(readsSent(client, 'consultations').length, reads);
       assert.deepEqual(changesSent(client, 'consultations'), []);
