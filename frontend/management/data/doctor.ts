@@ -43,3 +43,8 @@ export function activeDoctorsRequest(department: number | null): { url: string; 
     params: { page_size: DOCTOR_CHOICES_SIZE, is_active: true, ...(department === null ? {} : { department }) },
   };
 }
+
+/** Every doctor, active or not: a clinical record may name a doctor who has since left. */
+export function allDoctorsRequest(): { url: string; params: Record<string, number> } {
+  return { url: DOCTORS_URL, params: { page_size: DOCTOR_CHOICES_SIZE } };
+}

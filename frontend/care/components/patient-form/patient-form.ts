@@ -11,6 +11,7 @@ import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { firstValueFrom } from 'rxjs';
 
 import { PickerLimits } from '../../../core/dates/picker-limits';
+import { closeAsButton } from '../../../core/dialogs/close-as-button';
 import { RecordOpeningState, openRecord } from '../../../core/dialogs/record-opening';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { FormAlert } from '../../../core/forms/form-alert';
@@ -148,15 +149,7 @@ export class PatientForm {
       photoStateSeen = true;
     });
 
-    // Escape and a click beside the dialog close it as its close button does,
-    // so that a patient saved before the user left still reloads the list.
-    this.dialogRef.disableClose = true;
-    this.dialogRef.keydownEvents().subscribe((event) => {
-      if (event.key === 'Escape') {
-        this.close();
-      }
-    });
-    this.dialogRef.backdropClick().subscribe(() => this.close());
+    closeAsButton(this.dialogRef, () => this.close());
   }
 
   protected close(): void {

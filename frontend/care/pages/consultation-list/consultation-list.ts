@@ -1,10 +1,86 @@
-import { Component } from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
+import { MatButtonModule } from '@angular/material/button';
+import { MatDialog } from '@angular/material/dialog';
+import { MatIconModule } from '@angular/material/icon';
+import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe } from '@jsverse/transloco';
 
-// Holds the route until the page itself is built.
+import { apiResource } from '../../../core/lists/api-resource';
+import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
+import { emptyPage } from '../../../core/lists/paged-list';
+import { AuthService } from '../../../core/session/auth.service';
+import { ClinicalList, openClinicalForm } from '../../components/clinical-list/clinical-list';
+import { ConsultationForm } from '../../components/consultation-form/consultation-form';
+import { CONSULTATION_STATUSES, CONSULTATION_STATUS_LABELS, Consultation } from '../../data/consultation';
+import { CONSULTATIONS_URL } from '../../data/consultation.service';
+
+/** The consultations the user may see, newest first, and the dialog that writes them. */
 @Component({
   selector: 'app-consultation-list',
-  imports: [TranslocoPipe],
-  template: `<h1>{{ 'consultations.title' | transloco }}</h1>`,
+  imports: [ClinicalList, MatButtonModule, MatIconModule, MatTooltipModule, TranslocoPipe],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  styleUrl: '../../../core/lists/list-page.scss',
+  template: `
+    <app-clinical-list
+      title="consultations.title"
+      newLabel="consultations.new"
+      emptyMessage="consultations.empty"
+      icon="medical_information"
+      emptyIcon="medical_information"
+      [canCreate]="canManage()"
+      [resource]="consultationsResource"
+      [list]="list"
+      [page]="page()"
+      [status]="status()"
+      [statuses]="statuses"
+      [statusLabels]="statusLabels"
+      [dateOf]="dateOf"
+      (create)="openForm()"
+    >
+      <ng-template let-consultation>
+        @if (canManage()) {
+          <div class="row-actions">
+            <button
+              mat-icon-button
+              type="button"
+              class="open"
+              [matTooltip]="'common.actions.open' | transloco"
+              [attr.aria-label]="'common.actions.open' | transloco"
+              (click)="openForm(consultation)"
+            >
+              <mat-icon>{{ consultation.status === 'validated' ? 'visibility' : 'edit' }}</mat-icon>
+            </button>
+          </div>
+        }
+      </ng-template>
+    </app-clinical-list>
+  `,
 })
-export class ConsultationList {}
+export class ConsultationList {
+  private readonly auth = inject(AuthService);
+  private readonly dialog = inject(MatDialog);
+
+  // Bound from the address's query parameters.
+  readonly page = input(1, { transform: pageFromQuery });
+  readonly search = input<string>();
+  readonly status = input<string>();
+
+  readonly list = listNavigation(this.search);
+  readonly consultationsResource = apiResource(
+    () => ({ url: CONSULTATIONS_URL, params: listParams(this.page(), { search: this.search(), status: this.status() }) }),
+    { defaultValue: emptyPage<Consultation>() },
+  );
+
+  readonly canManage = computed(() => this.auth.hasRole('doctor', 'clinic_admin'));
+
+  protected readonly statuses = CONSULTATION_STATUSES;
+  protected readonly statusLabels = CONSULTATION_STATUS_LABELS as Readonly<Record<string, string>>;
+  protected readonly dateOf = (consultation: Consultation) => consultation.date;
+
+  protected openForm(consultation?: Consultation): void {
+    if (!this.canManage()) {
+      return;
+    }
+    openClinicalForm(this.dialog, ConsultationForm, consultation, this.consultationsResource);
+  }
+}

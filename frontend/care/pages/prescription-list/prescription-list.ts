@@ -1,10 +1,111 @@
-import { Component } from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
+import { MatButtonModule } from '@angular/material/button';
+import { MatDialog } from '@angular/material/dialog';
+import { MatIconModule } from '@angular/material/icon';
+import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe } from '@jsverse/transloco';
 
-// Holds the route until the page itself is built.
+import { openPdfStream } from '../../../core/documents/document-delivery';
+import { apiResource } from '../../../core/lists/api-resource';
+import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
+import { emptyPage } from '../../../core/lists/paged-list';
+import { AuthService } from '../../../core/session/auth.service';
+import { ClinicalList, openClinicalForm } from '../../components/clinical-list/clinical-list';
+import { PrescriptionForm } from '../../components/prescription-form/prescription-form';
+import { ownDoctorId } from '../../data/clinical';
+import { PRESCRIPTION_STATUSES, PRESCRIPTION_STATUS_LABELS, Prescription, canDownloadPdfInList } from '../../data/prescription';
+import { PRESCRIPTIONS_URL, PrescriptionService } from '../../data/prescription.service';
+
+/** The prescriptions the user may see, newest first, their PDFs and the dialog that writes them. */
 @Component({
   selector: 'app-prescription-list',
-  imports: [TranslocoPipe],
-  template: `<h1>{{ 'prescriptions.title' | transloco }}</h1>`,
+  imports: [ClinicalList, MatButtonModule, MatIconModule, MatTooltipModule, TranslocoPipe],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  styleUrl: '../../../core/lists/list-page.scss',
+  template: `
+    <app-clinical-list
+      title="prescriptions.title"
+      newLabel="prescriptions.new"
+      emptyMessage="prescriptions.empty"
+      icon="description"
+      emptyIcon="medication"
+      [canCreate]="canManage()"
+      [resource]="prescriptionsResource"
+      [list]="list"
+      [page]="page()"
+      [status]="status()"
+      [statuses]="statuses"
+      [statusLabels]="statusLabels"
+      [dateOf]="dateOf"
+      (create)="openForm()"
+    >
+      <ng-template let-prescription>
+        <div class="row-actions">
+          @if (canManage()) {
+            <button
+              mat-icon-button
+              type="button"
+              class="open"
+              [matTooltip]="'common.actions.open' | transloco"
+              [attr.aria-label]="'common.actions.open' | transloco"
+              (click)="openForm(prescription)"
+            >
+              <mat-icon>{{ prescription.status === 'draft' ? 'edit' : 'visibility' }}</mat-icon>
+            </button>
+          }
+          @if (canDownloadPdf(prescription)) {
+            <button
+              mat-icon-button
+              type="button"
+              class="pdf"
+              [matTooltip]="'common.actions.downloadPdf' | transloco"
+              [attr.aria-label]="'common.actions.downloadPdf' | transloco"
+              (click)="openPdf(prescription)"
+            >
+              <mat-icon>picture_as_pdf</mat-icon>
+            </button>
+          }
+        </div>
+      </ng-template>
+    </app-clinical-list>
+  `,
 })
-export class PrescriptionList {}
+export class PrescriptionList {
+  private readonly auth = inject(AuthService);
+  private readonly dialog = inject(MatDialog);
+  private readonly prescriptionService = inject(PrescriptionService);
+
+  // Bound from the address's query parameters.
+  readonly page = input(1, { transform: pageFromQuery });
+  readonly search = input<string>();
+  readonly status = input<string>();
+
+  readonly list = listNavigation(this.search);
+  readonly prescriptionsResource = apiResource(
+    () => ({ url: PRESCRIPTIONS_URL, params: listParams(this.page(), { search: this.search(), status: this.status() }) }),
+    { defaultValue: emptyPage<Prescription>() },
+  );
+
+  readonly canManage = computed(() => this.auth.hasRole('doctor', 'clinic_admin'));
+  private readonly ownDoctorId = ownDoctorId(this.auth.user());
+
+  protected readonly statuses = PRESCRIPTION_STATUSES;
+  protected readonly statusLabels = PRESCRIPTION_STATUS_LABELS as Readonly<Record<string, string>>;
+  protected readonly dateOf = (prescription: Prescription) => prescription.created_at;
+
+  protected canDownloadPdf(row: Prescription): boolean {
+    return canDownloadPdfInList(this.auth.roles(), this.ownDoctorId, row);
+  }
+
+  protected openForm(prescription?: Prescription): void {
+    if (!this.canManage()) {
+      return;
+    }
+    openClinicalForm(this.dialog, PrescriptionForm, prescription, this.prescriptionsResource);
+  }
+
+  /** Straight from the click: in a browser the tab must open before the request goes out. */
+  protected openPdf(prescription: Prescription): void {
+    void openPdfStream(this.prescriptionService.downloadPdf(prescription.id));
+  }
+}

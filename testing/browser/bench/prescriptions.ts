@@ -1,0 +1,157 @@
+/**
+ * How fast the prescription pages answer with the large seed (10,000
+ * patients and their tens of thousands of consultations and prescriptions)
+ * in headless Chromium: a search typed to painted rows, a far page opened
+ * from its address, and in a 40-line prescription the painting of a line
+ * added and of a keystroke in the last line. Prints the median of several
+ * runs, with the fastest and the slowest. Builds nothing: run
+ * "npm run build" first.
+ *
+ *     npx tsx testing/browser/bench/prescriptions.ts [runs]
+ *
+ * "Typing to painted rows" counts from the last keystroke, so it includes
+ * the list's 300 ms wait for a pause in the typing. The dialog's figures
+ * count in the page, from the click or the key's event to the frame that
+ * shows its effect.
+ */
+import type { Page } from 'playwright-core';
+
+import { startScriptServers } from '../support/script-servers';
+import { paintedRows, summary } from './measure';
+
+const RUNS = Number(process.argv[2] ?? 9);
+const PATIENTS = 10_000;
+const LINES = 40;
+const SEARCH_DELAY_MS = 300;
+const SEARCHES = ['diop', 'fall', 'ndiaye', 'sow', 'traore', 'keita', 'camara', 'diallo', 'gueye', 'seck', 'sarr', 'mbaye'];
+
+process.env.SEED_PATIENTS = String(PATIENTS);
+const servers = await startScriptServers();
+const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
+const { standIn: controls } = await import('../support/stand-in');
+
+/**
+ * Page source (plain text: the TypeScript loader would wrap inner functions
+ * in helpers the page lacks) that runs `before`, then resolves with the time
+ * from `since` to the frame after `done` holds; `input` is the focused element.
+ */
+function untilPainted(done: string, since: string, before = ''): string {
+  return `new Promise((resolve) => {
+    const input = document.activeElement;
+    ${before}
+    const check = () => (${done}) && ${since} !== undefined
+      ? requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - ${since})))
+      : requestAnimationFrame(check);
+    check();
+  })`;
+}
+
+function painted(page: Page, ready: string, argument: unknown): Promise<number> {
+  return paintedRows(page, 'app-prescription-list', 'td.patient', ready, argument);
+}
+
+const browser = await launchBrowser();
+try {
+  const session = await controls.signIn('admin');
+  const call = async <T>(method: string, path: string, body?: unknown): Promise<T> => {
+    const response = await fetch(`${servers.standIn.url}/api/v1${path}`, {
+      method,
+      headers: { authorization: `Bearer ${session.access}`, ...(body ? { 'content-type': 'application/json' } : {}) },
+      body: body ? JSON.stringify(body) : undefined,
+    });
+    if (!response.ok) throw new Error(`${method} ${path}: ${response.status} ${await response.text()}`);
+    return (await response.json()) as T;
+  };
+
+  const client = await openClient(browser, { storage: { clinic_language: 'fr', ...sessionStorageOf(session) } });
+  await client.page.setViewportSize({ width: 1280, height: 800 });
+  await client.open('/prescriptions');
+  const page = client.page;
+  await painted(page, 'return true', null);
+  const total = (await call<{ count: number }>('GET', '/prescriptions/?page=1')).count;
+  console.log(`${PATIENTS} patients, ${total} prescriptions in the stand-in`);
+
+  const typing: number[] = [];
+  const box = page.locator('input[name="search"]');
+  for (let run = 0; run < RUNS; run++) {
+    const term = SEARCHES[run % SEARCHES.length]!;
+    await box.fill('');
+    await page.waitForURL((url) => !url.search.includes('search'));
+    await painted(page, 'return true', null);
+    await box.focus();
+    for (const letter of term.slice(0, -1)) await page.keyboard.type(letter, { delay: 40 });
+    const lastKey = await page.evaluate(() => performance.now());
+    await page.keyboard.type(term.at(-1)!);
+    const shown = await painted(
+      page,
+      "return location.search.includes('search=' + arg) && names.every((name) => name.normalize('NFD').replace(/[\\u0300-\\u036f]/g, '').toLowerCase().includes(arg))",
+      term,
+    );
+    typing.push(shown - lastKey);
+  }
+
+  const far: number[] = [];
+  const lastPage = Math.ceil(total / 20);
+  for (let run = 0; run < RUNS; run++) {
+    const target = lastPage - run * 37;
+    const started = Date.now();
+    await client.open(`/prescriptions?page=${target}`);
+    await painted(page, "return location.search.includes('page=' + arg)", target);
+    far.push(Date.now() - started);
+  }
+
+  // A 40-line draft on a consultation of the seed.
+  const consultation = (await call<{ results: { id: number; patient: number; doctor: number }[] }>('GET', '/consultations/?page=1')).results[0]!;
+  const created = await call<{ id: number }>('POST', '/prescriptions/', {
+    patient: consultation.patient,
+    consultation: consultation.id,
+    doctor: consultation.doctor,
+    notes: '',
+    items: Array.from({ length: LINES }, (_, index) => ({
+      medication_name: `Médicament ${index + 1}`,
+      dosage: '1 comprimé',
+      frequency: '2 fois par jour',
+      duration: '30 jours',
+      quantity: 2,
+      instructions: '',
+    })),
+  });
+  await client.open('/prescriptions');
+  await painted(page, 'return true', null);
+  const listed = await call<{ results: { id: number }[] }>('GET', '/prescriptions/?page=1');
+  const index = listed.results.findIndex((row) => row.id === created.id);
+  await page.locator('app-prescription-list button.open').nth(index).click();
+  await page.waitForFunction((lines) => document.querySelectorAll('app-prescription-form fieldset.line').length === lines, LINES);
+
+  const keystroke: number[] = [];
+  const last = page.locator('app-prescription-form fieldset.line').nth(LINES - 1).locator('.medication input');
+  await last.focus();
+  for (let run = 0; run < RUNS; run++) {
+    await page.evaluate('document.activeElement.addEventListener("keydown", (event) => (document.activeElement.keyAt = event.timeStamp), { once: true })');
+    await page.keyboard.type('x');
+    keystroke.push(await page.evaluate<number>(untilPainted(`input.value.endsWith(${JSON.stringify('x'.repeat(run + 1))})`, 'input.keyAt')));
+  }
+
+  const adding: number[] = [];
+  for (let run = 0; run < RUNS; run++) {
+    adding.push(
+      await page.evaluate<number>(
+        untilPainted(
+          'document.querySelectorAll("app-prescription-form fieldset.line").length > count',
+          'started',
+          'const count = document.querySelectorAll("app-prescription-form fieldset.line").length; const started = performance.now(); document.querySelector("app-prescription-form button.add-line").click();',
+        ),
+      ),
+    );
+  }
+
+  console.log(summary('typing a search to painted rows', typing));
+  console.log(summary(`  of which after the ${SEARCH_DELAY_MS} ms wait`, typing.map((time) => time - SEARCH_DELAY_MS)));
+  console.log(summary('opening a far page from its address', far));
+  console.log(summary(`a keystroke in line ${LINES} to paint`, keystroke));
+  console.log(summary(`adding a line to ${LINES} to paint`, adding));
+  await client.close();
+} finally {
+  await browser.close();
+  await servers.close();
+}

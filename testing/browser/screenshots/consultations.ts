@@ -1,0 +1,194 @@
+/**
+ * Screenshots of the consultation, medical-record and prescription pages in
+ * French and English, on a 1440 x 900 window and a 390 x 844 handset: the
+ * lists (a doctor's, an administrator's, one filtered on a patient), the
+ * dialogs new, in edit with the workflow, locked, with their rule messages,
+ * and a record that failed to load; and the prescription PDFs (a draft, a
+ * finalized one over two pages) rendered to PNG with pdftoppm. The clinic's
+ * clock and the page's are pinned to one morning. Builds nothing: run
+ * "npm run build" first.
+ *
+ *     npx tsx testing/browser/screenshots/consultations.ts [output folder]
+ *
+ * Writes PNG files to the folder given, else testing/browser/screenshots/out/
+ * (git-ignored).
+ */
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import type { Page } from 'playwright-core';
+
+import { startScriptServers } from '../support/script-servers';
+import { SUBMIT_BUTTON } from '../support/submit-button';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const outDir = resolve(process.argv[2] ?? join(here, 'out'));
+mkdirSync(outDir, { recursive: true });
+
+const servers = await startScriptServers();
+const standIn = servers.standIn;
+const { API_BASE, launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
+const { standIn: controls } = await import('../support/stand-in');
+
+/** A Thursday morning in Dakar. */
+const NOW = '2026-03-05T10:30:00Z';
+const ZONE = 'Africa/Dakar';
+
+const VIEWPORTS = [
+  { name: 'desktop', width: 1440, height: 900 },
+  { name: 'handset', width: 390, height: 844 },
+] as const;
+
+type Who = 'doctor' | 'admin';
+
+const browser = await launchBrowser();
+const written: string[] = [];
+
+async function call<T>(token: string, method: string, path: string, lang: string, body?: unknown): Promise<T> {
+  const response = await fetch(`${standIn.url}/api/v1${path}`, {
+    method,
+    headers: { authorization: `Bearer ${token}`, 'accept-language': lang, ...(body ? { 'content-type': 'application/json' } : {}) },
+    body: body ? JSON.stringify(body) : undefined,
+  });
+  if (!response.ok) throw new Error(`${method} ${path}: ${response.status}`);
+  return (path.endsWith('/pdf/') ? Buffer.from(await response.arrayBuffer()) : await response.json()) as T;
+}
+
+try {
+  await controls.resetAt(NOW, ZONE);
+  const sessionOf = (who: Who) => controls.signIn(who);
+  for (const lang of ['fr', 'en'] as const) {
+    for (const viewport of VIEWPORTS) {
+      const shot = async (name: string, who: Who, path: string, ready: string, after?: (page: Page) => Promise<void>) => {
+        const client = await openClient(browser, {
+          storage: { clinic_language: lang, ...sessionStorageOf(await sessionOf(who)) },
+          timeZone: ZONE,
+          clock: new Date(NOW),
+        });
+        try {
+          await client.page.setViewportSize({ width: viewport.width, height: viewport.height });
+          await client.open(path);
+          await client.page.waitForSelector(ready);
+          await after?.(client.page);
+          // Let dialog and ripple animations end.
+          await client.page.waitForTimeout(600);
+          const file = join(outDir, `${lang}-${viewport.name}-${name}.png`);
+          await client.page.screenshot({ path: file });
+          written.push(file);
+        } finally {
+          await client.close();
+        }
+      };
+      const listOf = (selector: string) => `${selector} table, ${selector} app-record-card, ${selector} app-list-empty-state`;
+      const consultations = listOf('app-consultation-list');
+      const records = listOf('app-medical-record-list');
+      const prescriptions = listOf('app-prescription-list');
+
+      await shot('consultations-list', 'doctor', '/consultations', consultations);
+      await shot('consultations-list-admin', 'admin', '/consultations?status=completed', consultations);
+      await shot('consultations-form-new', 'doctor', '/consultations', consultations, async (page) => {
+        await page.click('button.new');
+        await page.click(`app-consultation-form ${SUBMIT_BUTTON}`);
+        await page.waitForTimeout(300);
+        await page.click('app-consultation-form h2');
+      });
+      await shot('consultations-form-draft', 'doctor', '/consultations?status=draft&search=awa', consultations, async (page) => {
+        await page.locator('button.open').first().click();
+        await page.waitForSelector('app-consultation-form .complete-hint');
+      });
+      await shot('consultations-form-completed', 'admin', '/consultations?status=completed', consultations, async (page) => {
+        await page.locator('button.open').first().click();
+        await page.waitForSelector('app-consultation-form button.finalize');
+      });
+      await shot('consultations-form-locked', 'doctor', '/consultations?status=validated', consultations, async (page) => {
+        await page.locator('button.open').first().click();
+        await page.waitForSelector('app-consultation-form app-locked-banner');
+      });
+
+      await shot('medical-records-list', 'doctor', '/medical-records', records);
+      await shot('medical-records-list-patient', 'doctor', '/medical-records?patient=1', records);
+      await shot('medical-records-form', 'doctor', '/medical-records?search=awa', records, async (page) => {
+        await page.locator('button.open').first().click();
+        await page.waitForSelector('app-medical-record-form textarea');
+      });
+      await shot('medical-records-form-failed', 'doctor', '/medical-records?search=awa', records, async (page) => {
+        await page.route(/\/medical-records\/\d+\/$/, (route) => route.abort('connectionrefused'));
+        await page.locator('button.open').first().click();
+        await page.waitForSelector('app-medical-record-form app-load-failure');
+      });
+
+      await shot('prescriptions-list', 'doctor', '/prescriptions', prescriptions);
+      await shot('prescriptions-list-admin', 'admin', '/prescriptions', prescriptions);
+      await shot('prescriptions-form-new', 'doctor', '/prescriptions', prescriptions, async (page) => {
+        await page.click('button.new');
+        await page.locator('app-prescription-form app-patient-picker input').fill('awa');
+        await page.locator('mat-option', { hasText: 'Awa Diop' }).first().click();
+        await page.click('app-prescription-form button.add-line');
+        await page.locator('app-prescription-form fieldset.line').nth(1).locator('.quantity input').fill('0');
+        await page.click(`app-prescription-form ${SUBMIT_BUTTON}`);
+        await page.waitForTimeout(300);
+        await page.click('app-prescription-form h2');
+      });
+      await shot('prescriptions-form-options', 'doctor', '/prescriptions', prescriptions, async (page) => {
+        await page.click('button.new');
+        await page.locator('app-prescription-form app-patient-picker input').fill('awa');
+        const offered = page.waitForResponse((r) => r.url().startsWith(`${API_BASE}/consultations/?`));
+        await page.locator('mat-option', { hasText: 'Awa Diop' }).first().click();
+        await offered;
+        await page.click('app-prescription-form .consultation mat-select');
+        await page.waitForSelector('.cdk-overlay-pane mat-option');
+      });
+      await shot('prescriptions-form-draft', 'doctor', '/prescriptions?status=draft&search=awa', prescriptions, async (page) => {
+        await page.locator('button.open').first().click();
+        await page.waitForSelector('app-prescription-form button.finalize');
+      });
+      await shot('prescriptions-form-cancelled', 'doctor', '/prescriptions?status=cancelled', prescriptions, async (page) => {
+        await page.locator('button.open').first().click();
+        await page.waitForSelector('app-prescription-form app-locked-banner');
+      });
+      await shot('prescriptions-finalize-question', 'doctor', '/prescriptions?status=draft&search=awa', prescriptions, async (page) => {
+        await page.locator('button.open').first().click();
+        await page.click('app-prescription-form button.finalize');
+        await page.waitForSelector('app-confirm-dialog');
+      });
+    }
+
+    // The documents as printed: a draft, and a finalized prescription long enough for two pages.
+    const token = (await sessionOf('doctor')).access;
+    const drafts = await call<{ results: { id: number; patient: number; consultation: number; doctor: number; items: unknown[] }[] }>(
+      token, 'GET', '/prescriptions/?status=draft&search=awa', lang,
+    );
+    const draft = drafts.results[0]!;
+    const long = await call<{ id: number }>(token, 'POST', '/prescriptions/', lang, {
+      patient: draft.patient,
+      consultation: draft.consultation,
+      doctor: draft.doctor,
+      notes: 'Revoir dans un mois avec le bilan biologique ; apporter toutes les boîtes de médicaments.',
+      items: Array.from({ length: 24 }, (_, index) => ({
+        medication_name: `Médicament ${index + 1}, comprimé pelliculé sécable à libération prolongée, boîte de 30`,
+        dosage: '1 comprimé',
+        frequency: '2 fois par jour, matin et soir, au milieu du repas',
+        duration: '30 jours',
+        quantity: index % 3 === 0 ? 1.5 : 2,
+        instructions: index % 2 === 0 ? 'Ne pas écraser ni croquer ; avaler avec un grand verre d’eau, en position assise, à distance de tout pansement gastrique.' : '',
+      })),
+    });
+    await call(token, 'PATCH', `/prescriptions/${long.id}/`, lang, { status: 'validated' });
+    for (const [name, id] of [
+      ['draft', draft.id],
+      ['finalized', long.id],
+    ] as const) {
+      const pdf = join(outDir, `${lang}-prescription-${name}.pdf`);
+      writeFileSync(pdf, await call<Buffer>(token, 'GET', `/prescriptions/${id}/pdf/`, lang));
+      const prefix = join(outDir, `${lang}-prescription-${name}`);
+      execFileSync('pdftoppm', ['-png', '-r', '80', pdf, prefix]);
+      written.push(`${prefix}-*.png`);
+    }
+  }
+} finally {
+  await browser.close();
+  await servers.close();
+}
+console.log(written.join('\n'));

@@ -1,0 +1,334 @@
+/**
+ * The prescription dialog against the stand-in: the consultations offered
+ * for the chosen patient and cleared by typing, the medication lines and
+ * their rules, finalizing (after saving what was typed) and cancelling
+ * (status only), the locked banners, where refusals show.
+ */
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, describe, it } from 'node:test';
+
+import type { Browser, Locator, Page } from 'playwright-core';
+
+import { API_BASE, launchBrowser } from '../support/client';
+import { choose, notice, pause, shownText } from '../support/page';
+import { type Lang, api } from '../support/session';
+import { standIn } from '../support/stand-in';
+import { SUBMIT_BUTTON } from '../support/submit-button';
+import { answer, changesSent, errorLines, findOne, lastBody, LISTS, openList, readsSent, refusalsLand } from './clinical-helpers';
+
+let browser: Browser;
+before(async () => (browser = await launchBrowser()));
+after(() => browser?.close());
+beforeEach(() => standIn.reset());
+
+const LIST = LISTS.prescriptions;
+const FORM = 'app-prescription-form';
+const ZONE = 'Africa/Dakar';
+
+const TEXT = {
+  noComplaint: { fr: 'Sans motif renseigné', en: 'No chief complaint recorded' },
+  lockedCancelled: {
+    fr: 'Cette prescription est annulée et ne peut plus être modifiée.',
+    en: 'This prescription is cancelled and can no longer be edited.',
+  },
+  lockedFinalized: {
+    fr: 'Cette prescription est validée et ne peut plus être modifiée.',
+    en: 'This prescription is finalized and can no longer be edited.',
+  },
+  back: { fr: 'Retour', en: 'Back' },
+  cancelled: { fr: 'Annulée', en: 'Cancelled' },
+  finalized: { fr: 'Validée', en: 'Finalized' },
+  pdf: { fr: 'Télécharger le PDF', en: 'Download PDF' },
+} as const;
+
+interface Item {
+  id?: number;
+  medication_name: string;
+  dosage: string;
+  frequency: string;
+  duration: string;
+  quantity: number;
+  instructions: string;
+}
+
+interface Prescription {
+  id: number;
+  patient: number;
+  patient_display: string;
+  doctor_display: string;
+  consultation: number;
+  notes: string;
+  status: string;
+  items: Item[];
+}
+
+function dialog(page: Page): Locator {
+  return page.locator(FORM);
+}
+
+function line(page: Page, index: number): Locator {
+  return dialog(page).locator('fieldset.line').nth(index);
+}
+
+async function pickPatient(page: Page, text: string, option: RegExp): Promise<void> {
+  await dialog(page).locator('app-patient-picker input').fill(text);
+  await page.locator('mat-option', { hasText: option }).first().click();
+}
+
+/** The consultation select's options; a select without any does not open. */
+async function optionsOffered(page: Page): Promise<string[]> {
+  await dialog(page).locator('.consultation mat-select').click();
+  await pause(300);
+  const options = page.locator('.cdk-overlay-pane mat-option');
+  if ((await options.count()) === 0) {
+    return [];
+  }
+  const texts = (await options.allTextContents()).map((text) => text.trim().replace(/\s+/g, ' '));
+  await page.keyboard.press('Escape');
+  await page.locator('.cdk-overlay-pane mat-option').first().waitFor({ state: 'detached' });
+  return texts;
+}
+
+async function fillLine(page: Page, index: number, values: Partial<Record<'medication' | 'dosage' | 'frequency' | 'duration' | 'quantity', string>>) {
+  for (const [name, value] of Object.entries(values)) {
+    await line(page, index).locator(`.${name} input`).fill(value);
+  }
+}
+
+/** Opens the row of the list that holds `text` and waits for the form. */
+async function openRow(page: Page, text: string | RegExp): Promise<void> {
+  await page.locator(`${LIST} tr`, { hasText: text }).first().locator('button.open').click();
+  await line(page, 0).waitFor();
+}
+
+/** A prescription seen by `username`, by patient and status. */
+function seeded(username: string, patient: string, status: string, author = 'Dr Mamadou Ndiaye'): Promise<Prescription> {
+  return findOne<Prescription>(
+    username,
+    `/prescriptions/?status=${status}&search=${encodeURIComponent(patient)}`,
+    (row) => row.patient_display === patient && row.doctor_display === author,
+  );
+}
+
+describe('choosing the consultation', () => {
+  for (const lang of ['fr', 'en'] as Lang[]) {
+    it(`offers the chosen patient's consultations, labelled in the language; typing clears patient and consultation (${lang})`, async () => {
+      const client = await openList(browser, 'doctor', 'prescriptions', '', { lang, timeZone: ZONE });
+      try {
+        const page = client.page;
+        await page.click(`${LIST} button.new`);
+        assert.deepEqual(await optionsOffered(page), []);
+        assert.equal(readsSent(client, 'consultations').length, 0, 'no patient, no request');
+
+        const offered = page.waitForResponse((r) => r.url().startsWith(`${API_BASE}/consultations/?`));
+        await pickPatient(page, 'babacar', /Babacar Mbaye/);
+        await offered;
+        const patient = (await findOne<{ id: number; first_name: string }>('doctor', '/patients/?search=babacar', () => true)).id;
+        assert.deepEqual(readsSent(client, 'consultations'), [`/consultations/?patient=${patient}&page_size=50`]);
+        const consultations = await api<{ results: { date: string; chief_complaint: string }[] }>('doctor', 'GET', `/consultations/?patient=${patient}&page_size=50`);
+        const expected = consultations.results.map(
+          (c) =>
+            `${new Date(c.date).toLocaleString(lang, { timeZone: ZONE })} — ${c.chief_complaint ? c.chief_complaint.slice(0, 40) : TEXT.noComplaint[lang]}`.replace(/\s+/g, ' '),
+        );
+        assert.deepEqual(await optionsOffered(page), expected);
+        assert.ok(expected.some((label) => label.endsWith(TEXT.noComplaint[lang])));
+
+        await pickPatient(page, 'awa diop', /Awa Diop/);
+        const awa = await optionsOffered(page);
+        const complaint = 'Contrôle tensionnel ; céphalées matinales depuis une semaine.';
+        assert.ok(awa.some((label) => label.endsWith(`— ${complaint.slice(0, 40)}`)), 'the first 40 characters, no ellipsis');
+        await dialog(page).locator('.consultation mat-select').click();
+        await page.locator('.cdk-overlay-pane mat-option').first().click();
+        assert.notEqual(await shownText(dialog(page).locator('.consultation .mat-mdc-select-value')), '');
+
+        await dialog(page).locator('app-patient-picker input').fill('awa');
+        assert.equal((await dialog(page).locator('.consultation .mat-mdc-select-value').textContent())?.trim(), '');
+        assert.deepEqual(await optionsOffered(page), []);
+        // Both rules fail again: nothing is sent.
+        await page.click(`${FORM} ${SUBMIT_BUTTON}`);
+        await page.click(`${FORM} h2`);
+        const errors = await errorLines(dialog(page));
+        assert.deepEqual(errors.slice(0, 2), lang === 'fr' ? ['Patient requis', 'Consultation requise'] : ['Patient is required', 'Consultation is required']);
+        assert.deepEqual(changesSent(client, 'prescriptions'), []);
+      } finally {
+        await client.close();
+      }
+    });
+  }
+});
+
+describe('the medication lines', () => {
+  it('never fewer than one; a middle line removed keeps the order; quantity rules; one POST with the lines as typed', async () => {
+    const client = await openList(browser, 'doctor', 'prescriptions', '', { lang: 'en' });
+    try {
+      const page = client.page;
+      await page.click(`${LIST} button.new`);
+      await pickPatient(page, 'awa diop', /Awa Diop/);
+      await dialog(page).locator('.consultation mat-select').click();
+      await page.locator('.cdk-overlay-pane mat-option').first().click();
+
+      assert.ok(await line(page, 0).locator('button.remove-line').isDisabled());
+      assert.equal(await line(page, 0).locator('.quantity input').inputValue(), '1');
+      await dialog(page).locator('button.add-line').click();
+      await dialog(page).locator('button.add-line').click();
+      assert.equal(await dialog(page).locator('fieldset.line').count(), 3);
+      assert.ok(await line(page, 0).locator('button.remove-line').isEnabled());
+      for (const [index, name] of ['Amoxicilline', 'Ibuprofène', 'Paracétamol'].entries()) {
+        await fillLine(page, index, { medication: name, dosage: '1 cp', frequency: '3/j', duration: '5 j' });
+      }
+      await line(page, 1).locator('button.remove-line').click();
+      const names = await dialog(page).locator('fieldset.line .medication input').evaluateAll((inputs) => inputs.map((input) => (input as HTMLInputElement).value));
+      assert.deepEqual(names, ['Amoxicilline', 'Paracétamol']);
+
+      const quantity = line(page, 1).locator('.quantity input');
+      for (const { typed, error } of [
+        { typed: '0', error: 'Minimum quantity: 1' },
+        { typed: '', error: 'Quantity is required' },
+        { typed: '1.5', error: null },
+      ]) {
+        await quantity.fill(typed);
+        await quantity.blur();
+        const shown = line(page, 1).locator('.quantity mat-error');
+        if (error) {
+          assert.equal(await shownText(shown), error);
+        } else {
+          await shown.filter({ hasText: /\S/ }).waitFor({ state: 'detached' });
+        }
+      }
+      await line(page, 0).locator('.instructions input').fill('  Au cours du repas  ');
+
+      const created = page.waitForResponse((r) => r.url() === `${API_BASE}/prescriptions/` && r.request().method() === 'POST');
+      await page.click(`${FORM} ${SUBMIT_BUTTON}`);
+      const response = await created;
+      assert.equal(response.status(), 201);
+      const sent = response.request().postDataJSON() as { items: Item[]; doctor: number; notes: string };
+      assert.deepEqual(sent.items, [
+        { medication_name: 'Amoxicilline', dosage: '1 cp', frequency: '3/j', duration: '5 j', quantity: 1, instructions: '  Au cours du repas  ' },
+        { medication_name: 'Paracétamol', dosage: '1 cp', frequency: '3/j', duration: '5 j', quantity: 1.5, instructions: '' },
+      ]);
+      assert.equal(sent.doctor, 1);
+      assert.equal(await notice(page), 'Prescription created.');
+      // Now the edit of the created prescription: the patient and consultation are fixed, the workflow shows.
+      await dialog(page).locator('button.finalize').waitFor();
+      assert.ok(await dialog(page).locator('app-patient-picker input').isDisabled());
+      assert.ok(await dialog(page).locator('.consultation mat-select').getAttribute('aria-disabled').then((value) => value === 'true'));
+      assert.deepEqual(changesSent(client, 'prescriptions'), ['POST /prescriptions/']);
+    } finally {
+      await client.close();
+    }
+  });
+});
+
+describe('the workflow', () => {
+  it('finalize: no sends nothing; yes saves the unsaved line first, then locks with the PDF button', async () => {
+    const stored = await seeded('doctor', 'Awa Diop', 'draft');
+    const client = await openList(browser, 'doctor', 'prescriptions', '?search=awa%20diop&status=draft', { lang: 'en' });
+    try {
+      const page = client.page;
+      await openRow(page, 'Awa Diop');
+      await line(page, 1).locator('.dosage input').fill('1 comprimé le matin');
+
+      await dialog(page).locator('button.finalize').click();
+      await answer(page, false);
+      assert.deepEqual(changesSent(client, 'prescriptions'), []);
+
+      await dialog(page).locator('button.finalize').click();
+      await answer(page, true);
+      await dialog(page).locator('app-locked-banner span', { hasText: TEXT.lockedFinalized.en }).waitFor();
+      assert.deepEqual(changesSent(client, 'prescriptions'), [`PUT /prescriptions/${stored.id}/`, `PATCH /prescriptions/${stored.id}/`]);
+      const put = lastBody(client, 'PUT', `/prescriptions/${stored.id}/`) as { items: Item[]; patient: number; consultation: number };
+      // The lines go back without their id, otherwise as stored but for the one change.
+      const expected = stored.items.map(({ id: _id, ...item }) => item);
+      expected[1] = { ...expected[1]!, dosage: '1 comprimé le matin' };
+      assert.deepEqual(put.items, expected);
+      assert.deepEqual([put.patient, put.consultation], [stored.patient, stored.consultation]);
+      assert.deepEqual(lastBody(client, 'PATCH', `/prescriptions/${stored.id}/`), { status: 'validated' });
+
+      assert.equal(await line(page, 1).locator('.dosage input').inputValue(), '1 comprimé le matin');
+      assert.ok(await line(page, 1).locator('.dosage input').isDisabled());
+      assert.equal(await dialog(page).locator(`button.remove-line, button.add-line, ${SUBMIT_BUTTON}, button.finalize, button.cancel-prescription`).count(), 0);
+      await dialog(page).locator('.workflow button.pdf').waitFor();
+    } finally {
+      await client.close();
+    }
+  });
+
+  it('cancelling sends the status alone: unsaved notes are dropped', async () => {
+    const stored = await seeded('doctor', 'Cheikh Ndiaye', 'draft');
+    const client = await openList(browser, 'doctor', 'prescriptions', '?search=cheikh&status=draft', { lang: 'en' });
+    try {
+      const page = client.page;
+      await openRow(page, 'Cheikh Ndiaye');
+      await dialog(page).locator('.notes textarea').fill('Jamais envoyé');
+      await dialog(page).locator('button.cancel-prescription').click();
+      await answer(page, false);
+      assert.deepEqual(changesSent(client, 'prescriptions'), []);
+      await dialog(page).locator('button.cancel-prescription').click();
+      await answer(page, true);
+      await dialog(page).locator('app-locked-banner span', { hasText: TEXT.lockedCancelled.en }).waitFor();
+      assert.deepEqual(changesSent(client, 'prescriptions'), [`PATCH /prescriptions/${stored.id}/`]);
+      assert.deepEqual(lastBody(client, 'PATCH', `/prescriptions/${stored.id}/`), { status: 'cancelled' });
+      assert.equal(await dialog(page).locator('.notes textarea').inputValue(), stored.notes);
+    } finally {
+      await client.close();
+    }
+  });
+
+  for (const lang of ['fr', 'en'] as Lang[]) {
+    it(`a cancelled prescription and a finalized one open read-only under their banner (${lang})`, async () => {
+      const client = await openList(browser, 'doctor', 'prescriptions', '?search=mame%20diarra', { lang });
+      try {
+        const page = client.page;
+        for (const { chip, banner } of [
+          { chip: TEXT.cancelled[lang], banner: TEXT.lockedCancelled[lang] },
+          { chip: TEXT.finalized[lang], banner: TEXT.lockedFinalized[lang] },
+        ]) {
+          await page.locator(`${LIST} tr`, { has: page.locator('app-status-chip', { hasText: chip }) }).locator('button.open').click();
+          assert.equal(await shownText(dialog(page).locator('app-locked-banner span')), banner);
+          assert.equal(await shownText(dialog(page).locator('button.back')), TEXT.back[lang]);
+          assert.match(await shownText(dialog(page).locator('.workflow button.pdf')), new RegExp(TEXT.pdf[lang]));
+          await dialog(page).locator('button.back').click();
+          await dialog(page).waitFor({ state: 'detached' });
+        }
+      } finally {
+        await client.close();
+      }
+    });
+  }
+});
+
+describe('refusals', () => {
+  it('land under patient, doctor, consultation and notes; the lines as a whole and any other in the alert line', async () => {
+    const client = await openList(browser, 'admin', 'prescriptions', '', { lang: 'en' });
+    try {
+      const page = client.page;
+      await page.click(`${LIST} button.new`);
+      await pickPatient(page, 'awa diop', /Awa Diop/);
+      await dialog(page).locator('.consultation mat-select').click();
+      await page.locator('.cdk-overlay-pane mat-option').first().click();
+      await choose(page, `${FORM} app-clinical-doctor-field mat-select`, 'Mamadou Ndiaye');
+      await fillLine(page, 0, { medication: 'Paracétamol', dosage: '1 g', frequency: '3/j', duration: '5 j' });
+      // A real one first: a line's text too long names the lines as a whole.
+      await line(page, 0).locator('.instructions input').fill('x'.repeat(501));
+      await page.click(`${FORM} ${SUBMIT_BUTTON}`);
+      await dialog(page).locator('app-form-alert [role="alert"]', { hasText: 'Line 1: at most 500 characters a field.' }).waitFor();
+      await line(page, 0).locator('.instructions input').fill('');
+
+      let refusal: { field: string | null; message: string } = { field: null, message: '' };
+      await page.route(`${API_BASE}/prescriptions/`, (route) =>
+        route.request().method() === 'POST' ? route.fulfill({ status: 400, json: { code: 'refused', ...refusal } }) : route.fallback(),
+      );
+      const cases = [
+        { field: 'patient', place: '.patient mat-error' },
+        { field: 'doctor', place: 'app-clinical-doctor-field mat-error' },
+        { field: 'consultation', place: '.consultation mat-error' },
+        { field: 'notes', place: '.notes mat-error' },
+        { field: 'items', place: 'app-form-alert [role="alert"]' },
+        { field: 'status', place: 'app-form-alert [role="alert"]' },
+      ];
+      await refusalsLand(dialog(page), cases, (given) => (refusal = given));
+    } finally {
+      await client.close();
+    }
+  });
+});
