@@ -118,13 +118,14 @@ export async function prescriptionPdf(input: PrescriptionPdfInput): Promise<Uint
   pdf.heading(t.medications);
   pdf.table({
     columns: [
-      { title: '#', width: 26 },
-      { title: t.medication, width: 104 },
-      { title: t.dosage, width: 70 },
-      { title: t.frequency, width: 78 },
-      { title: t.duration, width: 58 },
-      { title: t.quantity, width: 58, align: 'right' },
-      { title: t.instructions, width: 106 },
+      // Room for a two-digit line number and for the quantity's heading on one line.
+      { title: '#', width: 30 },
+      { title: t.medication, width: 100 },
+      { title: t.dosage, width: 66 },
+      { title: t.frequency, width: 76 },
+      { title: t.duration, width: 56 },
+      { title: t.quantity, width: 64, align: 'right' },
+      { title: t.instructions, width: 108 },
     ],
     rows: prescription.items.map((item, index) => [
       String(index + 1),
