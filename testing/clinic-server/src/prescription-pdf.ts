@@ -120,12 +120,12 @@ export async function prescriptionPdf(input: PrescriptionPdfInput): Promise<Uint
     columns: [
       // Room for a two-digit line number and for the quantity's heading on one line.
       { title: '#', width: 30 },
-      { title: t.medication, width: 100 },
+      { title: t.medication, width: 104 },
       { title: t.dosage, width: 66 },
-      { title: t.frequency, width: 76 },
+      { title: t.frequency, width: 74 },
       { title: t.duration, width: 56 },
       { title: t.quantity, width: 64, align: 'right' },
-      { title: t.instructions, width: 108 },
+      { title: t.instructions, width: 106 },
     ],
     rows: prescription.items.map((item, index) => [
       String(index + 1),
