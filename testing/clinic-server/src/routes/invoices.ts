@@ -49,14 +49,14 @@ const CANCEL_ROLES: readonly Role[] = ['clinic_admin'];
 /**
  * Whether the account sees the invoice: staff who read billing see the
  * clinic's invoices, a doctor with no other staff role those of the patients
- * he or she sees; a patient's own account sees its invoices once issued
- * (a draft is not a bill yet).
+ * he or she sees; a patient's own account sees its own, drafts included
+ * (the portal lists a draft as such, without its PDF).
  */
 export function seesInvoice(store: Store, account: Account, invoice: Invoice): boolean {
   if (invoice.clinic !== account.clinic) return false;
   const patient = store.data.patients.get(invoice.patient);
   if (!patient) return false;
-  if (account.roles.includes('patient')) return patient.account === account.id && invoice.stage !== 'draft';
+  if (account.roles.includes('patient')) return patient.account === account.id;
   return maySeePatient(store.data.emergencyGrants, account, patient);
 }
 
