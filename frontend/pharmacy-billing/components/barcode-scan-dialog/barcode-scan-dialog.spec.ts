@@ -41,9 +41,16 @@ class FakeCamera implements CameraCodeReader {
     };
   }
 
-  /** The stream goes to the video element once the camera gives one, before the first frame. */
-  private show(): void {
-    this.video!.srcObject = { id: 'camera' } as unknown as MediaStream;
+  /** The camera's one track, ended by a stop of the controls or of the track itself. */
+  readonly track = { readyState: 'live', stop: () => (this.track.readyState = 'ended') };
+
+  /**
+   * The stream goes to the video element once the camera gives one, before
+   * the first frame; the element then starts loading it, as a browser's does.
+   */
+  show(): void {
+    this.video!.srcObject = { id: 'camera', getTracks: () => [this.track] } as unknown as MediaStream;
+    this.video!.dispatchEvent(new Event('loadstart'));
   }
 
   /** A frame; with a text when it holds a code. */
@@ -238,6 +245,13 @@ describe('BarcodeScanDialog', () => {
     await run(dialog);
     expect(dialog.camera.live).toBe(false);
     expect(new Set(dialog.camera.stopsWhileShown)).toEqual(new Set([false]));
+  });
+
+  it('closed while the camera starts, the start never returning: the track ends once its stream reaches the video', async () => {
+    const dialog = await render();
+    dialog.fixture.destroy();
+    dialog.camera.show();
+    expect(dialog.camera.track.readyState).toBe('ended');
   });
 
   it('does nothing with a code typed after a camera result', async () => {

@@ -167,11 +167,28 @@ export class BarcodeScanDialog {
   /**
    * The video element lets go of the camera's stream before its tracks stop:
    * WebKitGTK can freeze the page when a track ends while a video element
-   * still plays it.
+   * still plays it. The tracks are ended here too, without waiting for the
+   * reader: a start still under way at the close hands its stream to the
+   * video later, and the reader may wait seconds for it to play (or, when it
+   * plays without telling, for ever) before it stops it; such a stream is let
+   * go as soon as it reaches the video.
    */
   private releaseVideo(): void {
-    if (this.cameraVideo) {
-      this.cameraVideo.srcObject = null;
+    const video = this.cameraVideo;
+    if (!video) {
+      return;
+    }
+    letGoOfStream(video);
+    video.addEventListener('loadstart', () => letGoOfStream(video));
+  }
+}
+
+function letGoOfStream(video: HTMLVideoElement): void {
+  const stream = video.srcObject as Partial<MediaStream> | null;
+  video.srcObject = null;
+  if (typeof stream?.getTracks === 'function') {
+    for (const track of stream.getTracks()) {
+      track.stop();
     }
   }
 }
