@@ -146,6 +146,29 @@ describe('a stay’s life', () => {
   });
 });
 
+describe('the list of stays', () => {
+  const cases: { name: string; query: () => string; expected: (stay: { status: string; patient_display: string }) => boolean; count?: number }[] = [
+    { name: 'status', query: () => 'status=planned', expected: (stay) => stay.status === 'planned', count: 3 },
+    { name: 'a name, accents aside', query: () => 'search=lefevre', expected: (stay) => stay.patient_display.startsWith('Pierre Lefèvre'), count: 1 },
+    { name: 'the patient’s number', query: () => 'search=PAT-2026-00017', expected: (stay) => stay.patient_display.startsWith('Pierre Lefèvre'), count: 1 },
+    { name: 'the stay’s number', query: () => `search=${stayOf('Faye').number}`, expected: (stay) => stay.patient_display.startsWith('Rokhaya Faye'), count: 1 },
+    { name: 'patient and status', query: () => `patient=${patient('Thiam').id}&status=planned`, expected: (stay) => stay.patient_display.startsWith('Mame Diarra Thiam'), count: 1 },
+  ];
+  for (const { name, query, expected, count } of cases) {
+    it(`filters by ${name}`, async () => {
+      const page = await succeeded(call('accountant', 'GET', `${ADMISSIONS}?${query()}`));
+      assert.equal(page.count, count);
+      assert.ok(page.results.every(expected));
+    });
+  }
+
+  it('lists the latest first and refuses an unknown status', async () => {
+    const rows = (await succeeded(call('secretary', 'GET', `${ADMISSIONS}?page_size=100`))).results;
+    for (let index = 1; index < rows.length; index++) assert.ok(rows[index - 1].created_at >= rows[index].created_at);
+    assert.equal(await refusal(call('secretary', 'GET', `${ADMISSIONS}?status=open`)), 'invalid_choice:status');
+  });
+});
+
 describe('one bed, one patient, also under concurrent requests', () => {
   // Signed in beforehand, so that neither request waits for a sign-in and both really run together.
   beforeEach(async () => {
