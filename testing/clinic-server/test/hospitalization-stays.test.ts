@@ -338,7 +338,7 @@ describe('the stay summary', () => {
     await succeeded(action('nurse', stay.id, 'vitals', { temperature: 37.4, pulse: 76 }));
     await succeeded(action('doctor', stay.id, 'discharge', { summary: 'Première ligne.\nSeconde ligne 漢 ≥ 2.' }));
     const cases: [language: string, expected: string[]][] = [
-      ['fr', ['Résumé de séjour', 'Pierre Lefèvre', stay.number, 'PAT-2026-00017', 'Sorti', 'Cardiologie · 12 — A', 'Cardiologie · 10 — B', 'Plus calme', 'Première ligne.', 'Seconde ligne \uFFFD ≥ 2.', 'Température', '37,4 °C', '76 /min', 'Nuitées', '4']],
+      ['fr', ['Résumé de séjour', 'Pierre Lefèvre', stay.number, 'PAT-2026-00017', 'Sorti', 'Cardiologie · 12 — A', 'Cardiologie · 10 — B', 'Plus calme', 'Première ligne.', 'Seconde ligne \uFFFD ≥ 2.', 'Température', '37,4 °C', '76/min', 'Nuitées', '4']],
       ['en', ['Hospital stay summary', 'Discharged', 'Last vital signs', '37.4 °C', 'Nights']],
     ];
     for (const [language, expected] of cases) {
