@@ -225,6 +225,19 @@ export function bedText(places: Places, bed: Bed): string {
   return `${department.name} · ${bedLocation(room, bed)}`;
 }
 
+/**
+ * Where a stay's patient lies, as the visitor desk tells visitors:
+ * "Cardiologie — chambre 12, lit A", or the department alone without a bed.
+ * The bed left stays named after a discharge, for the visits of the past.
+ */
+export function stayLocation(places: Places & { beds: ReadonlyMap<number, Bed> }, stay: Pick<Stay, 'department' | 'bed'>): string {
+  const bed = stay.bed === null ? undefined : places.beds.get(stay.bed);
+  if (!bed) return places.departments.get(stay.department)?.name ?? '';
+  // The ward the bed is in, which a move may have made another than the stay's.
+  const { room, department } = placeOf(places, bed);
+  return `${department.name} — chambre ${room.number}, lit ${bed.label}`;
+}
+
 /** A bed a patient may be put in: set up, in a room still in use. */
 export function bedInUse(places: Places, bed: Bed): boolean {
   return bed.is_active && places.rooms.get(bed.room)?.is_active === true;

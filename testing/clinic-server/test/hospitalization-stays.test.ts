@@ -146,6 +146,22 @@ describe('a stay’s life', () => {
   });
 });
 
+describe('the visitor desk', () => {
+  const targets = async (search: string) =>
+    (await succeeded(call('secretary', 'GET', `/visitors/targets/?search=${encodeURIComponent(search)}`))).admissions.map((row: { label: string }) => row.label);
+
+  it('finds a patient admitted now, where the patient lies, and no longer once discharged', async () => {
+    const stay = await succeeded(newStay({ bed: bed('CARD 10 B').id }));
+    assert.deepEqual(await targets('Gueye'), ['Cardiologie — chambre 10, lit B']);
+    await succeeded(action('nurse', stay.id, 'transfer', { bed: bed('PED 4 1').id }));
+    assert.deepEqual(await targets('Gueye'), ['Pédiatrie — chambre 4, lit 1']);
+    await succeeded(action('doctor', stay.id, 'discharge', { summary: '' }));
+    assert.deepEqual(await targets('Gueye'), []);
+    const visit = await call('secretary', 'POST', '/visitors/', { visitor_name: 'Adja Sy', visitor_type: 'patient_visit', purpose: 'Visite', visited_admission: stay.id });
+    assert.equal(visit.json().code, 'unknown_visit_target');
+  });
+});
+
 describe('the list of stays', () => {
   const cases: { name: string; query: () => string; expected: (stay: { status: string; patient_display: string }) => boolean; count?: number }[] = [
     { name: 'status', query: () => 'status=planned', expected: (stay) => stay.status === 'planned', count: 3 },
