@@ -8,7 +8,7 @@
  * the same bed or the same patient sent together cannot both pass the check.
  */
 import { clinicDayOf } from './clinic-clock.ts';
-import { invalidField, refused } from './errors.ts';
+import { invalidField, refused, type Lang } from './errors.ts';
 import { addLinesToDraft, parseMoney, patientDisplay, type InvoiceData } from './invoices.ts';
 import type { Clinic } from './seed.ts';
 import type { Department } from './seed-doctors.ts';
@@ -170,7 +170,9 @@ export function readVitals(body: Record<string, unknown>): Partial<Record<VitalK
     const [whole = '0', fraction = '0'] = text.replace('-', '').split('.');
     const tenths = (Number(whole) * 10 + Number(fraction)) * (text.startsWith('-') ? -1 : 1);
     if (tenths < field.min * 10 || tenths > field.max * 10) {
-      throw invalidField(field.key, 'vital_out_of_range', { min: field.min, max: field.max, unit: field.unit });
+      // "0,3" in French.
+      const written = (value: number) => (lang: Lang) => (lang === 'fr' ? String(value).replace('.', ',') : String(value));
+      throw invalidField(field.key, 'vital_out_of_range', { min: written(field.min), max: written(field.max), unit: field.unit });
     }
     values[field.key] = field.tenths ? tenths : tenths / 10;
   }

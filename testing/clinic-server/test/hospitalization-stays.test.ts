@@ -326,6 +326,8 @@ describe('care during a stay', () => {
     const response = await action('nurse', stay.id, 'vitals', { pulse: 80, temperature: 47 }, 'fr');
     assert.deepEqual(response.json(), { code: 'vital_out_of_range', field: 'temperature', message: 'Valeur hors des bornes plausibles (30 à 45 °C).' });
     assert.equal(data().vitalSets.size, before);
+    const weight = await action('nurse', stay.id, 'vitals', { weight: 0.2 }, 'fr');
+    assert.equal(weight.json().message, 'Valeur hors des bornes plausibles (0,3 à 500 kg).');
   });
 
   it('adds a note trimmed, refuses a blank one, and lists them newest first', async () => {
