@@ -7,7 +7,7 @@
  * orders for benchmarks.
  */
 import { addDays, clinicInstant } from './clinic-clock.ts';
-import { addLinesToDraft, type InvoiceData } from './invoices.ts';
+import { addLinesToDraft, issueInvoice, type InvoiceData } from './invoices.ts';
 import {
   emptyLaboratoryData,
   isOutOfRange,
@@ -142,6 +142,9 @@ const DEMO_ORDERS: DemoOrder[] = [
 const INVOICED = new Set([0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 15]);
 const DEMO_PATIENT_COUNT = 38;
 
+/** Lines a benchmark's draft gathers before it is issued. */
+const GENERATED_LINES_PER_INVOICE = 8;
+
 const STATUS_ORDER: LabOrderStatus[] = ['requested', 'collected', 'in_progress', 'completed', 'validated'];
 
 /** A small PDF, drawn by hand: the attached scan of the demo data. */
@@ -211,7 +214,8 @@ export function seedLaboratory(
   const doctorOf = (username: string) => accountByUsername(accounts, username);
 
   let todays = 0;
-  const addOrder = (spec: DemoOrder, patient: number) => {
+  /** `generated`: a benchmark's order, whose patient's draft is issued once it holds a few lines, as the accountant would. */
+  const addOrder = (spec: DemoOrder, patient: number, generated = false) => {
     const doctor = doctorOf(spec.username);
     const day = addDays(options.today, -spec.daysAgo);
     // Today's orders are laid in the hours before the clock, whatever its time of day.
@@ -295,6 +299,7 @@ export function seedLaboratory(
         })),
       });
       order.invoice = invoice.id;
+      if (generated && invoice.lines.length >= GENERATED_LINES_PER_INVOICE) issueInvoice(invoices, invoice, day);
     }
     data.labOrders.set(order.id, order);
   };
@@ -325,6 +330,7 @@ export function seedLaboratory(
           tests,
         },
         pick(next, pool),
+        true,
       );
     }
   }
