@@ -87,9 +87,10 @@ interface DemoOrder {
   attachment?: string;
 }
 
-// Validated orders are billed: they go to patients without invoice fixtures
-// (Awa Diop's statement, Cheikh Ndiaye's first draft and the day's invoices
-// stay as they are), and to the portal patient, Ousmane Gueye (7).
+// Validated orders are billed: they go to patients without invoices of their
+// own and without a stay (Awa Diop's statement, Cheikh Ndiaye's first draft,
+// the day's invoices and the nights a discharge bills stay as they are), and
+// to the portal patient, Ousmane Gueye (7).
 const DEMO_ORDERS: DemoOrder[] = [
   // Today: new requests for the technicians, one already collected.
   { daysAgo: 0, time: '08:40', position: 0, username: 'doctor', status: 'requested', tests: ['NFS', 'CRP', 'GLY'], note: 'Patiente à jeun depuis 22 h.' },
@@ -110,26 +111,26 @@ const DEMO_ORDERS: DemoOrder[] = [
   { daysAgo: 4, time: '09:00', position: 13, username: 'docdesk', status: 'completed', tests: ['ECBU', 'PROTU'], values: { PROTU: '0.32' } },
   // Validated, and billed.
   { daysAgo: 4, time: '15:30', position: 7, username: 'doctor', status: 'validated', tests: ['GLY', 'CHOL', 'TG', 'CREA'], values: { CHOL: '2.35' }, comments: { CHOL: 'Régime conseillé.' }, note: 'Bilan annuel.' },
-  { daysAgo: 5, time: '10:00', position: 25, username: 'doctor', status: 'validated', tests: ['HB', 'FER'], values: { HB: '9.8', FER: '18' }, attachment: 'HB' },
+  { daysAgo: 5, time: '10:00', position: 14, username: 'doctor', status: 'validated', tests: ['HB', 'FER'], values: { HB: '9.8', FER: '18' }, attachment: 'HB' },
   { daysAgo: 6, time: '11:15', position: 14, username: 'doctor', status: 'validated', tests: ['K', 'NA'], values: { K: '5.8' }, correction: { code: 'K', first: '8.5', reason: 'Chiffres inversés à la saisie ; valeur relue sur l’automate.' } },
-  { daysAgo: 7, time: '09:40', position: 32, username: 'doctor2', status: 'validated', tests: ['HB', 'TDR'] },
+  { daysAgo: 7, time: '09:40', position: 14, username: 'doctor2', status: 'validated', tests: ['HB', 'TDR'] },
   { daysAgo: 8, time: '14:20', position: 8, username: 'ygaye', status: 'validated', tests: ['TSH', 'VITD'], values: { VITD: '18' } },
-  { daysAgo: 9, time: '10:30', position: 16, username: 'mdiouf', status: 'validated', tests: ['CHOL', 'HDL', 'TG', 'CRP'] },
+  { daysAgo: 9, time: '10:30', position: 17, username: 'mdiouf', status: 'validated', tests: ['CHOL', 'HDL', 'TG', 'CRP'] },
   { daysAgo: 10, time: '08:50', position: 17, username: 'docdesk', status: 'validated', tests: ['HIV', 'AGHBS', 'GSRH'] },
-  { daysAgo: 11, time: '16:10', position: 20, username: 'admindoc', status: 'validated', tests: ['PSA'], values: { PSA: '6.3' } },
-  { daysAgo: 12, time: '09:05', position: 22, username: 'docdesk', status: 'validated', tests: ['GE', 'NFS', 'CRP'], values: { CRP: '48' } },
-  { daysAgo: 13, time: '11:45', position: 18, username: 'doctor', status: 'validated', tests: ['BILI', 'ALB'], values: { BILI: '0' } },
-  { daysAgo: 14, time: '15:00', position: 23, username: 'admindoc', status: 'validated', tests: ['CA', 'VITD'] },
+  { daysAgo: 11, time: '16:10', position: 24, username: 'admindoc', status: 'validated', tests: ['PSA'], values: { PSA: '6.3' } },
+  { daysAgo: 12, time: '09:05', position: 26, username: 'docdesk', status: 'validated', tests: ['GE', 'NFS', 'CRP'], values: { CRP: '48' } },
+  { daysAgo: 13, time: '11:45', position: 7, username: 'doctor', status: 'validated', tests: ['BILI', 'ALB'], values: { BILI: '0' } },
+  { daysAgo: 14, time: '15:00', position: 31, username: 'admindoc', status: 'validated', tests: ['CA', 'VITD'] },
   { daysAgo: 15, time: '10:10', position: 24, username: 'docdesk', status: 'validated', tests: ['HB', 'GB', 'PLQ'], values: { PLQ: '110' } },
   { daysAgo: 17, time: '09:20', position: 26, username: 'admindoc', status: 'validated', tests: ['GLY'] },
-  { daysAgo: 18, time: '14:40', position: 27, username: 'docdesk', status: 'validated', tests: ['ECBU'], values: { ECBU: 'E. coli > 10⁵ UFC/mL' } },
-  { daysAgo: 20, time: '08:30', position: 21, username: 'doctor', status: 'validated', tests: ['HBA1C', 'CREA'] },
-  { daysAgo: 22, time: '10:50', position: 28, username: 'admindoc', status: 'validated', tests: ['TSH'], values: { TSH: '6.1' } },
-  { daysAgo: 24, time: '11:30', position: 29, username: 'docdesk', status: 'validated', tests: ['NFS', 'VS'] },
+  { daysAgo: 18, time: '14:40', position: 34, username: 'docdesk', status: 'validated', tests: ['ECBU'], values: { ECBU: 'E. coli > 10⁵ UFC/mL' } },
+  { daysAgo: 20, time: '08:30', position: 14, username: 'doctor', status: 'validated', tests: ['HBA1C', 'CREA'] },
+  { daysAgo: 22, time: '10:50', position: 36, username: 'admindoc', status: 'validated', tests: ['TSH'], values: { TSH: '6.1' } },
+  { daysAgo: 24, time: '11:30', position: 8, username: 'docdesk', status: 'validated', tests: ['NFS', 'VS'] },
   { daysAgo: 26, time: '09:10', position: 7, username: 'doctor', status: 'validated', tests: ['NFS', 'GE'] },
-  { daysAgo: 28, time: '16:30', position: 33, username: 'docdesk', status: 'validated', tests: ['ASAT', 'ALAT'], values: { ALAT: '63' } },
+  { daysAgo: 28, time: '16:30', position: 17, username: 'docdesk', status: 'validated', tests: ['ASAT', 'ALAT'], values: { ALAT: '63' } },
   { daysAgo: 30, time: '10:00', position: 34, username: 'admindoc', status: 'validated', tests: ['K', 'NA', 'CA'] },
-  { daysAgo: 33, time: '09:45', position: 35, username: 'docdesk', status: 'validated', tests: ['CHOL', 'TG'] },
+  { daysAgo: 33, time: '09:45', position: 24, username: 'docdesk', status: 'validated', tests: ['CHOL', 'TG'] },
   { daysAgo: 36, time: '14:15', position: 36, username: 'admindoc', status: 'validated', tests: ['GLY', 'UREE'] },
   // Older cancelled and stalled ones.
   { daysAgo: 19, time: '13:00', position: 25, username: 'doctor', status: 'cancelled', tests: ['PSA'] },

@@ -437,8 +437,13 @@ describe('validation bills the tests', () => {
     assert.deepEqual([opened.status, opened.number, opened.total_amount, opened.vat_amount], ['draft', validated.invoice_number, '3500.00', '533.90']);
   });
 
-  it('answers the test control with 404 for an unknown patient', async () => {
-    assert.equal((await h.app.inject({ method: 'GET', url: '/__test__/invoices?patient=999999' })).statusCode, 404);
+  it('answers the test controls with 400 without their key and 404 for an unknown one', async () => {
+    const statuses = await Promise.all(
+      ['/__test__/invoices', '/__test__/invoices?patient=999999', '/__test__/invoices?patient=1x', '/__test__/notifications', '/__test__/notifications?username=nobody'].map(
+        async (url) => (await h.app.inject({ method: 'GET', url })).statusCode,
+      ),
+    );
+    assert.deepEqual(statuses, [400, 404, 404, 400, 404]);
   });
 });
 
