@@ -322,8 +322,8 @@ export function seedLaboratory(
       const tests = [...new Set(Array.from({ length: 1 + Math.floor(next() * 4) }, () => pick(next, codes)))];
       addOrder(
         {
-          // Spread over the year before today, the latest last.
-          daysAgo: Math.floor(((total - n) * 365) / total),
+          // Spread over the year before today, the latest yesterday: today's are the demo ones, laid before the clock.
+          daysAgo: Math.max(1, Math.floor(((total - n) * 365) / total)),
           time: `${String(8 + Math.floor(next() * 9)).padStart(2, '0')}:${String(Math.floor(next() * 60)).padStart(2, '0')}`,
           position: 0,
           username: pick(next, doctors),

@@ -505,6 +505,8 @@ describe('the demo laboratory', () => {
       const { labOrders } = big.context.store.data;
       assert.equal(labOrders.size, 20_000);
       assert.equal(new Set([...labOrders.values()].map((order) => order.number)).size, 20_000);
+      const now = new Date().toISOString();
+      assert.ok([...labOrders.values()].every((order) => order.created_at <= now), 'nothing made after the clock');
     } finally {
       await big.app.close();
     }
