@@ -216,13 +216,13 @@ export function seedLaboratory(
 
   let todays = 0;
   /** `generated`: a benchmark's order, whose patient's draft is issued once it holds a few lines, as the accountant would. */
-  const addOrder = (spec: DemoOrder, patient: number, generated = false) => {
-    const doctor = doctorOf(spec.username);
-    const day = addDays(options.today, -spec.daysAgo);
+  const addOrder = (plan: DemoOrder, patient: number, generated = false) => {
+    const doctor = doctorOf(plan.username);
+    const day = addDays(options.today, -plan.daysAgo);
     // Today's orders are laid in the hours before the clock, whatever its time of day.
-    const start = spec.daysAgo === 0 ? options.now.getTime() - (180 - 20 * todays++) * 60_000 : clinicInstant(day, spec.time).getTime();
+    const start = plan.daysAgo === 0 ? options.now.getTime() - (180 - 20 * todays++) * 60_000 : clinicInstant(day, plan.time).getTime();
     const at = (minutes: number) => new Date(start + minutes * 60_000).toISOString();
-    const reached = (status: LabOrderStatus) => spec.status !== 'cancelled' && STATUS_ORDER.indexOf(spec.status) >= STATUS_ORDER.indexOf(status);
+    const reached = (status: LabOrderStatus) => plan.status !== 'cancelled' && STATUS_ORDER.indexOf(plan.status) >= STATUS_ORDER.indexOf(status);
     const order: LabOrder = {
       id: data.labOrders.size + 1,
       clinic: clinic.id,
@@ -230,32 +230,32 @@ export function seedLaboratory(
       patient,
       doctor: doctor.doctor_id!,
       consultation: null,
-      clinical_note: spec.note ?? '',
-      status: spec.status,
+      clinical_note: plan.note ?? '',
+      status: plan.status,
       created_at: at(0),
       collected_at: reached('collected') ? at(25) : null,
       completed_at: reached('completed') ? at(180) : null,
       validated_at: reached('validated') ? at(300) : null,
       validated_by: reached('validated') ? doctor.id : null,
-      cancelled_at: spec.status === 'cancelled' ? at(40) : null,
+      cancelled_at: plan.status === 'cancelled' ? at(40) : null,
       invoice: null,
       items: [],
     };
-    order.items = spec.tests.map((code, index) => {
+    order.items = plan.tests.map((code, index) => {
       const test = byCode.get(code);
       if (!test) throw new Error(`no demo lab test "${code}"`);
       data.lastLabItemId += 1;
       // In progress: the first half of the results entered so far.
-      const entered = reached('completed') || (spec.status === 'in_progress' && index < Math.ceil(spec.tests.length / 2));
-      const value = spec.values?.[code] ?? NORMAL_VALUES[code] ?? '';
+      const entered = reached('completed') || (plan.status === 'in_progress' && index < Math.ceil(plan.tests.length / 2));
+      const value = plan.values?.[code] ?? NORMAL_VALUES[code] ?? '';
       const result = (text: string, minutes: number, reason = ''): LabResult => ({
         value: text,
-        comment: spec.comments?.[code] ?? '',
+        comment: plan.comments?.[code] ?? '',
         is_abnormal: isOutOfRange(text, test.reference_min, test.reference_max),
         entered_by: technician,
         entered_at: at(minutes),
         correction_reason: reason,
-        attachment: spec.attachment === code ? { name: `compte-rendu-${code.toLowerCase()}.pdf`, bytes: demoAttachment() } : null,
+        attachment: plan.attachment === code ? { name: `compte-rendu-${code.toLowerCase()}.pdf`, bytes: demoAttachment() } : null,
       });
       const item = {
         id: data.lastLabItemId,
@@ -269,8 +269,8 @@ export function seedLaboratory(
         result: entered ? result(value, 120) : null,
         history: [] as LabOrder['items'][number]['history'],
       };
-      if (spec.correction?.code === code) {
-        const first = result(spec.correction.first, 120);
+      if (plan.correction?.code === code) {
+        const first = result(plan.correction.first, 120);
         data.lastLabHistoryId += 1;
         item.history.push({
           id: data.lastLabHistoryId,
@@ -279,10 +279,10 @@ export function seedLaboratory(
           entered_by: technician,
           entered_at: first.entered_at,
           superseded_at: at(24 * 60),
-          reason: spec.correction.reason,
+          reason: plan.correction.reason,
           superseded_by: technician,
         });
-        item.result = result(value, 24 * 60, spec.correction.reason);
+        item.result = result(value, 24 * 60, plan.correction.reason);
       }
       return item;
     });
@@ -307,7 +307,7 @@ export function seedLaboratory(
 
   // Laid oldest first, so that the numbers follow the dates.
   const demo = [...DEMO_ORDERS].sort((a, b) => b.daysAgo - a.daysAgo || a.time.localeCompare(b.time));
-  for (const spec of demo) addOrder(spec, ids[spec.position]!);
+  for (const plan of demo) addOrder(plan, ids[plan.position]!);
 
   // Generated ones go to patients past the demo list when there are some, so the demo accounts stay readable.
   const wanted = options.count ?? 0;
