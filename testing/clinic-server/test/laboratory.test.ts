@@ -343,6 +343,14 @@ describe('attachments', () => {
     assert.equal((await call('doctor', 'GET', `/laboratory/orders/${order.id}/items/${order.items[0]!.id}/attachment/`)).statusCode, 404);
   });
 
+  it('takes a file of nearly 10 MB', async () => {
+    const order = await orderAt('in_progress');
+    const large = Buffer.concat([PDF, Buffer.alloc(10 * 1024 * 1024 - PDF.length - 1)]);
+    const answer = await attach(order, order.items[0]!.id, pdfForm(large));
+    assert.equal(answer.statusCode, 200, answer.body);
+    assert.equal(data().labOrders.get(order.id)!.items[0]!.result!.attachment!.bytes.length, large.length);
+  });
+
   const refusals: { label: string; form: () => FormData; status: number }[] = [
     { label: 'bytes that are no PDF, whatever their name and type', form: () => pdfForm(Buffer.from('<html>not a pdf</html>'), 'scan.pdf'), status: 400 },
     { label: 'a file on another part', form: () => pdfForm(PDF, 'scan.pdf', 'document'), status: 400 },
