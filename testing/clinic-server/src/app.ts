@@ -14,6 +14,7 @@ import { clinicRoutes } from './routes/clinic.ts';
 import { consultationRoutes } from './routes/consultations.ts';
 import { departmentRoutes } from './routes/departments.ts';
 import { doctorRoutes } from './routes/doctors.ts';
+import { laboratoryRoutes } from './routes/laboratory.ts';
 import { medicalRecordRoutes } from './routes/medical-records.ts';
 import { invoiceRoutes } from './routes/invoices.ts';
 import { mediaRoutes } from './routes/media.ts';
@@ -90,6 +91,7 @@ export async function buildApp(config: Config): Promise<{ app: FastifyInstance; 
       await bedRoutes(api, context);
       await admissionRoutes(api, context);
       await stayCareRoutes(api, context);
+      await laboratoryRoutes(api, context);
     },
     { prefix: API_PREFIX },
   );

@@ -22,6 +22,8 @@ export interface Config {
   seedInvoices: number;
   /** Sets of vital signs of one demo stay: 0 for the demo's days of them; 5000 for benchmarks. */
   seedVitals: number;
+  /** Laboratory orders to seed at least: 0 for the demo ones only; 20000 for benchmarks. */
+  seedLabOrders: number;
 }
 
 export const DEFAULT_PORT = 8000;
@@ -78,5 +80,6 @@ export function loadConfig(env: NodeJS.ProcessEnv = process.env): Config {
     seedVisits: count(env, 'SEED_VISITS'),
     seedInvoices: count(env, 'SEED_INVOICES'),
     seedVitals: count(env, 'SEED_VITALS'),
+    seedLabOrders: count(env, 'SEED_LAB_ORDERS'),
   };
 }

@@ -6,8 +6,10 @@ import type { ConsultationData } from './consultations.ts';
 import type { Lang } from './errors.ts';
 import { emptyHospitalizationData, type HospitalizationData } from './hospitalization.ts';
 import type { InvoiceData } from './invoices.ts';
+import type { LaboratoryData } from './laboratory.ts';
 import { openMedicalRecord, type MedicalRecord } from './medical-records.ts';
 import type { MedicationData } from './medications.ts';
+import type { NotificationData } from './notifications.ts';
 import { hashPassword, type PasswordHash } from './passwords.ts';
 import type { PrescriptionData } from './prescriptions.ts';
 import { addAccount } from './rules.ts';
@@ -16,6 +18,7 @@ import { seedConsultations } from './seed-consultations.ts';
 import { seedDoctors, type DoctorData } from './seed-doctors.ts';
 import { seedHospitalization } from './seed-hospitalization.ts';
 import { seedInvoices } from './seed-invoices.ts';
+import { seedLaboratory } from './seed-laboratory.ts';
 import { seedMedications } from './seed-medications.ts';
 import { seedPatients, type PatientData } from './seed-patients.ts';
 import { seedVisits } from './seed-visits.ts';
@@ -75,7 +78,8 @@ export interface MediaFile {
 }
 
 export interface SeedData
-  extends PatientData, InvoiceData, DoctorData, MedicationData, AppointmentData, VisitData, ConsultationData, PrescriptionData, AuditData, HospitalizationData {
+  extends PatientData, InvoiceData, DoctorData, MedicationData, AppointmentData, VisitData, ConsultationData, PrescriptionData, AuditData,
+    HospitalizationData, LaboratoryData, NotificationData {
   clinics: Map<number, Clinic>;
   accounts: Map<number, Account>;
   media: Map<string, MediaFile>;
@@ -95,6 +99,8 @@ export interface SeedOptions {
   invoiceCount?: number;
   /** This many sets of vital signs on the first admitted stay, in place of the demo's (benchmarks). */
   vitalCount?: number;
+  /** At least this many laboratory orders: the demo ones, then generated ones over the last year (benchmarks). */
+  labOrderCount?: number;
 }
 
 export const DEMO_CLINIC_ID = 1;
@@ -184,6 +190,13 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
   });
   // Before the invoices, which sell from its stock.
   const medicationData = seedMedications(clinic.id, options.medicationCount);
+  const invoiceData = seedInvoices(clinic, [...patientData.patients.keys()], medicationData, { today: clinicToday(), count: options.invoiceCount });
+  // After the invoices: validated orders are billed into them, under the next numbers.
+  const laboratoryData = seedLaboratory(clinic, accounts, patientData.patients, invoiceData, {
+    today: clinicToday(),
+    now: clinicNow(),
+    count: options.labOrderCount,
+  });
   const data: SeedData = {
     clinics: new Map([[clinic.id, clinic]]),
     accounts,
@@ -192,7 +205,8 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
     medicalRecords,
     ...patientData,
     ...medicationData,
-    ...seedInvoices(clinic, [...patientData.patients.keys()], medicationData, { today: clinicToday(), count: options.invoiceCount }),
+    ...invoiceData,
+    ...laboratoryData,
     // Dated from the clinic clock, which a reset sets before seeding.
     ...seedAppointments(clinic.id, accounts, doctorData, patientData.patients, {
       today: clinicToday(),
@@ -203,6 +217,7 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
     ...consultationData,
     auditEntries: [],
     ...emptyHospitalizationData(),
+    notifications: [],
   };
   // After the invoices: discharges bill their nights on the patients' drafts.
   seedHospitalization(data, { clinic, password: hashPassword(demoPassword), now: clinicNow(), vitalCount: options.vitalCount });

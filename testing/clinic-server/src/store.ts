@@ -70,6 +70,7 @@ export class Store {
       visitCount: this.config.seedVisits,
       invoiceCount: this.config.seedInvoices,
       vitalCount: this.config.seedVitals,
+      labOrderCount: this.config.seedLabOrders,
     });
     this.issuedRefresh.clear();
     this.blacklist.clear();

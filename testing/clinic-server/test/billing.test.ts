@@ -458,10 +458,16 @@ describe('the demo data', () => {
   it('seed as many invoices as asked, each number given once', async () => {
     const big = await harness({ seedInvoices: 20_000 });
     try {
-      const { invoices, payments } = big.context.store.data;
-      // Besides the drafts that the demo ward's discharges open for their nights.
-      const wardDrafts = new Set([...big.context.store.data.stays.values()].map((stay) => stay.invoice));
-      const opened = [...invoices.values()].filter((invoice) => wardDrafts.has(invoice.id) && invoice.lines.every((line) => line.kind === 'hospital_nights'));
+      const { invoices, payments, labOrders, stays } = big.context.store.data;
+      // Besides the drafts that the demo ward's discharges open for their nights, and those
+      // that seeded validated laboratory orders opened (their first line bills an order).
+      const wardDrafts = new Set([...stays.values()].map((stay) => stay.invoice));
+      const orderNumbers = new Set([...labOrders.values()].map((order) => order.number));
+      const opened = [...invoices.values()].filter(
+        (invoice) =>
+          (wardDrafts.has(invoice.id) && invoice.lines.every((line) => line.kind === 'hospital_nights')) ||
+          orderNumbers.has(invoice.lines[0]?.description.split(' — ').pop() ?? ''),
+      );
       assert.equal(invoices.size - opened.length, 20_000);
       assert.ok(payments.size > 10_000);
       const numbers = [...invoices.values()].map((invoice) => invoice.number).filter((number) => number !== null);

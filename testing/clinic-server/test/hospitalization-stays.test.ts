@@ -232,9 +232,13 @@ describe('one bed, one patient, also under concurrent requests', () => {
 });
 
 describe('a discharge bills the nights', () => {
-  /** Admits Ousmane Gueye (no invoice yet) at `from`, discharges him at `to`, and answers the stay. */
+  /** Admits Ousmane Gueye at `from`, discharges him at `to`, and answers the stay. */
   const stayFrom = async (from: string, to: string, ref = 'CARD 10 B') => {
     h.context.store.reset({ now: new Date(from) });
+    // Without a draft of his own (the demo gives him one), so the discharge opens one holding its nights alone.
+    for (const [id, invoice] of data().invoices) {
+      if (invoice.patient === patient('Gueye').id && invoice.stage === 'draft') data().invoices.delete(id);
+    }
     const stay = await succeeded(newStay({ bed: bed(ref).id }));
     pinClinicClock(new Date(to));
     return stay;
