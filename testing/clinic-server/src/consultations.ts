@@ -3,7 +3,7 @@
  * prescriptions) share: who reads them, who writes them, in whose name.
  */
 import { invalidField } from './errors.ts';
-import { CLINIC_ADMIN, accountName, holds, maySeePatient, type Searched } from './rules.ts';
+import { accountName, holds, maySeePatient, type Searched } from './rules.ts';
 import type { Account, Role } from './seed.ts';
 import type { Doctor } from './seed-doctors.ts';
 import type { EmergencyGrant, Patient } from './seed-patients.ts';
@@ -59,7 +59,7 @@ export function seesClinicalRecord(
   grants: readonly EmergencyGrant[],
 ): boolean {
   if (record.clinic !== account.clinic || !holds(account, CLINICAL_ROLES)) return false;
-  if (holds(account, CLINIC_ADMIN)) return true;
+  if (account.roles.includes('clinic_admin')) return true;
   if (account.doctor_id !== null && record.doctor === account.doctor_id) return true;
   return record.status === 'validated' && patient !== undefined && maySeePatient(grants, account, patient);
 }
@@ -67,7 +67,7 @@ export function seesClinicalRecord(
 /** An administrator writes any clinical record; a doctor only his or her own. */
 export function mayWriteClinicalRecord(account: Account, record: Pick<ClinicalRecord, 'clinic' | 'doctor'>): boolean {
   if (record.clinic !== account.clinic) return false;
-  if (holds(account, CLINIC_ADMIN)) return true;
+  if (account.roles.includes('clinic_admin')) return true;
   return account.roles.includes('doctor') && account.doctor_id !== null && record.doctor === account.doctor_id;
 }
 
@@ -80,7 +80,7 @@ export function authorOf(account: Account, doctors: ReadonlyMap<number, Doctor>,
   if (value === undefined || value === null || value === '') throw invalidField('doctor', 'required');
   const doctor = typeof value === 'number' ? doctors.get(value) : undefined;
   if (!doctor || doctor.clinic !== account.clinic) throw invalidField('doctor', 'invalid_choice');
-  if (!holds(account, CLINIC_ADMIN) && doctor.id !== account.doctor_id) throw invalidField('doctor', 'not_own_name');
+  if (!account.roles.includes('clinic_admin') && doctor.id !== account.doctor_id) throw invalidField('doctor', 'not_own_name');
   return doctor.id;
 }
 

@@ -15,7 +15,7 @@ import {
   type ItemFields,
   type Prescription,
 } from '../prescriptions.ts';
-import { CLINIC_ADMIN, holds, nextId, requireRole } from '../rules.ts';
+import { nextId, requireRole } from '../rules.ts';
 import type { Account } from '../seed.ts';
 import { clinicalAccess, patientOfBody } from './consultations.ts';
 
@@ -115,7 +115,7 @@ export async function prescriptionRoutes(app: FastifyInstance, context: AppConte
     const account = signedIn(request);
     const prescription = prescriptionOf(request);
     // Only its author prints a prescription, or an administrator of the clinic.
-    if (!holds(account, CLINIC_ADMIN) && prescription.doctor !== account.doctor_id) throw forbidden();
+    if (!account.roles.includes('clinic_admin') && prescription.doctor !== account.doctor_id) throw forbidden();
     const { patients, consultations, doctors, accounts } = store.data;
     const pdf = await prescriptionPdf({
       clinic: store.clinic(prescription.clinic)!,
