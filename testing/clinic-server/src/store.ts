@@ -51,12 +51,12 @@ export class Store {
   /** The last reset mail sent to each address, by lower-case address. */
   readonly resetMails = new Map<string, ResetMail>();
   readonly requestLog: RequestLogEntry[] = [];
+  /** Answers that a test forces, by "METHOD /path/" under the API, whatever the call would answer. */
+  readonly forcedAnswers = new Map<string, ForcedAnswer>();
   accessTtlSeconds!: number;
   refreshTtlSeconds!: number;
   /** A forced status for the refresh endpoint, or null to answer normally. */
   refreshStatus: number | null = null;
-  /** Answers that a test forces, by "METHOD /path/" under the API, whatever the call would answer. */
-  readonly forcedAnswers = new Map<string, ForcedAnswer>();
 
   constructor(private readonly config: Config) {
     this.reset();
@@ -73,21 +73,21 @@ export class Store {
     if (clock.now !== undefined) pinClinicClock(clock.now);
     this.data = seed(this.config.demoPassword, {
       patientCount: this.config.seedPatients,
+      auditCount: this.config.seedAudit,
       medicationCount: this.config.seedMedications,
       appointmentCount: this.config.seedAppointments,
       visitCount: this.config.seedVisits,
       invoiceCount: this.config.seedInvoices,
-      auditCount: this.config.seedAudit,
     });
     this.issuedRefresh.clear();
     this.blacklist.clear();
     this.resetTickets.clear();
     this.resetMails.clear();
     this.requestLog.length = 0;
+    this.forcedAnswers.clear();
     this.accessTtlSeconds = this.config.accessTtlSeconds;
     this.refreshTtlSeconds = this.config.refreshTtlSeconds;
     this.refreshStatus = null;
-    this.forcedAnswers.clear();
   }
 
   account(id: number): Account | undefined {
