@@ -47,12 +47,12 @@ export class Store {
   /** Refresh tokens handed out, by token id, so a password change can end the other sessions. */
   readonly issuedRefresh = new Map<string, IssuedRefresh>();
   readonly blacklist = new Set<string>();
+  /** Answers that a test forces, by "METHOD /path/" under the API, whatever the call would answer. */
+  readonly forcedAnswers = new Map<string, ForcedAnswer>();
   readonly resetTickets = new Map<string, ResetTicket>();
   /** The last reset mail sent to each address, by lower-case address. */
   readonly resetMails = new Map<string, ResetMail>();
   readonly requestLog: RequestLogEntry[] = [];
-  /** Answers that a test forces, by "METHOD /path/" under the API, whatever the call would answer. */
-  readonly forcedAnswers = new Map<string, ForcedAnswer>();
   accessTtlSeconds!: number;
   refreshTtlSeconds!: number;
   /** A forced status for the refresh endpoint, or null to answer normally. */
@@ -81,10 +81,10 @@ export class Store {
     });
     this.issuedRefresh.clear();
     this.blacklist.clear();
+    this.forcedAnswers.clear();
     this.resetTickets.clear();
     this.resetMails.clear();
     this.requestLog.length = 0;
-    this.forcedAnswers.clear();
     this.accessTtlSeconds = this.config.accessTtlSeconds;
     this.refreshTtlSeconds = this.config.refreshTtlSeconds;
     this.refreshStatus = null;
