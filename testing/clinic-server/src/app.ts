@@ -4,11 +4,13 @@ import Fastify, { type FastifyError, type FastifyInstance } from 'fastify';
 import type { Config } from './config.ts';
 import type { AppContext } from './context.ts';
 import { ApiFailure, failureFromFrameworkError, notFound, sendFailure } from './errors.ts';
+import { forcedAnswers } from './forced-answers.ts';
 import { gate } from './gate.ts';
 import { accountRoutes } from './routes/accounts.ts';
 import { admissionRoutes } from './routes/admissions.ts';
 import { bedRoutes } from './routes/beds.ts';
 import { appointmentRoutes } from './routes/appointments.ts';
+import { auditLogRoutes, auditWrites } from './routes/audit-log.ts';
 import { authRoutes } from './routes/auth.ts';
 import { clinicRoutes } from './routes/clinic.ts';
 import { consultationRoutes } from './routes/consultations.ts';
@@ -22,6 +24,8 @@ import { patientRoutes } from './routes/patients.ts';
 import { paymentRoutes } from './routes/payments.ts';
 import { pharmacyRoutes } from './routes/pharmacy.ts';
 import { prescriptionRoutes } from './routes/prescriptions.ts';
+import { reportRoutes } from './routes/reports.ts';
+import { staffRoutes } from './routes/staff.ts';
 import { requestLogEntry, testControlRoutes } from './routes/test-controls.ts';
 import { roomTypeRoutes } from './routes/room-types.ts';
 import { roomRoutes } from './routes/rooms.ts';
@@ -70,14 +74,19 @@ export async function buildApp(config: Config): Promise<{ app: FastifyInstance; 
 
   await app.register(
     async (api) => {
+      if (config.testControls) api.addHook('onRequest', forcedAnswers(context, API_PREFIX));
       // Before any body is read, so a call without a valid token learns nothing else.
       api.addHook('onRequest', gate(context, API_PREFIX));
+      api.addHook('onSend', auditWrites(context, API_PREFIX));
       await authRoutes(api, context);
       await accountRoutes(api, context);
       await clinicRoutes(api, context);
       await patientRoutes(api, context);
       await departmentRoutes(api, context);
       await doctorRoutes(api, context);
+      await staffRoutes(api, context);
+      await auditLogRoutes(api, context);
+      await reportRoutes(api, context);
       await pharmacyRoutes(api, context);
       await appointmentRoutes(api, context);
       await visitorRoutes(api, context);

@@ -12,6 +12,8 @@ import { TokenError } from './tokens.ts';
 export const PUBLIC_CALLS: ReadonlySet<string> = new Set([
   'POST /auth/token/',
   'POST /auth/token/refresh/',
+  // A new clinic and its first administrator, who has no account yet.
+  'POST /accounts/clinics/register/',
   'POST /auth/logout/',
   'POST /accounts/password/reset/',
   'POST /accounts/password/reset/confirm/',

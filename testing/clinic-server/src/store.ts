@@ -22,6 +22,12 @@ export interface ResetMail {
   sent_at: string;
 }
 
+export interface ForcedAnswer {
+  status: number;
+  /** JSON to send; none for an answer without a body. */
+  body: unknown;
+}
+
 interface ResetTicket {
   accountId: number;
   expiresAt: number;
@@ -41,6 +47,8 @@ export class Store {
   /** Refresh tokens handed out, by token id, so a password change can end the other sessions. */
   readonly issuedRefresh = new Map<string, IssuedRefresh>();
   readonly blacklist = new Set<string>();
+  /** Answers that a test forces, by "METHOD /path/" under the API, whatever the call would answer. */
+  readonly forcedAnswers = new Map<string, ForcedAnswer>();
   readonly resetTickets = new Map<string, ResetTicket>();
   /** The last reset mail sent to each address, by lower-case address. */
   readonly resetMails = new Map<string, ResetMail>();
@@ -65,6 +73,7 @@ export class Store {
     if (clock.now !== undefined) pinClinicClock(clock.now);
     this.data = seed(this.config.demoPassword, {
       patientCount: this.config.seedPatients,
+      auditCount: this.config.seedAudit,
       medicationCount: this.config.seedMedications,
       appointmentCount: this.config.seedAppointments,
       visitCount: this.config.seedVisits,
@@ -74,6 +83,7 @@ export class Store {
     });
     this.issuedRefresh.clear();
     this.blacklist.clear();
+    this.forcedAnswers.clear();
     this.resetTickets.clear();
     this.resetMails.clear();
     this.requestLog.length = 0;

@@ -1,9 +1,13 @@
 import type { FastifyInstance, FastifyRequest } from 'fastify';
+import { bodyOf } from '../body.ts';
 import { signedIn, type AppContext } from '../context.ts';
+import { invalidField, requiredField } from '../errors.ts';
 import { flagParam, idParam, paginate, textParam } from '../paging.ts';
-import { STAFF_ROLES, bySearch, clinicRecordById, ofClinic, requireRole } from '../rules.ts';
+import { CLINIC_ADMIN, STAFF_ROLES, bySearch, clinicRecordById, ofClinic, requireRole } from '../rules.ts';
 import type { Account } from '../seed.ts';
 import type { Doctor } from '../seed-doctors.ts';
+import { addStaffAccount, isStaffAccount, newAccountFields } from '../staff.ts';
+import { addDoctorProfile, profileFields, type ProfileFields } from '../doctors.ts';
 import { mediaUrl } from '../urls.ts';
 
 export function doctorRecord(request: FastifyRequest, doctor: Doctor, user: Account) {
@@ -62,5 +66,55 @@ export async function doctorRoutes(app: FastifyInstance, context: AppContext): P
     requireRole(account, STAFF_ROLES);
     const doctor = clinicRecordById(account, store.data.doctors, request.params.id);
     return doctorRecord(request, doctor, userOf(doctor));
+  });
+
+  // Changes are the administrator's.
+  const profileOf = (request: FastifyRequest & { params: { id: string } }) => {
+    const account = signedIn(request);
+    requireRole(account, CLINIC_ADMIN);
+    return { account, doctor: clinicRecordById(account, store.data.doctors, request.params.id) };
+  };
+
+  const addProfile = (account: Account, fields: ProfileFields) => addDoctorProfile(store.data.doctors, account, fields);
+
+  // A new account and its profile together.
+  app.post('/doctors/', async (request, reply) => {
+    const caller = signedIn(request);
+    requireRole(caller, CLINIC_ADMIN);
+    const body = bodyOf(request);
+    const accountFields = newAccountFields(store.data.accounts, body);
+    const fields = profileFields(body, store.data.departments, caller.clinic!, null);
+    const language = store.clinic(caller.clinic!)?.locale ?? 'fr';
+    const user = addStaffAccount(store.data.accounts, caller.clinic!, accountFields, [], language);
+    return reply.code(201).send(doctorRecord(request, addProfile(user, fields), user));
+  });
+
+  // A profile for an account of the clinic that has none: it keeps its roles and adds "doctor".
+  app.post('/doctors/from-staff/', async (request, reply) => {
+    const caller = signedIn(request);
+    requireRole(caller, CLINIC_ADMIN);
+    const body = bodyOf(request);
+    const raw = body.user;
+    if (raw === undefined || raw === null || raw === '') throw requiredField('user');
+    const user = typeof raw === 'number' ? store.account(raw) : undefined;
+    if (!user || user.clinic !== caller.clinic || !isStaffAccount(user)) throw invalidField('user', 'unknown_account');
+    if (!user.is_active) throw invalidField('user', 'account_inactive');
+    if (user.roles.includes('doctor') || user.doctor_id !== null) throw invalidField('user', 'already_doctor');
+    const fields = profileFields(body, store.data.departments, caller.clinic!, null);
+    return reply.code(201).send(doctorRecord(request, addProfile(user, fields), user));
+  });
+
+  // The profile only: names and e-mail belong to the staff account.
+  app.put<{ Params: { id: string } }>('/doctors/:id/', async (request) => {
+    const { account, doctor } = profileOf(request);
+    Object.assign(doctor, profileFields(bodyOf(request), store.data.departments, account.clinic!, doctor.department));
+    return doctorRecord(request, doctor, userOf(doctor));
+  });
+
+  // Soft: the profile stays, inactive, with its history; there is no reactivation.
+  app.delete<{ Params: { id: string } }>('/doctors/:id/', async (request, reply) => {
+    const { doctor } = profileOf(request);
+    doctor.is_active = false;
+    return reply.code(204).send();
   });
 }

@@ -53,6 +53,7 @@ export function requestLogEntry(request: FastifyRequest, status: number): Reques
 }
 
 const FORCEABLE_REFRESH_STATUSES = [200, 400, 401, 503];
+const FORCEABLE_METHODS = ['GET', 'POST', 'PUT', 'PATCH', 'DELETE'];
 
 function lifetime(body: Record<string, unknown>, field: string): number | undefined {
   const value = body[field];
@@ -125,6 +126,25 @@ export async function testControlRoutes(app: FastifyInstance, context: AppContex
     if (timeZone !== undefined) setClinicTimeZone(timeZone);
     if (now !== undefined) pinClinicClock(now);
     return { now: clinicNow().toISOString(), pinned: isClinicClockPinned(), time_zone: clinicTimeZone(), today: clinicToday() };
+  });
+
+  // Every call of `method` to `path` (under the API, query aside) answers `status` and `body` until cleared or reset.
+  route('POST', '/force-answer', async (request) => {
+    const body = bodyOf(request);
+    const method = body.method;
+    if (typeof method !== 'string' || !FORCEABLE_METHODS.includes(method.toUpperCase())) throw invalidField('method');
+    const path = body.path;
+    if (typeof path !== 'string' || !path.startsWith('/')) throw invalidField('path');
+    const status = body.status;
+    if (typeof status !== 'number' || !Number.isInteger(status) || status < 200 || status > 599) throw invalidField('status');
+    const call = `${method.toUpperCase()} ${path}`;
+    store.forcedAnswers.set(call, { status, body: body.body ?? null });
+    return { call, status };
+  });
+
+  route('DELETE', '/force-answer', async (_request, reply) => {
+    store.forcedAnswers.clear();
+    return reply.code(204).send();
   });
 
   route('GET', '/requests', async () => store.requestLog);
