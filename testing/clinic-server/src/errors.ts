@@ -398,6 +398,11 @@ const MESSAGES = {
   },
   activation_code_invalid: { fr: 'Code invalide ou expiré.', en: 'Invalid or expired code.' },
   username_taken: { fr: "Ce nom d'utilisateur est déjà pris.", en: 'This username is already taken.' },
+  activation_code_sent: {
+    fr: "Un code de vérification vient d'être envoyé à l'adresse e-mail de votre dossier.",
+    en: 'A verification code has just been sent to the email address on your record.',
+  },
+  activation_success: { fr: 'Votre compte patient a été activé.', en: 'Your patient account has been activated.' },
   activation_mail_subject: { fr: 'Votre code de vérification', en: 'Your verification code' },
   activation_mail_body: {
     fr: 'Votre code de vérification est {code}. Il est valable {minutes} minutes.',
