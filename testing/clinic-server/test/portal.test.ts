@@ -115,11 +115,11 @@ describe("a patient's lists hold his or her own records, whatever the query", ()
     }
   }
 
-  it('gives a patient account linked to no record empty lists', async () => {
-    const account = [...data().accounts.values()].find((candidate) => candidate.username === 'awa')!;
+  it('gives a patient account linked to no record empty lists, and books nothing in its name', async () => {
     awa().account = null;
     for (const list of LISTS) assert.deepEqual(await rows('awa', list.url), [], list.url);
-    assert.equal(account.roles[0], 'patient');
+    const booking = await call('awa', 'POST', '/appointments/', { doctor: 1, date: '2026-03-13', time: '10:10', reason: '' });
+    assert.equal(booking.statusCode, 403, booking.body);
   });
 });
 
@@ -355,7 +355,6 @@ describe("the portal patient's demo data", () => {
     assert.ok(items.some((item) => item.result?.attachment), 'an attachment');
     const shapes = new Set(items.map((item) => `${item.reference_min !== null}/${item.reference_max !== null}`));
     assert.deepEqual([...shapes].sort(), ['false/false', 'false/true', 'true/false', 'true/true']);
-    assert.equal(awa().account !== null, true, 'linked only by this test file');
   });
 
   it('grows to 500 appointments and 300 more orders with the switch', async () => {
