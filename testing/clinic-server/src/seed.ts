@@ -22,6 +22,7 @@ import { seedInvoices } from './seed-invoices.ts';
 import { seedLaboratory } from './seed-laboratory.ts';
 import { seedMedications } from './seed-medications.ts';
 import { seedPatients, type PatientData } from './seed-patients.ts';
+import { PORTAL_BULK_LAB_ORDERS, PORTAL_DEMO_APPOINTMENTS, PORTAL_DEMO_INVOICES, portalPatient, seedPortalPatient } from './seed-portal.ts';
 import { seedVisits } from './seed-visits.ts';
 import type { VisitData } from './visits.ts';
 
@@ -106,6 +107,8 @@ export interface SeedOptions {
   labOrderCount?: number;
   /** At least this many audit journal entries, over the two years before the clinic clock's present (benchmarks). */
   auditCount?: number;
+  /** The portal's benchmark: the demo patient account's record gets 500 appointments and 300 more laboratory orders. */
+  portalBulk?: boolean;
 }
 
 export const DEMO_CLINIC_ID = 1;
@@ -206,12 +209,18 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
   });
   // Before the invoices, which sell from its stock.
   const medicationData = seedMedications(clinic.id, options.medicationCount);
-  const invoiceData = seedInvoices(clinic, [...patientData.patients.keys()], medicationData, { today: clinicToday(), count: options.invoiceCount });
+  // A benchmark's counts include the portal patient's demo records, laid last.
+  const lessPortal = (count: number | undefined, portal: number) => (count === undefined ? undefined : Math.max(0, count - portal));
+  const invoiceData = seedInvoices(clinic, [...patientData.patients.keys()], medicationData, {
+    today: clinicToday(),
+    count: lessPortal(options.invoiceCount, PORTAL_DEMO_INVOICES),
+  });
   // After the invoices: validated orders are billed into them, under the next numbers.
   const laboratoryData = seedLaboratory(clinic, accounts, patientData.patients, invoiceData, {
     today: clinicToday(),
     now: clinicNow(),
     count: options.labOrderCount,
+    patientOrders: options.portalBulk ? { patient: portalPatient({ accounts, patients: patientData.patients }).id, count: PORTAL_BULK_LAB_ORDERS } : undefined,
   });
   const data: SeedData = {
     clinics: new Map([[clinic.id, clinic]]),
@@ -227,7 +236,7 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
     ...seedAppointments(clinic.id, accounts, doctorData, patientData.patients, {
       today: clinicToday(),
       now: clinicNow(),
-      count: options.appointmentCount,
+      count: lessPortal(options.appointmentCount, PORTAL_DEMO_APPOINTMENTS),
     }),
     visits: new Map(),
     ...consultationData,
@@ -239,6 +248,7 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
   seedHospitalization(data, { clinic, password: hashPassword(demoPassword), now: clinicNow(), vitalCount: options.vitalCount });
   // After the ward: visitors come to see its patients.
   data.visits = seedVisits(clinic.id, accounts, patientData.patients, data.stays, { now: clinicNow(), count: options.visitCount }).visits;
+  seedPortalPatient(data, clinic, { today: clinicToday(), now: clinicNow(), bulk: options.portalBulk });
   // Last, so that the history names records that exist.
   const recordIds = (model: string): number[] => {
     const maps: Record<string, Map<number, unknown>> = {

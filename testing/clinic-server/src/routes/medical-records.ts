@@ -7,7 +7,7 @@ import { invalidField, notFound, requiredField } from '../errors.ts';
 import { isInBed } from '../hospitalization.ts';
 import { MEDICAL_RECORD_TEXTS, type MedicalRecord } from '../medical-records.ts';
 import { idParam, paginate, textParam } from '../paging.ts';
-import { bySearch, maySeePatient, pathId, requireRole } from '../rules.ts';
+import { bySearch, isPatientAccount, maySeePatient, ownPatient, pathId, requireRole } from '../rules.ts';
 import type { Account, Role } from '../seed.ts';
 
 const READ_ROLES: readonly Role[] = ['doctor', 'nurse'];
@@ -15,7 +15,8 @@ const READ_ROLES: readonly Role[] = ['doctor', 'nurse'];
 /**
  * Doctors, and the nurses of the ward for a patient lying in a bed: the
  * medical records are not shown to any other role, administrators included.
- * Only doctors write them.
+ * Only doctors write them. A patient's account reads its own record's list,
+ * and nothing else.
  */
 export async function medicalRecordRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
   const { store } = context;
@@ -51,9 +52,16 @@ export async function medicalRecordRoutes(app: FastifyInstance, context: AppCont
 
   app.get('/medical-records/', async (request) => {
     const account = signedIn(request);
-    requireRole(account, READ_ROLES);
     const patient = idParam(request, 'patient');
-    let rows = [...store.data.medicalRecords.values()].filter((record) => (patient === null || record.patient === patient) && sees(account, record));
+    let rows: MedicalRecord[];
+    if (isPatientAccount(account)) {
+      // From the caller's own record; the query only narrows.
+      const own = ownPatient(store.data.patients, account);
+      rows = [...store.data.medicalRecords.values()].filter((record) => own !== undefined && record.patient === own.id && (patient === null || patient === own.id));
+    } else {
+      requireRole(account, READ_ROLES);
+      rows = [...store.data.medicalRecords.values()].filter((record) => (patient === null || record.patient === patient) && sees(account, record));
+    }
     rows = bySearch(rows, textParam(request, 'search'), (record) => patientSearched(store.data.patients.get(record.patient)));
     // In the order of the patient list: last name, first name, number.
     const key = (record: MedicalRecord) => store.data.patients.get(record.patient)!;
