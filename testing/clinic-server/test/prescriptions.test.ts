@@ -258,3 +258,33 @@ describe('the prescription PDF', () => {
     assert.equal(pieces.filter((piece) => piece.endsWith('éruption.')).length, 24);
   });
 });
+
+describe("the ward's nurses", () => {
+  it('read the finalized prescriptions of a patient lying in a bed, while the stay lasts, and nothing else', async () => {
+    const inBed = new Set([...data().stays.values()].filter((stay) => stay.status === 'admitted').map((stay) => stay.patient));
+    const rows: { id: number; patient: number; status: string }[] = (
+      await succeeded(call('nurse', 'GET', '/prescriptions/?page_size=1000'))
+    ).results;
+    const expected = [...data().prescriptions.values()].filter((row) => row.status === 'validated' && inBed.has(row.patient));
+    assert.ok(expected.length > 0, 'the demo ward has a patient with a validated prescription');
+    assert.deepEqual(rows.map((row) => row.id).sort((a, b) => a - b), expected.map((row) => row.id).sort((a, b) => a - b));
+
+    const lying = expected[0]!;
+    const draftInBed = [...data().prescriptions.values()].find((row) => row.status === 'draft' && inBed.has(row.patient));
+    const notInBed = [...data().prescriptions.values()].find((row) => row.status === 'validated' && !inBed.has(row.patient))!;
+    const cases: [method: 'GET' | 'PUT' | 'PATCH', path: string, status: number][] = [
+      ['GET', `/prescriptions/${lying.id}/`, 200],
+      ['GET', `/prescriptions/${lying.id}/pdf/`, 403],
+      ['PATCH', `/prescriptions/${lying.id}/`, 403],
+      ['GET', `/prescriptions/${notInBed.id}/`, 404],
+      ...(draftInBed ? [['GET', `/prescriptions/${draftInBed.id}/`, 404] as ['GET', string, number]] : []),
+    ];
+    for (const [method, path, status] of cases) {
+      const response = await call('nurse', method, path, method === 'PATCH' ? { status: 'cancelled' } : undefined);
+      assert.equal(response.statusCode, status, `${method} ${path}`);
+    }
+    assert.equal((await call('nurse', 'POST', '/prescriptions/', body())).statusCode, 403);
+    // Consultations stay with the doctors.
+    assert.equal((await call('nurse', 'GET', '/consultations/')).statusCode, 403);
+  });
+});

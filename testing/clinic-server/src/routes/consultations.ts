@@ -19,6 +19,7 @@ import {
   type Consultation,
 } from '../consultations.ts';
 import { signedIn, type AppContext } from '../context.ts';
+import { isInBed } from '../hospitalization.ts';
 import { ApiFailure, forbidden, invalidField, notFound, refused, requiredField } from '../errors.ts';
 import { choiceParam, idParam, paginate, textParam } from '../paging.ts';
 import { bySearch, isPatientAccount, maySeePatient, nextId, ownPatient, pathId, requireRole } from '../rules.ts';
@@ -54,14 +55,23 @@ export function clinicalAccess<T extends ClinicalRecord & { id: number }>(
   records: () => Map<number, T>,
   statuses: readonly T['status'][],
   lockedFailure: (record: T) => ApiFailure | null,
+  options: { wardNursesRead?: boolean } = {},
 ) {
   const { store } = context;
+  // With `wardNursesRead`, a nurse reads the finalized records of a patient
+  // lying in a bed, while the stay lasts: the stay page's patient file.
+  const wardNurse = (account: Account) => options.wardNursesRead === true && account.roles.includes('nurse');
+  const readsClinical = (account: Account) => readsClinicalRecords(account) || wardNurse(account);
   const sees = (account: Account, record: ClinicalRecord) =>
-    seesClinicalRecord(account, record, store.data.patients.get(record.patient), store.data.emergencyGrants);
+    seesClinicalRecord(account, record, store.data.patients.get(record.patient), store.data.emergencyGrants) ||
+    (wardNurse(account) &&
+      record.clinic === account.clinic &&
+      record.status === 'validated' &&
+      isInBed(store.data, record.clinic, record.patient));
 
   const recordOf = (request: FastifyRequest<ById>): T => {
     const account = signedIn(request);
-    if (!readsClinicalRecords(account)) throw forbidden();
+    if (!readsClinical(account)) throw forbidden();
     const record = records().get(pathId(request.params.id));
     if (!record || !sees(account, record)) throw notFound();
     return record;
@@ -77,7 +87,7 @@ export function clinicalAccess<T extends ClinicalRecord & { id: number }>(
 
   const listed = (request: FastifyRequest): T[] => {
     const account = signedIn(request);
-    if (!readsClinicalRecords(account)) throw forbidden();
+    if (!readsClinical(account)) throw forbidden();
     const status = choiceParam(request, 'status', statuses);
     const patient = idParam(request, 'patient');
     // A patient's account starts from its own record: the query only narrows that.

@@ -26,6 +26,7 @@ export async function prescriptionRoutes(app: FastifyInstance, context: AppConte
     !LOCKED_PRESCRIPTION_STATUSES.has(prescription.status)
       ? null
       : refused(prescription.status === 'cancelled' ? 'prescription_cancelled_locked' : 'prescription_validated_locked'),
+    { wardNursesRead: true },
   );
   const { recordOf: prescriptionOf, changeableOf } = access;
 
