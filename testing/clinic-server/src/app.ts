@@ -12,6 +12,7 @@ import { clinicRoutes } from './routes/clinic.ts';
 import { consultationRoutes } from './routes/consultations.ts';
 import { departmentRoutes } from './routes/departments.ts';
 import { doctorRoutes } from './routes/doctors.ts';
+import { laboratoryRoutes } from './routes/laboratory.ts';
 import { medicalRecordRoutes } from './routes/medical-records.ts';
 import { invoiceRoutes } from './routes/invoices.ts';
 import { mediaRoutes } from './routes/media.ts';
@@ -80,6 +81,7 @@ export async function buildApp(config: Config): Promise<{ app: FastifyInstance; 
       await prescriptionRoutes(api, context);
       await invoiceRoutes(api, context);
       await paymentRoutes(api, context);
+      await laboratoryRoutes(api, context);
     },
     { prefix: API_PREFIX },
   );

@@ -20,6 +20,8 @@ export interface Config {
   seedVisits: number;
   /** Invoices to seed at least: 0 for the demo ones only; 20000 for benchmarks. */
   seedInvoices: number;
+  /** Laboratory orders to seed at least: 0 for the demo ones only; 20000 for benchmarks. */
+  seedLabOrders: number;
 }
 
 export const DEFAULT_PORT = 8000;
@@ -75,5 +77,6 @@ export function loadConfig(env: NodeJS.ProcessEnv = process.env): Config {
     seedAppointments: count(env, 'SEED_APPOINTMENTS'),
     seedVisits: count(env, 'SEED_VISITS'),
     seedInvoices: count(env, 'SEED_INVOICES'),
+    seedLabOrders: count(env, 'SEED_LAB_ORDERS'),
   };
 }

@@ -327,6 +327,46 @@ const MESSAGES = {
     fr: 'Seul un paiement validé peut être remboursé.',
     en: 'Only a completed payment can be refunded.',
   },
+  lab_code_taken: { fr: 'Ce code est déjà celui de l\'examen « {name} ».', en: 'This code already belongs to the lab test “{name}”.' },
+  invalid_bound: {
+    fr: 'Saisissez un nombre valide (deux décimales au plus).',
+    en: 'Enter a valid number (at most two decimals).',
+  },
+  reference_max_below_min: {
+    fr: 'La valeur maximale doit être supérieure ou égale à la valeur minimale',
+    en: 'The upper limit must be greater than or equal to the lower limit',
+  },
+  lab_test_archived: {
+    fr: 'Cet examen est archivé. Restaurez-le avant de le modifier.',
+    en: 'This lab test is archived. Restore it before changing it.',
+  },
+  lab_tests_required: { fr: 'Choisissez au moins un examen', en: 'Select at least one lab test' },
+  lab_test_not_orderable: {
+    fr: 'L\'examen « {name} » est archivé et ne peut plus être demandé.',
+    en: 'The lab test “{name}” is archived and can no longer be ordered.',
+  },
+  lab_order_step: {
+    fr: 'Cette étape n\'est pas possible sur une demande au statut « {status} ».',
+    en: 'This step is not possible on an order whose status is “{status}”.',
+  },
+  lab_results_missing: {
+    fr: 'Saisissez un résultat pour chaque examen avant de terminer la demande ({tests}).',
+    en: 'Enter a result for every test before completing the order ({tests}).',
+  },
+  lab_results_required: { fr: 'Envoyez au moins un résultat.', en: 'Send at least one result.' },
+  lab_result_invalid: {
+    fr: 'Résultat {line} : examen inconnu dans cette demande.',
+    en: 'Result {line}: no such test in this order.',
+  },
+  lab_no_result: {
+    fr: 'Cet examen n\'a pas de résultat à corriger.',
+    en: 'This test has no result to correct.',
+  },
+  lab_pdf_only: { fr: 'Joignez un fichier PDF.', en: 'Attach a PDF file.' },
+  lab_attachment_too_large: {
+    fr: 'Le fichier ne doit pas dépasser 10 Mo.',
+    en: 'The file must not exceed 10 MB.',
+  },
   permission_denied: {
     fr: "Vous n'avez pas la permission d'effectuer cette action.",
     en: 'You do not have permission to perform this action.',

@@ -32,6 +32,11 @@ export const PORTAL_CALLS: ReadonlySet<string> = new Set([
   'GET /billing/',
   'GET /billing/:id/',
   'GET /billing/:id/pdf/',
+  // The patient's own validated laboratory results, their reports and attachments.
+  'GET /laboratory/orders/',
+  'GET /laboratory/orders/:id/',
+  'GET /laboratory/orders/:id/pdf/',
+  'GET /laboratory/orders/:id/items/:item/attachment/',
 ]);
 
 export function callName(method: string, url: string, prefix: string): string {

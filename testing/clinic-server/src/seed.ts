@@ -5,8 +5,10 @@ import { clinicNow, clinicToday } from './clinic-clock.ts';
 import type { ConsultationData } from './consultations.ts';
 import type { Lang } from './errors.ts';
 import type { InvoiceData } from './invoices.ts';
+import type { LaboratoryData } from './laboratory.ts';
 import { openMedicalRecord, type MedicalRecord } from './medical-records.ts';
 import type { MedicationData } from './medications.ts';
+import type { NotificationData } from './notifications.ts';
 import { hashPassword, type PasswordHash } from './passwords.ts';
 import type { PrescriptionData } from './prescriptions.ts';
 import { addAccount } from './rules.ts';
@@ -14,6 +16,7 @@ import { seedAppointments } from './seed-appointments.ts';
 import { seedConsultations } from './seed-consultations.ts';
 import { seedDoctors, type DoctorData } from './seed-doctors.ts';
 import { seedInvoices } from './seed-invoices.ts';
+import { seedLaboratory } from './seed-laboratory.ts';
 import { seedMedications } from './seed-medications.ts';
 import { seedPatients, type PatientData } from './seed-patients.ts';
 import { seedVisits } from './seed-visits.ts';
@@ -73,7 +76,8 @@ export interface MediaFile {
 }
 
 export interface SeedData
-  extends PatientData, InvoiceData, DoctorData, MedicationData, AppointmentData, VisitData, ConsultationData, PrescriptionData, AuditData {
+  extends PatientData, InvoiceData, DoctorData, MedicationData, AppointmentData, VisitData, ConsultationData, PrescriptionData, AuditData,
+    LaboratoryData, NotificationData {
   clinics: Map<number, Clinic>;
   accounts: Map<number, Account>;
   media: Map<string, MediaFile>;
@@ -91,6 +95,8 @@ export interface SeedOptions {
   visitCount?: number;
   /** At least this many invoices, with their payments, over the two years before the clinic clock's day (benchmarks). */
   invoiceCount?: number;
+  /** At least this many laboratory orders: the demo ones, then generated ones over the last year (benchmarks). */
+  labOrderCount?: number;
 }
 
 export const DEMO_CLINIC_ID = 1;
@@ -180,6 +186,13 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
   });
   // Before the invoices, which sell from its stock.
   const medicationData = seedMedications(clinic.id, options.medicationCount);
+  const invoiceData = seedInvoices(clinic, [...patientData.patients.keys()], medicationData, { today: clinicToday(), count: options.invoiceCount });
+  // After the invoices: validated orders are billed into them, under the next numbers.
+  const laboratoryData = seedLaboratory(clinic, accounts, patientData.patients, invoiceData, {
+    today: clinicToday(),
+    now: clinicNow(),
+    count: options.labOrderCount,
+  });
   return {
     clinics: new Map([[clinic.id, clinic]]),
     accounts,
@@ -188,7 +201,8 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
     medicalRecords,
     ...patientData,
     ...medicationData,
-    ...seedInvoices(clinic, [...patientData.patients.keys()], medicationData, { today: clinicToday(), count: options.invoiceCount }),
+    ...invoiceData,
+    ...laboratoryData,
     // Dated from the clinic clock, which a reset sets before seeding.
     ...seedAppointments(clinic.id, accounts, doctorData, patientData.patients, {
       today: clinicToday(),
@@ -198,5 +212,6 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
     ...seedVisits(clinic.id, accounts, patientData.patients, { now: clinicNow(), count: options.visitCount }),
     ...consultationData,
     auditEntries: [],
+    notifications: [],
   };
 }

@@ -458,8 +458,11 @@ describe('the demo data', () => {
   it('seed as many invoices as asked, each number given once', async () => {
     const big = await harness({ seedInvoices: 20_000 });
     try {
-      const { invoices, payments } = big.context.store.data;
-      assert.equal(invoices.size, 20_000);
+      const { invoices, payments, labOrders } = big.context.store.data;
+      // Besides the drafts that seeded validated laboratory orders opened: their first line bills an order.
+      const orderNumbers = new Set([...labOrders.values()].map((order) => order.number));
+      const openedByLaboratory = [...invoices.values()].filter((invoice) => orderNumbers.has(invoice.lines[0]?.description.split(' — ').pop() ?? ''));
+      assert.equal(invoices.size - openedByLaboratory.length, 20_000);
       assert.ok(payments.size > 10_000);
       const numbers = [...invoices.values()].map((invoice) => invoice.number).filter((number) => number !== null);
       assert.equal(new Set(numbers).size, numbers.length);

@@ -13,6 +13,7 @@ import {
 } from '../clinic-clock.ts';
 import type { AppContext } from '../context.ts';
 import { invalidField, notFound, requiredField } from '../errors.ts';
+import { invoiceRecord } from '../invoices.ts';
 import type { RequestLogEntry } from '../store.ts';
 import { closeOpenVisits } from '../visits.ts';
 
@@ -131,6 +132,26 @@ export async function testControlRoutes(app: FastifyInstance, context: AppContex
   route('DELETE', '/requests', async (_request, reply) => {
     store.requestLog.length = 0;
     return reply.code(204).send();
+  });
+
+  // What the server billed by itself: the patient's invoices with their lines.
+  route('GET', '/invoices', async (request) => {
+    const raw = (request.query as Record<string, unknown>).patient;
+    if (typeof raw !== 'string' || raw === '') throw requiredField('patient');
+    const patient = store.data.patients.get(Number(raw));
+    if (!/^\d+$/.test(raw) || !patient) throw notFound();
+    return [...store.data.invoices.values()]
+      .filter((invoice) => invoice.patient === patient.id)
+      .map((invoice) => invoiceRecord(store.data, invoice, patient));
+  });
+
+  // The notifications the server announced to an account, oldest first.
+  route('GET', '/notifications', async (request) => {
+    const username = (request.query as Record<string, unknown>).username;
+    if (typeof username !== 'string' || username === '') throw requiredField('username');
+    const account = [...store.data.accounts.values()].find((candidate) => candidate.username === username);
+    if (!account) throw notFound();
+    return store.data.notifications.filter((notification) => notification.recipient === account.id);
   });
 
   route('GET', '/password-reset-mail', async (request) => {
