@@ -1,4 +1,6 @@
 import { environment } from '../../core/environment';
+import { ApiResource, apiResource } from '../../core/lists/api-resource';
+import { PagedList, emptyPage } from '../../core/lists/paged-list';
 import { labelMap } from '../../core/labels/label-map';
 import { ToneTable } from '../../core/labels/status-tone';
 
@@ -86,4 +88,12 @@ export function departmentActions(status: DepartmentStatus | string): Department
     return { canEdit: false, toggle: null, archiving: 'restore' };
   }
   return { canEdit: true, toggle: status === 'inactive' ? 'activate' : 'deactivate', archiving: 'archive' };
+}
+
+/**
+ * The department choices of the doctor dialogs: the active ones, first page.
+ * Call it while the dialog is built.
+ */
+export function activeDepartmentChoices(): ApiResource<PagedList<Department>> {
+  return apiResource(() => ({ url: DEPARTMENTS_URL, params: { is_active: true } }), { defaultValue: emptyPage<Department>() });
 }
