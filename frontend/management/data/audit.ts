@@ -1,3 +1,4 @@
+import { parseIsoDate } from '../../core/dates/iso-date';
 import { environment } from '../../core/environment';
 import { labelMap } from '../../core/labels/label-map';
 
@@ -74,4 +75,34 @@ export function modelLabel(name: string | null | undefined): string {
 /** An action outside the table has no label. */
 export function actionLabel(action: string | null | undefined): string {
   return action && Object.hasOwn(AUDIT_ACTION_LABELS, action) ? AUDIT_ACTION_LABELS[action as AuditAction] : '';
+}
+
+const ISO_DAY = /^\d{4}-\d{2}-\d{2}$/;
+
+/** A date from the address: a YYYY-MM-DD day, else none (a hand-edited address may hold anything). */
+export function addressDay(text: string | null | undefined): string | undefined {
+  return text && ISO_DAY.test(text) && !Number.isNaN(parseIsoDate(text).getTime()) ? text : undefined;
+}
+
+/** The journal's query: `page` always, each filter only when set, the days as the server's bounds. */
+export function auditParams(
+  page: number,
+  filters: { action?: string; search?: string; dateFrom?: string; dateTo?: string },
+): Record<string, string | number> {
+  const params: Record<string, string | number> = { page };
+  if (filters.action) {
+    params['action'] = filters.action;
+  }
+  if (filters.search) {
+    params['search'] = filters.search;
+  }
+  const from = addressDay(filters.dateFrom);
+  const to = addressDay(filters.dateTo);
+  if (from) {
+    params['created_at__gte'] = from;
+  }
+  if (to) {
+    params['created_at__lte'] = to;
+  }
+  return params;
 }
