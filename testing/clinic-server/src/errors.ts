@@ -56,6 +56,68 @@ const MESSAGES = {
   },
   invalid_image: { fr: 'Envoyez une image PNG ou JPEG.', en: 'Upload a PNG or JPEG image.' },
   file_too_large: { fr: "L'image ne doit pas dépasser 2 Mo.", en: 'The image must not exceed 2 MB.' },
+  username_taken: { fr: "Ce nom d'utilisateur est déjà pris.", en: 'This username is already taken.' },
+  invalid_username: {
+    fr: "Nom d'utilisateur invalide : lettres, chiffres et @ . + - _ uniquement, 150 caractères au plus.",
+    en: 'Invalid username: letters, digits and @ . + - _ only, at most 150 characters.',
+  },
+  roles_required: { fr: 'Choisissez au moins un rôle.', en: 'Choose at least one role.' },
+  role_not_editable: {
+    fr: 'Les rôles médecin et patient ne se donnent pas ici.',
+    en: 'The doctor and patient roles are not given here.',
+  },
+  last_admin: {
+    fr: 'La clinique doit garder au moins un administrateur actif.',
+    en: 'The clinic must keep at least one active administrator.',
+  },
+  cannot_deactivate_self: {
+    fr: 'Vous ne pouvez pas désactiver votre propre compte.',
+    en: 'You cannot deactivate your own account.',
+  },
+  cannot_reset_self: {
+    fr: 'Changez votre propre mot de passe depuis « Changer mon mot de passe ».',
+    en: 'Change your own password from “Change my password”.',
+  },
+  unknown_account: {
+    fr: 'Aucun membre du personnel de la clinique ne porte cet identifiant.',
+    en: 'No staff member of the clinic has this identifier.',
+  },
+  account_inactive: { fr: 'Ce compte est désactivé.', en: 'This account is deactivated.' },
+  already_doctor: { fr: 'Cette personne a déjà un profil médecin.', en: 'This person already has a doctor profile.' },
+  unknown_department: {
+    fr: 'Aucun département de la clinique ne porte cet identifiant.',
+    en: 'No department of the clinic has this identifier.',
+  },
+  department_code_taken: {
+    fr: 'Un département de la clinique porte déjà le code « {code} ».',
+    en: 'A department of the clinic already has the code “{code}”.',
+  },
+  department_archived: {
+    fr: 'Ce département est archivé et en lecture seule. Restaurez-le avant de le modifier.',
+    en: 'This department is archived and read-only. Restore it before editing.',
+  },
+  department_archived_choice: {
+    fr: 'Ce département est archivé : choisissez-en un autre.',
+    en: 'This department is archived: choose another one.',
+  },
+  terms_required: {
+    fr: "Vous devez accepter les conditions d'utilisation pour créer votre clinique.",
+    en: 'You must accept the terms of use to create your clinic.',
+  },
+  invalid_phone: {
+    fr: 'Saisissez le numéro au format international (+ puis les chiffres).',
+    en: 'Enter the number in international form (+ then the digits).',
+  },
+  invalid_country: { fr: 'Pays inconnu.', en: 'Unknown country.' },
+  vat_rate_invalid: { fr: 'Indiquez un taux de TVA entre 0 et 100 %.', en: 'Enter a VAT rate between 0 and 100%.' },
+  invalid_logo: {
+    fr: 'Envoyez une image PNG, JPEG, WebP, GIF ou ICO.',
+    en: 'Upload a PNG, JPEG, WebP, GIF or ICO image.',
+  },
+  period_reversed: {
+    fr: 'La date de début ne peut pas suivre la date de fin.',
+    en: 'The start date cannot be after the end date.',
+  },
   invalid_date: { fr: 'Saisissez une date valide (AAAA-MM-JJ).', en: 'Enter a valid date (YYYY-MM-DD).' },
   date_in_future: { fr: 'La date ne peut pas être dans le futur.', en: 'The date cannot be in the future.' },
   invalid_choice: { fr: "Cette valeur n'est pas un choix valide.", en: 'This value is not a valid choice.' },

@@ -32,6 +32,8 @@ export const PORTAL_CALLS: ReadonlySet<string> = new Set([
   'GET /billing/',
   'GET /billing/:id/',
   'GET /billing/:id/pdf/',
+  // The doctors to book with: their ids and names only.
+  'GET /doctors/',
 ]);
 
 export function callName(method: string, url: string, prefix: string): string {

@@ -15,6 +15,9 @@ export const STAFF_ROLES: readonly Role[] = ['clinic_admin', 'doctor', 'accounta
 /** The front desk: who registers patients, books for anyone and receives visitors. */
 export const FRONT_DESK_ROLES: readonly Role[] = ['secretary', 'clinic_admin'];
 
+/** Who manages the clinic itself: staff, doctors, departments, settings, the audit log and reports. */
+export const CLINIC_ADMIN: readonly Role[] = ['clinic_admin'];
+
 export function holds(account: Account, roles: readonly Role[]): boolean {
   return account.roles.some((role) => roles.includes(role));
 }

@@ -15,6 +15,8 @@ export interface Department {
   department_type: DepartmentType;
   description: string;
   status: DepartmentStatus;
+  /** While archived: the status a restore gives back (active when not known). */
+  archived_from?: 'active' | 'inactive';
 }
 
 /** A staff account's doctor profile; the account's `doctor_id` is the profile's id. */

@@ -4,8 +4,9 @@ import { bodyOf, requiredEmail, requiredText } from '../body.ts';
 import { signedIn, type AppContext } from '../context.ts';
 import { ApiFailure, invalidField, languageOf, requiredField, translate } from '../errors.ts';
 import { clinicVatRate, rateText } from '../invoices.ts';
-import { hashPassword, verifyPassword } from '../passwords.ts';
+import { checkNewPassword, hashPassword, verifyPassword } from '../passwords.ts';
 import type { Account } from '../seed.ts';
+import type { Store } from '../store.ts';
 import { mediaUrl } from '../urls.ts';
 
 /** The signed-in user as the client keeps it. */
@@ -31,29 +32,7 @@ export function currentUser(request: FastifyRequest, context: AppContext, accoun
 export const PHOTO_MAX_BYTES = 2 * 1024 * 1024;
 const RESET_TICKET_LIFETIME_MS = 60 * 60 * 1000;
 
-const COMMON_PASSWORDS = new Set([
-  'password',
-  'password1',
-  'motdepasse',
-  'azertyuiop',
-  'qwertyuiop',
-  'azerty123',
-  'iloveyou',
-  'admin123',
-  'bienvenue',
-  'abcdefgh',
-  'sunshine',
-  'football',
-]);
-
-/** The rules the client's hint announces and leaves to the server. */
-function checkNewPassword(password: string, field: string): void {
-  if (password.length < 8) throw invalidField(field, 'password_too_short');
-  if (/^\d+$/.test(password)) throw invalidField(field, 'password_entirely_numeric');
-  if (COMMON_PASSWORDS.has(password.toLowerCase())) throw invalidField(field, 'password_too_common');
-}
-
-function setPassword(context: AppContext, account: Account, password: string): void {
+export function setPassword(context: AppContext, account: Account, password: string): void {
   account.password = hashPassword(password);
   // A new password ends every other session and every reset link still out.
   context.store.revokeRefreshTokensOf(account.id);
@@ -67,7 +46,7 @@ export function imageType(bytes: Buffer): 'png' | 'jpeg' | null {
 }
 
 /** The "photo" field of a multipart body: a PNG or JPEG of at most 2 MiB. */
-async function uploadedPhoto(request: FastifyRequest): Promise<{ type: 'png' | 'jpeg'; bytes: Buffer }> {
+export async function uploadedPhoto(request: FastifyRequest): Promise<{ type: 'png' | 'jpeg'; bytes: Buffer }> {
   if (!request.isMultipart()) throw requiredField('photo');
   const file = await request.file({ limits: { fileSize: PHOTO_MAX_BYTES, files: 1 } });
   if (!file || file.fieldname !== 'photo') throw requiredField('photo');
@@ -84,6 +63,17 @@ async function uploadedPhoto(request: FastifyRequest): Promise<{ type: 'png' | '
   const declared = file.mimetype === 'image/png' ? 'png' : file.mimetype === 'image/jpeg' ? 'jpeg' : null;
   if (type === null || declared !== type) throw invalidField('photo', 'invalid_image');
   return { type, bytes };
+}
+
+/** Puts `photo` in place of the account's photo (null removes it), under a new address. */
+export function setAccountPhoto(store: Store, account: Account, photo: { type: 'png' | 'jpeg'; bytes: Buffer } | null): void {
+  if (account.photo !== null) store.data.media.delete(account.photo);
+  account.photo = null;
+  if (photo === null) return;
+  // A new address for every upload, so no cache shows the old picture.
+  const path = `/media/accounts/${account.id}/photo-${randomBytes(6).toString('hex')}.${photo.type === 'png' ? 'png' : 'jpg'}`;
+  store.data.media.set(path, { contentType: `image/${photo.type}`, bytes: photo.bytes });
+  account.photo = path;
 }
 
 export async function accountRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
@@ -104,19 +94,12 @@ export async function accountRoutes(app: FastifyInstance, context: AppContext): 
 
   app.post('/accounts/me/photo/', async (request) => {
     const account = signedIn(request);
-    const photo = await uploadedPhoto(request);
-    if (account.photo !== null) store.data.media.delete(account.photo);
-    // A new address for every upload, so no cache shows the old picture.
-    const path = `/media/accounts/${account.id}/photo-${randomBytes(6).toString('hex')}.${photo.type === 'png' ? 'png' : 'jpg'}`;
-    store.data.media.set(path, { contentType: `image/${photo.type}`, bytes: photo.bytes });
-    account.photo = path;
+    setAccountPhoto(store, account, await uploadedPhoto(request));
     return currentUser(request, context, account);
   });
 
   app.delete('/accounts/me/photo/', async (request, reply) => {
-    const account = signedIn(request);
-    if (account.photo !== null) store.data.media.delete(account.photo);
-    account.photo = null;
+    setAccountPhoto(store, signedIn(request), null);
     return reply.code(204).send();
   });
 

@@ -1,9 +1,12 @@
 import type { FastifyInstance, FastifyRequest } from 'fastify';
+import { bodyOf, optionalText, requiredText } from '../body.ts';
 import { signedIn, type AppContext } from '../context.ts';
+import { invalidField, requiredField } from '../errors.ts';
 import { flagParam, idParam, paginate, textParam } from '../paging.ts';
-import { STAFF_ROLES, bySearch, clinicRecordById, ofClinic, requireRole } from '../rules.ts';
+import { CLINIC_ADMIN, STAFF_ROLES, bySearch, clinicRecordById, nextId, ofClinic, requireRole } from '../rules.ts';
 import type { Account } from '../seed.ts';
-import type { Doctor } from '../seed-doctors.ts';
+import type { Department, Doctor } from '../seed-doctors.ts';
+import { addStaffAccount, isStaffAccount, newAccountFields } from '../staff.ts';
 import { mediaUrl } from '../urls.ts';
 
 export function doctorRecord(request: FastifyRequest, doctor: Doctor, user: Account) {
@@ -25,7 +28,37 @@ export function doctorRecord(request: FastifyRequest, doctor: Doctor, user: Acco
   };
 }
 
-/** Read by every staff role: the doctor list is the source of every doctor picker. */
+/** What a patient's portal learns of a doctor: whom to book with, nothing more. */
+function doctorForPatient(doctor: Doctor, user: Account) {
+  return { id: doctor.id, user: { first_name: user.first_name, last_name: user.last_name } };
+}
+
+type ProfileFields = Pick<Doctor, 'department' | 'professional_number' | 'specialty' | 'phone'>;
+
+/**
+ * The profile members of a body. `department` is null or a department of
+ * the clinic that is not archived; a profile may keep the one it has.
+ */
+function profileFields(body: Record<string, unknown>, departments: Map<number, Department>, clinic: number, kept: number | null): ProfileFields {
+  const specialty = requiredText(body, 'specialty').trim();
+  if (specialty === '') throw requiredField('specialty');
+  const professional_number = requiredText(body, 'professional_number').trim();
+  if (professional_number === '') throw requiredField('professional_number');
+  const raw = body.department;
+  let department: number | null = null;
+  if (raw !== undefined && raw !== null && raw !== '') {
+    const id = typeof raw === 'number' ? raw : typeof raw === 'string' && /^\d+$/.test(raw) ? Number(raw) : NaN;
+    const found = departments.get(id);
+    if (!found || found.clinic !== clinic) throw invalidField('department', 'unknown_department');
+    if (found.status === 'archived' && found.id !== kept) throw invalidField('department', 'department_archived_choice');
+    department = found.id;
+  }
+  // As typed: the number is read by people and by the text-message service.
+  const phone = optionalText(body, 'phone');
+  return { department, professional_number, specialty, phone };
+}
+
+/** Read by every staff role: the doctor list is the source of every doctor picker. Changes are the administrator's. */
 export async function doctorRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
   const { store } = context;
   const userOf = (doctor: Doctor): Account => {
@@ -36,7 +69,9 @@ export async function doctorRoutes(app: FastifyInstance, context: AppContext): P
 
   app.get('/doctors/', async (request) => {
     const account = signedIn(request);
-    requireRole(account, STAFF_ROLES);
+    // The portal books with a doctor: an account holding the patient role reads the names only, as the gate treats it.
+    const forPatient = account.roles.includes('patient');
+    if (!forPatient) requireRole(account, STAFF_ROLES);
     let rows = ofClinic(account, store.data.doctors.values()).map((doctor) => ({ doctor, user: userOf(doctor) }));
     const active = flagParam(request, 'is_active');
     if (active !== null) rows = rows.filter(({ doctor }) => doctor.is_active === active);
@@ -54,7 +89,10 @@ export async function doctorRoutes(app: FastifyInstance, context: AppContext): P
         a.doctor.id - b.doctor.id,
     );
     const page = paginate(request, rows);
-    return { ...page, results: page.results.map(({ doctor, user }) => doctorRecord(request, doctor, user)) };
+    return {
+      ...page,
+      results: page.results.map(({ doctor, user }) => (forPatient ? doctorForPatient(doctor, user) : doctorRecord(request, doctor, user))),
+    };
   });
 
   app.get<{ Params: { id: string } }>('/doctors/:id/', async (request) => {
@@ -62,5 +100,61 @@ export async function doctorRoutes(app: FastifyInstance, context: AppContext): P
     requireRole(account, STAFF_ROLES);
     const doctor = clinicRecordById(account, store.data.doctors, request.params.id);
     return doctorRecord(request, doctor, userOf(doctor));
+  });
+
+  const profileOf = (request: FastifyRequest & { params: { id: string } }) => {
+    const account = signedIn(request);
+    requireRole(account, CLINIC_ADMIN);
+    return { account, doctor: clinicRecordById(account, store.data.doctors, request.params.id) };
+  };
+
+  /** A profile for the account, which takes the doctor role with it. */
+  const addProfile = (account: Account, fields: ProfileFields): Doctor => {
+    const doctor: Doctor = { id: nextId(store.data.doctors), clinic: account.clinic!, user: account.id, ...fields, is_active: true };
+    store.data.doctors.set(doctor.id, doctor);
+    if (!account.roles.includes('doctor')) account.roles.push('doctor');
+    account.doctor_id = doctor.id;
+    return doctor;
+  };
+
+  // A new account and its profile together.
+  app.post('/doctors/', async (request, reply) => {
+    const caller = signedIn(request);
+    requireRole(caller, CLINIC_ADMIN);
+    const body = bodyOf(request);
+    const accountFields = newAccountFields(store.data.accounts, body);
+    const fields = profileFields(body, store.data.departments, caller.clinic!, null);
+    const language = store.clinic(caller.clinic!)?.locale ?? 'fr';
+    const user = addStaffAccount(store.data.accounts, caller.clinic!, accountFields, [], language);
+    return reply.code(201).send(doctorRecord(request, addProfile(user, fields), user));
+  });
+
+  // A profile for an account of the clinic that has none: it keeps its roles and adds "doctor".
+  app.post('/doctors/from-staff/', async (request, reply) => {
+    const caller = signedIn(request);
+    requireRole(caller, CLINIC_ADMIN);
+    const body = bodyOf(request);
+    const raw = body.user;
+    if (raw === undefined || raw === null || raw === '') throw requiredField('user');
+    const user = typeof raw === 'number' ? store.account(raw) : undefined;
+    if (!user || user.clinic !== caller.clinic || !isStaffAccount(user)) throw invalidField('user', 'unknown_account');
+    if (!user.is_active) throw invalidField('user', 'account_inactive');
+    if (user.roles.includes('doctor') || user.doctor_id !== null) throw invalidField('user', 'already_doctor');
+    const fields = profileFields(body, store.data.departments, caller.clinic!, null);
+    return reply.code(201).send(doctorRecord(request, addProfile(user, fields), user));
+  });
+
+  // The profile only: names and e-mail belong to the staff account.
+  app.put<{ Params: { id: string } }>('/doctors/:id/', async (request) => {
+    const { account, doctor } = profileOf(request);
+    Object.assign(doctor, profileFields(bodyOf(request), store.data.departments, account.clinic!, doctor.department));
+    return doctorRecord(request, doctor, userOf(doctor));
+  });
+
+  // Soft: the profile stays, inactive, with its history; there is no reactivation.
+  app.delete<{ Params: { id: string } }>('/doctors/:id/', async (request, reply) => {
+    const { doctor } = profileOf(request);
+    doctor.is_active = false;
+    return reply.code(204).send();
   });
 }
