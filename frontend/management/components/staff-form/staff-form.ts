@@ -1,3 +1,4 @@
+import { NgTemplateOutlet } from '@angular/common';
 import { ChangeDetectionStrategy, Component, WritableSignal, computed, inject, signal } from '@angular/core';
 import { form, validate } from '@angular/forms/signals';
 import { MatButtonModule } from '@angular/material/button';
@@ -64,6 +65,7 @@ function staffModel(member: StaffMember): StaffModel {
     MatDialogModule,
     MatIconModule,
     MatProgressSpinnerModule,
+    NgTemplateOutlet,
     PhotoPicker,
     RecordOpeningState,
     RoleBlock,
