@@ -7,6 +7,7 @@ import { ApiFailure, failureFromFrameworkError, notFound, sendFailure } from './
 import { gate } from './gate.ts';
 import { accountRoutes } from './routes/accounts.ts';
 import { appointmentRoutes } from './routes/appointments.ts';
+import { auditLogRoutes, auditWrites } from './routes/audit-log.ts';
 import { authRoutes } from './routes/auth.ts';
 import { clinicRoutes } from './routes/clinic.ts';
 import { consultationRoutes } from './routes/consultations.ts';
@@ -19,7 +20,8 @@ import { patientRoutes } from './routes/patients.ts';
 import { paymentRoutes } from './routes/payments.ts';
 import { pharmacyRoutes } from './routes/pharmacy.ts';
 import { prescriptionRoutes } from './routes/prescriptions.ts';
-import { requestLogEntry, testControlRoutes } from './routes/test-controls.ts';
+import { reportRoutes } from './routes/reports.ts';
+import { forcedAnswers, requestLogEntry, testControlRoutes } from './routes/test-controls.ts';
 import { staffRoutes } from './routes/staff.ts';
 import { visitorRoutes } from './routes/visitors.ts';
 import { Store } from './store.ts';
@@ -65,8 +67,10 @@ export async function buildApp(config: Config): Promise<{ app: FastifyInstance; 
 
   await app.register(
     async (api) => {
+      if (config.testControls) api.addHook('onRequest', forcedAnswers(context, API_PREFIX));
       // Before any body is read, so a call without a valid token learns nothing else.
       api.addHook('onRequest', gate(context, API_PREFIX));
+      api.addHook('onSend', auditWrites(context, API_PREFIX));
       await authRoutes(api, context);
       await accountRoutes(api, context);
       await staffRoutes(api, context);
@@ -82,6 +86,8 @@ export async function buildApp(config: Config): Promise<{ app: FastifyInstance; 
       await prescriptionRoutes(api, context);
       await invoiceRoutes(api, context);
       await paymentRoutes(api, context);
+      await auditLogRoutes(api, context);
+      await reportRoutes(api, context);
     },
     { prefix: API_PREFIX },
   );

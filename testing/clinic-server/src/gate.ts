@@ -15,6 +15,7 @@ export const PUBLIC_CALLS: ReadonlySet<string> = new Set([
   'POST /auth/logout/',
   'POST /accounts/password/reset/',
   'POST /accounts/password/reset/confirm/',
+  'POST /accounts/clinics/register/',
 ]);
 
 /**

@@ -45,6 +45,9 @@ const DEMO_DEPARTMENTS: DemoDepartment[] = [
   { name: 'Médecine générale', code: 'MG', department_type: 'medical', description: 'Consultations sans rendez-vous le matin.', status: 'active' },
   { name: 'Radiologie', code: 'RAD', department_type: 'technical', description: 'Fermée pendant le remplacement du scanner.', status: 'inactive' },
   { name: 'Maternité', code: 'MAT', department_type: 'medical', description: '', status: 'archived' },
+  // After the first five, whose ids stay as they were: one of each remaining type.
+  { name: 'Services administratifs', code: 'ADM', department_type: 'administrative', description: 'Direction, accueil et ressources humaines.', status: 'active' },
+  { name: 'Stérilisation', code: 'STE', department_type: 'support', description: '', status: 'active' },
 ];
 
 interface DemoDoctor {
@@ -67,6 +70,7 @@ const DEMO_DOCTORS: DemoDoctor[] = [
   { username: 'ygaye', department: null, professional_number: 'ONMS-5007', specialty: 'Médecine interne', phone: '', is_active: true },
   { username: 'akebe', department: 'RAD', professional_number: 'ONMS-6391', specialty: 'Radiologie', phone: '+221 77 902 36 14', is_active: false },
   { username: 'admindoc', department: 'MG', professional_number: 'ONMS-7054', specialty: 'Médecine générale', phone: '+221 77 340 58 21', is_active: true },
+  { username: 'othiam', department: 'PED', professional_number: 'ONMS-8126', specialty: 'Néonatologie', phone: '+221 70 218 64 90', is_active: true },
 ];
 
 /** The departments, and the doctor profiles with their accounts' `doctor_id` set. */

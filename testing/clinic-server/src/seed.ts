@@ -11,6 +11,7 @@ import { hashPassword, type PasswordHash } from './passwords.ts';
 import type { PrescriptionData } from './prescriptions.ts';
 import { addAccount } from './rules.ts';
 import { seedAppointments } from './seed-appointments.ts';
+import { seedAudit } from './seed-audit.ts';
 import { seedConsultations } from './seed-consultations.ts';
 import { seedDoctors, type DoctorData } from './seed-doctors.ts';
 import { seedInvoices } from './seed-invoices.ts';
@@ -35,6 +36,8 @@ export type Role = (typeof ROLES)[number];
 export interface Clinic {
   id: number;
   name: string;
+  /** The clinic's own contact address; may be empty. */
+  email: string;
   country: string;
   phone: string;
   locale: Lang;
@@ -91,6 +94,8 @@ export interface SeedOptions {
   visitCount?: number;
   /** At least this many invoices, with their payments, over the two years before the clinic clock's day (benchmarks). */
   invoiceCount?: number;
+  /** At least this many audit journal entries, over the two years before the clinic clock's present (benchmarks). */
+  auditCount?: number;
 }
 
 export const DEMO_CLINIC_ID = 1;
@@ -104,7 +109,7 @@ const logoLight = readFileSync(new URL('../assets/logo-light.svg', import.meta.u
 const logoDark = readFileSync(new URL('../assets/logo-dark.svg', import.meta.url));
 
 // A doctor's `doctor_id` comes from the doctor profiles (seed-doctors.ts).
-type DemoAccount = Pick<Account, 'username' | 'first_name' | 'last_name' | 'roles'>;
+type DemoAccount = Pick<Account, 'username' | 'first_name' | 'last_name' | 'roles'> & { is_active?: boolean };
 
 const DEMO_ACCOUNTS: DemoAccount[] = [
   { username: 'admin', first_name: 'Aïssatou', last_name: 'Diallo', roles: ['clinic_admin'] },
@@ -127,6 +132,16 @@ const DEMO_ACCOUNTS: DemoAccount[] = [
   { username: 'akebe', first_name: 'Astou', last_name: 'Kébé', roles: ['doctor'] },
   // An administrator who also sees patients: chooses any doctor, as administrators do.
   { username: 'admindoc', first_name: 'Abdou Karim', last_name: 'Sy', roles: ['clinic_admin', 'doctor'] },
+  // The rest of the staff list, after the accounts above, whose ids stay as they were.
+  { username: 'othiam', first_name: 'Oumar', last_name: 'Thiam', roles: ['doctor'] },
+  { username: 'bgomis', first_name: 'Bineta', last_name: 'Gomis', roles: ['nurse'] },
+  { username: 'cmbaye', first_name: 'Cheikh', last_name: 'Mbaye', roles: ['nurse'] },
+  { username: 'cndour', first_name: 'Coumba', last_name: 'Ndour', roles: ['nurse', 'lab_technician'] },
+  { username: 'nseck', first_name: 'Ndèye', last_name: 'Seck', roles: ['secretary'] },
+  { username: 'ltoure', first_name: 'Lamine', last_name: 'Touré', roles: ['secretary'], is_active: false },
+  { username: 'akonate', first_name: 'Adama', last_name: 'Konaté', roles: ['accountant'] },
+  { username: 'ademe', first_name: 'Aminata', last_name: 'Dème', roles: ['pharmacist'] },
+  { username: 'psarr', first_name: 'Pape', last_name: 'Sarr', roles: ['lab_technician'], is_active: false },
 ];
 
 /** A fresh copy of the demo data on every call, so a reset restores it exactly. */
@@ -134,6 +149,7 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
   const clinic: Clinic = {
     id: DEMO_CLINIC_ID,
     name: 'Clinique Démo Korvel',
+    email: `contact@${DEMO_DOMAIN}`,
     country: 'SN',
     phone: '+221338000000',
     locale: 'fr',
@@ -160,7 +176,7 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
       language: 'fr',
       clinic: DEMO_CLINIC_ID,
       doctor_id: null,
-      is_active: true,
+      is_active: demo.is_active ?? true,
       password: hashPassword(demoPassword),
     });
   }
@@ -180,7 +196,7 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
   });
   // Before the invoices, which sell from its stock.
   const medicationData = seedMedications(clinic.id, options.medicationCount);
-  return {
+  const data: SeedData = {
     clinics: new Map([[clinic.id, clinic]]),
     accounts,
     media,
@@ -199,4 +215,26 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
     ...consultationData,
     auditEntries: [],
   };
+  // Last, so that the history names records that exist.
+  const recordIds = (model: string): number[] => {
+    const maps: Record<string, Map<number, unknown>> = {
+      Patient: data.patients,
+      Appointment: data.appointments,
+      VisitLog: data.visits,
+      Consultation: data.consultations,
+      MedicalRecord: data.medicalRecords,
+      Prescription: data.prescriptions,
+      Invoice: data.invoices,
+      Payment: data.payments,
+      Medication: data.medications,
+      StockBatch: data.batches,
+      User: data.accounts,
+      Department: data.departments,
+      Doctor: data.doctors,
+      Clinic: data.clinics,
+    };
+    return maps[model] ? [...maps[model].keys()] : [];
+  };
+  data.auditEntries = seedAudit(clinic.id, accounts, { now: clinicNow(), count: options.auditCount, recordIds });
+  return data;
 }

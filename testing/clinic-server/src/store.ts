@@ -22,6 +22,12 @@ export interface ResetMail {
   sent_at: string;
 }
 
+export interface ForcedAnswer {
+  status: number;
+  /** JSON to send; none for an answer without a body. */
+  body: unknown;
+}
+
 interface ResetTicket {
   accountId: number;
   expiresAt: number;
@@ -49,6 +55,8 @@ export class Store {
   refreshTtlSeconds!: number;
   /** A forced status for the refresh endpoint, or null to answer normally. */
   refreshStatus: number | null = null;
+  /** Answers that a test forces, by "METHOD /path/" under the API, whatever the call would answer. */
+  readonly forcedAnswers = new Map<string, ForcedAnswer>();
 
   constructor(private readonly config: Config) {
     this.reset();
@@ -69,6 +77,7 @@ export class Store {
       appointmentCount: this.config.seedAppointments,
       visitCount: this.config.seedVisits,
       invoiceCount: this.config.seedInvoices,
+      auditCount: this.config.seedAudit,
     });
     this.issuedRefresh.clear();
     this.blacklist.clear();
@@ -78,6 +87,7 @@ export class Store {
     this.accessTtlSeconds = this.config.accessTtlSeconds;
     this.refreshTtlSeconds = this.config.refreshTtlSeconds;
     this.refreshStatus = null;
+    this.forcedAnswers.clear();
   }
 
   account(id: number): Account | undefined {

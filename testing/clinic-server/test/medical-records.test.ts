@@ -69,17 +69,20 @@ describe('the medical record list', () => {
 describe('reading and writing one record', () => {
   it('writes each opening to the audit journal, not the list', async () => {
     const id = recordOf('Diop').id;
+    // The journal already holds the seeded history, and sign-ins write to it too: only the records' entries from here on count.
+    const since = data().auditEntries.length;
+    const added = () => data().auditEntries.slice(since).filter((entry) => entry.model_name === 'MedicalRecord');
     await list('doctor');
-    assert.deepEqual(data().auditEntries, []);
+    assert.deepEqual(added(), []);
     await succeeded(call('doctor', 'GET', `/medical-records/${id}/`));
     await succeeded(call('docdesk', 'GET', `/medical-records/${id}/`));
     assert.deepEqual(
-      data().auditEntries.map(({ user, action, model_name, object_id, created_at }) => ({ user, action, model_name, object_id, created_at })),
+      added().map(({ user, action, model_name, object_id, created_at }) => ({ user, action, model_name, object_id, created_at })),
       ['doctor', 'docdesk'].map((username) => ({ user: accountId(username), action: 'view', model_name: 'MedicalRecord', object_id: id, created_at: '2026-03-11T10:30:00.000Z' })),
     );
     // A refused reading leaves no entry.
     await call('doctor', 'GET', `/medical-records/${recordOf('Martin').id}/`);
-    assert.equal(data().auditEntries.length, 2);
+    assert.equal(added().length, 2);
   });
 
   it('stores the three texts as sent, blanks and empty ones included', async () => {

@@ -1,4 +1,5 @@
 import type { FastifyInstance } from 'fastify';
+import { recordAudit } from '../audit.ts';
 import { bodyOf, requiredEmail, requiredText } from '../body.ts';
 import type { AppContext } from '../context.ts';
 import { ApiFailure, invalidField, requiredField, unauthorized } from '../errors.ts';
@@ -31,8 +32,11 @@ export async function authRoutes(app: FastifyInstance, context: AppContext): Pro
     // One answer for an unknown address, a wrong password and a closed
     // account, so the sign-in page reveals nothing about who has an account.
     if (!account || !verifyPassword(password, account.password) || !account.is_active) {
+      // Written to the journal of the account's clinic; an unknown address has none.
+      if (account) recordAudit(store.data, account, 'login_failed', 'User', account.id);
       throw new ApiFailure(401, 'invalid_credentials', 'invalid_credentials');
     }
+    recordAudit(store.data, account, 'login', 'User', account.id);
     return { ...(await tokens.pair(account)), user: currentUser(request, context, account) };
   });
 
@@ -56,9 +60,10 @@ export async function authRoutes(app: FastifyInstance, context: AppContext): Pro
 
   // Public, as the client may send it with an access token that has just run out.
   app.post('/auth/logout/', async (request) => {
-    const { jti } = await verifiedRefresh(context, bodyOf(request));
+    const { jti, account } = await verifiedRefresh(context, bodyOf(request));
     store.blacklist.add(jti);
     store.issuedRefresh.delete(jti);
+    recordAudit(store.data, account, 'logout', 'User', account.id);
     return {};
   });
 }

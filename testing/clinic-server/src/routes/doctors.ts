@@ -3,11 +3,12 @@ import { bodyOf, optionalText, requiredText } from '../body.ts';
 import { signedIn, type AppContext } from '../context.ts';
 import { invalidField, requiredField } from '../errors.ts';
 import { flagParam, idParam, paginate, textParam } from '../paging.ts';
-import { CLINIC_ADMIN, STAFF_ROLES, bySearch, clinicRecordById, nextId, ofClinic, requireRole } from '../rules.ts';
+import { CLINIC_ADMIN, STAFF_ROLES, bySearch, clinicRecordById, ofClinic, requireRole } from '../rules.ts';
 import type { Account } from '../seed.ts';
 import type { Department, Doctor } from '../seed-doctors.ts';
 import { addStaffAccount, isStaffAccount, newAccountFields } from '../staff.ts';
 import { mediaUrl } from '../urls.ts';
+import { addDoctorProfile, type ProfileFields } from '../doctors.ts';
 
 export function doctorRecord(request: FastifyRequest, doctor: Doctor, user: Account) {
   return {
@@ -32,8 +33,6 @@ export function doctorRecord(request: FastifyRequest, doctor: Doctor, user: Acco
 function doctorForPatient(doctor: Doctor, user: Account) {
   return { id: doctor.id, user: { first_name: user.first_name, last_name: user.last_name } };
 }
-
-type ProfileFields = Pick<Doctor, 'department' | 'professional_number' | 'specialty' | 'phone'>;
 
 /**
  * The profile members of a body. `department` is null or a department of
@@ -108,14 +107,7 @@ export async function doctorRoutes(app: FastifyInstance, context: AppContext): P
     return { account, doctor: clinicRecordById(account, store.data.doctors, request.params.id) };
   };
 
-  /** A profile for the account, which takes the doctor role with it. */
-  const addProfile = (account: Account, fields: ProfileFields): Doctor => {
-    const doctor: Doctor = { id: nextId(store.data.doctors), clinic: account.clinic!, user: account.id, ...fields, is_active: true };
-    store.data.doctors.set(doctor.id, doctor);
-    if (!account.roles.includes('doctor')) account.roles.push('doctor');
-    account.doctor_id = doctor.id;
-    return doctor;
-  };
+  const addProfile = (account: Account, fields: ProfileFields) => addDoctorProfile(store.data.doctors, account, fields);
 
   // A new account and its profile together.
   app.post('/doctors/', async (request, reply) => {

@@ -1,5 +1,6 @@
 import { randomBytes } from 'node:crypto';
 import type { FastifyInstance, FastifyRequest } from 'fastify';
+import { recordAudit } from '../audit.ts';
 import { bodyOf, optionalText, requiredChoice, requiredEmail, requiredText } from '../body.ts';
 import { clinicNow, clinicToday, isCalendarDate } from '../clinic-clock.ts';
 import { signedIn, type AppContext } from '../context.ts';
@@ -225,6 +226,7 @@ export async function patientRoutes(app: FastifyInstance, context: AppContext): 
       granted_at: new Date(now).toISOString(),
       expires_at: now + EMERGENCY_GRANT_MS,
     });
+    recordAudit(store.data, account, 'emergency_access', 'Patient', patient.id);
     return { patient_number: patient.patient_number, expires_at: new Date(now + EMERGENCY_GRANT_MS).toISOString() };
   });
 

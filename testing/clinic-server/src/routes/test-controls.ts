@@ -1,5 +1,5 @@
 import { createHash } from 'node:crypto';
-import type { FastifyInstance, FastifyRequest, RouteHandlerMethod } from 'fastify';
+import type { FastifyInstance, FastifyReply, FastifyRequest, RouteHandlerMethod } from 'fastify';
 import { bodyOf } from '../body.ts';
 import {
   clinicNow,
@@ -52,6 +52,7 @@ export function requestLogEntry(request: FastifyRequest, status: number): Reques
 }
 
 const FORCEABLE_REFRESH_STATUSES = [200, 400, 401, 503];
+const FORCEABLE_METHODS = ['GET', 'POST', 'PUT', 'PATCH', 'DELETE'];
 
 function lifetime(body: Record<string, unknown>, field: string): number | undefined {
   const value = body[field];
@@ -126,6 +127,25 @@ export async function testControlRoutes(app: FastifyInstance, context: AppContex
     return { now: clinicNow().toISOString(), pinned: isClinicClockPinned(), time_zone: clinicTimeZone(), today: clinicToday() };
   });
 
+  // Every call of `method` to `path` (under the API, query aside) answers `status` and `body` until cleared or reset.
+  route('POST', '/force-answer', async (request) => {
+    const body = bodyOf(request);
+    const method = body.method;
+    if (typeof method !== 'string' || !FORCEABLE_METHODS.includes(method.toUpperCase())) throw invalidField('method');
+    const path = body.path;
+    if (typeof path !== 'string' || !path.startsWith('/')) throw invalidField('path');
+    const status = body.status;
+    if (typeof status !== 'number' || !Number.isInteger(status) || status < 200 || status > 599) throw invalidField('status');
+    const call = `${method.toUpperCase()} ${path}`;
+    store.forcedAnswers.set(call, { status, body: body.body ?? null });
+    return { call, status };
+  });
+
+  route('DELETE', '/force-answer', async (_request, reply) => {
+    store.forcedAnswers.clear();
+    return reply.code(204).send();
+  });
+
   route('GET', '/requests', async () => store.requestLog);
 
   route('DELETE', '/requests', async (_request, reply) => {
@@ -140,4 +160,15 @@ export async function testControlRoutes(app: FastifyInstance, context: AppContex
     if (!mail) throw notFound();
     return mail;
   });
+}
+
+/** Answers a call that a test has forced, before anything else looks at it. */
+export function forcedAnswers(context: AppContext, prefix: string) {
+  return async (request: FastifyRequest, reply: FastifyReply): Promise<FastifyReply | undefined> => {
+    if (context.store.forcedAnswers.size === 0) return undefined;
+    const path = request.url.split('?')[0]!;
+    const forced = context.store.forcedAnswers.get(`${request.method} ${path.startsWith(prefix) ? path.slice(prefix.length) : path}`);
+    if (!forced) return undefined;
+    return forced.body === null ? reply.code(forced.status).send() : reply.code(forced.status).send(forced.body);
+  };
 }
