@@ -104,6 +104,8 @@ describe('saving', () => {
 
       await rate.fill('99.99');
       await page.locator('app-settings .phone input').fill('');
+      // The page reads the record and the user again after the save.
+      const userRead = page.waitForResponse((response) => response.url().endsWith('/accounts/me/') && response.request().method() === 'GET');
       const request = await saveAndWait(page);
       assert.equal(await notice(page), 'Settings saved.');
       const parts = partsOf(request);
@@ -113,8 +115,7 @@ describe('saving', () => {
       ]);
       assert.deepEqual(parts.find(([name]) => name === 'vat_rate'), ['vat_rate', '0.9999']);
       assert.deepEqual(parts.find(([name]) => name === 'vat_enabled'), ['vat_enabled', 'true']);
-      // The page reads the record and the user again.
-      await page.waitForResponse((response) => response.url().endsWith('/accounts/me/'));
+      await userRead;
     } finally {
       await client.close();
     }
