@@ -37,7 +37,7 @@ import { ReportsService } from '../../data/reports.service';
       font-size: 1.5rem;
       font-weight: var(--font-weight-semibold);
     }
-    mat-card {
+    :host .mat-mdc-card {
       padding: var(--space-5);
     }
     .hint {
