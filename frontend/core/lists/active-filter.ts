@@ -16,8 +16,11 @@ import { TranslocoPipe } from '@jsverse/transloco';
     :host {
       display: contents;
     }
-    mat-form-field {
-      width: 180px;
+    /* A handset gives every filter the full width (global rule). */
+    @media (min-width: 600px) and (orientation: portrait), (min-width: 960px) {
+      mat-form-field {
+        width: 180px;
+      }
     }
   `,
   template: `

@@ -45,7 +45,6 @@ try {
 
   const typing: number[] = [];
   const answering: number[] = [];
-  const serverTimes: number[] = [];
   const box = page.locator('input[name="search"]');
   for (let run = 0; run < RUNS; run++) {
     const term = SEARCHES[run % SEARCHES.length]!;
@@ -53,7 +52,6 @@ try {
     await page.waitForURL((url) => !url.search.includes('search'));
     await painted(page, 'return true', null);
     await box.focus();
-    await page.evaluate(() => performance.clearResourceTimings());
     // Keystrokes as a quick typist makes them; the clock starts at the last one.
     for (const letter of term.slice(0, -1)) await page.keyboard.type(letter, { delay: 40 });
     const lastKey = await page.evaluate(() => performance.now());
@@ -61,28 +59,27 @@ try {
     const shown = await painted(page, "return location.search.includes('search=' + arg)", term);
     typing.push(shown - lastKey);
     answering.push(shown - lastKey - SEARCH_DELAY_MS);
-    serverTimes.push(
-      await page.evaluate(
-        () =>
-          (performance.getEntriesByType('resource') as PerformanceResourceTiming[]).filter((entry) => entry.name.includes('/audit-log/?')).at(-1)
-            ?.duration ?? NaN,
-      ),
-    );
   }
 
+  // A far page opened from its address loads the whole client anew: the
+  // page's own clock counts from the navigation to the painted rows.
   const far: number[] = [];
   for (let run = 0; run < RUNS; run++) {
     const target = 4000 + run * 7;
-    const started = Date.now();
-    await client.open(`/audit-log?page=${target}`);
-    await painted(page, "return location.search.includes('page=' + arg)", target);
-    far.push(Date.now() - started);
+    await page.goto(`${client.origin}/audit-log?page=${target}`);
+    far.push(await painted(page, "return location.search.includes('page=' + arg)", target));
+  }
+  // The same for the first page: what the client's start costs whatever the page.
+  const first: number[] = [];
+  for (let run = 0; run < RUNS; run++) {
+    await page.goto(`${client.origin}/audit-log`);
+    first.push(await painted(page, 'return true', null));
   }
 
   console.log(summary('typing a search to painted rows', typing));
   console.log(summary('  of which after the 300 ms wait', answering));
-  console.log(summary('  of which the search request', serverTimes));
-  console.log(summary('opening a far page (4000+) from its address', far));
+  console.log(summary('a far page (4000+) from its address: navigation to painted rows', far));
+  console.log(summary('the first page from its address, for comparison', first));
   await client.close();
 } finally {
   await browser.close();

@@ -52,10 +52,13 @@ const browser = await launchBrowser();
 const written: string[] = [];
 try {
   await controls.reset();
-  const adminSession = await controls.signIn('admin');
-  const admin = sessionStorageOf(adminSession);
+  let adminSession = await controls.signIn('admin');
   for (const lang of ['fr', 'en'] as const) {
     for (const viewport of VIEWPORTS) {
+      // A fresh session for each pass: a pass outlasts an access token, and a
+      // refresh would retire the refresh token the next clients start with.
+      adminSession = await controls.signIn('admin');
+      const admin = sessionStorageOf(adminSession);
       const shot = async (
         name: string,
         storage: Record<string, string>,
