@@ -19,8 +19,8 @@ before(async () => (browser = await launchBrowser()));
 after(() => browser?.close());
 beforeEach(() => standIn.reset());
 
-async function openRegistration(lang: 'fr' | 'en'): Promise<Client> {
-  const client = await openClient(browser, { storage: { clinic_language: lang } });
+async function openRegistration(lang: 'fr' | 'en', inHost = false): Promise<Client> {
+  const client = await openClient(browser, { storage: { clinic_language: lang }, ...(inHost ? { bridge: {} } : {}) });
   await client.open('/register');
   await client.page.locator('app-register-clinic form').waitFor();
   return client;
@@ -58,6 +58,32 @@ describe('the registration form', () => {
       assert.deepEqual(bodiesTo(client, 'POST', '/accounts/clinics/register/'), []);
     } finally {
       await client.close();
+    }
+  });
+
+  it('links the terms and privacy pages in a browser, and shows their addresses as text in the host (en)', async () => {
+    const inBrowser = await openRegistration('en');
+    try {
+      const links = inBrowser.page.locator('app-register-clinic .accept-terms a');
+      assert.deepEqual(await links.evaluateAll((anchors) => anchors.map((a) => [a.getAttribute('target'), a.getAttribute('rel')])), [
+        ['_blank', 'noopener noreferrer'],
+        ['_blank', 'noopener noreferrer'],
+      ]);
+      assert.match((await links.first().getAttribute('href')) ?? '', /\/en\/terms\/$/);
+    } finally {
+      await inBrowser.close();
+    }
+    // The host lets no outside address through its opener: the addresses are there to be copied.
+    const inHost = await openRegistration('en', true);
+    try {
+      const terms = inHost.page.locator('app-register-clinic .accept-terms');
+      assert.equal(await terms.locator('a').count(), 0);
+      const addresses = (await terms.locator('.address').allTextContents()).map((text) => text.trim());
+      assert.equal(addresses.length, 2);
+      assert.match(addresses[0]!, /\/en\/terms\/$/);
+      assert.match(addresses[1]!, /\/en\/privacy\/$/);
+    } finally {
+      await inHost.close();
     }
   });
 
