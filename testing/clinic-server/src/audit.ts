@@ -190,7 +190,7 @@ const RESOURCES = AUDITED_RESOURCES.map(([collection, model]) => ({ parts: segme
 );
 
 /** Calls whose handlers write their own, more telling entries. */
-const SELF_AUDITED = new Set(['POST /patients/emergency-access/']);
+const SELF_AUDITED = new Set(['POST /patients/emergency-access/', 'POST /laboratory/orders/:id/items/:item/correct/']);
 
 export interface AuditedCall {
   action: AuditAction;

@@ -12,6 +12,8 @@ export interface Config {
   testControls: boolean;
   /** Patients to seed at least: 0 for the demo ones only; 10000 for benchmarks. */
   seedPatients: number;
+  /** Audit journal entries to seed at least: 0 for the demo history only; 100000 for benchmarks. */
+  seedAudit: number;
   /** Medications to seed at least: 0 for the demo ones only; 5000 for benchmarks. */
   seedMedications: number;
   /** Appointments to seed at least: 0 for the demo ones only; 20000 for benchmarks. */
@@ -20,8 +22,6 @@ export interface Config {
   seedVisits: number;
   /** Invoices to seed at least: 0 for the demo ones only; 20000 for benchmarks. */
   seedInvoices: number;
-  /** Audit journal entries to seed at least: 0 for the demo history only; 100000 for benchmarks. */
-  seedAudit: number;
 }
 
 export const DEFAULT_PORT = 8000;
@@ -73,10 +73,10 @@ export function loadConfig(env: NodeJS.ProcessEnv = process.env): Config {
     demoPassword: demoPassword !== undefined && demoPassword !== '' ? demoPassword : DEFAULT_DEMO_PASSWORD,
     testControls: env.TEST_CONTROLS !== '0',
     seedPatients: count(env, 'SEED_PATIENTS'),
+    seedAudit: count(env, 'SEED_AUDIT'),
     seedMedications: count(env, 'SEED_MEDICATIONS'),
     seedAppointments: count(env, 'SEED_APPOINTMENTS'),
     seedVisits: count(env, 'SEED_VISITS'),
     seedInvoices: count(env, 'SEED_INVOICES'),
-    seedAudit: count(env, 'SEED_AUDIT'),
   };
 }

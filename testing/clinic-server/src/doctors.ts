@@ -1,7 +1,9 @@
 /** Doctor profiles: how an account becomes a doctor. */
+import { optionalText, requiredText } from './body.ts';
+import { invalidField, requiredField } from './errors.ts';
 import { nextId } from './rules.ts';
 import type { Account } from './seed.ts';
-import type { Doctor } from './seed-doctors.ts';
+import type { Department, Doctor } from './seed-doctors.ts';
 
 export type ProfileFields = Pick<Doctor, 'department' | 'professional_number' | 'specialty' | 'phone'>;
 
@@ -12,4 +14,27 @@ export function addDoctorProfile(doctors: Map<number, Doctor>, account: Account,
   if (!account.roles.includes('doctor')) account.roles.push('doctor');
   account.doctor_id = doctor.id;
   return doctor;
+}
+
+/**
+ * The profile members of a body. `department` is null or a department of
+ * the clinic that is not archived; a profile may keep the one it has.
+ */
+export function profileFields(body: Record<string, unknown>, departments: Map<number, Department>, clinic: number, kept: number | null): ProfileFields {
+  const specialty = requiredText(body, 'specialty').trim();
+  if (specialty === '') throw requiredField('specialty');
+  const professional_number = requiredText(body, 'professional_number').trim();
+  if (professional_number === '') throw requiredField('professional_number');
+  const raw = body.department;
+  let department: number | null = null;
+  if (raw !== undefined && raw !== null && raw !== '') {
+    const id = typeof raw === 'number' ? raw : typeof raw === 'string' && /^\d+$/.test(raw) ? Number(raw) : NaN;
+    const found = departments.get(id);
+    if (!found || found.clinic !== clinic) throw invalidField('department', 'unknown_department');
+    if (found.status === 'archived' && found.id !== kept) throw invalidField('department', 'department_archived_choice');
+    department = found.id;
+  }
+  // As typed: the number is read by people and by the text-message service.
+  const phone = optionalText(body, 'phone');
+  return { department, professional_number, specialty, phone };
 }

@@ -12,10 +12,11 @@ import { TokenError } from './tokens.ts';
 export const PUBLIC_CALLS: ReadonlySet<string> = new Set([
   'POST /auth/token/',
   'POST /auth/token/refresh/',
+  // A new clinic and its first administrator, who has no account yet.
+  'POST /accounts/clinics/register/',
   'POST /auth/logout/',
   'POST /accounts/password/reset/',
   'POST /accounts/password/reset/confirm/',
-  'POST /accounts/clinics/register/',
 ]);
 
 /**
@@ -33,8 +34,6 @@ export const PORTAL_CALLS: ReadonlySet<string> = new Set([
   'GET /billing/',
   'GET /billing/:id/',
   'GET /billing/:id/pdf/',
-  // The doctors to book with: their ids and names only.
-  'GET /doctors/',
 ]);
 
 export function callName(method: string, url: string, prefix: string): string {

@@ -37,9 +37,8 @@ const COMMON_PASSWORDS = new Set([
 ]);
 
 /**
- * The password policy of every new password (own change, reset link, staff
- * creation and reset, registration): the rules the client's hint announces
- * and leaves to the server. 400 on `field` when one fails.
+ * The rules every new password meets (the client's hint announces them and
+ * leaves them to the server): 400 on `field` for the first one broken.
  */
 export function checkNewPassword(password: string, field: string): void {
   if (password.length < 8) throw invalidField(field, 'password_too_short');

@@ -4,7 +4,7 @@
  * its last active administrator.
  */
 import type { FastifyRequest } from 'fastify';
-import { optionalText, requiredEmail, requiredText } from './body.ts';
+import { requiredEmail, requiredText } from './body.ts';
 import { invalidField, notFound, refused, requiredField } from './errors.ts';
 import { checkNewPassword, hashPassword } from './passwords.ts';
 import { addAccount, pathId } from './rules.ts';
@@ -146,9 +146,4 @@ export function addStaffAccount(
     is_active: true,
     password: hashPassword(fields.password),
   });
-}
-
-/** A text member trimmed, that may be absent. */
-export function trimmedText(body: Record<string, unknown>, field: string): string {
-  return optionalText(body, field).trim();
 }

@@ -47,6 +47,8 @@ export class Store {
   /** Refresh tokens handed out, by token id, so a password change can end the other sessions. */
   readonly issuedRefresh = new Map<string, IssuedRefresh>();
   readonly blacklist = new Set<string>();
+  /** Answers that a test forces, by "METHOD /path/" under the API, whatever the call would answer. */
+  readonly forcedAnswers = new Map<string, ForcedAnswer>();
   readonly resetTickets = new Map<string, ResetTicket>();
   /** The last reset mail sent to each address, by lower-case address. */
   readonly resetMails = new Map<string, ResetMail>();
@@ -55,8 +57,6 @@ export class Store {
   refreshTtlSeconds!: number;
   /** A forced status for the refresh endpoint, or null to answer normally. */
   refreshStatus: number | null = null;
-  /** Answers that a test forces, by "METHOD /path/" under the API, whatever the call would answer. */
-  readonly forcedAnswers = new Map<string, ForcedAnswer>();
 
   constructor(private readonly config: Config) {
     this.reset();
@@ -73,21 +73,21 @@ export class Store {
     if (clock.now !== undefined) pinClinicClock(clock.now);
     this.data = seed(this.config.demoPassword, {
       patientCount: this.config.seedPatients,
+      auditCount: this.config.seedAudit,
       medicationCount: this.config.seedMedications,
       appointmentCount: this.config.seedAppointments,
       visitCount: this.config.seedVisits,
       invoiceCount: this.config.seedInvoices,
-      auditCount: this.config.seedAudit,
     });
     this.issuedRefresh.clear();
     this.blacklist.clear();
+    this.forcedAnswers.clear();
     this.resetTickets.clear();
     this.resetMails.clear();
     this.requestLog.length = 0;
     this.accessTtlSeconds = this.config.accessTtlSeconds;
     this.refreshTtlSeconds = this.config.refreshTtlSeconds;
     this.refreshStatus = null;
-    this.forcedAnswers.clear();
   }
 
   account(id: number): Account | undefined {

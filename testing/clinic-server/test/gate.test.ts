@@ -30,7 +30,7 @@ describe('an account holding the patient role', () => {
     });
   }
 
-  const staff = ['/patients/', '/patients/8/', '/patients/export/', '/doctors/1/', '/departments/', '/departments/1/', '/clinics/1/'];
+  const staff = ['/patients/', '/patients/8/', '/patients/export/', '/doctors/', '/doctors/1/', '/departments/', '/departments/1/', '/clinics/1/'];
   for (const url of staff) {
     it(`is refused ${url} with 403, even its own patient record`, async () => {
       const session = await signIn(h.app, 'patient');
@@ -39,16 +39,6 @@ describe('an account holding the patient role', () => {
       assert.equal(response.json().code, 'permission_denied');
     });
   }
-
-  it('reads only the id and names of each doctor, to book with one', async () => {
-    const session = await signIn(h.app, 'patient');
-    const response = await h.app.inject({ method: 'GET', url: `${API}/doctors/?page_size=100`, headers: bearer(session.access) });
-    assert.equal(response.statusCode, 200, response.body);
-    const { count, results } = response.json();
-    assert.equal(results.length, count);
-    assert.deepEqual(results.find((doctor: { id: number }) => doctor.id === 1), { id: 1, user: { first_name: 'Mamadou', last_name: 'Ndiaye' } });
-    for (const doctor of results) assert.deepEqual(Object.keys(doctor.user), ['first_name', 'last_name']);
-  });
 
   it('is refused staff calls even when it also holds a staff role', async () => {
     account('admin').roles.push('patient');

@@ -32,7 +32,7 @@ export function currentUser(request: FastifyRequest, context: AppContext, accoun
 export const PHOTO_MAX_BYTES = 2 * 1024 * 1024;
 const RESET_TICKET_LIFETIME_MS = 60 * 60 * 1000;
 
-export function setPassword(context: AppContext, account: Account, password: string): void {
+function setPassword(context: AppContext, account: Account, password: string): void {
   account.password = hashPassword(password);
   // A new password ends every other session and every reset link still out.
   context.store.revokeRefreshTokensOf(account.id);
@@ -64,6 +64,9 @@ export async function uploadedPhoto(request: FastifyRequest): Promise<{ type: 'p
   if (type === null || declared !== type) throw invalidField('photo', 'invalid_image');
   return { type, bytes };
 }
+
+/** A member's password set by an administrator: as an own change, it ends the member's sessions and reset links. */
+export const setMemberPassword = setPassword;
 
 /** Puts `photo` in place of the account's photo (null removes it), under a new address. */
 export function setAccountPhoto(store: Store, account: Account, photo: { type: 'png' | 'jpeg'; bytes: Buffer } | null): void {

@@ -1,7 +1,7 @@
 import type { FastifyInstance, FastifyRequest } from 'fastify';
 import { recordAudit } from '../audit.ts';
 import { bodyOf, optionalFlag, optionalText, requiredText } from '../body.ts';
-import { isE164OrBlank, isRegion, readSettingsBody, settingsChanges } from '../clinic-settings.ts';
+import { LOGO_FIELDS, isE164OrBlank, isRegion, readSettingsBody, settingsChanges } from '../clinic-settings.ts';
 import { signedIn, type AppContext } from '../context.ts';
 import { invalidField, languageOf, notFound, requiredField } from '../errors.ts';
 import { CLINIC_ADMIN, nextId, pathId, requireRole } from '../rules.ts';
@@ -43,7 +43,7 @@ export async function clinicRoutes(app: FastifyInstance, context: AppContext): P
     const { account, clinic } = ownClinic(request);
     requireRole(account, CLINIC_ADMIN);
     const { changes, media } = settingsChanges(clinic, await readSettingsBody(request));
-    for (const field of ['logo_light', 'logo_dark', 'logo_print', 'favicon'] as const) {
+    for (const field of LOGO_FIELDS) {
       const old = clinic[field];
       if (changes[field] !== undefined && old !== null) store.data.media.delete(old);
     }

@@ -1,14 +1,14 @@
 import type { FastifyInstance, FastifyRequest } from 'fastify';
-import { bodyOf, optionalText, requiredText } from '../body.ts';
+import { bodyOf } from '../body.ts';
 import { signedIn, type AppContext } from '../context.ts';
 import { invalidField, requiredField } from '../errors.ts';
 import { flagParam, idParam, paginate, textParam } from '../paging.ts';
 import { CLINIC_ADMIN, STAFF_ROLES, bySearch, clinicRecordById, ofClinic, requireRole } from '../rules.ts';
 import type { Account } from '../seed.ts';
-import type { Department, Doctor } from '../seed-doctors.ts';
+import type { Doctor } from '../seed-doctors.ts';
 import { addStaffAccount, isStaffAccount, newAccountFields } from '../staff.ts';
+import { addDoctorProfile, profileFields, type ProfileFields } from '../doctors.ts';
 import { mediaUrl } from '../urls.ts';
-import { addDoctorProfile, type ProfileFields } from '../doctors.ts';
 
 export function doctorRecord(request: FastifyRequest, doctor: Doctor, user: Account) {
   return {
@@ -29,35 +29,7 @@ export function doctorRecord(request: FastifyRequest, doctor: Doctor, user: Acco
   };
 }
 
-/** What a patient's portal learns of a doctor: whom to book with, nothing more. */
-function doctorForPatient(doctor: Doctor, user: Account) {
-  return { id: doctor.id, user: { first_name: user.first_name, last_name: user.last_name } };
-}
-
-/**
- * The profile members of a body. `department` is null or a department of
- * the clinic that is not archived; a profile may keep the one it has.
- */
-function profileFields(body: Record<string, unknown>, departments: Map<number, Department>, clinic: number, kept: number | null): ProfileFields {
-  const specialty = requiredText(body, 'specialty').trim();
-  if (specialty === '') throw requiredField('specialty');
-  const professional_number = requiredText(body, 'professional_number').trim();
-  if (professional_number === '') throw requiredField('professional_number');
-  const raw = body.department;
-  let department: number | null = null;
-  if (raw !== undefined && raw !== null && raw !== '') {
-    const id = typeof raw === 'number' ? raw : typeof raw === 'string' && /^\d+$/.test(raw) ? Number(raw) : NaN;
-    const found = departments.get(id);
-    if (!found || found.clinic !== clinic) throw invalidField('department', 'unknown_department');
-    if (found.status === 'archived' && found.id !== kept) throw invalidField('department', 'department_archived_choice');
-    department = found.id;
-  }
-  // As typed: the number is read by people and by the text-message service.
-  const phone = optionalText(body, 'phone');
-  return { department, professional_number, specialty, phone };
-}
-
-/** Read by every staff role: the doctor list is the source of every doctor picker. Changes are the administrator's. */
+/** Read by every staff role: the doctor list is the source of every doctor picker. */
 export async function doctorRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
   const { store } = context;
   const userOf = (doctor: Doctor): Account => {
@@ -68,9 +40,7 @@ export async function doctorRoutes(app: FastifyInstance, context: AppContext): P
 
   app.get('/doctors/', async (request) => {
     const account = signedIn(request);
-    // The portal books with a doctor: an account holding the patient role reads the names only, as the gate treats it.
-    const forPatient = account.roles.includes('patient');
-    if (!forPatient) requireRole(account, STAFF_ROLES);
+    requireRole(account, STAFF_ROLES);
     let rows = ofClinic(account, store.data.doctors.values()).map((doctor) => ({ doctor, user: userOf(doctor) }));
     const active = flagParam(request, 'is_active');
     if (active !== null) rows = rows.filter(({ doctor }) => doctor.is_active === active);
@@ -88,10 +58,7 @@ export async function doctorRoutes(app: FastifyInstance, context: AppContext): P
         a.doctor.id - b.doctor.id,
     );
     const page = paginate(request, rows);
-    return {
-      ...page,
-      results: page.results.map(({ doctor, user }) => (forPatient ? doctorForPatient(doctor, user) : doctorRecord(request, doctor, user))),
-    };
+    return { ...page, results: page.results.map(({ doctor, user }) => doctorRecord(request, doctor, user)) };
   });
 
   app.get<{ Params: { id: string } }>('/doctors/:id/', async (request) => {
@@ -101,6 +68,7 @@ export async function doctorRoutes(app: FastifyInstance, context: AppContext): P
     return doctorRecord(request, doctor, userOf(doctor));
   });
 
+  // Changes are the administrator's.
   const profileOf = (request: FastifyRequest & { params: { id: string } }) => {
     const account = signedIn(request);
     requireRole(account, CLINIC_ADMIN);

@@ -15,7 +15,7 @@ import {
   staffById,
   staffRecord,
 } from '../staff.ts';
-import { setAccountPhoto, setPassword, uploadedPhoto } from './accounts.ts';
+import { setAccountPhoto, setMemberPassword, uploadedPhoto } from './accounts.ts';
 
 /** The clinic's staff accounts; every call is the administrator's, whatever the client shows. */
 export async function staffRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
@@ -98,7 +98,7 @@ export async function staffRoutes(app: FastifyInstance, context: AppContext): Pr
     const password = requiredText(bodyOf(request), 'new_password');
     checkNewPassword(password, 'new_password');
     // Ends the member's sessions: their refresh tokens are spent.
-    setPassword(context, account, password);
+    setMemberPassword(context, account, password);
     return reply.code(204).send();
   });
 

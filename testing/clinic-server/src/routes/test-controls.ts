@@ -1,5 +1,5 @@
 import { createHash } from 'node:crypto';
-import type { FastifyInstance, FastifyReply, FastifyRequest, RouteHandlerMethod } from 'fastify';
+import type { FastifyInstance, FastifyRequest, RouteHandlerMethod } from 'fastify';
 import { bodyOf } from '../body.ts';
 import {
   clinicNow,
@@ -160,15 +160,4 @@ export async function testControlRoutes(app: FastifyInstance, context: AppContex
     if (!mail) throw notFound();
     return mail;
   });
-}
-
-/** Answers a call that a test has forced, before anything else looks at it. */
-export function forcedAnswers(context: AppContext, prefix: string) {
-  return async (request: FastifyRequest, reply: FastifyReply): Promise<FastifyReply | undefined> => {
-    if (context.store.forcedAnswers.size === 0) return undefined;
-    const path = request.url.split('?')[0]!;
-    const forced = context.store.forcedAnswers.get(`${request.method} ${path.startsWith(prefix) ? path.slice(prefix.length) : path}`);
-    if (!forced) return undefined;
-    return forced.body === null ? reply.code(forced.status).send() : reply.code(forced.status).send(forced.body);
-  };
 }
