@@ -12,7 +12,7 @@ import { launchBrowser } from '../support/client';
 import { choose, notice, waitForList } from '../support/page';
 import { openAs } from '../support/session';
 import { standIn } from '../support/stand-in';
-import { actionsOf, bodiesTo, bodiesUnder, callsTo, rowOf } from './management-helpers';
+import { actionsOf, bodiesTo, bodiesUnder, callsTo, noticeShown, rowOf } from './management-helpers';
 
 const LIST = 'app-doctor-list';
 
@@ -124,7 +124,7 @@ describe('the dialogs', () => {
       await edit.locator('.department mat-select').click({ force: true });
       await page.locator('mat-option', { hasText: 'Cardiologie' }).click();
       await edit.locator('app-submit-button button').click();
-      assert.equal(await notice(page), 'Médecin enregistré avec succès.');
+      await noticeShown(page, 'Médecin enregistré avec succès.');
       const [put] = bodiesUnder(client, 'PUT', '/doctors/') as Record<string, unknown>[];
       assert.deepEqual(Object.keys(put).sort(), ['department', 'phone', 'professional_number', 'specialty']);
       assert.equal(typeof put['department'], 'number');

@@ -50,3 +50,8 @@ export function bodiesUnder(client: Client, method: string, prefix: string): unk
     .filter((request) => request.url().startsWith(`${API_BASE}${prefix}`) && request.method() === method)
     .map((request) => request.postDataJSON() as unknown);
 }
+
+/** Waits for a green notice with this text: the one before it may still be leaving. */
+export async function noticeShown(page: Page, text: string): Promise<void> {
+  await page.locator('.app-snackbar-success', { hasText: text }).first().waitFor();
+}

@@ -13,7 +13,7 @@ import { API_BASE, launchBrowser } from '../support/client';
 import { choose, notice, waitForList } from '../support/page';
 import { api, openAs } from '../support/session';
 import { standIn } from '../support/stand-in';
-import { actionsOf, bodiesTo, callsTo, rowOf } from './management-helpers';
+import { actionsOf, bodiesTo, callsTo, noticeShown, rowOf } from './management-helpers';
 
 const LIST = 'app-staff-list';
 const FORM = 'app-staff-form';
@@ -156,7 +156,7 @@ describe('the dialog', () => {
       await rolesBlock.locator('.role-nurse input').check();
       await dialog.locator('.first-name input').fill('Ndèye');
       await dialog.locator('app-submit-button button').click();
-      assert.equal(await notice(page), 'Membre du personnel enregistré avec succès.');
+      await noticeShown(page, 'Membre du personnel enregistré avec succès.');
       assert.deepEqual(bodiesTo(client, 'PATCH', `/accounts/staff/${id}/`), [
         { first_name: 'Ndèye', last_name: docdesk.last_name, email: docdesk.email },
       ]);

@@ -38,7 +38,7 @@ import { ReportsService } from '../../data/reports.service';
       font-weight: var(--font-weight-semibold);
     }
     :host .mat-mdc-card {
-      padding: var(--space-5);
+      padding: var(--space-6);
     }
     .hint {
       margin: 0 0 var(--space-4);
