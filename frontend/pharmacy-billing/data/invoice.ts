@@ -2,7 +2,11 @@ import { translate } from '@jsverse/transloco';
 
 import { parseIsoDate, toIsoDate } from '../../core/dates/iso-date';
 import { labelMap } from '../../core/labels/label-map';
+import { numberOrZero, rateInTenThousandths } from '../../core/money/vat-rate';
 import { Medication, formatStock, isPackaged } from './medication';
+
+// The settings page reads rates too: the conversions live with the money helpers.
+export { numberOrZero, rateToPercent } from '../../core/money/vat-rate';
 
 /** The key order is the order of the status filter's options. */
 export const INVOICE_STATUSES = ['draft', 'issued', 'pending_payment', 'paid', 'cancelled'] as const;
@@ -100,25 +104,6 @@ export function isLocked(status: string): boolean {
 
 export function invoiceStatusLabel(status: string): string {
   return (INVOICE_STATUS_LABELS as Record<string, string>)[status] ?? '';
-}
-
-/** A number field's value as a number: 0 when it holds none or text that is no number. */
-export function numberOrZero(value: unknown): number {
-  if (value === null || value === undefined || (typeof value === 'string' && value.trim() === '')) {
-    return 0;
-  }
-  const number = Number(value);
-  return Number.isFinite(number) ? number : 0;
-}
-
-/** A VAT rate in ten-thousandths: 0.18 is 1800, "0.055" 550. */
-function rateInTenThousandths(rate: unknown): number {
-  return Math.round(numberOrZero(rate) * 10000);
-}
-
-/** A VAT rate (a fraction, as a number or decimal text) as the percent users read: 0.055 → 5.5. */
-export function rateToPercent(rate: unknown): number {
-  return rateInTenThousandths(rate) / 100;
 }
 
 /** The list's due line: something left to pay on an invoice that is neither a draft nor cancelled. */

@@ -52,6 +52,9 @@ export const standIn = {
   resetAt: (now: string, timeZone?: string) => control('POST', 'reset', { now, ...(timeZone ? { time_zone: timeZone } : {}) }),
   /** Moves the pinned clinic clock without touching the data. */
   clock: (now: string) => control('POST', 'clock', { now }),
+  /** Every call of `method` to `path` (under the API, query aside) answers `status` and `body` until reset. */
+  forceAnswer: (method: string, path: string, status: number, body?: unknown) =>
+    control('POST', 'force-answer', { method, path, status, ...(body === undefined ? {} : { body }) }),
   /** Runs the end-of-day closing: visits still open from an earlier day close at that day's end. */
   closeDay: () => control('POST', 'close-day') as Promise<{ closed: number }>,
 

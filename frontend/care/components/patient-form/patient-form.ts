@@ -1,4 +1,4 @@
-import { ChangeDetectionStrategy, Component, computed, effect, inject, signal, untracked } from '@angular/core';
+import { ChangeDetectionStrategy, Component, WritableSignal, computed, inject, signal } from '@angular/core';
 import { FormField, email, form, required } from '@angular/forms/signals';
 import { MatButtonModule } from '@angular/material/button';
 import { MatDatepickerModule } from '@angular/material/datepicker';
@@ -8,18 +8,18 @@ import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
 import { MatSelectModule } from '@angular/material/select';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
-import { firstValueFrom } from 'rxjs';
 
 import { PickerLimits } from '../../../core/dates/picker-limits';
 import { closeAsButton } from '../../../core/dialogs/close-as-button';
-import { RecordOpeningState, openRecord } from '../../../core/dialogs/record-opening';
+import { recordDialog } from '../../../core/dialogs/record-dialog';
+import { RecordOpeningState } from '../../../core/dialogs/record-opening';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { FormAlert } from '../../../core/forms/form-alert';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { FormFailure, dateFieldError, fieldError, submitForm } from '../../../core/forms/submit-form';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { PhotoPicker } from '../../../core/photos/photo-picker';
-import { PhotoChange, PhotoService, PhotoTargets } from '../../../core/photos/photo.service';
+import { PhotoTargets } from '../../../core/photos/photo.service';
 import {
   BLOOD_TYPES,
   BLOOD_TYPE_LABELS,
@@ -75,32 +75,29 @@ function comparable(address: string): string {
 export class PatientForm {
   private readonly dialogRef = inject<MatDialogRef<PatientForm, boolean>>(MatDialogRef);
   private readonly patientService = inject(PatientService);
-  private readonly photoService = inject(PhotoService);
   private readonly successNotifier = inject(SuccessNotifier);
 
-  /** The patient being edited: none until a new one is first saved. */
-  protected readonly patientId = signal<number | null>(inject<PatientFormData>(MAT_DIALOG_DATA)?.id ?? null);
-  /** The record as last read or saved; its photo is what the picker shows as stored. */
-  protected readonly record = signal<Patient | null>(null);
-  protected readonly editing = computed(() => this.patientId() !== null);
+  protected readonly model = signal<PatientModel>(emptyPatientModel());
+  protected readonly consent = signal(false);
 
-  /** Which record to read, and a count that reads it again after its photo changed. */
-  private readonly readId = signal(this.patientId());
-  private readonly readAgain = signal(0);
-  /** The first reading fills the form; later ones (after a photo change) only refresh the stored photo. */
-  readonly opening = openRecord<Patient>({
-    read: () => {
-      this.readAgain();
-      const id = this.readId();
-      return id === null ? undefined : patientUrl(id);
-    },
+  /** Creates, then edits what it saved; the photo follows the record, with the consent. */
+  private readonly flow = recordDialog<Patient>({
+    id: inject<PatientFormData>(MAT_DIALOG_DATA)?.id ?? null,
+    address: patientUrl,
     fill: (patient) => {
       this.model.set(patientModel(patient));
       this.conflictEmail.set(patient.portal_email_conflict ? comparable(patient.email) : null);
     },
+    photoAddress: (patient) => PhotoTargets.patient(patient.id),
+    model: this.model as WritableSignal<object>,
+    // The consent tick is a value of the form too: changing it drops "tick the consent".
+    alsoWatch: () => this.consent(),
   });
+  readonly opening = this.flow.opening;
+  protected readonly record = this.flow.record;
+  protected readonly editing = this.flow.editing;
+  protected readonly photoChange = this.flow.photoChange;
 
-  protected readonly model = signal<PatientModel>(emptyPatientModel());
   protected readonly form = form(this.model, (path) => {
     required(path.first_name, { message: translate('common.validation.firstNameRequired') });
     required(path.last_name, { message: translate('common.validation.lastNameRequired') });
@@ -110,8 +107,6 @@ export class PatientForm {
     email(path.email, { message: translate('common.validation.emailInvalid') });
   });
 
-  protected readonly photoChange = signal<PhotoChange>(null);
-  protected readonly consent = signal(false);
   /** The address the server reported as another account's, trimmed and lower-cased. */
   private readonly conflictEmail = signal<string | null>(null);
   protected readonly showConflict = computed(() => {
@@ -129,26 +124,6 @@ export class PatientForm {
   protected readonly dateFieldError = dateFieldError;
 
   constructor() {
-    effect(() => {
-      const loaded = this.opening.value();
-      if (loaded !== null) {
-        untracked(() => this.record.set(loaded));
-      }
-    });
-
-    // The photo and the consent tick are values of the form too: changing
-    // them drops an error of the form as a whole ("tick the consent"), as
-    // any field does, so that the next press sends again.
-    let photoStateSeen = false;
-    effect(() => {
-      this.photoChange();
-      this.consent();
-      if (photoStateSeen) {
-        untracked(() => this.model.update((model) => ({ ...model })));
-      }
-      photoStateSeen = true;
-    });
-
     closeAsButton(this.dialogRef, () => this.close());
   }
 
@@ -162,28 +137,16 @@ export class PatientForm {
     const saved = await submitForm(
       this.form,
       async () => {
-        const photo = this.photoChange();
-        if (photo instanceof File && !this.consent()) {
+        if (this.photoChange() instanceof File && !this.consent()) {
           throw new FormFailure(translate('photo.consentRequired'));
         }
         const body = patientBody(this.model());
-        const id = this.patientId();
-        const answer = await firstValueFrom(id === null ? this.patientService.create(body) : this.patientService.update(id, body));
-        // From here on the dialog edits the saved patient, whatever happens to the photo.
-        this.patientId.set(answer.id);
-        this.record.set(answer);
-        this.model.set(patientModel(answer));
-
-        const photoFailure = await this.photoService.apply(PhotoTargets.patient(answer.id), photo, { consent: 'true' });
-        if (photoFailure !== null) {
-          throw new FormFailure(photoFailure);
-        }
-        if (photo !== null) {
-          // Sent: a second save must not send it again; the record read again shows it as stored.
-          this.photoChange.set(null);
+        const { record: answer, photoSent } = await this.flow.save(
+          (id) => (id === null ? this.patientService.create(body) : this.patientService.update(id, body)),
+          { consent: 'true' },
+        );
+        if (photoSent) {
           this.consent.set(false);
-          this.readId.set(answer.id);
-          this.readAgain.update((count) => count + 1);
         }
 
         this.successNotifier.show(translate('patients.saved'));

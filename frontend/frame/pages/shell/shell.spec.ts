@@ -10,6 +10,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { environment } from '../../../core/environment';
 import { ACCESS_TOKEN_KEY, REFRESH_TOKEN_KEY, USER_KEY } from '../../../core/session/auth.service';
 import { ThemeService } from '../../../core/theme/theme.service';
+import { ClinicService } from '../../../management/data/clinic.service';
 import { fr } from '../../../i18n/fr';
 import { Shell } from './shell';
 
@@ -91,6 +92,18 @@ describe('Shell', () => {
     // A fresh user of the same clinic does not read the clinic again.
     frame.http.expectNone(`${API}/clinics/1/`);
     expect(frame.element.querySelector('.chip-name')?.textContent?.trim()).toBe('Mariama-Awa');
+  });
+
+  it('reads the clinic again after the settings were saved, and shows the new logo', async () => {
+    const frame = await render();
+    frame.http.expectOne(`${API}/accounts/me/`).flush(manager);
+    frame.http.expectOne(`${API}/clinics/1/`).flush({ logo_light: LIGHT, logo_dark: DARK });
+    await frame.settle();
+    TestBed.inject(ClinicService).saves.update((count) => count + 1);
+    TestBed.tick();
+    frame.http.expectOne(`${API}/clinics/1/`).flush({ logo_light: 'https://clinic.test/media/new.png', logo_dark: DARK });
+    await frame.settle();
+    expect(frame.element.querySelector('img.clinic-logo')?.getAttribute('src')).toBe('https://clinic.test/media/new.png');
   });
 
   it('shows the clinic logo of the theme, swapping it when the theme changes', async () => {
@@ -199,6 +212,7 @@ describe('Shell', () => {
     expect(items.map((item) => item.querySelector('.mat-mdc-menu-item-text')?.textContent?.trim())).toEqual([
       'Ma photo',
       'Changer mon mot de passe',
+      "Télécharger le guide d'utilisation",
       'Déconnexion',
     ]);
     items[1].click();

@@ -1,4 +1,4 @@
-import { ChangeDetectionStrategy, Component, computed, inject, linkedSignal, signal } from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, effect, inject, linkedSignal, signal, untracked } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
 import { MatDialog } from '@angular/material/dialog';
 import { MatDividerModule } from '@angular/material/divider';
@@ -16,12 +16,14 @@ import { apiResource } from '../../../core/lists/api-resource';
 import { AuthService } from '../../../core/session/auth.service';
 import { primaryRole } from '../../../core/session/roles';
 import { ThemeService } from '../../../core/theme/theme.service';
+import { ClinicService } from '../../../management/data/clinic.service';
 import { BottomNav } from '../../components/bottom-nav/bottom-nav';
 import { ChangePasswordDialog } from '../../components/change-password-dialog/change-password-dialog';
 import { GlobalSearch } from '../../components/global-search/global-search';
 import { LanguageSwitcher } from '../../components/language-switcher/language-switcher';
 import { MyPhotoDialog } from '../../components/my-photo-dialog/my-photo-dialog';
 import { NotificationBell } from '../../components/notification-bell/notification-bell';
+import { UserGuideService } from '../../data/user-guide.service';
 import { ClinicLogos, bottomTabsFor, clinicLogoFor, navGroupsFor, roleKeysOf, userInitials } from '../../navigation/navigation';
 
 const SEARCH_ROLES = ['doctor', 'secretary', 'accountant', 'clinic_admin'];
@@ -60,6 +62,8 @@ export class Shell {
   private readonly router = inject(Router);
   private readonly dialog = inject(MatDialog);
   private readonly theme = inject(ThemeService);
+  private readonly clinicService = inject(ClinicService);
+  private readonly userGuide = inject(UserGuideService);
 
   protected readonly appName = appName;
   protected readonly appLogo = appLogo;
@@ -72,6 +76,7 @@ export class Shell {
 
   readonly navGroups = computed(() => navGroupsFor(this.auth.roles()));
   readonly canSearch = computed(() => this.auth.hasRole(...SEARCH_ROLES));
+  readonly isClinicAdmin = computed(() => this.auth.hasRole('clinic_admin'));
   readonly primaryRole = computed(() => primaryRole(this.auth.roles()));
   readonly primaryRoleKey = computed(() => {
     const role = this.primaryRole();
@@ -111,6 +116,15 @@ export class Shell {
   constructor() {
     // Name, photo and roles as the server has them now, not as stored at the last sign-in.
     this.auth.refreshUser();
+    // A saved settings page may have changed the logos: the brand line reads the record again.
+    let savesSeen = this.clinicService.saves();
+    effect(() => {
+      const saves = this.clinicService.saves();
+      if (saves !== savesSeen) {
+        savesSeen = saves;
+        untracked(() => this.clinicResource.reload());
+      }
+    });
   }
 
   protected toggleMenu(): void {
@@ -133,6 +147,10 @@ export class Shell {
 
   openChangePassword(): void {
     this.dialog.open(ChangePasswordDialog, ACCOUNT_DIALOG);
+  }
+
+  downloadGuide(): void {
+    this.userGuide.download();
   }
 
   logout(): void {

@@ -1,10 +1,139 @@
-import { Component } from '@angular/core';
-import { TranslocoPipe } from '@jsverse/transloco';
+import { NgTemplateOutlet } from '@angular/common';
+import { ChangeDetectionStrategy, Component, computed, inject, input, signal } from '@angular/core';
+import { MatButtonModule } from '@angular/material/button';
+import { MatDialog } from '@angular/material/dialog';
+import { MatIconModule } from '@angular/material/icon';
+import { MatPaginatorModule } from '@angular/material/paginator';
+import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
+import { MatTableModule } from '@angular/material/table';
+import { MatTooltipModule } from '@angular/material/tooltip';
+import { TranslocoPipe, translate } from '@jsverse/transloco';
+import { finalize } from 'rxjs';
 
-// Holds the route until the page itself is built.
+import { Avatar } from '../../../core/display/avatar';
+import { isHandset } from '../../../core/display/handset';
+import { RecordCard, RecordCardData } from '../../../core/display/record-card';
+import { ActiveChip } from '../../../core/labels/active-chip';
+import { activeBadge } from '../../../core/labels/status-tone';
+import { ActiveFilter, isActiveParam } from '../../../core/lists/active-filter';
+import { apiResource } from '../../../core/lists/api-resource';
+import { ListEmptyState } from '../../../core/lists/list-empty-state';
+import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
+import { emptyPage } from '../../../core/lists/paged-list';
+import { AuthService } from '../../../core/session/auth.service';
+import { StaffForm, StaffFormData } from '../../components/staff-form/staff-form';
+import { StaffPasswordData, StaffPasswordDialog } from '../../components/staff-password-dialog/staff-password-dialog';
+import { STAFF_URL, StaffMember, avatarKind, memberName, memberRoleLabels } from '../../data/staff';
+import { StaffService } from '../../data/staff.service';
+
+/** The clinic's staff accounts: who is active, with which roles. */
 @Component({
   selector: 'app-staff-list',
-  imports: [TranslocoPipe],
-  template: `<h1>{{ 'nav.staff' | transloco }}</h1>`,
+  imports: [
+    ActiveChip,
+    ActiveFilter,
+    Avatar,
+    ListEmptyState,
+    MatButtonModule,
+    MatIconModule,
+    MatPaginatorModule,
+    MatProgressSpinnerModule,
+    MatTableModule,
+    MatTooltipModule,
+    NgTemplateOutlet,
+    RecordCard,
+    TranslocoPipe,
+  ],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  templateUrl: './staff-list.html',
+  styleUrls: ['../../../core/lists/list-page.scss', '../account-list.scss'],
 })
-export class StaffList {}
+export class StaffList {
+  private readonly auth = inject(AuthService);
+  private readonly dialog = inject(MatDialog);
+  private readonly staffService = inject(StaffService);
+
+  // Bound from the address's query parameters.
+  readonly page = input(1, { transform: pageFromQuery });
+  readonly isActive = input<string>();
+
+  readonly list = listNavigation();
+  readonly staffResource = apiResource(
+    () => ({ url: STAFF_URL, params: listParams(this.page(), { is_active: isActiveParam(this.isActive()) }) }),
+    { defaultValue: emptyPage<StaffMember>() },
+  );
+  protected readonly rows = computed(() => this.staffResource.value().results);
+  protected readonly totalCount = computed(() => this.staffResource.value().count);
+  protected readonly isHandset = isHandset();
+
+  readonly canManage = computed(() => this.auth.hasRole('clinic_admin'));
+  /** The row whose activation change is under way. */
+  protected readonly busyId = signal<number | null>(null);
+
+  protected readonly displayedColumns = ['photo', 'name', 'role', 'status', 'actions'];
+  protected readonly name = memberName;
+  protected readonly roleLabels = memberRoleLabels;
+  protected readonly avatarKind = avatarKind;
+
+  protected isSelf(member: StaffMember): boolean {
+    return member.id === this.auth.user()?.id;
+  }
+
+  protected cardFor(member: StaffMember): RecordCardData {
+    return {
+      title: `${member.first_name} ${member.last_name}`,
+      subtitle: memberRoleLabels(member).join(' · '),
+      photo: { src: member.photo, kind: avatarKind(member) },
+      status: activeBadge(member.is_active),
+      muted: !member.is_active,
+      fields: [],
+    };
+  }
+
+  protected openForm(member?: StaffMember): void {
+    if (!this.canManage()) {
+      return;
+    }
+    this.dialog
+      .open<StaffForm, StaffFormData, boolean>(StaffForm, {
+        data: member ? { id: String(member.id) } : null,
+        width: '720px',
+        maxWidth: '95vw',
+        autoFocus: member ? undefined : 'first-tabbable',
+      })
+      .afterClosed()
+      .subscribe((saved) => {
+        if (saved === true) {
+          this.staffResource.reload();
+        }
+      });
+  }
+
+  protected openPasswordReset(member: StaffMember): void {
+    if (!this.canManage() || this.isSelf(member) || !member.is_active) {
+      return;
+    }
+    this.dialog.open<StaffPasswordDialog, StaffPasswordData>(StaffPasswordDialog, {
+      data: { id: member.id, name: memberName(member) },
+      width: '480px',
+      maxWidth: '95vw',
+    });
+  }
+
+  /** Without asking; a failure shows nothing and leaves the row as it was. */
+  protected toggleActive(member: StaffMember): void {
+    if (this.busyId() === member.id || (member.is_active && this.isSelf(member))) {
+      return;
+    }
+    this.busyId.set(member.id);
+    const change = member.is_active ? this.staffService.deactivate(member.id) : this.staffService.reactivate(member.id);
+    change.pipe(finalize(() => this.busyId.set(null))).subscribe({
+      next: () => this.staffResource.reload(),
+      error: () => undefined,
+    });
+  }
+
+  protected deactivateTooltip(member: StaffMember): string {
+    return translate(this.isSelf(member) ? 'staff.cannotDeactivateSelf' : 'common.actions.deactivate');
+  }
+}

@@ -1,0 +1,146 @@
+/**
+ * Screenshots of the management pages in French and English, on a
+ * 1440 x 900 window and a 390 x 844 handset: departments, staff, doctors and
+ * their dialogs, the audit log, the activity report, the clinic settings and
+ * the clinic registration; and the activity report and user guide PDFs
+ * rendered to PNG with pdftoppm. Builds nothing: run "npm run build" first.
+ *
+ *     npx tsx testing/browser/screenshots/management.ts [folder]
+ *
+ * Writes PNG files to testing/browser/screenshots/out/ (git-ignored) unless a folder is given.
+ */
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import type { Page } from 'playwright-core';
+
+import { startStandIn } from '../support/stand-in-process';
+import { serveStatic } from '../support/static-server';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '../../..');
+const appDir = join(root, 'dist/frontend/browser');
+const outDir = resolve(process.argv[2] ?? join(here, 'out'));
+
+if (!existsSync(join(appDir, 'index.html'))) {
+  console.error(`missing build in ${appDir}: run "npm run build" first`);
+  process.exit(1);
+}
+mkdirSync(outDir, { recursive: true });
+
+const standIn = await startStandIn(join(root, 'testing/clinic-server'));
+const app = await serveStatic(appDir);
+process.env.KORVEL_STAND_IN_URL = standIn.url;
+process.env.KORVEL_APP_URL = app.url;
+const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
+const { standIn: controls } = await import('../support/stand-in');
+
+const VIEWPORTS = [
+  { name: 'desktop', width: 1440, height: 900 },
+  { name: 'handset', width: 390, height: 844 },
+] as const;
+
+/** Waits for the page's first content: rows, cards, an empty state or a form. */
+async function ready(page: Page, selector: string): Promise<void> {
+  await page.waitForSelector(selector, { state: 'attached' });
+  await page.waitForFunction(() => !document.querySelector('mat-spinner'));
+}
+
+const browser = await launchBrowser();
+const written: string[] = [];
+try {
+  await controls.reset();
+  let adminSession = await controls.signIn('admin');
+  for (const lang of ['fr', 'en'] as const) {
+    for (const viewport of VIEWPORTS) {
+      // A fresh session for each pass: a pass outlasts an access token, and a
+      // refresh would retire the refresh token the next clients start with.
+      adminSession = await controls.signIn('admin');
+      const admin = sessionStorageOf(adminSession);
+      const shot = async (
+        name: string,
+        storage: Record<string, string>,
+        path: string,
+        first: string,
+        after?: (page: Page) => Promise<void>,
+        fullPage = false,
+      ) => {
+        const client = await openClient(browser, { storage: { clinic_language: lang, ...storage } });
+        try {
+          await client.page.setViewportSize({ width: viewport.width, height: viewport.height });
+          await client.open(path);
+          await ready(client.page, first);
+          await after?.(client.page);
+          // Let dialog and ripple animations end.
+          await client.page.waitForTimeout(500);
+          const file = join(outDir, `${lang}-${viewport.name}-management-${name}.png`);
+          await client.page.screenshot({ path: file, fullPage });
+          written.push(file);
+        } finally {
+          await client.close();
+        }
+      };
+      const list = (tag: string) => `${tag} table, ${tag} app-record-card, ${tag} app-list-empty-state`;
+
+      await shot('departments', admin, '/departments', list('app-department-list'));
+      await shot('department-form', admin, '/departments', list('app-department-list'), async (page) => {
+        await page.click('app-department-list button.new');
+        await page.waitForSelector('app-department-form .name input');
+        await page.click('app-department-form app-submit-button button');
+      });
+      await shot('staff', admin, '/staff', list('app-staff-list'));
+      await shot('staff-form-new', admin, '/staff', list('app-staff-list'), async (page) => {
+        await page.click('app-staff-list button.new');
+        await page.waitForSelector('app-staff-form .role-block');
+        await page.click('app-staff-form .role-clinic_admin input');
+        await page.click('app-staff-form .role-accountant input');
+      });
+      await shot('staff-form-doctor', admin, '/staff?search=docdesk', list('app-staff-list'), async (page) => {
+        const row = page.locator('app-staff-list tr.mat-mdc-row, app-staff-list app-record-card').filter({ hasText: /Médecin|Doctor/ }).first();
+        await row.locator('button.edit').click();
+        await page.waitForSelector('app-staff-form .doctor-note');
+      });
+      await shot('staff-password', admin, '/staff', list('app-staff-list'), async (page) => {
+        await page.locator('app-staff-list button.reset-password:not([disabled])').first().click();
+        await page.waitForSelector('app-staff-password-dialog input');
+      });
+      await shot('doctors', admin, '/doctors', list('app-doctor-list'));
+      await shot('doctor-form-new', admin, '/doctors', list('app-doctor-list'), async (page) => {
+        await page.click('app-doctor-list button.new');
+        await page.waitForSelector('app-doctor-form .username input');
+      });
+      await shot('doctor-from-staff', admin, '/doctors', list('app-doctor-list'), async (page) => {
+        await page.click('app-doctor-list button.from-staff');
+        await page.waitForSelector('app-doctor-from-staff-dialog .member mat-select');
+        await page.click('app-doctor-from-staff-dialog button.save');
+      });
+      await shot('audit-log', admin, '/audit-log', list('app-audit-log-list'));
+      await shot('reports', admin, '/reports', 'app-activity-report button.generate');
+      await shot('settings', admin, '/settings', 'app-settings button.save', undefined, true);
+      await shot('register', {}, '/register', 'app-register-clinic form', async (page) => {
+        await page.click('app-register-clinic .is-doctor input');
+        await page.click('app-register-clinic app-submit-button button');
+      }, true);
+    }
+
+    // The documents as the server writes them, page by page.
+    for (const [name, path] of [
+      ['activity-report', '/reports/activity/'],
+      ['user-guide', '/clinics/user-guide/'],
+    ] as const) {
+      const response = await fetch(`${standIn.url}/api/v1${path}`, {
+        headers: { authorization: `Bearer ${adminSession.access}`, 'accept-language': lang },
+      });
+      const pdf = join(outDir, `${lang}-${name}.pdf`);
+      writeFileSync(pdf, Buffer.from(await response.arrayBuffer()));
+      execFileSync('pdftoppm', ['-png', '-r', '60', pdf, join(outDir, `${lang}-${name}`)]);
+      written.push(`${join(outDir, `${lang}-${name}`)}-*.png`);
+    }
+  }
+} finally {
+  await browser.close();
+  await Promise.all([app.close(), standIn.stop()]);
+}
+console.log(written.map((file) => (file.startsWith(root) ? file.slice(root.length + 1) : file)).join('\n'));

@@ -1,0 +1,141 @@
+/**
+ * The audit log and the activity report against the stand-in: filters in
+ * the address (one request per pause in the typing, back to page 1 on a
+ * new action), dates as local days with the browser far from UTC, and the
+ * report's period, its PDF and its failure.
+ */
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, describe, it } from 'node:test';
+
+import type { Browser, Page } from 'playwright-core';
+
+import { API_BASE, launchBrowser } from '../support/client';
+import { choose, pause, waitForList } from '../support/page';
+import { openAs } from '../support/session';
+import { standIn } from '../support/stand-in';
+import { callsTo } from './management-helpers';
+
+const LIST = 'app-audit-log-list';
+
+let browser: Browser;
+before(async () => (browser = await launchBrowser()));
+after(() => browser?.close());
+beforeEach(() => standIn.reset());
+
+function settled(page: Page): Promise<void> {
+  return waitForList(page, LIST);
+}
+
+describe('the audit log', () => {
+  it('one request per pause in the typing; an action chosen on page 4 lists page 1 (en)', async () => {
+    const client = await openAs(browser, 'admin', '/audit-log?page=4', { lang: 'en' });
+    try {
+      const { page } = client;
+      await settled(page);
+      assert.equal(callsTo(client, '/audit-log/').at(-1), 'GET /audit-log/?page=4');
+
+      await choose(page, '.action-filter mat-select', 'Login');
+      await page.waitForURL(/action=login/);
+      await settled(page);
+      assert.equal(client.path(), '/audit-log?action=login');
+      assert.equal(callsTo(client, '/audit-log/').at(-1), 'GET /audit-log/?page=1&action=login');
+      const actions = (await page.locator(`${LIST} .action-chip`).allTextContents()).map((text) => text.trim());
+      assert.ok(actions.length > 0 && actions.every((action) => action === 'Login'));
+
+      const before = callsTo(client, '/audit-log/').length;
+      await page.locator('input[name="search"]').pressSequentially('adm', { delay: 60 });
+      await page.waitForURL(/search=adm/);
+      await settled(page);
+      await pause(400);
+      assert.deepEqual(callsTo(client, '/audit-log/').slice(before), ['GET /audit-log/?page=1&action=login&search=adm']);
+
+      await page.locator('input[name="search"]').fill('');
+      await page.waitForURL((url) => !url.search.includes('search'));
+      assert.equal(client.path(), '/audit-log?action=login');
+    } finally {
+      await client.close();
+    }
+  });
+
+  it('the address fills the search and dates; picked dates are local days, the browser far from UTC (fr)', async () => {
+    const client = await openAs(browser, 'admin', '/audit-log?search=Patient&dateFrom=2026-03-01&dateTo=2026-03-31', {
+      timeZone: 'Pacific/Kiritimati',
+    });
+    try {
+      const { page } = client;
+      await settled(page);
+      assert.equal(await page.locator('input[name="search"]').inputValue(), 'Patient');
+      assert.equal(await page.locator('.date-from input').inputValue(), '01/03/2026');
+      assert.equal(await page.locator('.date-to input').inputValue(), '31/03/2026');
+      assert.equal(
+        callsTo(client, '/audit-log/').at(-1),
+        'GET /audit-log/?page=1&search=Patient&created_at__gte=2026-03-01&created_at__lte=2026-03-31',
+      );
+
+      await page.locator('.date-to input').fill('15/03/2026');
+      await page.locator('.date-to input').blur();
+      await page.waitForURL(/dateTo=2026-03-15/);
+      await settled(page);
+      assert.equal(client.path(), '/audit-log?search=Patient&dateFrom=2026-03-01&dateTo=2026-03-15');
+      assert.equal(
+        callsTo(client, '/audit-log/').at(-1),
+        'GET /audit-log/?page=1&search=Patient&created_at__gte=2026-03-01&created_at__lte=2026-03-15',
+      );
+      await page.locator('.date-from input').fill('');
+      await page.locator('.date-from input').blur();
+      await page.waitForURL((url) => !url.search.includes('dateFrom'));
+    } finally {
+      await client.close();
+    }
+  });
+
+  it('a member who is not an administrator is sent away', async () => {
+    const client = await openAs(browser, 'accountant', '/audit-log');
+    try {
+      assert.notEqual(client.path(), '/audit-log');
+      assert.deepEqual(callsTo(client, '/audit-log/'), []);
+    } finally {
+      await client.close();
+    }
+  });
+});
+
+describe('the activity report', () => {
+  it('sends only the dates given, opens the PDF, and shows a server failure with the dates kept (fr)', async () => {
+    const client = await openAs(browser, 'admin', '/reports');
+    try {
+      const { page } = client;
+      const generate = page.locator('app-activity-report button.generate');
+      await generate.waitFor();
+
+      let opening = client.context.waitForEvent('page');
+      await generate.click();
+      const tab = await opening;
+      await tab.close();
+      assert.equal(callsTo(client, '/reports/activity/').at(-1), 'GET /reports/activity/');
+
+      await page.locator('.date-from input').fill('02/03/2026');
+      await page.locator('.date-from input').blur();
+      opening = client.context.waitForEvent('page');
+      const answered = page.waitForResponse((response) => response.url().startsWith(`${API_BASE}/reports/activity/`));
+      await generate.click();
+      const response = await answered;
+      assert.equal(Buffer.from((await response.body()).subarray(0, 5)).toString(), '%PDF-');
+      await (await opening).close();
+      assert.equal(callsTo(client, '/reports/activity/').at(-1), 'GET /reports/activity/?date_from=2026-03-02');
+
+      await standIn.forceAnswer('GET', '/reports/activity/', 500);
+      await generate.click();
+      const error = page.locator('app-activity-report .error');
+      await error.waitFor();
+      assert.equal(
+        (await error.textContent())?.trim(),
+        "Génération du rapport impossible. Réessayez dans un instant. Erreur interne du serveur : réessayez plus tard ou contactez l'administrateur (erreur 500).",
+      );
+      assert.equal(await page.locator('.date-from input').inputValue(), '02/03/2026');
+      assert.equal(await generate.isEnabled(), true);
+    } finally {
+      await client.close();
+    }
+  });
+});

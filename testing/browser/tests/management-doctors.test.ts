@@ -1,0 +1,193 @@
+/**
+ * The doctors page against the stand-in: what a secretary sees, actions by
+ * status, the creation and edit bodies, and an administrator who becomes a
+ * doctor through the profile dialog without signing in again.
+ */
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, describe, it } from 'node:test';
+
+import type { Browser, Page } from 'playwright-core';
+
+import { launchBrowser } from '../support/client';
+import { choose, notice, waitForList } from '../support/page';
+import { openAs } from '../support/session';
+import { standIn } from '../support/stand-in';
+import { actionsOf, bodiesTo, bodiesUnder, callsTo, noticeShown, rowOf } from './management-helpers';
+
+const LIST = 'app-doctor-list';
+
+let browser: Browser;
+before(async () => (browser = await launchBrowser()));
+after(() => browser?.close());
+beforeEach(() => standIn.reset());
+
+function settled(page: Page): Promise<void> {
+  return waitForList(page, LIST);
+}
+
+async function doctorName(page: Page, specialty: string): Promise<string> {
+  const row = page.locator(`${LIST} tr.mat-mdc-row`, { hasText: specialty }).first();
+  return ((await row.locator('td.name').textContent()) ?? '').trim();
+}
+
+describe('the list', () => {
+  it('a secretary reads the list and filters it, without any action (fr)', async () => {
+    const client = await openAs(browser, 'secretary', '/doctors');
+    try {
+      const { page } = client;
+      await settled(page);
+      assert.equal(await page.locator('button.new, button.from-staff').count(), 0);
+      assert.equal(await page.locator(`${LIST} .row-actions`).count(), 0);
+      await choose(page, '.status-filter mat-select', 'Inactifs');
+      await page.waitForURL(/isActive=false/);
+      await settled(page);
+      assert.equal(callsTo(client, '/doctors/').at(-1), 'GET /doctors/?page=1&is_active=false');
+      assert.deepEqual(
+        (await page.locator(`${LIST} td app-active-chip`).allTextContents()).map((text) => text.trim()),
+        ['Inactif'],
+      );
+    } finally {
+      await client.close();
+    }
+  });
+
+  it('an administrator edits any doctor and deactivates only an active one (en)', async () => {
+    const client = await openAs(browser, 'admin', '/doctors', { lang: 'en' });
+    try {
+      const { page } = client;
+      await settled(page);
+      const radiologist = await doctorName(page, 'Radiologie');
+      const cardiologist = await doctorName(page, 'Rythmologie');
+      assert.deepEqual(await actionsOf(rowOf(page, LIST, radiologist)), ['edit']);
+      assert.deepEqual(await actionsOf(rowOf(page, LIST, cardiologist)), ['edit', 'deactivate']);
+
+      await rowOf(page, LIST, cardiologist).locator('button.deactivate').click();
+      await page.waitForFunction(
+        ({ list, name }) =>
+          Array.from(document.querySelectorAll(`${list} tr.mat-mdc-row`)).some(
+            (row) => row.querySelector('td.name')?.textContent?.trim() === name && !row.querySelector('button.deactivate'),
+          ),
+        { list: LIST, name: cardiologist },
+      );
+      assert.ok(callsTo(client, '/doctors/').some((call) => /^DELETE \/doctors\/\d+\/$/.test(call)));
+    } finally {
+      await client.close();
+    }
+  });
+});
+
+describe('the dialogs', () => {
+  it('creates a doctor with all nine values as typed, then edits only the profile (fr)', async () => {
+    const client = await openAs(browser, 'admin', '/doctors');
+    try {
+      const { page } = client;
+      await settled(page);
+      await page.click('button.new');
+      const dialog = page.locator('app-doctor-form');
+      await dialog.locator('.username input').waitFor();
+      await dialog.locator('app-submit-button button').click();
+      await dialog.locator('mat-error', { hasText: 'Spécialité requise' }).waitFor();
+      await dialog.locator('mat-error', { hasText: 'N° professionnel requis' }).waitFor();
+      assert.deepEqual(bodiesTo(client, 'POST', '/doctors/'), []);
+
+      await dialog.locator('.username input').fill('ondiaye');
+      await dialog.locator('.password input').fill('Baobab-2026!');
+      await dialog.locator('.first-name input').fill('Oumar');
+      await dialog.locator('.last-name input').fill('Ndiaye');
+      await dialog.locator('.email input').fill('ondiaye@example.sn');
+      await dialog.locator('.specialty input').fill('Dermatologie ');
+      await dialog.locator('.professional-number input').fill('ONMS-9001');
+      await dialog.locator('.phone input').fill(' 77 100 20 30');
+      await dialog.locator('app-submit-button button').click();
+      assert.equal(await notice(page), 'Médecin enregistré avec succès.');
+      await dialog.waitFor({ state: 'detached' });
+      assert.deepEqual(bodiesTo(client, 'POST', '/doctors/'), [
+        {
+          username: 'ondiaye',
+          email: 'ondiaye@example.sn',
+          first_name: 'Oumar',
+          last_name: 'Ndiaye',
+          password: 'Baobab-2026!',
+          department: null,
+          professional_number: 'ONMS-9001',
+          specialty: 'Dermatologie ',
+          phone: ' 77 100 20 30',
+        },
+      ]);
+
+      await settled(page);
+      await rowOf(page, LIST, 'Oumar Ndiaye').locator('button.edit').click();
+      const edit = page.locator('app-doctor-form');
+      await edit.locator('.doctor-name', { hasText: 'Oumar Ndiaye' }).waitFor();
+      assert.equal(await edit.locator('.username, .first-name, .email').count(), 0);
+      // The empty select's floating label lies over it: the click goes to the field.
+      await edit.locator('.department mat-select').click({ force: true });
+      await page.locator('mat-option', { hasText: 'Cardiologie' }).click();
+      await edit.locator('app-submit-button button').click();
+      await noticeShown(page, 'Médecin enregistré avec succès.');
+      const [put] = bodiesUnder(client, 'PUT', '/doctors/') as Record<string, unknown>[];
+      assert.deepEqual(Object.keys(put).sort(), ['department', 'phone', 'professional_number', 'specialty']);
+      assert.equal(typeof put['department'], 'number');
+    } finally {
+      await client.close();
+    }
+  });
+
+  it('an administrator who is not yet a doctor gives themself a profile and is a doctor at once (en)', async () => {
+    const client = await openAs(browser, 'admin', '/doctors', { lang: 'en' });
+    try {
+      const { page } = client;
+      await settled(page);
+      await page.click('button.from-staff');
+      const dialog = page.locator('app-doctor-from-staff-dialog');
+      await dialog.locator('.member mat-select').waitFor();
+      const chosen = ((await dialog.locator('.member mat-select').textContent()) ?? '').trim();
+      assert.match(chosen, / \(me\)$/);
+      await dialog.locator('.member mat-select').click();
+      const offered = (await page.locator('.cdk-overlay-pane mat-option').allTextContents()).map((text) => text.trim());
+      await page.keyboard.press('Escape');
+      // Nobody who is already a doctor, nor an inactive account.
+      assert.equal(offered.filter((label) => /Diouf|Gaye|Kébé/.test(label)).length, 0);
+
+      await dialog.locator('.specialty input').fill('   ');
+      await dialog.locator('button.save').click();
+      await dialog.locator('.field-message', { hasText: 'Specialty is required' }).waitFor();
+      await dialog.locator('.field-message', { hasText: 'Professional ID is required' }).waitFor();
+      assert.deepEqual(bodiesTo(client, 'POST', '/doctors/from-staff/'), []);
+
+      await dialog.locator('.specialty input').fill('Santé publique ');
+      await dialog.locator('.professional-number input').fill(' ONMS-8100');
+      const refreshed = page.waitForResponse((response) => response.url().endsWith('/accounts/me/') && response.request().method() === 'GET');
+      await dialog.locator('button.save').click();
+      assert.equal(await notice(page), 'Doctor profile added.');
+      const me = (await (await refreshed).json()) as { id: number; roles: string[]; doctor_id: number | null };
+      const [sent] = bodiesTo(client, 'POST', '/doctors/from-staff/') as Record<string, unknown>[];
+      assert.deepEqual(sent, { user: me.id, specialty: 'Santé publique', professional_number: 'ONMS-8100', department: null, phone: '' });
+      assert.ok(me.roles.includes('doctor'));
+      const stored = JSON.parse((await client.storage())['clinic_user']) as { roles: string[]; doctor_id: number | null };
+      assert.ok(stored.roles.includes('doctor'));
+      assert.equal(stored.doctor_id, me.doctor_id);
+    } finally {
+      await client.close();
+    }
+  });
+
+  it('an administrator who is already a doctor starts on no member, and Save asks for one (fr)', async () => {
+    const client = await openAs(browser, 'admindoc', '/doctors');
+    try {
+      const { page } = client;
+      await settled(page);
+      await page.click('button.from-staff');
+      const dialog = page.locator('app-doctor-from-staff-dialog');
+      await dialog.locator('.member mat-select').waitFor();
+      assert.equal(((await dialog.locator('.member mat-select').textContent()) ?? '').trim(), '');
+      await dialog.locator('.specialty input').fill('Pédiatrie');
+      await dialog.locator('.professional-number input').fill('ONMS-1');
+      await dialog.locator('button.save').click();
+      await dialog.locator('.field-message', { hasText: 'Champ invalide' }).waitFor();
+      assert.deepEqual(bodiesTo(client, 'POST', '/doctors/from-staff/'), []);
+    } finally {
+      await client.close();
+    }
+  });
+});

@@ -1,0 +1,168 @@
+/**
+ * Clinic registration against the stand-in: the phone checked against the
+ * chosen country at once, the doctor fields' rules, the terms, a server
+ * error under its field, and a new clinic that lands signed in on its own,
+ * empty lists.
+ */
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, describe, it } from 'node:test';
+
+import type { Browser } from 'playwright-core';
+
+import { type Client, launchBrowser, openClient } from '../support/client';
+import { choose, pause, waitForList } from '../support/page';
+import { standIn } from '../support/stand-in';
+import { bodiesTo } from './management-helpers';
+
+let browser: Browser;
+before(async () => (browser = await launchBrowser()));
+after(() => browser?.close());
+beforeEach(() => standIn.reset());
+
+async function openRegistration(lang: 'fr' | 'en', inHost = false): Promise<Client> {
+  const client = await openClient(browser, { storage: { clinic_language: lang }, ...(inHost ? { bridge: {} } : {}) });
+  await client.open('/register');
+  await client.page.locator('app-register-clinic form').waitFor();
+  return client;
+}
+
+describe('the registration form', () => {
+  it('re-checks the phone on a country change, requires the doctor fields only while ticked, asks for the terms (fr)', async () => {
+    const client = await openRegistration('fr');
+    try {
+      const { page } = client;
+      const form = page.locator('app-register-clinic');
+      const phone = form.locator('.clinic-phone input');
+      await phone.fill('77 123 45 67');
+      await phone.blur();
+      assert.equal(await form.locator('.clinic-phone mat-error').count(), 0);
+      await choose(page, 'app-register-clinic .country mat-select', 'États-Unis');
+      await form.locator('.clinic-phone mat-error', { hasText: 'Numéro de téléphone invalide pour le pays choisi.' }).waitFor();
+      await choose(page, 'app-register-clinic .country mat-select', 'Sénégal');
+      await form.locator('.clinic-phone mat-error').waitFor({ state: 'detached' });
+
+      await form.locator('.is-doctor input').check();
+      await form.locator('.doctor-specialty input').fill('   ');
+      await form.locator('app-submit-button button').click();
+      await form.locator('.doctor-specialty mat-error', { hasText: 'Spécialité requise' }).waitFor();
+      await form.locator('.terms-error', { hasText: "Vous devez accepter les conditions d'utilisation pour créer votre clinique." }).waitFor();
+      assert.equal(await form.locator('.accept-terms').getAttribute('aria-invalid'), 'true');
+      // An address without an at sign is the server's to judge.
+      await form.locator('.email input').fill('moussa.example.sn');
+      await form.locator('.email input').blur();
+      assert.equal(await form.locator('.email mat-error').count(), 0);
+
+      await form.locator('.is-doctor input').uncheck();
+      assert.equal(await form.locator('.doctor-specialty').count(), 0);
+      await pause(100);
+      assert.deepEqual(bodiesTo(client, 'POST', '/accounts/clinics/register/'), []);
+    } finally {
+      await client.close();
+    }
+  });
+
+  it('links the terms and privacy pages in a browser, and shows their addresses as text in the host (en)', async () => {
+    const inBrowser = await openRegistration('en');
+    try {
+      const links = inBrowser.page.locator('app-register-clinic .accept-terms a');
+      assert.deepEqual(await links.evaluateAll((anchors) => anchors.map((a) => [a.getAttribute('target'), a.getAttribute('rel')])), [
+        ['_blank', 'noopener noreferrer'],
+        ['_blank', 'noopener noreferrer'],
+      ]);
+      assert.match((await links.first().getAttribute('href')) ?? '', /\/en\/terms\/$/);
+    } finally {
+      await inBrowser.close();
+    }
+    // The host lets no outside address through its opener: the addresses are there to be copied.
+    const inHost = await openRegistration('en', true);
+    try {
+      const terms = inHost.page.locator('app-register-clinic .accept-terms');
+      assert.equal(await terms.locator('a').count(), 0);
+      const addresses = (await terms.locator('.address').allTextContents()).map((text) => text.trim());
+      assert.equal(addresses.length, 2);
+      assert.match(addresses[0]!, /\/en\/terms\/$/);
+      assert.match(addresses[1]!, /\/en\/privacy\/$/);
+    } finally {
+      await inHost.close();
+    }
+  });
+
+  it('shows a taken user name under its field until it is edited (en)', async () => {
+    const client = await openRegistration('en');
+    try {
+      const { page } = client;
+      const form = page.locator('app-register-clinic');
+      await form.locator('.clinic-name input').fill('Clinique du Port');
+      await form.locator('.first-name input').fill('Awa');
+      await form.locator('.last-name input').fill('Sarr');
+      await form.locator('.email input').fill('awa.sarr@port.sn');
+      await form.locator('.username input').fill('admin');
+      await form.locator('.password input').fill('Baobab-2026!');
+      await form.locator('.accept-terms input').check();
+      await form.locator('app-submit-button button').click();
+      await form.locator('.username mat-error', { hasText: 'This username is already taken.' }).waitFor();
+      assert.equal(client.path(), '/register');
+      await form.locator('.username input').fill('asarr');
+      await form.locator('.username mat-error').waitFor({ state: 'detached' });
+    } finally {
+      await client.close();
+    }
+  });
+
+  it('registers a clinic whose administrator is a doctor and lands on lists of the new clinic only (en)', async () => {
+    const client = await openRegistration('en');
+    try {
+      const { page } = client;
+      const form = page.locator('app-register-clinic');
+      await form.locator('.clinic-name input').fill('Clinique du Port');
+      await form.locator('.clinic-phone input').fill('77 123 45 67');
+      await form.locator('.first-name input').fill('Awa');
+      await form.locator('.last-name input').fill('Sarr');
+      await form.locator('.email input').fill('awa.sarr@port.sn');
+      await form.locator('.username input').fill('asarr');
+      await form.locator('.password input').fill('Baobab-2026!');
+      await form.locator('.is-doctor input').check();
+      await form.locator('.doctor-specialty input').fill('Pédiatrie ');
+      await form.locator('.doctor-professional-number input').fill('ONMS-77');
+      await form.locator('.accept-terms input').check();
+      await form.locator('app-submit-button button').click();
+      await page.waitForURL((url) => url.pathname !== '/register');
+      assert.deepEqual(bodiesTo(client, 'POST', '/accounts/clinics/register/'), [
+        {
+          clinic_name: 'Clinique du Port',
+          clinic_email: '',
+          clinic_phone: '+221771234567',
+          username: 'asarr',
+          email: 'awa.sarr@port.sn',
+          first_name: 'Awa',
+          last_name: 'Sarr',
+          password: 'Baobab-2026!',
+          accept_terms: true,
+          is_doctor: true,
+          doctor_specialty: 'Pédiatrie ',
+          doctor_professional_number: 'ONMS-77',
+          clinic_country: 'SN',
+        },
+      ]);
+      assert.equal(client.path(), '/dashboard');
+
+      await client.open('/doctors');
+      await waitForList(page, 'app-doctor-list');
+      assert.deepEqual(
+        (await page.locator('app-doctor-list td.name').allTextContents()).map((name) => name.trim()),
+        ['Awa Sarr'],
+      );
+      await client.open('/patients');
+      await waitForList(page, 'app-patient-list');
+      assert.equal(await page.locator('app-patient-list tr.mat-mdc-row').count(), 0);
+      await client.open('/staff');
+      await waitForList(page, 'app-staff-list');
+      assert.deepEqual(
+        (await page.locator('app-staff-list td.name').allTextContents()).map((name) => name.trim()),
+        ['Awa Sarr'],
+      );
+    } finally {
+      await client.close();
+    }
+  });
+});

@@ -1,0 +1,184 @@
+/**
+ * The clinic settings against the stand-in: what a save sends, the VAT
+ * rule, the frame's logo after a save, and the user guide from the page and
+ * from the administrators' menu (saved through the host, or its failure).
+ */
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, describe, it } from 'node:test';
+
+import type { Browser, Page, Request } from 'playwright-core';
+
+import { API_BASE, launchBrowser } from '../support/client';
+import { commandsSent } from '../support/fake-bridge';
+import { notice, pause } from '../support/page';
+import { apiBytes, openAs } from '../support/session';
+import { standIn } from '../support/stand-in';
+
+const DOWNLOADS = 'C:\\Users\\moussa\\Downloads';
+
+let browser: Browser;
+before(async () => (browser = await launchBrowser()));
+after(() => browser?.close());
+beforeEach(() => standIn.reset());
+
+/** The parts of a multipart body, by name, files as "file:<name>". */
+function partsOf(request: Request): [string, string][] {
+  const body = request.postDataBuffer()?.toString('latin1') ?? '';
+  const parts: [string, string][] = [];
+  for (const match of body.matchAll(/name="([^"]+)"(?:; filename="([^"]+)")?\r\n(?:Content-Type: [^\r]+\r\n)?\r\n([^\r]*)\r\n/g)) {
+    parts.push([match[1]!, match[2] ? `file:${match[2]}` : match[3]!]);
+  }
+  return parts;
+}
+
+function settled(page: Page): Promise<void> {
+  return page.locator('app-settings button.save').waitFor();
+}
+
+async function saveAndWait(page: Page): Promise<Request> {
+  const sent = page.waitForRequest((request) => request.method() === 'PATCH' && request.url().startsWith(`${API_BASE}/clinics/`));
+  await page.click('app-settings button.save');
+  return sent;
+}
+
+/** A 1 x 1 PNG. */
+const PNG = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==',
+  'base64',
+);
+
+describe('saving', () => {
+  it('an untouched contact sends no country or phone; a new logo reaches the frame at once (fr)', async () => {
+    const client = await openAs(browser, 'admin', '/settings');
+    try {
+      const { page } = client;
+      await settled(page);
+      const frameLogo = page.locator('app-shell img.clinic-logo');
+      const before = (await frameLogo.count()) ? await frameLogo.getAttribute('src') : null;
+
+      const chooser = page.locator('app-settings .logo-logo_light input[type="file"]');
+      await chooser.setInputFiles({ name: 'first.png', mimeType: 'image/png', buffer: PNG });
+      await chooser.setInputFiles({ name: 'second.png', mimeType: 'image/png', buffer: PNG });
+      assert.match((await page.locator('app-settings .logo-logo_light .preview img').getAttribute('src')) ?? '', /^blob:/);
+
+      const request = await saveAndWait(page);
+      assert.equal(await notice(page), 'Paramètres enregistrés avec succès.');
+      const parts = partsOf(request);
+      const names = parts.map(([name]) => name);
+      assert.deepEqual(names.slice(0, 3), ['locale', 'currency', 'inpatient_billing_mode']);
+      assert.ok(!names.includes('country') && !names.includes('phone'));
+      assert.deepEqual(
+        parts.filter(([name]) => name === 'logo_light'),
+        [['logo_light', 'file:second.png']],
+      );
+      assert.equal(names.at(-1), 'logo_light');
+
+      await page.waitForFunction(
+        (old) => {
+          const src = document.querySelector('app-shell img.clinic-logo')?.getAttribute('src') ?? null;
+          return src !== null && src !== old && src.includes('/media/');
+        },
+        before,
+      );
+    } finally {
+      await client.close();
+    }
+  });
+
+  it('refuses VAT rates of 0 and 100, sends 99.99 as 0.9999, and a cleared phone as empty text (en)', async () => {
+    const client = await openAs(browser, 'admin', '/settings', { lang: 'en' });
+    try {
+      const { page } = client;
+      await settled(page);
+      const vatToggle = page.locator('app-settings .vat-enabled button[role="switch"]');
+      if ((await vatToggle.getAttribute('aria-checked')) !== 'true') await vatToggle.click();
+      const rate = page.locator('app-settings .vat-rate input');
+      for (const refused of ['0', '100', '']) {
+        await rate.fill(refused);
+        await page.locator('app-settings .vat-rate .hint-error', { hasText: 'Enter a VAT rate between 0 and 100%.' }).waitFor();
+        await page.click('app-settings button.save');
+        await page.locator('app-settings p.error', { hasText: 'Enter a VAT rate between 0 and 100%.' }).waitFor();
+      }
+      await pause(200);
+      assert.equal(client.requests.filter((request) => request.method() === 'PATCH').length, 0);
+
+      await rate.fill('99.99');
+      await page.locator('app-settings .phone input').fill('');
+      // The page reads the record and the user again after the save.
+      const userRead = page.waitForResponse((response) => response.url().endsWith('/accounts/me/') && response.request().method() === 'GET');
+      const request = await saveAndWait(page);
+      assert.equal(await notice(page), 'Settings saved.');
+      const parts = partsOf(request);
+      assert.deepEqual(parts.slice(0, 2), [
+        ['country', 'SN'],
+        ['phone', ''],
+      ]);
+      assert.deepEqual(parts.find(([name]) => name === 'vat_rate'), ['vat_rate', '0.9999']);
+      assert.deepEqual(parts.find(([name]) => name === 'vat_enabled'), ['vat_enabled', 'true']);
+      await userRead;
+    } finally {
+      await client.close();
+    }
+  });
+});
+
+describe('the user guide', () => {
+  it('from the settings page, saved through the host with the server bytes as "Clinic-User-Guide.pdf" (en)', async () => {
+    const client = await openAs(browser, 'admin', '/settings', {
+      lang: 'en',
+      bridge: {
+        'plugin:path|resolve_directory': { value: DOWNLOADS },
+        'plugin:path|join': { value: `${DOWNLOADS}\\Clinic-User-Guide.pdf` },
+        'plugin:dialog|save': { value: 'D:\\Guide.pdf' },
+      },
+    });
+    try {
+      const { page } = client;
+      await settled(page);
+      await page.click('app-settings button.download-guide');
+      const calls = await commandsSent(page, 4);
+      assert.deepEqual(calls[1], { command: 'plugin:path|join', args: { paths: [DOWNLOADS, 'Clinic-User-Guide.pdf'] } });
+      const bytes = calls[3]?.args as number[];
+      assert.equal(Buffer.from(bytes.slice(0, 5)).toString(), '%PDF-');
+      assert.deepEqual(bytes, await apiBytes('admin', '/clinics/user-guide/'));
+    } finally {
+      await client.close();
+    }
+  });
+
+  it("from the administrator's menu: a 404 shows its reason for 6 seconds with Close (fr)", async () => {
+    await standIn.forceAnswer('GET', '/clinics/user-guide/', 404, { detail: 'absent' });
+    const client = await openAs(browser, 'admin', '/patients');
+    try {
+      const { page } = client;
+      await page.click('app-shell button.chip');
+      await page.click('.user-menu button.download-guide');
+      const bar = page.locator('.mat-mdc-snack-bar-container');
+      await bar.waitFor();
+      const shownAt = Date.now();
+      assert.equal(
+        (await bar.locator('.mdc-snackbar__label').textContent())?.trim(),
+        "Impossible de télécharger le guide d'utilisation. Ce service n'est pas disponible sur le serveur : contactez l'administrateur (erreur 404).",
+      );
+      assert.equal((await bar.locator('button').textContent())?.trim(), 'Fermer');
+      await pause(5000 - (Date.now() - shownAt));
+      assert.equal(await bar.isVisible(), true);
+      await bar.waitFor({ state: 'detached', timeout: 3000 });
+      assert.ok(Date.now() - shownAt < 7500);
+    } finally {
+      await client.close();
+    }
+  });
+
+  it('a secretary has no guide in the menu and is sent away from the settings', async () => {
+    const client = await openAs(browser, 'secretary', '/settings');
+    try {
+      assert.notEqual(client.path(), '/settings');
+      await client.page.click('app-shell button.chip');
+      await client.page.locator('.user-menu button.logout').waitFor();
+      assert.equal(await client.page.locator('.user-menu button.download-guide').count(), 0);
+    } finally {
+      await client.close();
+    }
+  });
+});

@@ -1,0 +1,242 @@
+/**
+ * The staff page against the stand-in: one's own row, role labels, the
+ * status filter in the address; the dialog's roles (ticking order, the
+ * cash warning, the separate Save roles), a photo that fails after the
+ * creation, and the password reset.
+ */
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, describe, it } from 'node:test';
+
+import type { Browser, Page } from 'playwright-core';
+
+import { API_BASE, launchBrowser } from '../support/client';
+import { choose, notice, waitForList } from '../support/page';
+import { api, openAs } from '../support/session';
+import { standIn } from '../support/stand-in';
+import { actionsOf, bodiesTo, callsTo, noticeShown, rowOf } from './management-helpers';
+
+const LIST = 'app-staff-list';
+const FORM = 'app-staff-form';
+
+let browser: Browser;
+before(async () => (browser = await launchBrowser()));
+after(() => browser?.close());
+beforeEach(() => standIn.reset());
+
+function settled(page: Page): Promise<void> {
+  return waitForList(page, LIST);
+}
+
+async function accountId(username: string): Promise<number> {
+  const page = await api<{ results: { id: number; username: string }[] }>('admin', 'GET', `/accounts/staff/?search=${username}&page_size=200`);
+  const found = page.results.find((member) => member.username === username);
+  assert.ok(found, username);
+  return found.id;
+}
+
+describe('the list', () => {
+  it("one's own row, an inactive member, every role's label and the filter in the address (fr)", async () => {
+    await api('admin', 'POST', `/accounts/staff/${await accountId('nurse')}/deactivate/`, {});
+    const client = await openAs(browser, 'admin', '/staff');
+    try {
+      const { page } = client;
+      await settled(page);
+      const ownName = (await api<{ first_name: string; last_name: string }>('admin', 'GET', '/accounts/me/'));
+      const ownRow = rowOf(page, LIST, `${ownName.first_name} ${ownName.last_name}`);
+      assert.deepEqual(await actionsOf(ownRow), ['edit', 'deactivate:disabled']);
+      await ownRow.locator('button.deactivate').locator('..').hover();
+      await page.locator('.mat-mdc-tooltip', { hasText: 'Vous ne pouvez pas désactiver votre propre compte' }).waitFor();
+
+      const nurse = (await api<{ first_name: string; last_name: string }>('admin', 'GET', `/accounts/staff/${await accountId('nurse')}/`));
+      assert.deepEqual(await actionsOf(rowOf(page, LIST, `${nurse.first_name} ${nurse.last_name}`)), ['edit', 'reset-password:disabled', 'reactivate']);
+
+      const docdesk = (await api<{ first_name: string; last_name: string }>('admin', 'GET', `/accounts/staff/${await accountId('docdesk')}/`));
+      const chips = await rowOf(page, LIST, `${docdesk.first_name} ${docdesk.last_name}`).locator('.role-chip').allTextContents();
+      assert.deepEqual(chips.map((chip) => chip.trim()).sort(), ['Médecin', 'Secrétaire']);
+
+      await choose(page, '.status-filter mat-select', 'Inactifs');
+      await page.waitForURL(/isActive=false/);
+      await settled(page);
+      assert.equal(client.path(), '/staff?isActive=false');
+      assert.equal(callsTo(client, '/accounts/staff/').at(-1), 'GET /accounts/staff/?page=1&is_active=false');
+    } finally {
+      await client.close();
+    }
+  });
+
+  it('a member who is not an administrator is sent away from the page', async () => {
+    const client = await openAs(browser, 'secretary', '/staff');
+    try {
+      assert.notEqual(client.path(), '/staff');
+      assert.deepEqual(callsTo(client, '/accounts/staff/'), []);
+    } finally {
+      await client.close();
+    }
+  });
+});
+
+describe('the dialog', () => {
+  it('creates with the roles in ticking order, refuses no role, warns of cash separation (en)', async () => {
+    const client = await openAs(browser, 'admin', '/staff', { lang: 'en' });
+    try {
+      const { page } = client;
+      await settled(page);
+      await page.click('button.new');
+      const dialog = page.locator(FORM);
+      await dialog.locator('.username input').waitFor();
+      assert.equal(await dialog.locator('.role-secretary input').isChecked(), true);
+      assert.equal(await dialog.locator('.password input').getAttribute('autocomplete'), 'new-password');
+
+      await dialog.locator('.role-secretary input').uncheck();
+      await dialog.locator('.role-error', { hasText: 'Choose at least one role.' }).waitFor();
+      await dialog.locator('.username input').fill('kfaye');
+      await dialog.locator('.first-name input').fill('Khady');
+      await dialog.locator('.last-name input').fill('Faye');
+      await dialog.locator('.email input').fill('kfaye@example.sn');
+      await dialog.locator('.password input').fill('Baobab-2026!');
+      await dialog.locator('app-submit-button button').click();
+      await page.waitForTimeout(300);
+      assert.deepEqual(bodiesTo(client, 'POST', '/accounts/staff/'), []);
+
+      await dialog.locator('.role-clinic_admin input').check();
+      assert.equal(await dialog.locator('.cash-warning').count(), 0);
+      await dialog.locator('.role-accountant input').check();
+      await dialog.locator('.cash-warning').waitFor();
+      await dialog.locator('app-submit-button button').click();
+      assert.equal(await notice(page), 'Staff member saved.');
+      await dialog.waitFor({ state: 'detached' });
+      assert.deepEqual(bodiesTo(client, 'POST', '/accounts/staff/'), [
+        {
+          username: 'kfaye',
+          email: 'kfaye@example.sn',
+          first_name: 'Khady',
+          last_name: 'Faye',
+          password: 'Baobab-2026!',
+          roles: ['clinic_admin', 'accountant'],
+        },
+      ]);
+      await settled(page);
+      assert.equal(await rowOf(page, LIST, 'Khady Faye').count(), 1);
+    } finally {
+      await client.close();
+    }
+  });
+
+  it('edits names without roles; Save roles only for a changed set; a doctor keeps the doctor role (fr)', async () => {
+    const client = await openAs(browser, 'admin', '/staff');
+    try {
+      const { page } = client;
+      await settled(page);
+      const id = await accountId('docdesk');
+      const docdesk = await api<{ first_name: string; last_name: string; email: string }>('admin', 'GET', `/accounts/staff/${id}/`);
+      await rowOf(page, LIST, `${docdesk.first_name} ${docdesk.last_name}`).locator('button.edit').click();
+      const dialog = page.locator(FORM);
+      const rolesBlock = page.locator(`${FORM} .role-section`);
+      await rolesBlock.waitFor();
+      assert.equal(await dialog.locator('.username').count(), 0);
+      assert.equal(await dialog.locator('.password').count(), 0);
+      await rolesBlock.locator('.doctor-note').waitFor();
+      assert.equal(await rolesBlock.locator('.role-secretary input').isChecked(), true);
+      assert.equal(await rolesBlock.locator('mat-checkbox').count(), 6);
+      const saveRoles = rolesBlock.locator('button.save-roles');
+      assert.equal(await saveRoles.isEnabled(), false);
+
+      await rolesBlock.locator('.role-nurse input').check();
+      assert.equal(await saveRoles.isEnabled(), true);
+      await rolesBlock.locator('.role-nurse input').uncheck();
+      assert.equal(await saveRoles.isEnabled(), false);
+
+      // Only the secretary role goes: the doctor is left with none the page gives, and that is sent.
+      await rolesBlock.locator('.role-secretary input').uncheck();
+      await saveRoles.click();
+      assert.equal(await notice(page), 'Rôles enregistrés.');
+      assert.deepEqual(bodiesTo(client, 'POST', `/accounts/staff/${id}/role/`), [{ roles: [] }]);
+      assert.equal(await saveRoles.isEnabled(), false);
+
+      await rolesBlock.locator('.role-nurse input').check();
+      await dialog.locator('.first-name input').fill('Ndèye');
+      await dialog.locator('app-submit-button button').click();
+      await noticeShown(page, 'Membre du personnel enregistré avec succès.');
+      assert.deepEqual(bodiesTo(client, 'PATCH', `/accounts/staff/${id}/`), [
+        { first_name: 'Ndèye', last_name: docdesk.last_name, email: docdesk.email },
+      ]);
+      // The pending nurse tick was not saved.
+      assert.equal(bodiesTo(client, 'POST', `/accounts/staff/${id}/role/`).length, 1);
+    } finally {
+      await client.close();
+    }
+  });
+
+  it('a photo refused after the creation leaves the new member open; Save then updates it (en)', async () => {
+    const client = await openAs(browser, 'admin', '/staff', { lang: 'en' });
+    try {
+      const { page } = client;
+      await settled(page);
+      await page.route(`${API_BASE}/accounts/staff/*/photo/`, (route) =>
+        route.request().method() === 'OPTIONS' ? route.continue() : route.fulfill({ status: 500, body: '' }),
+      );
+      await page.click('button.new');
+      const dialog = page.locator(FORM);
+      await dialog.locator('input[type="file"]').setInputFiles({ name: 'me.png', mimeType: 'image/png', buffer: PNG });
+      await dialog.locator('.username input').fill('abarry');
+      await dialog.locator('.first-name input').fill('Aliou');
+      await dialog.locator('.last-name input').fill('Barry');
+      await dialog.locator('.email input').fill('abarry@example.sn');
+      await dialog.locator('.password input').fill('Baobab-2026!');
+      await dialog.locator('app-submit-button button').click();
+      await dialog.locator('app-form-alert p', { hasText: /^The photo could not be saved\./ }).waitFor();
+      // Now the new member's edit dialog: title, no user name, the role section.
+      assert.equal((await dialog.locator('h2').textContent())?.trim(), 'Edit staff member');
+      assert.equal(await dialog.locator('.username').count(), 0);
+      await page.locator(`${FORM} .role-section`).waitFor();
+
+      await page.unroute(`${API_BASE}/accounts/staff/*/photo/`);
+      await dialog.locator('app-submit-button button').click();
+      assert.equal(await notice(page), 'Staff member saved.');
+      await dialog.waitFor({ state: 'detached' });
+      assert.equal(bodiesTo(client, 'POST', '/accounts/staff/').length, 1);
+      const created = callsTo(client, '/accounts/staff/').filter((call) => call.startsWith('PATCH'));
+      assert.equal(created.length, 1);
+      assert.equal(callsTo(client, '/accounts/staff/').filter((call) => call.startsWith('POST') && call.endsWith('/photo/')).length, 2);
+    } finally {
+      await client.close();
+    }
+  });
+
+  it('resets a colleague password with confirmation (en)', async () => {
+    const client = await openAs(browser, 'admin', '/staff', { lang: 'en' });
+    try {
+      const { page } = client;
+      await settled(page);
+      const id = await accountId('secretary');
+      const member = await api<{ first_name: string; last_name: string }>('admin', 'GET', `/accounts/staff/${id}/`);
+      const name = `${member.first_name} ${member.last_name}`;
+      await rowOf(page, LIST, name).locator('button.reset-password').click();
+      const dialog = page.locator('app-staff-password-dialog');
+      await dialog.locator('.new-password input').waitFor();
+      assert.deepEqual(await dialog.locator('input').evaluateAll((inputs) => inputs.map((input) => input.getAttribute('autocomplete'))), [
+        'new-password',
+        'new-password',
+      ]);
+      await dialog.locator('.new-password input').fill('Mangrove-2026!');
+      await dialog.locator('.confirm-password input').fill('Mangrove-2027!');
+      await dialog.locator('app-submit-button button').click();
+      await dialog.locator('mat-error', { hasText: 'The two passwords do not match' }).waitFor();
+      await dialog.locator('.confirm-password input').fill('Mangrove-2026!');
+      await dialog.locator('app-submit-button button').click();
+      assert.equal(
+        await notice(page),
+        `${name}'s password has been reset. Their sessions were signed out and they were notified by email.`,
+      );
+      assert.deepEqual(bodiesTo(client, 'POST', `/accounts/staff/${id}/reset-password/`), [{ new_password: 'Mangrove-2026!' }]);
+    } finally {
+      await client.close();
+    }
+  });
+});
+
+/** A 1 x 1 PNG. */
+const PNG = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==',
+  'base64',
+);
