@@ -58,4 +58,26 @@ void use_private_home(const std::filesystem::path& base, const std::filesystem::
   g_setenv("XDG_CONFIG_HOME", config.c_str(), TRUE);
 }
 
+void answer_save_dialog(GtkFileChooserDialog* dialog, std::function<std::filesystem::path(GtkFileChooserDialog*)> choose) {
+  struct Answer {
+    GObjectPtr<GtkFileChooserDialog> dialog;
+    std::function<std::filesystem::path(GtkFileChooserDialog*)> choose;
+  };
+  g_timeout_add_once(
+      100,
+      [](gpointer data) {
+        std::unique_ptr<Answer> answer(static_cast<Answer*>(data));
+        const std::filesystem::path file = answer->choose(answer->dialog.get());
+        GtkFileChooser* chooser = GTK_FILE_CHOOSER(answer->dialog.get());
+        if (file.empty()) {
+          gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+          return;
+        }
+        gtk_file_chooser_set_current_folder(chooser, file.parent_path().c_str());
+        gtk_file_chooser_set_current_name(chooser, file.filename().c_str());
+        gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+      },
+      new Answer{retain(dialog), std::move(choose)});
+}
+
 }  // namespace korvel::gtk::host_test

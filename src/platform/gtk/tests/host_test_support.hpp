@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include <gtk/gtk.h>
 #include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
 
@@ -24,5 +25,10 @@ std::string read_text(const std::filesystem::path& file);
 // that only appends the file it was asked to open to `viewer_log`.
 void use_private_home(const std::filesystem::path& base, const std::filesystem::path& home,
                       const std::filesystem::path& viewer_log);
+
+// Answers a save dialog as a user would, once it has been on screen a
+// moment: `seen` reads what it shows first, then `file` is chosen (its
+// folder, then its name), or the dialog is cancelled when `file` is empty.
+void answer_save_dialog(GtkFileChooserDialog* dialog, std::function<std::filesystem::path(GtkFileChooserDialog*)> choose);
 
 }  // namespace korvel::gtk::host_test

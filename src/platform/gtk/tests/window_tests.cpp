@@ -284,31 +284,15 @@ WindowFacts read_window(GtkWindow* window) {
 }
 
 
-// Answers a save dialog as the user would, once it has been on screen a
-// moment: notes what it shows, then picks kDialogAnswers[n] in the folder
-// `elsewhere`, or cancels.
+// Answers a save dialog as the user would: notes what it shows, then picks
+// kDialogAnswers[n] in the folder `elsewhere`, or cancels.
 void answer_dialog(HostRun& run, GtkFileChooserDialog* dialog) {
-  struct Answer {
-    HostRun& run;
-    GObjectPtr<GtkFileChooserDialog> dialog;
-  };
-  g_timeout_add_once(
-      100,
-      [](gpointer data) {
-        std::unique_ptr<Answer> answer(static_cast<Answer*>(data));
-        std::vector<DialogSeen>& dialogs = answer->run.dialogs;
-        dialogs.push_back(read_dialog(answer->dialog.get()));
-        const std::size_t turn = dialogs.size() - 1;
-        GtkFileChooser* chooser = GTK_FILE_CHOOSER(answer->dialog.get());
-        if (turn >= kDialogAnswers.size() || !kDialogAnswers[turn]) {
-          gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
-          return;
-        }
-        gtk_file_chooser_set_current_folder(chooser, test_folders().elsewhere.c_str());
-        gtk_file_chooser_set_current_name(chooser, kDialogAnswers[turn]->c_str());
-        gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
-      },
-      new Answer{run, retain(dialog)});
+  host_test::answer_save_dialog(dialog, [&run](GtkFileChooserDialog* shown) -> fs::path {
+    run.dialogs.push_back(read_dialog(shown));
+    const std::size_t turn = run.dialogs.size() - 1;
+    if (turn >= kDialogAnswers.size() || !kDialogAnswers[turn]) return {};
+    return test_folders().elsewhere / *kDialogAnswers[turn];
+  });
 }
 
 // Starts the program's start-up with a shell whose test hooks inspect the
