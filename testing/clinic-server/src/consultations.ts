@@ -3,7 +3,7 @@
  * prescriptions) share: who reads them, who writes them, in whose name.
  */
 import { invalidField } from './errors.ts';
-import { accountName, holds, maySeePatient, type Searched } from './rules.ts';
+import { accountName, holds, isPatientAccount, maySeePatient, type Searched } from './rules.ts';
 import type { Account, Role } from './seed.ts';
 import type { Doctor } from './seed-doctors.ts';
 import type { EmergencyGrant, Patient } from './seed-patients.ts';
@@ -46,8 +46,14 @@ export interface ClinicalRecord {
   status: string;
 }
 
+/** Who reads clinical records at all: the clinical roles, and a patient's account its own finalized ones. */
+export function readsClinicalRecords(account: Account): boolean {
+  return isPatientAccount(account) || holds(account, CLINICAL_ROLES);
+}
+
 /**
- * An administrator sees every clinical record of the clinic. A doctor sees
+ * A patient's account sees the finalized records of its own patient record
+ * only, drafts and cancelled ones never. An administrator sees every clinical record of the clinic. A doctor sees
  * his or her own, and the finalized ones of colleagues for the patients he
  * or she may see (emergency accesses included); drafts of others stay
  * private to their authors.
@@ -58,7 +64,9 @@ export function seesClinicalRecord(
   patient: Patient | undefined,
   grants: readonly EmergencyGrant[],
 ): boolean {
-  if (record.clinic !== account.clinic || !holds(account, CLINICAL_ROLES)) return false;
+  if (record.clinic !== account.clinic) return false;
+  if (isPatientAccount(account)) return record.status === 'validated' && patient !== undefined && patient.id === record.patient && patient.account === account.id;
+  if (!holds(account, CLINICAL_ROLES)) return false;
   if (account.roles.includes('clinic_admin')) return true;
   if (account.doctor_id !== null && record.doctor === account.doctor_id) return true;
   return record.status === 'validated' && patient !== undefined && maySeePatient(grants, account, patient);

@@ -367,6 +367,47 @@ const MESSAGES = {
     fr: 'Le fichier ne doit pas dépasser 10 Mo.',
     en: 'The file must not exceed 10 MB.',
   },
+  time_in_past: { fr: "Cette heure est déjà passée.", en: 'This time has already passed.' },
+  inactive_doctor: {
+    fr: "Ce médecin ne reçoit plus de rendez-vous : choisissez-en un autre.",
+    en: 'This doctor no longer takes appointments: choose another one.',
+  },
+  appointment_not_cancellable: {
+    fr: "Seul un rendez-vous en attente ou confirmé peut être annulé.",
+    en: 'Only a pending or confirmed appointment can be cancelled.',
+  },
+  cancel_too_late: {
+    fr: "Un rendez-vous ne peut être annulé que plus de {hours} heures avant son début : appelez la clinique.",
+    en: 'An appointment can only be cancelled more than {hours} hours before it starts: please call the clinic.',
+  },
+  activation_no_match: {
+    fr: "Aucun patient ne correspond à ces informations. Vérifiez votre numéro patient, votre téléphone et votre date de naissance.",
+    en: 'No patient matches these details. Check your patient ID, phone and date of birth.',
+  },
+  activation_no_email: {
+    fr: "Aucune adresse e-mail n'est enregistrée dans votre dossier : demandez à l'accueil de la clinique de l'ajouter.",
+    en: "No email address is on your record: ask the clinic's front desk to add one.",
+  },
+  activation_email_taken: {
+    fr: "L'adresse e-mail de votre dossier est déjà celle d'un autre compte : contactez la clinique.",
+    en: 'The email address on your record already belongs to another account: please contact the clinic.',
+  },
+  activation_done: {
+    fr: 'Ce dossier a déjà un compte patient : connectez-vous, ou utilisez « Mot de passe oublié ».',
+    en: 'This record already has a patient account: sign in, or use "Forgot password".',
+  },
+  activation_code_invalid: { fr: 'Code invalide ou expiré.', en: 'Invalid or expired code.' },
+  username_taken: { fr: "Ce nom d'utilisateur est déjà pris.", en: 'This username is already taken.' },
+  activation_code_sent: {
+    fr: "Un code de vérification vient d'être envoyé à l'adresse e-mail de votre dossier.",
+    en: 'A verification code has just been sent to the email address on your record.',
+  },
+  activation_success: { fr: 'Votre compte patient a été activé.', en: 'Your patient account has been activated.' },
+  activation_mail_subject: { fr: 'Votre code de vérification', en: 'Your verification code' },
+  activation_mail_body: {
+    fr: 'Votre code de vérification est {code}. Il est valable {minutes} minutes.',
+    en: 'Your verification code is {code}. It is valid for {minutes} minutes.',
+  },
   permission_denied: {
     fr: "Vous n'avez pas la permission d'effectuer cette action.",
     en: 'You do not have permission to perform this action.',

@@ -15,12 +15,16 @@ export const PUBLIC_CALLS: ReadonlySet<string> = new Set([
   'POST /auth/logout/',
   'POST /accounts/password/reset/',
   'POST /accounts/password/reset/confirm/',
+  // A patient activates his or her portal account before having one.
+  'POST /accounts/patient/activation/request/',
+  'POST /accounts/patient/activation/verify/',
 ]);
 
 /**
  * The calls open to an account holding the patient role: its own account
- * for now. The portal's pages add their calls here; any other call, a new
- * staff route included, answers such an account 403 before its handler runs.
+ * and the portal's pages. Any other call, a new staff route included,
+ * answers such an account 403 before its handler runs; each handler listed
+ * here scopes its answer to the caller's own patient record (`ownPatient`).
  */
 export const PORTAL_CALLS: ReadonlySet<string> = new Set([
   'GET /accounts/me/',
@@ -28,6 +32,17 @@ export const PORTAL_CALLS: ReadonlySet<string> = new Set([
   'POST /accounts/me/photo/',
   'DELETE /accounts/me/photo/',
   'POST /accounts/me/password/',
+  // The patient's own appointments: the list, a booking, a cancellation.
+  'GET /appointments/',
+  'POST /appointments/',
+  'POST /appointments/:id/cancel/',
+  // The doctors to book with: active ones, by name only.
+  'GET /doctors/',
+  // The patient's own validated prescriptions and their PDFs.
+  'GET /prescriptions/',
+  'GET /prescriptions/:id/pdf/',
+  // The patient's own medical record.
+  'GET /medical-records/',
   // The patient's own invoices and their PDFs.
   'GET /billing/',
   'GET /billing/:id/',

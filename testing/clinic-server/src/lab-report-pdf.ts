@@ -132,11 +132,11 @@ export async function labReportPdf(input: LabReportInput): Promise<Uint8Array> {
   pdf.heading(t.results);
   pdf.table({
     columns: [
-      { title: t.test, width: 150 },
-      { title: t.value, width: 80, align: 'right' },
-      { title: t.unit, width: 55 },
-      { title: t.reference, width: 90 },
-      { title: t.flag, width: 70 },
+      { title: t.test, width: 135 },
+      { title: t.value, width: 70, align: 'right' },
+      { title: t.unit, width: 50 },
+      { title: t.reference, width: 85 },
+      { title: t.flag, width: 90 },
       { title: t.comment, width: 110 },
     ],
     rows: order.items.map((item) => {

@@ -11,7 +11,9 @@ try {
   process.exit(1);
 }
 
-const { app } = await buildApp(config);
+const { app, context } = await buildApp(config);
+// The stand-in sends no mail: the console is its outbox (and /__test__/activation-mail with the test controls on).
+context.store.onMail = (mail) => console.log(`mail to ${mail.email}: ${mail.subject} — ${mail.body}`);
 await app.listen({ host: HOST, port: config.port });
 const address = app.server.address();
 const port = typeof address === 'object' && address !== null ? address.port : config.port;

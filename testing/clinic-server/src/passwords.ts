@@ -1,4 +1,5 @@
 import { randomBytes, scryptSync, timingSafeEqual } from 'node:crypto';
+import { invalidField } from './errors.ts';
 
 export interface PasswordHash {
   salt: Buffer;
@@ -18,4 +19,29 @@ export function hashPassword(password: string): PasswordHash {
 export function verifyPassword(password: string, stored: PasswordHash): boolean {
   const candidate = scryptSync(password, stored.salt, LENGTH, COST);
   return timingSafeEqual(candidate, stored.hash);
+}
+
+const COMMON_PASSWORDS = new Set([
+  'password',
+  'password1',
+  'motdepasse',
+  'azertyuiop',
+  'qwertyuiop',
+  'azerty123',
+  'iloveyou',
+  'admin123',
+  'bienvenue',
+  'abcdefgh',
+  'sunshine',
+  'football',
+]);
+
+/**
+ * The rules every new password meets (the client's hint announces them and
+ * leaves them to the server): 400 on `field` for the first one broken.
+ */
+export function checkNewPassword(password: string, field: string): void {
+  if (password.length < 8) throw invalidField(field, 'password_too_short');
+  if (/^\d+$/.test(password)) throw invalidField(field, 'password_entirely_numeric');
+  if (COMMON_PASSWORDS.has(password.toLowerCase())) throw invalidField(field, 'password_too_common');
 }

@@ -74,6 +74,30 @@ export function maySeePatient(grants: readonly EmergencyGrant[], account: Accoun
   return treats || hasEmergencyAccess(grants, account, patient);
 }
 
+/** Whether the account is a patient's own: its calls reach that patient's records and nothing else. */
+export function isPatientAccount(account: Account): boolean {
+  return account.roles.includes('patient');
+}
+
+/**
+ * The patient record a patient's account is linked to, in its clinic;
+ * undefined when none is (its lists are then empty and its ids 404). Every
+ * call a patient's account reaches starts from here, whatever the query or
+ * the body name, so a client never widens what it sees.
+ */
+export function ownPatient(patients: ReadonlyMap<number, Patient>, account: Account): Patient | undefined {
+  if (!isPatientAccount(account)) return undefined;
+  for (const patient of patients.values()) {
+    if (patient.account === account.id && patient.clinic === account.clinic) return patient;
+  }
+  return undefined;
+}
+
+/** Whether `patientId` is the caller's own patient record. */
+export function isOwnPatient(patients: ReadonlyMap<number, Patient>, account: Account, patientId: number): boolean {
+  return ownPatient(patients, account)?.id === patientId;
+}
+
 /** Lower case without accents, so that "keita" finds "Keïta". */
 export function folded(text: string): string {
   return text.normalize('NFD').replace(/\p{Diacritic}/gu, '').toLowerCase();

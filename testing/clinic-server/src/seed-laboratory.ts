@@ -7,7 +7,7 @@
  * orders for benchmarks.
  */
 import { addDays, clinicInstant } from './clinic-clock.ts';
-import { addLinesToDraft, type InvoiceData } from './invoices.ts';
+import { addLinesToDraft, issueInvoice, type InvoiceData } from './invoices.ts';
 import {
   emptyLaboratoryData,
   isOutOfRange,
@@ -87,9 +87,10 @@ interface DemoOrder {
   attachment?: string;
 }
 
-// Validated orders are billed: they go to patients without invoice fixtures
-// (Awa Diop's statement, Cheikh Ndiaye's first draft and the day's invoices
-// stay as they are), and to the portal patient, Ousmane Gueye (7).
+// Validated orders are billed: they go to patients without invoices of their
+// own and without a stay (Awa Diop's statement, Cheikh Ndiaye's first draft,
+// the day's invoices and the nights a discharge bills stay as they are), and
+// to the portal patient, Ousmane Gueye (7).
 const DEMO_ORDERS: DemoOrder[] = [
   // Today: new requests for the technicians, one already collected.
   { daysAgo: 0, time: '08:40', position: 0, username: 'doctor', status: 'requested', tests: ['NFS', 'CRP', 'GLY'], note: 'Patiente à jeun depuis 22 h.' },
@@ -110,26 +111,26 @@ const DEMO_ORDERS: DemoOrder[] = [
   { daysAgo: 4, time: '09:00', position: 13, username: 'docdesk', status: 'completed', tests: ['ECBU', 'PROTU'], values: { PROTU: '0.32' } },
   // Validated, and billed.
   { daysAgo: 4, time: '15:30', position: 7, username: 'doctor', status: 'validated', tests: ['GLY', 'CHOL', 'TG', 'CREA'], values: { CHOL: '2.35' }, comments: { CHOL: 'Régime conseillé.' }, note: 'Bilan annuel.' },
-  { daysAgo: 5, time: '10:00', position: 25, username: 'doctor', status: 'validated', tests: ['HB', 'FER'], values: { HB: '9.8', FER: '18' }, attachment: 'HB' },
+  { daysAgo: 5, time: '10:00', position: 14, username: 'doctor', status: 'validated', tests: ['HB', 'FER'], values: { HB: '9.8', FER: '18' }, attachment: 'HB' },
   { daysAgo: 6, time: '11:15', position: 14, username: 'doctor', status: 'validated', tests: ['K', 'NA'], values: { K: '5.8' }, correction: { code: 'K', first: '8.5', reason: 'Chiffres inversés à la saisie ; valeur relue sur l’automate.' } },
-  { daysAgo: 7, time: '09:40', position: 32, username: 'doctor2', status: 'validated', tests: ['HB', 'TDR'] },
+  { daysAgo: 7, time: '09:40', position: 14, username: 'doctor2', status: 'validated', tests: ['HB', 'TDR'] },
   { daysAgo: 8, time: '14:20', position: 8, username: 'ygaye', status: 'validated', tests: ['TSH', 'VITD'], values: { VITD: '18' } },
-  { daysAgo: 9, time: '10:30', position: 16, username: 'mdiouf', status: 'validated', tests: ['CHOL', 'HDL', 'TG', 'CRP'] },
+  { daysAgo: 9, time: '10:30', position: 17, username: 'mdiouf', status: 'validated', tests: ['CHOL', 'HDL', 'TG', 'CRP'] },
   { daysAgo: 10, time: '08:50', position: 17, username: 'docdesk', status: 'validated', tests: ['HIV', 'AGHBS', 'GSRH'] },
-  { daysAgo: 11, time: '16:10', position: 20, username: 'admindoc', status: 'validated', tests: ['PSA'], values: { PSA: '6.3' } },
-  { daysAgo: 12, time: '09:05', position: 22, username: 'docdesk', status: 'validated', tests: ['GE', 'NFS', 'CRP'], values: { CRP: '48' } },
-  { daysAgo: 13, time: '11:45', position: 18, username: 'doctor', status: 'validated', tests: ['BILI', 'ALB'], values: { BILI: '0' } },
-  { daysAgo: 14, time: '15:00', position: 23, username: 'admindoc', status: 'validated', tests: ['CA', 'VITD'] },
+  { daysAgo: 11, time: '16:10', position: 24, username: 'admindoc', status: 'validated', tests: ['PSA'], values: { PSA: '6.3' } },
+  { daysAgo: 12, time: '09:05', position: 26, username: 'docdesk', status: 'validated', tests: ['GE', 'NFS', 'CRP'], values: { CRP: '48' } },
+  { daysAgo: 13, time: '11:45', position: 7, username: 'doctor', status: 'validated', tests: ['BILI', 'ALB'], values: { BILI: '0' } },
+  { daysAgo: 14, time: '15:00', position: 31, username: 'admindoc', status: 'validated', tests: ['CA', 'VITD'] },
   { daysAgo: 15, time: '10:10', position: 24, username: 'docdesk', status: 'validated', tests: ['HB', 'GB', 'PLQ'], values: { PLQ: '110' } },
   { daysAgo: 17, time: '09:20', position: 26, username: 'admindoc', status: 'validated', tests: ['GLY'] },
-  { daysAgo: 18, time: '14:40', position: 27, username: 'docdesk', status: 'validated', tests: ['ECBU'], values: { ECBU: 'E. coli > 10⁵ UFC/mL' } },
-  { daysAgo: 20, time: '08:30', position: 21, username: 'doctor', status: 'validated', tests: ['HBA1C', 'CREA'] },
-  { daysAgo: 22, time: '10:50', position: 28, username: 'admindoc', status: 'validated', tests: ['TSH'], values: { TSH: '6.1' } },
-  { daysAgo: 24, time: '11:30', position: 29, username: 'docdesk', status: 'validated', tests: ['NFS', 'VS'] },
+  { daysAgo: 18, time: '14:40', position: 34, username: 'docdesk', status: 'validated', tests: ['ECBU'], values: { ECBU: 'E. coli > 10⁵ UFC/mL' } },
+  { daysAgo: 20, time: '08:30', position: 14, username: 'doctor', status: 'validated', tests: ['HBA1C', 'CREA'] },
+  { daysAgo: 22, time: '10:50', position: 36, username: 'admindoc', status: 'validated', tests: ['TSH'], values: { TSH: '6.1' } },
+  { daysAgo: 24, time: '11:30', position: 8, username: 'docdesk', status: 'validated', tests: ['NFS', 'VS'] },
   { daysAgo: 26, time: '09:10', position: 7, username: 'doctor', status: 'validated', tests: ['NFS', 'GE'] },
-  { daysAgo: 28, time: '16:30', position: 33, username: 'docdesk', status: 'validated', tests: ['ASAT', 'ALAT'], values: { ALAT: '63' } },
+  { daysAgo: 28, time: '16:30', position: 17, username: 'docdesk', status: 'validated', tests: ['ASAT', 'ALAT'], values: { ALAT: '63' } },
   { daysAgo: 30, time: '10:00', position: 34, username: 'admindoc', status: 'validated', tests: ['K', 'NA', 'CA'] },
-  { daysAgo: 33, time: '09:45', position: 35, username: 'docdesk', status: 'validated', tests: ['CHOL', 'TG'] },
+  { daysAgo: 33, time: '09:45', position: 24, username: 'docdesk', status: 'validated', tests: ['CHOL', 'TG'] },
   { daysAgo: 36, time: '14:15', position: 36, username: 'admindoc', status: 'validated', tests: ['GLY', 'UREE'] },
   // Older cancelled and stalled ones.
   { daysAgo: 19, time: '13:00', position: 25, username: 'doctor', status: 'cancelled', tests: ['PSA'] },
@@ -141,6 +142,9 @@ const DEMO_ORDERS: DemoOrder[] = [
 /** The demo patients with invoices of their own (by position), whose drafts and numbers other data rely on; and how many demo patients there are. */
 const INVOICED = new Set([0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 15]);
 const DEMO_PATIENT_COUNT = 38;
+
+/** Lines a benchmark's draft gathers before it is issued. */
+const GENERATED_LINES_PER_INVOICE = 8;
 
 const STATUS_ORDER: LabOrderStatus[] = ['requested', 'collected', 'in_progress', 'completed', 'validated'];
 
@@ -211,13 +215,14 @@ export function seedLaboratory(
   const doctorOf = (username: string) => accountByUsername(accounts, username);
 
   let todays = 0;
-  const addOrder = (spec: DemoOrder, patient: number) => {
-    const doctor = doctorOf(spec.username);
-    const day = addDays(options.today, -spec.daysAgo);
+  /** `generated`: a benchmark's order, whose patient's draft is issued once it holds a few lines, as the accountant would. */
+  const addOrder = (plan: DemoOrder, patient: number, generated = false) => {
+    const doctor = doctorOf(plan.username);
+    const day = addDays(options.today, -plan.daysAgo);
     // Today's orders are laid in the hours before the clock, whatever its time of day.
-    const start = spec.daysAgo === 0 ? options.now.getTime() - (180 - 20 * todays++) * 60_000 : clinicInstant(day, spec.time).getTime();
+    const start = plan.daysAgo === 0 ? options.now.getTime() - (180 - 20 * todays++) * 60_000 : clinicInstant(day, plan.time).getTime();
     const at = (minutes: number) => new Date(start + minutes * 60_000).toISOString();
-    const reached = (status: LabOrderStatus) => spec.status !== 'cancelled' && STATUS_ORDER.indexOf(spec.status) >= STATUS_ORDER.indexOf(status);
+    const reached = (status: LabOrderStatus) => plan.status !== 'cancelled' && STATUS_ORDER.indexOf(plan.status) >= STATUS_ORDER.indexOf(status);
     const order: LabOrder = {
       id: data.labOrders.size + 1,
       clinic: clinic.id,
@@ -225,32 +230,32 @@ export function seedLaboratory(
       patient,
       doctor: doctor.doctor_id!,
       consultation: null,
-      clinical_note: spec.note ?? '',
-      status: spec.status,
+      clinical_note: plan.note ?? '',
+      status: plan.status,
       created_at: at(0),
       collected_at: reached('collected') ? at(25) : null,
       completed_at: reached('completed') ? at(180) : null,
       validated_at: reached('validated') ? at(300) : null,
       validated_by: reached('validated') ? doctor.id : null,
-      cancelled_at: spec.status === 'cancelled' ? at(40) : null,
+      cancelled_at: plan.status === 'cancelled' ? at(40) : null,
       invoice: null,
       items: [],
     };
-    order.items = spec.tests.map((code, index) => {
+    order.items = plan.tests.map((code, index) => {
       const test = byCode.get(code);
       if (!test) throw new Error(`no demo lab test "${code}"`);
       data.lastLabItemId += 1;
       // In progress: the first half of the results entered so far.
-      const entered = reached('completed') || (spec.status === 'in_progress' && index < Math.ceil(spec.tests.length / 2));
-      const value = spec.values?.[code] ?? NORMAL_VALUES[code] ?? '';
+      const entered = reached('completed') || (plan.status === 'in_progress' && index < Math.ceil(plan.tests.length / 2));
+      const value = plan.values?.[code] ?? NORMAL_VALUES[code] ?? '';
       const result = (text: string, minutes: number, reason = ''): LabResult => ({
         value: text,
-        comment: spec.comments?.[code] ?? '',
+        comment: plan.comments?.[code] ?? '',
         is_abnormal: isOutOfRange(text, test.reference_min, test.reference_max),
         entered_by: technician,
         entered_at: at(minutes),
         correction_reason: reason,
-        attachment: spec.attachment === code ? { name: `compte-rendu-${code.toLowerCase()}.pdf`, bytes: demoAttachment() } : null,
+        attachment: plan.attachment === code ? { name: `compte-rendu-${code.toLowerCase()}.pdf`, bytes: demoAttachment() } : null,
       });
       const item = {
         id: data.lastLabItemId,
@@ -264,8 +269,8 @@ export function seedLaboratory(
         result: entered ? result(value, 120) : null,
         history: [] as LabOrder['items'][number]['history'],
       };
-      if (spec.correction?.code === code) {
-        const first = result(spec.correction.first, 120);
+      if (plan.correction?.code === code) {
+        const first = result(plan.correction.first, 120);
         data.lastLabHistoryId += 1;
         item.history.push({
           id: data.lastLabHistoryId,
@@ -274,10 +279,10 @@ export function seedLaboratory(
           entered_by: technician,
           entered_at: first.entered_at,
           superseded_at: at(24 * 60),
-          reason: spec.correction.reason,
+          reason: plan.correction.reason,
           superseded_by: technician,
         });
-        item.result = result(value, 24 * 60, spec.correction.reason);
+        item.result = result(value, 24 * 60, plan.correction.reason);
       }
       return item;
     });
@@ -295,13 +300,14 @@ export function seedLaboratory(
         })),
       });
       order.invoice = invoice.id;
+      if (generated && invoice.lines.length >= GENERATED_LINES_PER_INVOICE) issueInvoice(invoices, invoice, day);
     }
     data.labOrders.set(order.id, order);
   };
 
   // Laid oldest first, so that the numbers follow the dates.
   const demo = [...DEMO_ORDERS].sort((a, b) => b.daysAgo - a.daysAgo || a.time.localeCompare(b.time));
-  for (const spec of demo) addOrder(spec, ids[spec.position]!);
+  for (const plan of demo) addOrder(plan, ids[plan.position]!);
 
   // Generated ones go to patients past the demo list when there are some, so the demo accounts stay readable.
   const wanted = options.count ?? 0;
@@ -316,8 +322,8 @@ export function seedLaboratory(
       const tests = [...new Set(Array.from({ length: 1 + Math.floor(next() * 4) }, () => pick(next, codes)))];
       addOrder(
         {
-          // Spread over the year before today, the latest last.
-          daysAgo: Math.floor(((total - n) * 365) / total),
+          // Spread over the year before today, the latest yesterday: today's are the demo ones, laid before the clock.
+          daysAgo: Math.max(1, Math.floor(((total - n) * 365) / total)),
           time: `${String(8 + Math.floor(next() * 9)).padStart(2, '0')}:${String(Math.floor(next() * 60)).padStart(2, '0')}`,
           position: 0,
           username: pick(next, doctors),
@@ -325,6 +331,7 @@ export function seedLaboratory(
           tests,
         },
         pick(next, pool),
+        true,
       );
     }
   }

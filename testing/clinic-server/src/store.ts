@@ -1,3 +1,4 @@
+import type { ActivationCode, ActivationMail } from './activation.ts';
 import { pinClinicClock, resetClinicClock, setClinicTimeZone } from './clinic-clock.ts';
 import type { Config } from './config.ts';
 import { seed, type Account, type Clinic, type SeedData } from './seed.ts';
@@ -45,6 +46,12 @@ export class Store {
   /** The last reset mail sent to each address, by lower-case address. */
   readonly resetMails = new Map<string, ResetMail>();
   readonly requestLog: RequestLogEntry[] = [];
+  /** The latest activation code of each patient record, by patient id: a new one replaces it. */
+  readonly activationCodes = new Map<number, ActivationCode>();
+  /** The last activation mail sent to each address, by lower-case address. */
+  readonly activationMails = new Map<string, ActivationMail>();
+  /** Where a sent mail also goes: the running stand-in prints it, its tests read the outbox only. */
+  onMail: ((mail: ActivationMail) => void) | null = null;
   accessTtlSeconds!: number;
   refreshTtlSeconds!: number;
   /** A forced status for the refresh endpoint, or null to answer normally. */
@@ -75,6 +82,8 @@ export class Store {
     this.blacklist.clear();
     this.resetTickets.clear();
     this.resetMails.clear();
+    this.activationCodes.clear();
+    this.activationMails.clear();
     this.requestLog.length = 0;
     this.accessTtlSeconds = this.config.accessTtlSeconds;
     this.refreshTtlSeconds = this.config.refreshTtlSeconds;

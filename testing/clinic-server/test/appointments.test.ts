@@ -65,9 +65,10 @@ describe('who may do what', () => {
   const today = () => seeded((a) => a.doctor === doctorId('doctor') && a.checked_in_at === null && openOf(a)).id;
   const arrived = () => seeded((a) => a.doctor === doctorId('doctor') && a.queue_number !== null).id;
   const routes: { label: string; method: 'GET' | 'POST' | 'PUT' | 'PATCH'; url: () => string; payload?: () => unknown; allowed: string[] }[] = [
-    { label: 'list', method: 'GET', url: () => '/appointments/?period=upcoming', allowed: ['admin', 'secretary', 'docdesk', 'doctor', 'nurse', 'accountant'] },
+    // A patient's list and booking are his or her own (see the portal's tests).
+    { label: 'list', method: 'GET', url: () => '/appointments/?period=upcoming', allowed: ['admin', 'secretary', 'docdesk', 'doctor', 'nurse', 'accountant', 'patient'] },
     { label: 'export', method: 'GET', url: () => '/appointments/export/', allowed: ['admin', 'secretary', 'docdesk', 'doctor', 'nurse', 'accountant'] },
-    { label: 'book', method: 'POST', url: () => '/appointments/', payload: () => booking(), allowed: ['admin', 'secretary', 'docdesk', 'doctor'] },
+    { label: 'book', method: 'POST', url: () => '/appointments/', payload: () => booking(), allowed: ['admin', 'secretary', 'docdesk', 'doctor', 'patient'] },
     {
       label: 'walk in',
       method: 'POST',

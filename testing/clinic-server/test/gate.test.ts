@@ -30,7 +30,7 @@ describe('an account holding the patient role', () => {
     });
   }
 
-  const staff = ['/patients/', '/patients/8/', '/patients/export/', '/doctors/', '/doctors/1/', '/departments/', '/departments/1/', '/clinics/1/'];
+  const staff = ['/patients/', '/patients/8/', '/patients/export/', '/doctors/1/', '/departments/', '/departments/1/', '/clinics/1/'];
   for (const url of staff) {
     it(`is refused ${url} with 403, even its own patient record`, async () => {
       const session = await signIn(h.app, 'patient');

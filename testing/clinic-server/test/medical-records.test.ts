@@ -20,18 +20,19 @@ const list = async (username: string, query = ''): Promise<Row[]> =>
   (await succeeded(call(username, 'GET', `/medical-records/?page_size=1000${query}`))).results;
 
 describe('who reads the medical records', () => {
-  for (const { username, status } of [
+  for (const { username, status, list } of [
     { username: 'doctor', status: 200 },
     { username: 'docdesk', status: 200 },
     { username: 'admindoc', status: 200 },
     { username: 'admin', status: 403 },
     { username: 'secretary', status: 403 },
     { username: 'nurse', status: 403 },
-    { username: 'patient', status: 403 },
-  ]) {
+    // A patient's account lists its own record only (see the portal's tests), and opens no other call.
+    { username: 'patient', status: 403, list: 200 },
+  ] as { username: string; status: number; list?: number }[]) {
     it(`${status === 200 ? 'opens them' : 'answers 403'} to ${username}`, async () => {
       const id = recordOf('Diop').id;
-      assert.equal((await call(username, 'GET', '/medical-records/')).statusCode, status);
+      assert.equal((await call(username, 'GET', '/medical-records/')).statusCode, list ?? status);
       assert.equal((await call(username, 'GET', `/medical-records/${id}/`)).statusCode, status);
       const texts = { allergies: '', medical_history: '', observations: '' };
       assert.equal((await call(username, 'PUT', `/medical-records/${id}/`, texts)).statusCode, status);

@@ -54,9 +54,14 @@ describe('who sees which prescription', () => {
     assert.deepEqual(await ids('search=thiam&status=validated'), expected((row) => row.patient === patientId('Thiam') && row.status === 'validated'));
   });
 
-  for (const username of ['secretary', 'pharmacist', 'patient']) {
-    it(`refuses prescriptions to ${username} with 403`, async () => {
-      assert.equal((await call(username, 'GET', '/prescriptions/')).statusCode, 403);
+  // A patient's account lists its own finalized ones (see the portal's tests), and writes none.
+  for (const { username, list } of [
+    { username: 'secretary', list: 403 },
+    { username: 'pharmacist', list: 403 },
+    { username: 'patient', list: 200 },
+  ]) {
+    it(`refuses writing prescriptions to ${username} with 403, and ${list === 403 ? 'reading them too' : 'lists only'}`, async () => {
+      assert.equal((await call(username, 'GET', '/prescriptions/')).statusCode, list);
       assert.equal((await call(username, 'POST', '/prescriptions/', body())).statusCode, 403);
     });
   }

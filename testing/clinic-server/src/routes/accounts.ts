@@ -4,7 +4,7 @@ import { bodyOf, requiredEmail, requiredText } from '../body.ts';
 import { signedIn, type AppContext } from '../context.ts';
 import { ApiFailure, invalidField, languageOf, requiredField, translate } from '../errors.ts';
 import { clinicVatRate, rateText } from '../invoices.ts';
-import { hashPassword, verifyPassword } from '../passwords.ts';
+import { checkNewPassword, hashPassword, verifyPassword } from '../passwords.ts';
 import type { Account } from '../seed.ts';
 import { mediaUrl } from '../urls.ts';
 
@@ -30,28 +30,6 @@ export function currentUser(request: FastifyRequest, context: AppContext, accoun
 
 export const PHOTO_MAX_BYTES = 2 * 1024 * 1024;
 const RESET_TICKET_LIFETIME_MS = 60 * 60 * 1000;
-
-const COMMON_PASSWORDS = new Set([
-  'password',
-  'password1',
-  'motdepasse',
-  'azertyuiop',
-  'qwertyuiop',
-  'azerty123',
-  'iloveyou',
-  'admin123',
-  'bienvenue',
-  'abcdefgh',
-  'sunshine',
-  'football',
-]);
-
-/** The rules the client's hint announces and leaves to the server. */
-function checkNewPassword(password: string, field: string): void {
-  if (password.length < 8) throw invalidField(field, 'password_too_short');
-  if (/^\d+$/.test(password)) throw invalidField(field, 'password_entirely_numeric');
-  if (COMMON_PASSWORDS.has(password.toLowerCase())) throw invalidField(field, 'password_too_common');
-}
 
 function setPassword(context: AppContext, account: Account, password: string): void {
   account.password = hashPassword(password);

@@ -15,16 +15,25 @@ import {
   type AppointmentStatus,
 } from '../appointments.ts';
 import { bodyOf, optionalText, requiredChoice } from '../body.ts';
-import { clinicDayOf, clinicNow, clinicTimeOf, clinicToday, isCalendarDate } from '../clinic-clock.ts';
+import { clinicDayOf, clinicInstant, clinicNow, clinicTimeOf, clinicToday, isCalendarDate } from '../clinic-clock.ts';
 import { signedIn, type AppContext } from '../context.ts';
 import { toCsv } from '../csv.ts';
 import { sendCsv, sendPdf } from '../downloads.ts';
 import { forbidden, invalidField, languageOf, notFound, refused, requiredField, type Lang } from '../errors.ts';
 import { choiceParam, flagParam, paginate, textParam } from '../paging.ts';
-import { FRONT_DESK_ROLES, STAFF_ROLES, accountName, maySeePatient, pathId, requireRole } from '../rules.ts';
+import { FRONT_DESK_ROLES, STAFF_ROLES, accountName, isPatientAccount, maySeePatient, ownPatient, pathId, requireRole } from '../rules.ts';
 import type { Account } from '../seed.ts';
 
 const REASON_MAX_LENGTH = 255;
+/** A patient cancels his or her own appointment only this long before it starts; later, the clinic does. */
+export const CANCELLATION_DEADLINE_HOURS = 24;
+
+/** Whether a patient may still cancel an appointment at `now`: pending or confirmed, and more than the deadline ahead on the clinic's clock. */
+export function patientMayCancel(appointment: Appointment, now: Date): 'ok' | 'status' | 'too_late' {
+  if (appointment.status !== 'pending' && appointment.status !== 'confirmed') return 'status';
+  const starts = clinicInstant(appointment.date, appointment.time).getTime();
+  return starts > now.getTime() + CANCELLATION_DEADLINE_HOURS * 3_600_000 ? 'ok' : 'too_late';
+}
 
 const DISPLAY_TEXTS = {
   fr: { doctor: 'Dr', unassigned: 'à attribuer' },
@@ -78,8 +87,12 @@ export async function appointmentRoutes(app: FastifyInstance, context: AppContex
     };
   };
 
-  /** The appointments the account sees. */
+  /** The appointments the account sees: a patient's account, those of its own patient record only. */
   const visibleAppointments = (account: Account): Appointment[] => {
+    if (isPatientAccount(account)) {
+      const own = ownPatient(store.data.patients, account);
+      return own === undefined ? [] : [...store.data.appointments.values()].filter((row) => row.patient === own.id && row.clinic === own.clinic);
+    }
     requireRole(account, STAFF_ROLES);
     const rows: Appointment[] = [];
     for (const appointment of store.data.appointments.values()) {
@@ -176,8 +189,10 @@ export async function appointmentRoutes(app: FastifyInstance, context: AppContex
     const account = signedIn(request);
     let rows = visibleAppointments(account);
     const today = clinicToday();
-    const period = choiceParam(request, 'period', ['upcoming', 'past']) ?? 'upcoming';
-    rows = rows.filter((appointment) => (appointment.date >= today) === (period === 'upcoming'));
+    // A patient sees all his or her appointments unless the query narrows them; staff see the upcoming ones unless told.
+    const asked = choiceParam(request, 'period', ['upcoming', 'past']);
+    const period = asked ?? (isPatientAccount(account) ? null : 'upcoming');
+    if (period !== null) rows = rows.filter((appointment) => (appointment.date >= today) === (period === 'upcoming'));
     const status = choiceParam(request, 'status', APPOINTMENT_STATUSES);
     if (status !== null) rows = rows.filter((appointment) => appointment.status === status);
     const checkedIn = flagParam(request, 'checked_in');
@@ -192,7 +207,7 @@ export async function appointmentRoutes(app: FastifyInstance, context: AppContex
         return patient !== undefined && patient.patient_number.toLowerCase().includes(number);
       });
     }
-    // Upcoming: the nearest first; past: the latest first.
+    // Upcoming: the nearest first; past, or a patient's whole list: the latest first.
     const direction = period === 'upcoming' ? 1 : -1;
     rows.sort((a, b) => direction * (a.date < b.date ? -1 : a.date > b.date ? 1 : a.time < b.time ? -1 : a.time > b.time ? 1 : a.id - b.id));
     const page = paginate(request, rows);
@@ -200,8 +215,34 @@ export async function appointmentRoutes(app: FastifyInstance, context: AppContex
     return { ...page, results: page.results.map((appointment) => appointmentRecord(appointment, lang)) };
   });
 
+  /**
+   * A patient's own booking: the patient is the caller's record, whatever
+   * the body says; the status is pending; the doctor an active one of the
+   * clinic; the day and hour still ahead; the minute free for both.
+   */
+  const patientBooking = (account: Account, body: Record<string, unknown>): Appointment => {
+    const own = ownPatient(store.data.patients, account);
+    // No record linked: nothing can be booked in its name.
+    if (own === undefined) throw forbidden();
+    if (body.doctor === undefined || body.doctor === null || body.doctor === '') throw requiredField('doctor');
+    const doctor = typeof body.doctor === 'number' ? store.data.doctors.get(body.doctor) : undefined;
+    if (!doctor || doctor.clinic !== own.clinic) throw invalidField('doctor', 'invalid_choice');
+    if (!doctor.is_active) throw invalidField('doctor', 'inactive_doctor');
+    const { date, time } = dateAndTime(body);
+    if (date < clinicToday()) throw invalidField('date', 'date_in_past');
+    if (clinicInstant(date, time).getTime() <= clinicNow().getTime()) throw invalidField('time', 'time_in_past');
+    const reason = optionalText(body, 'reason');
+    if (reason.length > REASON_MAX_LENGTH) throw invalidField('reason', 'max_length', { max: REASON_MAX_LENGTH });
+    checkFree({ id: 0, clinic: own.clinic, patient: own.id, doctor: doctor.id, date, time });
+    return newAppointment(account, { patient: own.id, doctor: doctor.id, department: doctor.department, reason, date, time, status: 'pending' });
+  };
+
   app.post('/appointments/', async (request, reply) => {
     const account = signedIn(request);
+    if (isPatientAccount(account)) {
+      const appointment = patientBooking(account, bodyOf(request));
+      return reply.code(201).send(appointmentRecord(appointment, languageOf(request)));
+    }
     requireRole(account, APPOINTMENT_MANAGERS);
     const body = bodyOf(request);
     const fields = booking(account, body);
@@ -273,6 +314,24 @@ export async function appointmentRoutes(app: FastifyInstance, context: AppContex
     const status = requiredChoice(bodyOf(request), 'status', APPOINTMENT_STATUSES);
     if (!mayMove(appointment.status, status)) throw invalidField('status', 'invalid_status_change');
     appointment.status = status;
+    return appointmentRecord(appointment, languageOf(request));
+  });
+
+  // A patient's cancellation of his or her own appointment. The checks and
+  // the change run in one synchronous step: of two cancellations sent
+  // together, the second finds the appointment cancelled.
+  app.post<{ Params: { id: string } }>('/appointments/:id/cancel/', async (request) => {
+    const account = signedIn(request);
+    // Staff change a status through PATCH, with its own rules.
+    if (!isPatientAccount(account)) throw forbidden();
+    const own = ownPatient(store.data.patients, account);
+    const appointment = store.data.appointments.get(pathId(request.params.id));
+    // Another patient's appointment is as unknown as a missing one.
+    if (!appointment || own === undefined || appointment.patient !== own.id || appointment.clinic !== own.clinic) throw notFound();
+    const verdict = patientMayCancel(appointment, clinicNow());
+    if (verdict === 'status') throw refused('appointment_not_cancellable');
+    if (verdict === 'too_late') throw refused('cancel_too_late', { hours: CANCELLATION_DEADLINE_HOURS });
+    appointment.status = 'cancelled';
     return appointmentRecord(appointment, languageOf(request));
   });
 

@@ -13,6 +13,7 @@ import {
   parseMoment,
   patientDisplay,
   patientSearched,
+  readsClinicalRecords,
   seesClinicalRecord,
   type ClinicalRecord,
   type Consultation,
@@ -20,7 +21,7 @@ import {
 import { signedIn, type AppContext } from '../context.ts';
 import { ApiFailure, forbidden, invalidField, notFound, refused, requiredField } from '../errors.ts';
 import { choiceParam, idParam, paginate, textParam } from '../paging.ts';
-import { bySearch, maySeePatient, nextId, pathId, requireRole } from '../rules.ts';
+import { bySearch, isPatientAccount, maySeePatient, nextId, ownPatient, pathId, requireRole } from '../rules.ts';
 import type { Account } from '../seed.ts';
 import type { Patient } from '../seed-patients.ts';
 
@@ -60,7 +61,7 @@ export function clinicalAccess<T extends ClinicalRecord & { id: number }>(
 
   const recordOf = (request: FastifyRequest<ById>): T => {
     const account = signedIn(request);
-    requireRole(account, CLINICAL_ROLES);
+    if (!readsClinicalRecords(account)) throw forbidden();
     const record = records().get(pathId(request.params.id));
     if (!record || !sees(account, record)) throw notFound();
     return record;
@@ -76,11 +77,15 @@ export function clinicalAccess<T extends ClinicalRecord & { id: number }>(
 
   const listed = (request: FastifyRequest): T[] => {
     const account = signedIn(request);
-    requireRole(account, CLINICAL_ROLES);
+    if (!readsClinicalRecords(account)) throw forbidden();
     const status = choiceParam(request, 'status', statuses);
     const patient = idParam(request, 'patient');
+    // A patient's account starts from its own record: the query only narrows that.
+    const own = isPatientAccount(account) ? ownPatient(store.data.patients, account) : null;
+    if (own === undefined) return [];
     const rows: T[] = [];
     for (const record of records().values()) {
+      if (own !== null && record.patient !== own.id) continue;
       if (status !== null && record.status !== status) continue;
       if (patient !== null && record.patient !== patient) continue;
       if (sees(account, record)) rows.push(record);

@@ -1,7 +1,7 @@
 import type { FastifyInstance, FastifyRequest } from 'fastify';
 import { signedIn, type AppContext } from '../context.ts';
 import { flagParam, idParam, paginate, textParam } from '../paging.ts';
-import { STAFF_ROLES, bySearch, clinicRecordById, ofClinic, requireRole } from '../rules.ts';
+import { STAFF_ROLES, bySearch, clinicRecordById, isPatientAccount, ofClinic, requireRole } from '../rules.ts';
 import type { Account } from '../seed.ts';
 import type { Doctor } from '../seed-doctors.ts';
 import { mediaUrl } from '../urls.ts';
@@ -25,6 +25,11 @@ export function doctorRecord(request: FastifyRequest, doctor: Doctor, user: Acco
   };
 }
 
+/** A doctor as a patient books with him or her: the names, nothing of the staff record. */
+function bookableDoctor(doctor: Doctor, user: Account) {
+  return { id: doctor.id, user: { username: user.username, first_name: user.first_name, last_name: user.last_name } };
+}
+
 /** Read by every staff role: the doctor list is the source of every doctor picker. */
 export async function doctorRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
   const { store } = context;
@@ -36,16 +41,20 @@ export async function doctorRoutes(app: FastifyInstance, context: AppContext): P
 
   app.get('/doctors/', async (request) => {
     const account = signedIn(request);
-    requireRole(account, STAFF_ROLES);
+    // A patient books with the clinic's active doctors and learns their names only.
+    const patient = isPatientAccount(account);
+    if (!patient) requireRole(account, STAFF_ROLES);
     let rows = ofClinic(account, store.data.doctors.values()).map((doctor) => ({ doctor, user: userOf(doctor) }));
+    if (patient) rows = rows.filter(({ doctor }) => doctor.is_active);
     const active = flagParam(request, 'is_active');
     if (active !== null) rows = rows.filter(({ doctor }) => doctor.is_active === active);
     const department = idParam(request, 'department');
     if (department !== null) rows = rows.filter(({ doctor }) => doctor.department === department);
-    rows = bySearch(rows, textParam(request, 'search'), ({ doctor, user }) => ({
-      texts: [user.first_name, user.last_name, user.username, doctor.specialty, doctor.professional_number],
-      phones: [doctor.phone],
-    }));
+    rows = bySearch(rows, textParam(request, 'search'), ({ doctor, user }) =>
+      patient
+        ? { texts: [user.first_name, user.last_name, user.username] }
+        : { texts: [user.first_name, user.last_name, user.username, doctor.specialty, doctor.professional_number], phones: [doctor.phone] },
+    );
     // By name, as the pickers show them.
     rows.sort(
       (a, b) =>
@@ -54,7 +63,10 @@ export async function doctorRoutes(app: FastifyInstance, context: AppContext): P
         a.doctor.id - b.doctor.id,
     );
     const page = paginate(request, rows);
-    return { ...page, results: page.results.map(({ doctor, user }) => doctorRecord(request, doctor, user)) };
+    return {
+      ...page,
+      results: page.results.map(({ doctor, user }) => (patient ? bookableDoctor(doctor, user) : doctorRecord(request, doctor, user))),
+    };
   });
 
   app.get<{ Params: { id: string } }>('/doctors/:id/', async (request) => {

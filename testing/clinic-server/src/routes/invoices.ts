@@ -284,7 +284,10 @@ export async function invoiceRoutes(app: FastifyInstance, context: AppContext): 
   });
 
   app.get<{ Params: { id: string } }>('/billing/:id/pdf/', async (request, reply) => {
-    const invoice = visibleInvoice(store, signedIn(request), request.params.id);
+    const account = signedIn(request);
+    const invoice = visibleInvoice(store, account, request.params.id);
+    // A draft is no bill yet: its patient sees it listed, never printed.
+    if (account.roles.includes('patient') && invoice.stage === 'draft') throw notFound();
     const clinic = store.clinic(invoice.clinic)!;
     const payments = [...store.data.payments.values()].filter((payment) => payment.invoice === invoice.id);
     const pdf = await invoicePdf({

@@ -465,6 +465,8 @@ export async function laboratoryRoutes(app: FastifyInstance, context: AppContext
     const order = orderForStep(request, 'attach');
     const item = itemOf(order, request.params.item);
     const file = await pdfUpload(request);
+    // The order may have moved on while the file was arriving: it is checked again before anything changes.
+    orderForStep(request, 'attach');
     if (item.result === null) {
       item.result = {
         value: '',

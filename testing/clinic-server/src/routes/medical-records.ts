@@ -6,10 +6,14 @@ import { signedIn, type AppContext } from '../context.ts';
 import { invalidField, notFound, requiredField } from '../errors.ts';
 import { MEDICAL_RECORD_TEXTS, type MedicalRecord } from '../medical-records.ts';
 import { idParam, paginate, textParam } from '../paging.ts';
-import { bySearch, maySeePatient, pathId, requireRole } from '../rules.ts';
+import { bySearch, isPatientAccount, maySeePatient, ownPatient, pathId, requireRole } from '../rules.ts';
 import type { Account } from '../seed.ts';
 
-/** Doctors only: the medical records are not shown to any other role, administrators included. */
+/**
+ * Doctors only: the medical records are not shown to any other role,
+ * administrators included. A patient's account reads its own record's list,
+ * and nothing else.
+ */
 export async function medicalRecordRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
   const { store } = context;
 
@@ -38,9 +42,16 @@ export async function medicalRecordRoutes(app: FastifyInstance, context: AppCont
 
   app.get('/medical-records/', async (request) => {
     const account = signedIn(request);
-    requireRole(account, ['doctor']);
     const patient = idParam(request, 'patient');
-    let rows = [...store.data.medicalRecords.values()].filter((record) => (patient === null || record.patient === patient) && sees(account, record));
+    let rows: MedicalRecord[];
+    if (isPatientAccount(account)) {
+      // From the caller's own record; the query only narrows.
+      const own = ownPatient(store.data.patients, account);
+      rows = [...store.data.medicalRecords.values()].filter((record) => own !== undefined && record.patient === own.id && (patient === null || patient === own.id));
+    } else {
+      requireRole(account, ['doctor']);
+      rows = [...store.data.medicalRecords.values()].filter((record) => (patient === null || record.patient === patient) && sees(account, record));
+    }
     rows = bySearch(rows, textParam(request, 'search'), (record) => patientSearched(store.data.patients.get(record.patient)));
     // In the order of the patient list: last name, first name, number.
     const key = (record: MedicalRecord) => store.data.patients.get(record.patient)!;

@@ -15,7 +15,7 @@ import {
   type ItemFields,
   type Prescription,
 } from '../prescriptions.ts';
-import { nextId, requireRole } from '../rules.ts';
+import { isPatientAccount, nextId, requireRole } from '../rules.ts';
 import type { Account } from '../seed.ts';
 import { clinicalAccess, patientOfBody } from './consultations.ts';
 
@@ -114,8 +114,10 @@ export async function prescriptionRoutes(app: FastifyInstance, context: AppConte
   app.get<{ Params: { id: string } }>('/prescriptions/:id/pdf/', async (request, reply) => {
     const account = signedIn(request);
     const prescription = prescriptionOf(request);
-    // Only its author prints a prescription, or an administrator of the clinic.
-    if (!account.roles.includes('clinic_admin') && prescription.doctor !== account.doctor_id) throw forbidden();
+    // Only its author prints a prescription, or an administrator of the clinic;
+    // a patient his or her own, which reaches this point only once finalized.
+    const own = isPatientAccount(account);
+    if (!own && !account.roles.includes('clinic_admin') && prescription.doctor !== account.doctor_id) throw forbidden();
     const { patients, consultations, doctors, accounts } = store.data;
     const pdf = await prescriptionPdf({
       clinic: store.clinic(prescription.clinic)!,

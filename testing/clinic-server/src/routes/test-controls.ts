@@ -154,6 +154,14 @@ export async function testControlRoutes(app: FastifyInstance, context: AppContex
     return store.data.notifications.filter((notification) => notification.recipient === account.id);
   });
 
+  route('GET', '/activation-mail', async (request) => {
+    const email = (request.query as Record<string, unknown>).email;
+    if (typeof email !== 'string' || email === '') throw requiredField('email');
+    const mail = store.activationMails.get(email.trim().toLowerCase());
+    if (!mail) throw notFound();
+    return mail;
+  });
+
   route('GET', '/password-reset-mail', async (request) => {
     const email = (request.query as Record<string, unknown>).email;
     if (typeof email !== 'string' || email === '') throw requiredField('email');
