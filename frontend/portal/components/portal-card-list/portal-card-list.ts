@@ -14,7 +14,7 @@ import { PagedList } from '../../../core/lists/paged-list';
  * the page shows above the list (its other content), then a spinner, the
  * empty state (with the reason and a retry after a failed load) or one card
  * per record and the paginator. Cards on every window size; the page draws
- * each one as the content's template: `<ng-template let-row>…</ng-template>`.
+ * each one as the content's template `<ng-template #card let-row>…</ng-template>`.
  */
 @Component({
   selector: 'app-portal-card-list',
@@ -71,7 +71,7 @@ export class PortalCardList<T extends { id: number }> {
   readonly list = input.required<ListNavigation>();
   readonly page = input.required<number>();
 
-  protected readonly card = contentChild.required(TemplateRef<{ $implicit: T }>);
+  protected readonly card = contentChild.required<string, TemplateRef<{ $implicit: T }>>('card', { read: TemplateRef });
   protected readonly rows = computed(() => this.resource().value().results);
   protected readonly totalCount = computed(() => this.resource().value().count);
 }

@@ -71,7 +71,7 @@ import { PortalAppointmentService } from '../../data/portal-appointment.service'
       @if (errorMessage(); as message) {
         <p class="error-line" role="alert">{{ message }}</p>
       }
-      <ng-template let-appointment>
+      <ng-template #card let-appointment>
         <article class="portal-card appointment" [class]="'tone-' + tone(appointment.status)">
           <div class="card-head">
             <span class="card-title when">{{ when(appointment) }}</span>

@@ -32,7 +32,7 @@ import { invoiceHasPdf, invoiceTitle, showsBalance } from '../../data/portal-rec
       [list]="list"
       [page]="page()"
     >
-      <ng-template let-invoice>
+      <ng-template #card let-invoice>
         <article class="portal-card invoice" [class]="'tone-' + tone(invoice.status)">
           <div class="card-head">
             <span class="card-title number">{{ title(invoice) }}</span>

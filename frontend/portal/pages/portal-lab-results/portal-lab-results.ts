@@ -77,7 +77,7 @@ import { isAbnormalItem, labValue } from '../../data/portal-records';
       [list]="list"
       [page]="page()"
     >
-      <ng-template let-order>
+      <ng-template #card let-order>
         <article class="portal-card lab-order" [class.tone-error]="order.has_abnormal" [class.tone-success]="!order.has_abnormal">
           <div class="card-head">
             <div>

@@ -31,7 +31,7 @@ import { prescriptionHasPdf } from '../../data/portal-records';
       [list]="list"
       [page]="page()"
     >
-      <ng-template let-prescription>
+      <ng-template #card let-prescription>
         <article class="portal-card prescription" [class]="'tone-' + tone(prescription.status)">
           <div class="card-head">
             <span class="card-title date">{{ prescription.created_at | date: 'mediumDate' }}</span>
