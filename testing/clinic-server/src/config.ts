@@ -22,6 +22,8 @@ export interface Config {
   seedInvoices: number;
   /** Laboratory orders to seed at least: 0 for the demo ones only; 20000 for benchmarks. */
   seedLabOrders: number;
+  /** The portal's benchmark (SEED_PORTAL_BULK=1): the demo patient gets 500 appointments and 300 more laboratory orders. */
+  seedPortalBulk: boolean;
 }
 
 export const DEFAULT_PORT = 8000;
@@ -47,6 +49,13 @@ function count(env: NodeJS.ProcessEnv, name: string): number {
     throw new Error(`${name} must be a whole number from 0 to 1000000, got "${raw}"`);
   }
   return value;
+}
+
+function flag(env: NodeJS.ProcessEnv, name: string): boolean {
+  const raw = env[name]?.trim() ?? '';
+  if (raw === '' || raw === '0') return false;
+  if (raw === '1') return true;
+  throw new Error(`${name} must be 0 or 1, got "${raw}"`);
 }
 
 function port(env: NodeJS.ProcessEnv): number {
@@ -78,5 +87,6 @@ export function loadConfig(env: NodeJS.ProcessEnv = process.env): Config {
     seedVisits: count(env, 'SEED_VISITS'),
     seedInvoices: count(env, 'SEED_INVOICES'),
     seedLabOrders: count(env, 'SEED_LAB_ORDERS'),
+    seedPortalBulk: flag(env, 'SEED_PORTAL_BULK'),
   };
 }

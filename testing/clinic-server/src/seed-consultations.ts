@@ -134,6 +134,20 @@ const DEMO_CONSULTATIONS: DemoConsultation[] = [
     texts: ['Diarrhée.', 'Gastro-entérite.', 'Réhydratation orale.'],
     prescriptions: [{ status: 'validated', lines: ['ors', 'zinc'] }],
   },
+  // The portal patient's: what his portal lists (finalized only) beside a cancelled and a draft one it never shows.
+  {
+    daysAgo: 6, time: '17:10', position: 7, username: 'doctor', status: 'validated',
+    texts: ['Douleurs épigastriques et toux sèche.', 'Gastrite ; bronchite aiguë.', 'IPP un mois ; traitement symptomatique.'],
+    prescriptions: [
+      { status: 'cancelled', lines: ['ibuprofen'], notes: 'Remplacée : anti-inflammatoire déconseillé avec la gastrite.' },
+      { status: 'validated', lines: ['omeprazole', 'paracetamol', 'zinc'], notes: 'Prendre l’oméprazole à jeun.' },
+    ],
+  },
+  {
+    daysAgo: 1, time: '16:40', position: 7, username: 'doctor', status: 'completed',
+    texts: ['Contrôle après gastrite.', 'Gastrite en voie de guérison.', 'Poursuivre l’IPP deux semaines.'],
+    prescriptions: [{ status: 'draft', lines: ['omeprazole'] }],
+  },
 ];
 
 /** What the medical records say, by position in the demo patient list; the others stay empty. */
@@ -142,7 +156,11 @@ const DEMO_RECORDS: Record<number, [allergies: string, medical_history: string, 
   1: ['', 'Extrasystoles auriculaires.\nAppendicectomie dans l’enfance.', ''],
   3: ['Sulfamides.', 'Diabète de type 2 depuis 2010.\nHypertension artérielle.', 'Suivi podologique annuel conseillé.'],
   5: ['Arachide (œdème de Quincke).', 'Aucun antécédent notable.', 'Porte une trousse d’adrénaline.'],
-  7: ['', 'Paludisme simple en 2024.', ''],
+  7: [
+    '',
+    'Paludisme simple en 2024.\nGastrite en 2026.\nFracture du poignet gauche en 2015, consolidée.',
+    'Cholestérol un peu élevé : régime conseillé.\nContrôle du bilan lipidique dans six mois.',
+  ],
   11: ['Aspirine ; anti-inflammatoires non stéroïdiens.', 'Reflux gastro-œsophagien.', ''],
   14: ['Poussière de maison, pollens.', 'Asthme intermittent depuis l’âge de six ans.', 'Utilise correctement son inhalateur.'],
   25: ['Iode (produit de contraste).', 'Cardiopathie hypertensive.\nAccident vasculaire cérébral ischémique en 2018, sans séquelle.\nProstatectomie en 2020.', 'Vit avec sa fille ; aide pour la prise des médicaments.'],

@@ -119,7 +119,8 @@ const DEMO_ORDERS: DemoOrder[] = [
   { daysAgo: 10, time: '08:50', position: 17, username: 'docdesk', status: 'validated', tests: ['HIV', 'AGHBS', 'GSRH'] },
   { daysAgo: 11, time: '16:10', position: 24, username: 'admindoc', status: 'validated', tests: ['PSA'], values: { PSA: '6.3' } },
   { daysAgo: 12, time: '09:05', position: 26, username: 'docdesk', status: 'validated', tests: ['GE', 'NFS', 'CRP'], values: { CRP: '48' } },
-  { daysAgo: 13, time: '11:45', position: 7, username: 'doctor', status: 'validated', tests: ['BILI', 'ALB'], values: { BILI: '0' } },
+  // The portal patient's: a lower bound alone (HDL), an attached scan.
+  { daysAgo: 13, time: '11:45', position: 7, username: 'doctor', status: 'validated', tests: ['BILI', 'ALB', 'HDL'], values: { BILI: '0', HDL: '0.35' }, attachment: 'ALB' },
   { daysAgo: 14, time: '15:00', position: 31, username: 'admindoc', status: 'validated', tests: ['CA', 'VITD'] },
   { daysAgo: 15, time: '10:10', position: 24, username: 'docdesk', status: 'validated', tests: ['HB', 'GB', 'PLQ'], values: { PLQ: '110' } },
   { daysAgo: 17, time: '09:20', position: 26, username: 'admindoc', status: 'validated', tests: ['GLY'] },
@@ -178,6 +179,8 @@ export interface LaboratorySeedOptions {
   now: Date;
   /** At least this many orders: the demo ones, then generated ones (benchmarks). */
   count?: number;
+  /** Generated orders for one patient besides (the portal's benchmark): his or her id and how many. */
+  patientOrders?: { patient: number; count: number };
 }
 
 /**
@@ -331,6 +334,30 @@ export function seedLaboratory(
           tests,
         },
         pick(next, pool),
+        true,
+      );
+    }
+  }
+  const own = options.patientOrders;
+  if (own !== undefined && own.count > 0) {
+    const next = random(20261213);
+    const codes = DEMO_TESTS.filter((test) => test[6] !== false).map((test) => test[0]);
+    const statuses: LabOrderStatus[] = ['validated', 'validated', 'validated', 'validated', 'validated', 'completed', 'in_progress', 'cancelled'];
+    for (let n = 0; n < own.count; n += 1) {
+      const tests = [...new Set(Array.from({ length: 1 + Math.floor(next() * 5) }, () => pick(next, codes)))];
+      // Some values out of range, so abnormal marks show across the pages.
+      const values = Object.fromEntries(tests.filter(() => next() < 0.2).map((code) => [code, '999']));
+      addOrder(
+        {
+          daysAgo: Math.max(1, Math.floor(((own.count - n) * 730) / own.count)),
+          time: `${String(8 + Math.floor(next() * 9)).padStart(2, '0')}:${String(Math.floor(next() * 60)).padStart(2, '0')}`,
+          position: 0,
+          username: pick(next, ['doctor', 'doctor2', 'docdesk', 'mdiouf']),
+          status: pick(next, statuses),
+          tests,
+          values,
+        },
+        own.patient,
         true,
       );
     }

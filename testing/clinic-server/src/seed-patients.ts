@@ -113,7 +113,7 @@ const TREATED_BY: Record<string, number[]> = {
 const INACTIVE_PATIENTS = [12, 30];
 /** The patient whose portal account is the demo account "patient". */
 const PORTAL_PATIENT = 7;
-const PORTAL_USERNAME = 'patient';
+export const PORTAL_USERNAME = 'patient';
 
 export const GENERATED_FIRST_NAMES: Record<'male' | 'female', string[]> = {
   male: [

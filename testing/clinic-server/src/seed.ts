@@ -19,6 +19,7 @@ import { seedInvoices } from './seed-invoices.ts';
 import { seedLaboratory } from './seed-laboratory.ts';
 import { seedMedications } from './seed-medications.ts';
 import { seedPatients, type PatientData } from './seed-patients.ts';
+import { PORTAL_BULK_LAB_ORDERS, PORTAL_DEMO_APPOINTMENTS, PORTAL_DEMO_INVOICES, portalPatient, seedPortalPatient } from './seed-portal.ts';
 import { seedVisits } from './seed-visits.ts';
 import type { VisitData } from './visits.ts';
 
@@ -97,6 +98,8 @@ export interface SeedOptions {
   invoiceCount?: number;
   /** At least this many laboratory orders: the demo ones, then generated ones over the last year (benchmarks). */
   labOrderCount?: number;
+  /** The portal's benchmark: the demo patient account's record gets 500 appointments and 300 more laboratory orders. */
+  portalBulk?: boolean;
 }
 
 export const DEMO_CLINIC_ID = 1;
@@ -186,14 +189,20 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
   });
   // Before the invoices, which sell from its stock.
   const medicationData = seedMedications(clinic.id, options.medicationCount);
-  const invoiceData = seedInvoices(clinic, [...patientData.patients.keys()], medicationData, { today: clinicToday(), count: options.invoiceCount });
+  // A benchmark's counts include the portal patient's demo records, laid last.
+  const lessPortal = (count: number | undefined, portal: number) => (count === undefined ? undefined : Math.max(0, count - portal));
+  const invoiceData = seedInvoices(clinic, [...patientData.patients.keys()], medicationData, {
+    today: clinicToday(),
+    count: lessPortal(options.invoiceCount, PORTAL_DEMO_INVOICES),
+  });
   // After the invoices: validated orders are billed into them, under the next numbers.
   const laboratoryData = seedLaboratory(clinic, accounts, patientData.patients, invoiceData, {
     today: clinicToday(),
     now: clinicNow(),
     count: options.labOrderCount,
+    patientOrders: options.portalBulk ? { patient: portalPatient({ accounts, patients: patientData.patients }).id, count: PORTAL_BULK_LAB_ORDERS } : undefined,
   });
-  return {
+  const data: SeedData = {
     clinics: new Map([[clinic.id, clinic]]),
     accounts,
     media,
@@ -207,11 +216,13 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
     ...seedAppointments(clinic.id, accounts, doctorData, patientData.patients, {
       today: clinicToday(),
       now: clinicNow(),
-      count: options.appointmentCount,
+      count: lessPortal(options.appointmentCount, PORTAL_DEMO_APPOINTMENTS),
     }),
     ...seedVisits(clinic.id, accounts, patientData.patients, { now: clinicNow(), count: options.visitCount }),
     ...consultationData,
     auditEntries: [],
     notifications: [],
   };
+  seedPortalPatient(data, clinic, { today: clinicToday(), now: clinicNow(), bulk: options.portalBulk });
+  return data;
 }

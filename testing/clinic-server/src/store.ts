@@ -77,6 +77,7 @@ export class Store {
       visitCount: this.config.seedVisits,
       invoiceCount: this.config.seedInvoices,
       labOrderCount: this.config.seedLabOrders,
+      portalBulk: this.config.seedPortalBulk,
     });
     this.issuedRefresh.clear();
     this.blacklist.clear();

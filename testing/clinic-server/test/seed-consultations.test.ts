@@ -42,11 +42,11 @@ describe("the demo clinic's consultations", () => {
     checkConsistent(h.context.store.data);
   });
 
-  it('holds every status, one cancelled prescription, and records both written and empty', () => {
+  it('holds every status, cancelled prescriptions, and records both written and empty', () => {
     const { consultations, prescriptions, medicalRecords } = h.context.store.data;
     const count = <T extends { status: string }>(records: Iterable<T>, status: string) => [...records].filter((record) => record.status === status).length;
     for (const status of ['draft', 'completed', 'validated']) assert.ok(count(consultations.values(), status) >= 3, status);
-    assert.equal(count(prescriptions.values(), 'cancelled'), 1);
+    assert.ok(count(prescriptions.values(), 'cancelled') >= 1);
     assert.ok(count(prescriptions.values(), 'draft') >= 2 && count(prescriptions.values(), 'validated') >= 3);
     const written = [...medicalRecords.values()].filter((record) => record.allergies !== '' || record.medical_history !== '');
     assert.ok(written.length >= 5 && written.length < medicalRecords.size);
