@@ -52,11 +52,13 @@ const browser = await launchBrowser();
 const written: string[] = [];
 try {
   await controls.reset();
+  // The documents' reads; each shot signs in afresh, as access tokens are short-lived and refresh tokens single-use.
   const patient = sessionStorageOf(await controls.signIn('patient'));
   for (const lang of ['fr', 'en'] as const) {
     for (const viewport of VIEWPORTS) {
       const shot = async (name: string, path: string, signedIn: boolean, after?: (page: Page) => Promise<void>) => {
-        const client = await openClient(browser, { storage: { clinic_language: lang, ...(signedIn ? patient : {}) }, timeZone: 'Africa/Dakar' });
+        const session = signedIn ? sessionStorageOf(await controls.signIn('patient')) : {};
+        const client = await openClient(browser, { storage: { clinic_language: lang, ...session }, timeZone: 'Africa/Dakar' });
         try {
           await client.page.setViewportSize({ width: viewport.width, height: viewport.height });
           await client.open(path);
@@ -133,7 +135,7 @@ try {
       }
     }
     // The patient's documents, as a viewer shows their first page.
-    const token = patient['clinic_access_token'];
+    const token = sessionStorageOf(await controls.signIn('patient'))['clinic_access_token'];
     const read = async <T>(path: string) =>
       (await (await fetch(`${standIn.url}/api/v1${path}`, { headers: { authorization: `Bearer ${token}` } })).json()) as { results: T[] };
     const prescription = (await read<{ id: number; status: string }>('/prescriptions/?page=1')).results.find((row) => row.status === 'validated');

@@ -32,7 +32,8 @@ import { isAbnormalItem, labValue } from '../../data/portal-records';
 
     .item {
       display: grid;
-      grid-template-columns: minmax(0, 2fr) minmax(0, 2fr) minmax(0, 2fr) auto;
+      /* Each row is a grid of its own: fractions only, so the columns line up whatever a row holds. */
+      grid-template-columns: minmax(0, 2fr) minmax(0, 2fr) minmax(0, 2fr) minmax(0, 1.4fr);
       align-items: center;
       gap: var(--space-1) var(--space-3);
       padding: var(--space-2) 0;
@@ -61,6 +62,17 @@ import { isAbnormalItem, labValue } from '../../data/portal-records';
 
     .reference {
       color: var(--color-text-secondary);
+    }
+
+    .attachment {
+      display: flex;
+      justify-content: flex-end;
+    }
+
+    @media (max-width: 599.98px) {
+      .attachment {
+        justify-content: flex-start;
+      }
     }
 
     .advice {
