@@ -21,6 +21,22 @@ export async function paintedRows(page: Page, list: string, cells: string, ready
   return page.evaluate(() => new Promise<number>((done) => requestAnimationFrame(() => setTimeout(() => done(performance.now())))));
 }
 
+/**
+ * Page source (plain text: the TypeScript loader would wrap inner functions
+ * in helpers the page lacks) that runs `before`, then resolves with the time
+ * from `since` to the frame after `done` holds; `input` is the focused element.
+ */
+export function untilPainted(done: string, since: string, before = ''): string {
+  return `new Promise((resolve) => {
+    const input = document.activeElement;
+    ${before}
+    const check = () => (${done}) && ${since} !== undefined
+      ? requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - ${since})))
+      : requestAnimationFrame(check);
+    check();
+  })`;
+}
+
 export function median(values: number[]): number {
   const sorted = [...values].sort((a, b) => a - b);
   const middle = sorted.length / 2;

@@ -17,7 +17,7 @@
 import type { Page } from 'playwright-core';
 
 import { startScriptServers } from '../support/script-servers';
-import { paintedRows, summary } from './measure';
+import { paintedRows, summary, untilPainted } from './measure';
 
 const RUNS = Number(process.argv[2] ?? 9);
 const PATIENTS = 10_000;
@@ -29,22 +29,6 @@ process.env.SEED_PATIENTS = String(PATIENTS);
 const servers = await startScriptServers();
 const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
 const { standIn: controls } = await import('../support/stand-in');
-
-/**
- * Page source (plain text: the TypeScript loader would wrap inner functions
- * in helpers the page lacks) that runs `before`, then resolves with the time
- * from `since` to the frame after `done` holds; `input` is the focused element.
- */
-function untilPainted(done: string, since: string, before = ''): string {
-  return `new Promise((resolve) => {
-    const input = document.activeElement;
-    ${before}
-    const check = () => (${done}) && ${since} !== undefined
-      ? requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - ${since})))
-      : requestAnimationFrame(check);
-    check();
-  })`;
-}
 
 function painted(page: Page, ready: string, argument: unknown): Promise<number> {
   return paintedRows(page, 'app-prescription-list', 'td.patient', ready, argument);

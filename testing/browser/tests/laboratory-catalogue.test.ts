@@ -173,11 +173,20 @@ for (const lang of ['fr', 'en'] as Lang[]) {
   });
 }
 
-describe('refusals', () => {
-  it('land under every field the server may name, and anything else in the alert line', async () => {
+describe('failures', () => {
+  it('a failed load shows its reason; refusals land under every field the server may name, anything else in the alert line', async () => {
     const client = await openLabList(browser, 'admin', '/lab-tests', { lang: 'en' });
     try {
       const page = client.page;
+      // A failed load says so and offers to try again, rather than reading as an empty catalogue.
+      await page.route(`${API_BASE}/laboratory/tests/?**`, (route) => route.fulfill({ status: 503, json: {} }));
+      await page.locator(`${TEST_LIST} input[type="search"]`).fill('gly');
+      await page.locator(`${TEST_LIST} app-load-failure`).waitFor();
+      assert.equal(await page.getByText(TEXT.empty.en).count(), 0);
+      await page.unroute(`${API_BASE}/laboratory/tests/?**`);
+      await page.click(`${TEST_LIST} app-load-failure button.retry`);
+      await row(page, 'GLY').waitFor();
+
       let refusal: { field: string | null; message: string } = { field: null, message: '' };
       await page.route(`${API_BASE}/laboratory/tests/`, (route) =>
         route.request().method() === 'POST' ? route.fulfill({ status: 400, json: { code: 'refused', ...refusal } }) : route.fallback(),

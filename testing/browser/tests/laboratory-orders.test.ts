@@ -118,7 +118,7 @@ describe('the order list', () => {
     }
   });
 
-  it('shows the new-order button only to a doctor with a profile', async () => {
+  it('shows the new-order button only to a doctor with a profile, and a failed load as a failure', async () => {
     const cases = [
       { username: 'doctor', roles: undefined, shown: true },
       { username: 'admin', roles: undefined, shown: false },
@@ -129,6 +129,17 @@ describe('the order list', () => {
       const client = await openLabList(browser, username, '/laboratory', { lang: 'en', roles });
       try {
         assert.equal(await client.page.locator(`${ORDER_LIST} button.new`).count(), shown ? 1 : 0, `${username} ${roles ?? ''}`);
+        if (username === 'admin') {
+          // A failed load says so and offers to try again, rather than reading as no orders.
+          const page = client.page;
+          await page.route(`${API_BASE}/laboratory/orders/?**`, (route) => route.fulfill({ status: 503, json: {} }));
+          await choose(page, `${ORDER_LIST} .status-filter mat-select`, 'Completed');
+          await page.locator(`${ORDER_LIST} app-load-failure`).waitFor();
+          assert.equal(await page.getByText(TEXT.empty.en).count(), 0);
+          await page.unroute(`${API_BASE}/laboratory/orders/?**`);
+          await page.click(`${ORDER_LIST} app-load-failure button.retry`);
+          await page.locator(`${ORDER_LIST} tr.order-row`).first().waitFor();
+        }
       } finally {
         await client.close();
       }
