@@ -1,16 +1,15 @@
-import { ChangeDetectionStrategy, Component, computed, effect, inject, linkedSignal, signal, untracked } from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, effect, inject, signal, untracked } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
 import { MatDialog } from '@angular/material/dialog';
 import { MatDividerModule } from '@angular/material/divider';
 import { MatIconModule } from '@angular/material/icon';
 import { MatMenuModule } from '@angular/material/menu';
 import { MatSidenavModule } from '@angular/material/sidenav';
-import { Router, RouterLink, RouterLinkActive, RouterOutlet } from '@angular/router';
+import { RouterLink, RouterLinkActive, RouterOutlet } from '@angular/router';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { Avatar } from '../../../core/display/avatar';
 import { appLogo, appName } from '../../../core/display/brand';
-import { isHandset } from '../../../core/display/handset';
 import { environment } from '../../../core/environment';
 import { apiResource } from '../../../core/lists/api-resource';
 import { AuthService } from '../../../core/session/auth.service';
@@ -18,18 +17,15 @@ import { primaryRole } from '../../../core/session/roles';
 import { ThemeService } from '../../../core/theme/theme.service';
 import { ClinicService } from '../../../management/data/clinic.service';
 import { BottomNav } from '../../components/bottom-nav/bottom-nav';
-import { ChangePasswordDialog } from '../../components/change-password-dialog/change-password-dialog';
 import { GlobalSearch } from '../../components/global-search/global-search';
 import { LanguageSwitcher } from '../../components/language-switcher/language-switcher';
 import { MyPhotoDialog } from '../../components/my-photo-dialog/my-photo-dialog';
 import { NotificationBell } from '../../components/notification-bell/notification-bell';
 import { UserGuideService } from '../../data/user-guide.service';
+import { ACCOUNT_DIALOG, FrameAccount, FrameDrawer } from '../../navigation/frame-drawer';
 import { ClinicLogos, bottomTabsFor, clinicLogoFor, navGroupsFor, roleKeysOf, userInitials } from '../../navigation/navigation';
 
 const SEARCH_ROLES = ['doctor', 'secretary', 'accountant', 'clinic_admin'];
-
-/** Both own-account dialogs open at this size. */
-const ACCOUNT_DIALOG = { width: '480px', maxWidth: '95vw' } as const;
 
 /**
  * The frame every signed-in staff member works in: the side menu of their
@@ -54,12 +50,11 @@ const ACCOUNT_DIALOG = { width: '480px', maxWidth: '95vw' } as const;
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
-  styleUrl: './shell.scss',
+  styleUrls: ['../frame-layout.scss', './shell.scss'],
   templateUrl: './shell.html',
 })
 export class Shell {
   private readonly auth = inject(AuthService);
-  private readonly router = inject(Router);
   private readonly dialog = inject(MatDialog);
   private readonly theme = inject(ThemeService);
   private readonly clinicService = inject(ClinicService);
@@ -68,11 +63,10 @@ export class Shell {
   protected readonly appName = appName;
   protected readonly appLogo = appLogo;
 
-  readonly isHandset = isHandset();
+  protected readonly drawer = new FrameDrawer();
+  protected readonly account = new FrameAccount();
+  readonly isHandset = this.drawer.isHandset;
   readonly user = this.auth.user;
-
-  /** Docked and open on a wide window, a closed drawer on a handset; crossing the breakpoint resets it. */
-  protected readonly menuOpen = linkedSignal(() => !this.isHandset());
 
   readonly navGroups = computed(() => navGroupsFor(this.auth.roles()));
   readonly canSearch = computed(() => this.auth.hasRole(...SEARCH_ROLES));
@@ -127,26 +121,12 @@ export class Shell {
     });
   }
 
-  protected toggleMenu(): void {
-    this.menuOpen.update((open) => !open);
-  }
-
-  protected openMenu(): void {
-    this.menuOpen.set(true);
-  }
-
-  protected onMenuItem(): void {
-    if (this.isHandset()) {
-      this.menuOpen.set(false);
-    }
-  }
-
   openMyPhoto(): void {
     this.dialog.open(MyPhotoDialog, ACCOUNT_DIALOG);
   }
 
   openChangePassword(): void {
-    this.dialog.open(ChangePasswordDialog, ACCOUNT_DIALOG);
+    this.account.openChangePassword();
   }
 
   downloadGuide(): void {
@@ -154,7 +134,6 @@ export class Shell {
   }
 
   logout(): void {
-    this.auth.logout();
-    void this.router.navigateByUrl('/login');
+    this.account.logout();
   }
 }

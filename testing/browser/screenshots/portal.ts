@@ -1,0 +1,165 @@
+/**
+ * Screenshots of the patient portal in French and English, on a 1440 x 900
+ * window and a 390 x 844 handset: the three activation steps, each portal
+ * page, the booking dialog, a cancellation question and the handset drawer;
+ * and the patient's three PDFs (a prescription, an invoice, a laboratory
+ * report) rendered to PNG with pdftoppm. Builds nothing: run "npm run build" first.
+ *
+ *     npx tsx testing/browser/screenshots/portal.ts [output folder]
+ *
+ * Writes PNG files to the folder given, else to
+ * testing/browser/screenshots/out/ (git-ignored).
+ */
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import type { Page } from 'playwright-core';
+
+import { startStandIn } from '../support/stand-in-process';
+import { serveStatic } from '../support/static-server';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '../../..');
+const appDir = join(root, 'dist/frontend/browser');
+const outDir = resolve(process.argv[2] ?? join(here, 'out'));
+
+if (!existsSync(join(appDir, 'index.html'))) {
+  console.error(`missing build in ${appDir}: run "npm run build" first`);
+  process.exit(1);
+}
+mkdirSync(outDir, { recursive: true });
+
+const standIn = await startStandIn(join(root, 'testing/clinic-server'));
+const app = await serveStatic(appDir);
+process.env.KORVEL_STAND_IN_URL = standIn.url;
+process.env.KORVEL_APP_URL = app.url;
+const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
+const { standIn: controls } = await import('../support/stand-in');
+
+const VIEWPORTS = [
+  { name: 'desktop', width: 1440, height: 900 },
+  { name: 'handset', width: 390, height: 844 },
+] as const;
+
+/** Awa Diop's record, not activated in the demo data. */
+const AWA = { number: 'PAT-2025-00001', phone: '+221 77 412 36 58', born: { fr: '12/04/1988', en: '4/12/1988' }, email: 'awa.diop@exemple.sn' };
+
+const CARDS = ':is(app-portal-appointments, app-portal-prescriptions, app-portal-invoices, app-portal-lab-results) :is(.portal-card, app-list-empty-state), app-portal-medical-record :is(.record, app-list-empty-state)';
+
+const browser = await launchBrowser();
+const written: string[] = [];
+try {
+  await controls.reset();
+  // The documents' reads; each shot signs in afresh, as access tokens are short-lived and refresh tokens single-use.
+  const patient = sessionStorageOf(await controls.signIn('patient'));
+  for (const lang of ['fr', 'en'] as const) {
+    for (const viewport of VIEWPORTS) {
+      const shot = async (name: string, path: string, signedIn: boolean, after?: (page: Page) => Promise<void>) => {
+        const session = signedIn ? sessionStorageOf(await controls.signIn('patient')) : {};
+        const client = await openClient(browser, { storage: { clinic_language: lang, ...session }, timeZone: 'Africa/Dakar' });
+        try {
+          await client.page.setViewportSize({ width: viewport.width, height: viewport.height });
+          await client.open(path);
+          // A loaded machine may take its time.
+          client.page.setDefaultTimeout(90_000);
+          if (signedIn) await client.page.waitForSelector(CARDS);
+          await after?.(client.page);
+          // Let dialog and ripple animations end.
+          await client.page.waitForTimeout(500);
+          const file = join(outDir, `${lang}-${viewport.name}-portal-${name}.png`);
+          await client.page.screenshot({ path: file });
+          written.push(file);
+        } finally {
+          await client.close();
+        }
+      };
+      const identify = async (page: Page) => {
+        await page.fill('app-activation .patient-number input', AWA.number);
+        await page.fill('app-activation .phone input', AWA.phone);
+        await page.fill('app-activation .date-of-birth input', AWA.born[lang]);
+      };
+      await shot('activation-identify', '/activate', false, identify);
+      await shot('activation-refused', '/activate', false, async (page) => {
+        await identify(page);
+        await page.fill('app-activation .patient-number input', 'PAT-2025-00002');
+        await page.click('app-activation app-submit-button button');
+        await page.waitForSelector('app-activation app-form-alert p');
+      });
+      await shot('activation-verify', '/activate', false, async (page) => {
+        await identify(page);
+        await page.click('app-activation app-submit-button button');
+        await page.waitForSelector('app-activation form.verify');
+        await page.fill('app-activation .code input', '123456');
+        await page.fill('app-activation .username input', 'awa.diop');
+      });
+      await shot('activation-done', '/activate', false, async (page) => {
+        await identify(page);
+        await page.click('app-activation app-submit-button button');
+        await page.waitForSelector('app-activation form.verify');
+        const mail = (await (await fetch(`${standIn.url}/__test__/activation-mail?email=${encodeURIComponent(AWA.email)}`)).json()) as { code: string };
+        await page.fill('app-activation .code input', mail.code);
+        await page.fill('app-activation .username input', `awa-${lang}-${viewport.name}`);
+        await page.fill('app-activation .password input', 'Baobab-2026');
+        await page.click('app-activation app-submit-button button');
+        await page.waitForSelector('app-activation .status-success');
+      });
+      // The next activation shot starts from an unactivated Awa again.
+      await controls.reset();
+
+      await shot('appointments', '/portal/appointments', true);
+      await shot('appointments-cancel-question', '/portal/appointments', true, async (page) => {
+        await page.locator('app-portal-appointments button.cancel').first().click();
+        await page.waitForSelector('app-portal-appointments .question');
+      });
+      await shot('appointments-booking', '/portal/appointments', true, async (page) => {
+        await page.click('app-portal-appointments button.book');
+        await page.waitForSelector('app-portal-appointment-form mat-select');
+        await page.click('app-portal-appointment-form app-submit-button button');
+        await page.waitForSelector('app-portal-appointment-form mat-error');
+      });
+      await shot('prescriptions', '/portal/prescriptions', true);
+      await shot('invoices', '/portal/invoices', true);
+      await shot('medical-record', '/portal/medical-record', true);
+      await shot('lab-results', '/portal/lab-results', true);
+      await shot('account-menu', '/portal/appointments', true, async (page) => {
+        await page.click('app-portal-shell button.account');
+        await page.waitForSelector('.mat-mdc-menu-panel button.logout');
+      });
+      if (viewport.name === 'handset') {
+        await shot('drawer', '/portal/appointments', true, async (page) => {
+          await page.click('app-bottom-nav button.tab.more');
+          await page.waitForSelector('app-portal-shell mat-sidenav.mat-drawer-opened');
+        });
+      }
+    }
+    // The patient's documents, as a viewer shows their first page.
+    const token = sessionStorageOf(await controls.signIn('patient'))['clinic_access_token'];
+    const read = async <T>(path: string) =>
+      (await (await fetch(`${standIn.url}/api/v1${path}`, { headers: { authorization: `Bearer ${token}` } })).json()) as { results: T[] };
+    const prescription = (await read<{ id: number; status: string }>('/prescriptions/?page=1')).results.find((row) => row.status === 'validated');
+    const invoice = (await read<{ id: number; status: string }>('/billing/?page=1')).results.find((row) => row.status !== 'draft');
+    const order = (await read<{ id: number }>('/laboratory/orders/?page=1')).results[0];
+    const documents: Record<string, string | null> = {
+      prescription: prescription ? `/prescriptions/${prescription.id}/pdf/` : null,
+      invoice: invoice ? `/billing/${invoice.id}/pdf/` : null,
+      'lab-report': order ? `/laboratory/orders/${order.id}/pdf/` : null,
+    };
+    for (const [name, path] of Object.entries(documents)) {
+      if (!path) {
+        console.error(`no ${name} of the patient to render`);
+        continue;
+      }
+      const response = await fetch(`${standIn.url}/api/v1${path}`, { headers: { authorization: `Bearer ${token}`, 'accept-language': lang } });
+      const pdf = join(outDir, `${lang}-portal-${name}.pdf`);
+      writeFileSync(pdf, Buffer.from(await response.arrayBuffer()));
+      execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', pdf, join(outDir, `${lang}-portal-${name}`)]);
+      written.push(`${join(outDir, `${lang}-portal-${name}`)}-1.png`);
+    }
+  }
+} finally {
+  await browser.close();
+  await Promise.all([app.close(), standIn.stop()]);
+}
+console.log(written.join('\n'));
