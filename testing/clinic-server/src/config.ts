@@ -20,6 +20,8 @@ export interface Config {
   seedVisits: number;
   /** Invoices to seed at least: 0 for the demo ones only; 20000 for benchmarks. */
   seedInvoices: number;
+  /** Sets of vital signs of one demo stay: 0 for the demo's days of them; 5000 for benchmarks. */
+  seedVitals: number;
 }
 
 export const DEFAULT_PORT = 8000;
@@ -75,5 +77,6 @@ export function loadConfig(env: NodeJS.ProcessEnv = process.env): Config {
     seedAppointments: count(env, 'SEED_APPOINTMENTS'),
     seedVisits: count(env, 'SEED_VISITS'),
     seedInvoices: count(env, 'SEED_INVOICES'),
+    seedVitals: count(env, 'SEED_VITALS'),
   };
 }

@@ -145,6 +145,61 @@ const MESSAGES = {
   max_length: { fr: '{max} caractères au maximum.', en: 'At most {max} characters.' },
   invalid_time: { fr: 'Saisissez une heure valide (HH:MM).', en: 'Enter a valid time (HH:MM).' },
   date_in_past: { fr: 'La date ne peut pas être dans le passé.', en: 'The date cannot be in the past.' },
+  // Wards and hospital stays.
+  room_number_taken: {
+    fr: 'Ce service a déjà une chambre numéro « {number} ».',
+    en: 'This department already has a room numbered “{number}”.',
+  },
+  bed_label_taken: { fr: 'Cette chambre a déjà un lit « {label} ».', en: 'This room already has a bed “{label}”.' },
+  rate_negative: { fr: 'Le tarif ne peut pas être négatif.', en: 'The rate cannot be negative.' },
+  unknown_department: { fr: 'Aucun service de la clinique ne porte cet identifiant.', en: 'No department of the clinic has this identifier.' },
+  department_not_active: { fr: "Ce service n'est pas actif.", en: 'This department is not active.' },
+  unknown_room_type: {
+    fr: 'Aucun type de chambre en service ne porte cet identifiant.',
+    en: 'No room type in use has this identifier.',
+  },
+  unknown_room: { fr: 'Aucune chambre en service ne porte cet identifiant.', en: 'No room in use has this identifier.' },
+  unknown_bed: { fr: 'Aucun lit en service ne porte cet identifiant.', en: 'No bed in use has this identifier.' },
+  structure_archived: {
+    fr: 'Cet élément est archivé. Restaurez-le avant de le modifier.',
+    en: 'This entry is archived. Restore it before changing it.',
+  },
+  bed_occupied: {
+    fr: 'Ce lit est occupé : il ne peut pas être archivé.',
+    en: 'This bed is occupied: it cannot be archived.',
+  },
+  room_occupied: {
+    fr: 'Un lit de cette chambre est occupé : elle ne peut pas être archivée.',
+    en: 'A bed in this room is occupied: it cannot be archived.',
+  },
+  bed_transition: {
+    fr: "Ce lit est « {status} » : cette action ne s'applique pas.",
+    en: 'This bed is “{status}”: this action does not apply.',
+  },
+  bed_not_free: {
+    fr: "Le lit {bed} n'est plus libre. Choisissez-en un autre.",
+    en: 'Bed {bed} is no longer free. Choose another one.',
+  },
+  same_bed: { fr: 'Le patient occupe déjà ce lit.', en: 'The patient is already in this bed.' },
+  patient_has_stay: {
+    fr: 'Ce patient a déjà un séjour planifié ou en cours.',
+    en: 'This patient already has a planned or current hospital stay.',
+  },
+  patient_inactive: { fr: "Ce patient est désactivé.", en: 'This patient is deactivated.' },
+  stay_not_planned: {
+    fr: "Ce séjour n'est plus planifié : l'action ne s'applique pas.",
+    en: 'This stay is no longer planned: the action does not apply.',
+  },
+  stay_not_admitted: {
+    fr: "Ce séjour n'est pas en cours : l'action ne s'applique pas.",
+    en: 'This stay is not in progress: the action does not apply.',
+  },
+  vitals_required: { fr: 'Saisissez au moins une constante.', en: 'Enter at least one vital sign.' },
+  one_decimal: { fr: 'Une décimale au plus.', en: 'At most one decimal.' },
+  vital_out_of_range: {
+    fr: 'Valeur hors des bornes plausibles ({min} à {max} {unit}).',
+    en: 'Value outside plausible limits ({min} to {max} {unit}).',
+  },
   doctor_or_department_required: {
     fr: 'Choisissez un médecin ou un département.',
     en: 'Choose a doctor or a department.',

@@ -4,6 +4,7 @@ import type { AuditData } from './audit.ts';
 import { clinicNow, clinicToday } from './clinic-clock.ts';
 import type { ConsultationData } from './consultations.ts';
 import type { Lang } from './errors.ts';
+import { emptyHospitalizationData, type HospitalizationData } from './hospitalization.ts';
 import type { InvoiceData } from './invoices.ts';
 import { openMedicalRecord, type MedicalRecord } from './medical-records.ts';
 import type { MedicationData } from './medications.ts';
@@ -13,6 +14,7 @@ import { addAccount } from './rules.ts';
 import { seedAppointments } from './seed-appointments.ts';
 import { seedConsultations } from './seed-consultations.ts';
 import { seedDoctors, type DoctorData } from './seed-doctors.ts';
+import { seedHospitalization } from './seed-hospitalization.ts';
 import { seedInvoices } from './seed-invoices.ts';
 import { seedMedications } from './seed-medications.ts';
 import { seedPatients, type PatientData } from './seed-patients.ts';
@@ -73,7 +75,7 @@ export interface MediaFile {
 }
 
 export interface SeedData
-  extends PatientData, InvoiceData, DoctorData, MedicationData, AppointmentData, VisitData, ConsultationData, PrescriptionData, AuditData {
+  extends PatientData, InvoiceData, DoctorData, MedicationData, AppointmentData, VisitData, ConsultationData, PrescriptionData, AuditData, HospitalizationData {
   clinics: Map<number, Clinic>;
   accounts: Map<number, Account>;
   media: Map<string, MediaFile>;
@@ -91,6 +93,8 @@ export interface SeedOptions {
   visitCount?: number;
   /** At least this many invoices, with their payments, over the two years before the clinic clock's day (benchmarks). */
   invoiceCount?: number;
+  /** This many sets of vital signs on the first admitted stay, in place of the demo's (benchmarks). */
+  vitalCount?: number;
 }
 
 export const DEMO_CLINIC_ID = 1;
@@ -180,7 +184,7 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
   });
   // Before the invoices, which sell from its stock.
   const medicationData = seedMedications(clinic.id, options.medicationCount);
-  return {
+  const data: SeedData = {
     clinics: new Map([[clinic.id, clinic]]),
     accounts,
     media,
@@ -198,5 +202,9 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
     ...seedVisits(clinic.id, accounts, patientData.patients, { now: clinicNow(), count: options.visitCount }),
     ...consultationData,
     auditEntries: [],
+    ...emptyHospitalizationData(),
   };
+  // After the invoices: discharges bill their nights on the patients' drafts.
+  seedHospitalization(data, { clinic, password: hashPassword(demoPassword), now: clinicNow(), vitalCount: options.vitalCount });
+  return data;
 }

@@ -69,6 +69,7 @@ export class Store {
       appointmentCount: this.config.seedAppointments,
       visitCount: this.config.seedVisits,
       invoiceCount: this.config.seedInvoices,
+      vitalCount: this.config.seedVitals,
     });
     this.issuedRefresh.clear();
     this.blacklist.clear();

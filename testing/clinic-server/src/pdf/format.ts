@@ -1,5 +1,6 @@
 /** How printed documents write days and amounts in each language. */
 import type { Lang } from '../errors.ts';
+import { clinicDayOf, clinicTimeOf } from '../clinic-clock.ts';
 
 const LOCALES: Record<Lang, string> = { fr: 'fr-FR', en: 'en-US' };
 
@@ -28,4 +29,10 @@ export function formatDay(iso: string, lang: Lang): string {
 export function formatMoney(hundredths: number, currency: string, lang: Lang): string {
   const fraction = Number.isInteger(hundredths / 100) ? {} : { minimumFractionDigits: 2, maximumFractionDigits: 2 };
   return new Intl.NumberFormat(LOCALES[lang], { style: 'currency', currency, ...fraction }).format(hundredths / 100);
+}
+
+/** An instant as the clinic's wall clock shows it: "14/01/2026 09:40" in French, "Jan 14, 2026 09:40" in English. */
+export function formatMoment(iso: string, lang: Lang): string {
+  const instant = new Date(iso);
+  return `${formatDay(clinicDayOf(instant), lang)} ${clinicTimeOf(instant).slice(0, 5)}`;
 }
