@@ -1,4 +1,5 @@
 import { labelMap } from '../../core/labels/label-map';
+import { LineSeries, SERIES_STYLES } from '../../core/charts/line-geometry';
 import { ToneTable } from '../../core/labels/status-tone';
 
 /** In the order of the board's counters. */
@@ -455,4 +456,33 @@ export function sortedByTime<T extends { recorded_at: string }>(entries: readonl
     .map((entry) => ({ entry, at: Date.parse(entry.recorded_at) }))
     .sort((a, b) => a.at - b.at)
     .map(({ entry }) => entry);
+}
+
+export interface TrendChart {
+  id: string;
+  unit: string;
+  times: string[];
+  series: LineSeries[];
+}
+
+/**
+ * The trend charts of a stay: its sets earliest first, one series a key
+ * styled by its place in the chart; a chart with no value in any series is
+ * left out. `label` gives a dictionary text.
+ */
+export function trendCharts(vitals: readonly VitalSign[], label: (key: string) => string): TrendChart[] {
+  const sorted = sortedByTime(vitals);
+  const times = sorted.map((entry) => entry.recorded_at);
+  return TREND_CHARTS.map((chart) => ({
+    id: chart.id,
+    unit: vitalUnit(chart.keys[0]),
+    times,
+    series: chart.keys.map((key, index) => ({
+      key,
+      label: label(`hospitalization.vitals.${key}`),
+      shortLabel: label(`hospitalization.vitalsShort.${key}`),
+      ...SERIES_STYLES[index],
+      values: sorted.map((entry) => vitalNumber(entry[key])),
+    })),
+  })).filter((chart) => chart.series.some((line) => line.values.some((value) => value !== null)));
 }
