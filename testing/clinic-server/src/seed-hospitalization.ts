@@ -1,7 +1,7 @@
 /**
  * The demo clinic's wards and a ward day laid around the clinic's instant at
- * the reset: three room types, rooms and about forty beds in four
- * departments, stays in every status (admitted ones with bed changes, some
+ * the reset: three room types, rooms and about forty beds in three
+ * departments (and a closed maternity room), stays in every status (admitted ones with bed changes, some
  * planned, discharged and billed, cancelled), days of vital signs, nursing
  * notes, and a doctor account without a doctor profile. Stays go through
  * the same steps as the API's, so beds, bed histories and invoices agree.
@@ -14,6 +14,7 @@ import {
   dischargeStay,
   transferStay,
   type Bed,
+  type Room,
   type HospitalizationData,
   type Stay,
   type StayWorld,
@@ -24,15 +25,6 @@ import type { PasswordHash } from './passwords.ts';
 import { accountByUsername, accountName, addAccount } from './rules.ts';
 import type { Account, Clinic } from './seed.ts';
 import type { Department } from './seed-doctors.ts';
-
-/** The one department the wards need besides those of seed-doctors.ts. */
-const INTENSIVE_CARE: Omit<Department, 'id' | 'clinic'> = {
-  name: 'Soins intensifs',
-  code: 'SI',
-  department_type: 'medical',
-  description: 'Quatre box de surveillance continue.',
-  status: 'active',
-};
 
 const ROOM_TYPES: [name: string, rate: number][] = [
   ['Chambre individuelle', 2_500_000],
@@ -63,12 +55,14 @@ const ROOMS: DemoRoom[] = [
   ['MG', '20', 1, ['A', 'Fenêtre']],
   ['MG', '21', 1, ['A', 'B']],
   ['MG', '22', 1, ['A', 'B']],
-  ['SI', 'Box 1', 2, ['A']],
-  ['SI', 'Box 2', 2, ['A']],
-  ['SI', 'Box 3', 2, ['A']],
-  ['SI', 'Box 4', 2, ['A']],
+  ['CARD', 'USIC 1', 2, ['A']],
+  ['CARD', 'USIC 2', 2, ['A']],
+  ['CARD', 'USIC 3', 2, ['A']],
+  ['CARD', 'USIC 4', 2, ['A']],
   // Closed for works: kept in the set-up, off the board.
-  ['SI', 'Box 5', 2, ['A'], true],
+  ['CARD', 'USIC 5', 2, ['A'], true],
+  // The maternity ward closed with its department last week.
+  ['MAT', '5', 1, ['A', 'B'], true],
 ];
 
 /** A bed by department code, room number and label: "CARD 12 A". */
@@ -116,10 +110,10 @@ const STAYS: DemoStay[] = [
   },
   {
     patient: 20,
-    department: 'SI',
+    department: 'CARD',
     doctor: 'ygaye',
     reason: 'Surveillance après une crise hypertensive.',
-    admitted: { bed: 'SI Box 2 A', at: { daysAgo: 1, time: '10:00' } },
+    admitted: { bed: 'CARD USIC 2 A', at: { daysAgo: 1, time: '10:00' } },
   },
   { patient: 1, department: 'CARD', doctor: 'doctor', reason: 'Douleur thoracique, bilan coronarien.', admitted: { bed: 'CARD 10 A', at: { daysAgo: 6, time: '09:15' } } },
   { patient: 3, department: 'CARD', doctor: 'doctor', reason: 'Fibrillation auriculaire rapide.', admitted: { bed: 'CARD 11 A', at: { daysAgo: 2, time: '16:40' } } },
@@ -135,7 +129,7 @@ const STAYS: DemoStay[] = [
   { patient: 32, department: 'PED', doctor: 'doctor2', reason: 'Déshydratation sur gastro-entérite.', admitted: { bed: 'PED 1 1', at: { daysAgo: 1, time: '18:05' } } },
   { patient: 22, department: 'MG', doctor: 'docdesk', reason: 'Paludisme grave, traitement par artésunate.', admitted: { bed: 'MG 9 A', at: { daysAgo: 5, time: '13:00' } } },
   { patient: 27, department: 'MG', doctor: 'docdesk', reason: 'Diabète déséquilibré.', admitted: { bed: 'MG 20 Fenêtre', at: { daysAgo: 3, time: '09:45' } } },
-  { patient: 33, department: 'SI', doctor: 'ygaye', reason: 'Détresse respiratoire, oxygénothérapie.', admitted: { bed: 'SI Box 1 A', at: { daysAgo: 2, time: '02:30' } } },
+  { patient: 33, department: 'CARD', doctor: 'ygaye', reason: 'Détresse respiratoire, oxygénothérapie.', admitted: { bed: 'CARD USIC 1 A', at: { daysAgo: 2, time: '02:30' } } },
   { patient: 35, department: 'MG', doctor: 'docdesk', reason: 'Cellulite de la jambe gauche.', admitted: { bed: 'MG 21 A', at: { daysAgo: 7, time: '17:00' } } },
   { patient: 23, department: 'CARD', doctor: 'mdiouf', reason: 'Syncope, enregistrement Holter.', admitted: { bed: 'CARD 17 B', at: { daysAgo: 1, time: '12:00' } } },
   // Planned.
@@ -145,11 +139,11 @@ const STAYS: DemoStay[] = [
   // Discharged and billed at the clinic's flat rate (none on a patient with a draft already).
   {
     patient: 13,
-    department: 'MG',
+    department: 'MAT',
     doctor: 'docdesk',
-    reason: 'Pyélonéphrite aiguë.',
-    admitted: { bed: 'MG 22 A', at: { daysAgo: 8, time: '10:00' } },
-    moves: [{ bed: 'MG 21 B', at: { daysAgo: 6, time: '09:00' }, reason: '' }],
+    reason: 'Pyélonéphrite aiguë du troisième trimestre.',
+    admitted: { bed: 'MAT 5 A', at: { daysAgo: 8, time: '10:00' } },
+    moves: [{ bed: 'MAT 5 B', at: { daysAgo: 6, time: '09:00' }, reason: '' }],
     discharged: {
       at: { daysAgo: 3, time: '11:00' },
       summary: 'Apyrexie depuis 48 h, relais per os.\nAmoxicilline-acide clavulanique 7 jours.\nContrôle ECBU à J10.',
@@ -181,10 +175,10 @@ const STAYS: DemoStay[] = [
   },
   {
     patient: 29,
-    department: 'SI',
+    department: 'CARD',
     doctor: 'ygaye',
     reason: 'Intoxication médicamenteuse, surveillance.',
-    admitted: { bed: 'SI Box 3 A', at: { daysAgo: 4, time: '23:10' } },
+    admitted: { bed: 'CARD USIC 3 A', at: { daysAgo: 4, time: '23:10' } },
     discharged: { at: { hoursAgo: 2 }, summary: 'Retour à domicile, suivi psychiatrique proposé.' },
   },
   // Cancelled.
@@ -195,7 +189,7 @@ const STAYS: DemoStay[] = [
 /** Beds out of service on the board. */
 const OUT_OF_SERVICE: BedRef[] = ['CARD 16 B', 'PED 5 2'];
 /** Beds left today or yesterday and not cleaned yet; the others left have been. */
-const STILL_CLEANING: BedRef[] = ['CARD 14 A', 'MG 8 B', 'MG 7 A', 'SI Box 3 A'];
+const STILL_CLEANING: BedRef[] = ['CARD 14 A', 'MG 8 B', 'MG 7 A', 'CARD USIC 3 A'];
 /** Archived beds: off the board, kept in the set-up. */
 const ARCHIVED_BEDS: BedRef[] = ['MG 8 C'];
 
@@ -235,8 +229,6 @@ export function seedHospitalization(world: StayWorld & { accounts: Map<number, A
       ? new Date(Math.max(startOfToday, now.getTime() - when.hoursAgo * 3_600_000))
       : new Date(Math.min(now.getTime(), clinicInstant(addDays(today, -when.daysAgo), when.time).getTime()));
 
-  const intensiveCare: Department = { id: Math.max(0, ...departments.keys()) + 1, clinic: clinic.id, ...INTENSIVE_CARE };
-  departments.set(intensiveCare.id, intensiveCare);
   const departmentId = (code: string) => [...departments.values()].find((department) => department.code === code)!.id;
 
   // A doctor who has no doctor profile yet: reads the ward, admits no one.
@@ -258,8 +250,11 @@ export function seedHospitalization(world: StayWorld & { accounts: Map<number, A
   const data: HospitalizationData = world;
   ROOM_TYPES.forEach(([name, nightly_rate], index) => data.roomTypes.set(index + 1, { id: index + 1, clinic: clinic.id, name, nightly_rate, is_active: true }));
   const beds = new Map<BedRef, Bed>();
+  const closedRooms: Room[] = [];
   for (const [code, number, roomType, labels, archived = false] of ROOMS) {
-    const room = { id: data.rooms.size + 1, clinic: clinic.id, number, department: departmentId(code), room_type: roomType + 1, is_active: !archived };
+    // Archived once the stays below have left them.
+    const room = { id: data.rooms.size + 1, clinic: clinic.id, number, department: departmentId(code), room_type: roomType + 1, is_active: true };
+    if (archived) closedRooms.push(room);
     data.rooms.set(room.id, room);
     for (const label of labels) {
       const bed: Bed = { id: data.beds.size + 1, clinic: clinic.id, room: room.id, label, status: 'free', is_active: true };
@@ -319,6 +314,7 @@ export function seedHospitalization(world: StayWorld & { accounts: Map<number, A
   // Beds left long ago have been cleaned since.
   const stillCleaning = new Set(STILL_CLEANING.map((ref) => bed(ref).id));
   for (const each of data.beds.values()) if (each.status === 'cleaning' && !stillCleaning.has(each.id)) each.status = 'free';
+  for (const room of closedRooms) room.is_active = false;
   for (const ref of OUT_OF_SERVICE) bed(ref).status = 'out_of_service';
   for (const ref of ARCHIVED_BEDS) bed(ref).is_active = false;
 

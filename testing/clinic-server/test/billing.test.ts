@@ -459,7 +459,10 @@ describe('the demo data', () => {
     const big = await harness({ seedInvoices: 20_000 });
     try {
       const { invoices, payments } = big.context.store.data;
-      assert.equal(invoices.size, 20_000);
+      // Besides the drafts that the demo ward's discharges open for their nights.
+      const wardDrafts = new Set([...big.context.store.data.stays.values()].map((stay) => stay.invoice));
+      const opened = [...invoices.values()].filter((invoice) => wardDrafts.has(invoice.id) && invoice.lines.every((line) => line.kind === 'hospital_nights'));
+      assert.equal(invoices.size - opened.length, 20_000);
       assert.ok(payments.size > 10_000);
       const numbers = [...invoices.values()].map((invoice) => invoice.number).filter((number) => number !== null);
       assert.equal(new Set(numbers).size, numbers.length);

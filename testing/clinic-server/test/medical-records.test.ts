@@ -26,7 +26,6 @@ describe('who reads the medical records', () => {
     { username: 'admindoc', status: 200 },
     { username: 'admin', status: 403 },
     { username: 'secretary', status: 403 },
-    { username: 'nurse', status: 403 },
     { username: 'patient', status: 403 },
   ]) {
     it(`${status === 200 ? 'opens them' : 'answers 403'} to ${username}`, async () => {
@@ -37,6 +36,27 @@ describe('who reads the medical records', () => {
       assert.equal((await call(username, 'PUT', `/medical-records/${id}/`, texts)).statusCode, status);
     });
   }
+
+  it('opens to a nurse, read only, the records of the patients lying in a bed while they do', async () => {
+    const inBed = [...data().stays.values()].filter((stay) => stay.status === 'admitted').map((stay) => stay.patient);
+    assert.deepEqual((await list('nurse')).map((row) => row.patient).sort((a, b) => a - b), inBed.sort((a, b) => a - b));
+    const lefevre = recordOf('Lefèvre').id;
+    const texts = { allergies: '', medical_history: '', observations: '' };
+    const cases: [method: 'GET' | 'PUT', id: number, status: number][] = [
+      ['GET', lefevre, 200],
+      ['PUT', lefevre, 403],
+      // Not in a bed: planned, or never admitted.
+      ['GET', recordOf('Camara').id, 404],
+      ['GET', recordOf('Diop').id, 404],
+    ];
+    for (const [method, id, status] of cases) {
+      assert.equal((await call('nurse', method, `/medical-records/${id}/`, method === 'PUT' ? texts : undefined)).statusCode, status, `${method} ${id}`);
+    }
+    // Discharged, the patient's record closes to the nurse again.
+    const stay = [...data().stays.values()].find((candidate) => candidate.patient === patientId('Lefèvre') && candidate.status === 'admitted')!;
+    await succeeded(call('doctor', 'POST', `/hospitalization/admissions/${stay.id}/discharge/`, { summary: '' }));
+    assert.equal((await call('nurse', 'GET', `/medical-records/${lefevre}/`)).statusCode, 404);
+  });
 
   it('scopes a doctor to the patients he or she treats, plus an emergency access', async () => {
     const treated = [...data().patients.values()].filter((patient) => patient.doctors.includes(1)).map((patient) => patient.id);

@@ -4,12 +4,19 @@ import { bodyOf } from '../body.ts';
 import { patientDisplay, patientSearched } from '../consultations.ts';
 import { signedIn, type AppContext } from '../context.ts';
 import { invalidField, notFound, requiredField } from '../errors.ts';
+import { isInBed } from '../hospitalization.ts';
 import { MEDICAL_RECORD_TEXTS, type MedicalRecord } from '../medical-records.ts';
 import { idParam, paginate, textParam } from '../paging.ts';
 import { bySearch, maySeePatient, pathId, requireRole } from '../rules.ts';
-import type { Account } from '../seed.ts';
+import type { Account, Role } from '../seed.ts';
 
-/** Doctors only: the medical records are not shown to any other role, administrators included. */
+const READ_ROLES: readonly Role[] = ['doctor', 'nurse'];
+
+/**
+ * Doctors, and the nurses of the ward for a patient lying in a bed: the
+ * medical records are not shown to any other role, administrators included.
+ * Only doctors write them.
+ */
 export async function medicalRecordRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
   const { store } = context;
 
@@ -22,23 +29,29 @@ export async function medicalRecordRoutes(app: FastifyInstance, context: AppCont
     observations: record.observations,
   });
 
-  /** Scoped as the patients are: a doctor with no other staff role sees those he or she treats or was opened. */
-  const sees = (account: Account, record: MedicalRecord): boolean => {
+  /**
+   * A doctor's are scoped as the patients are (a doctor with no other staff
+   * role sees those he or she treats or was opened); a nurse reads the
+   * record of a patient admitted to a bed, while the stay lasts.
+   */
+  const sees = (account: Account, record: MedicalRecord, writing = false): boolean => {
     const patient = store.data.patients.get(record.patient);
-    return patient !== undefined && maySeePatient(store.data.emergencyGrants, account, patient);
+    if (patient === undefined || patient.clinic !== account.clinic) return false;
+    if (account.roles.includes('doctor') && maySeePatient(store.data.emergencyGrants, account, patient)) return true;
+    return !writing && account.roles.includes('nurse') && isInBed(store.data, patient.clinic, patient.id);
   };
 
-  const recordOf = (request: FastifyRequest<{ Params: { id: string } }>): MedicalRecord => {
+  const recordOf = (request: FastifyRequest<{ Params: { id: string } }>, writing = false): MedicalRecord => {
     const account = signedIn(request);
-    requireRole(account, ['doctor']);
+    requireRole(account, writing ? ['doctor'] : READ_ROLES);
     const record = store.data.medicalRecords.get(pathId(request.params.id));
-    if (!record || !sees(account, record)) throw notFound();
+    if (!record || !sees(account, record, writing)) throw notFound();
     return record;
   };
 
   app.get('/medical-records/', async (request) => {
     const account = signedIn(request);
-    requireRole(account, ['doctor']);
+    requireRole(account, READ_ROLES);
     const patient = idParam(request, 'patient');
     let rows = [...store.data.medicalRecords.values()].filter((record) => (patient === null || record.patient === patient) && sees(account, record));
     rows = bySearch(rows, textParam(request, 'search'), (record) => patientSearched(store.data.patients.get(record.patient)));
@@ -62,7 +75,7 @@ export async function medicalRecordRoutes(app: FastifyInstance, context: AppCont
   });
 
   app.put<{ Params: { id: string } }>('/medical-records/:id/', async (request) => {
-    const record = recordOf(request);
+    const record = recordOf(request, true);
     const body = bodyOf(request);
     // All three, as sent (blanks kept): a missing one would otherwise wipe what is stored.
     const texts = MEDICAL_RECORD_TEXTS.map((field) => {
