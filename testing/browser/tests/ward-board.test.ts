@@ -12,7 +12,7 @@ import type { Browser, Page } from 'playwright-core';
 import { launchBrowser } from '../support/client';
 import { api } from '../support/session';
 import { standIn } from '../support/stand-in';
-import { type BoardBed, board, bodySent, openWard, patientWithoutStay, patientsWithoutStay, pick, pickPatient, refused, snackText } from './ward-helpers';
+import { type BoardBed, board, bodySent, openWard, patientWithoutStay, patientsWithoutStay, pick, pickPatient, refused, noticeShown } from './ward-helpers';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
@@ -105,7 +105,7 @@ describe('the board by role', () => {
 
       const other = (await board()).find((one) => one.status === 'cleaning')!;
       await page.locator(`${BOARD} .bed[data-bed="${other.id}"] button.clean`).click();
-      assert.equal(await snackText(page), 'Bed is free.');
+      await noticeShown(page, 'Bed is free.');
       await page.locator(`${BOARD} .bed[data-bed="${other.id}"].tone-success`).waitFor();
     } finally {
       await client.close();
@@ -128,7 +128,7 @@ describe('admitting', () => {
       await pick(page, form.locator('.bed mat-select'), `${free.room_number} — ${free.label} ·`);
       await form.locator('app-submit-button button').click();
       await page.waitForURL(/\/hospitalization\/stays\/\d+$/);
-      assert.equal(await snackText(page), 'Patient admis.');
+      await noticeShown(page, 'Patient admis.');
       assert.deepEqual(bodySent(client, 'POST', '/hospitalization/admissions/'), {
         patient: patient.id,
         department: free.department,
@@ -163,7 +163,7 @@ describe('admitting', () => {
       assert.equal((await form.locator('app-submit-button').textContent())?.trim(), 'Plan');
       await form.locator('app-submit-button button').click();
       await page.waitForURL(/\/hospitalization\/stays\/\d+$/);
-      assert.equal(await snackText(page), 'Stay planned.');
+      await noticeShown(page, 'Stay planned.');
       assert.deepEqual(bodySent(client, 'POST', '/hospitalization/admissions/'), {
         patient: patient.id,
         department: beds.find((bed) => bed.department_name === 'Pédiatrie')!.department,

@@ -107,8 +107,7 @@ export async function pickPatient(page: Page, root: Locator, search: string, opt
   await page.locator('.cdk-overlay-pane mat-option', { hasText: option }).first().click();
 }
 
-export async function snackText(page: Page): Promise<string> {
-  const bar = page.locator('.app-snackbar-success');
-  await bar.waitFor();
-  return (await bar.textContent())?.trim() ?? '';
+/** Waits for the green notice with this text; an earlier one may still be leaving. */
+export async function noticeShown(page: Page, text: string): Promise<void> {
+  await page.locator('.app-snackbar-success', { hasText: text }).waitFor();
 }

@@ -58,7 +58,7 @@ const UNREADABLE = 'NaN';
                 matInput
                 type="number"
                 autocomplete="off"
-                [attr.name]="field.key"
+                [name]="field.key"
                 [min]="field.min"
                 [max]="field.max"
                 [step]="field.step"
