@@ -47,15 +47,15 @@ export interface DemoPatient {
   patient_number: string;
 }
 
-/** A patient with no planned or current stay, who may be admitted. */
-export async function patientWithoutStay(): Promise<DemoPatient> {
-  return (await patientsWithoutStay())[0];
+/** A patient the doctor sees, with no planned or current stay, who may be admitted. */
+export async function patientWithoutStay(doctor = 'doctor'): Promise<DemoPatient> {
+  return (await patientsWithoutStay(doctor))[0];
 }
 
-/** The patients with no planned or current stay, in the patient list's order. */
-export async function patientsWithoutStay(): Promise<DemoPatient[]> {
+/** The patients a doctor sees with no planned or current stay, in the patient list's order. */
+export async function patientsWithoutStay(doctor = 'doctor'): Promise<DemoPatient[]> {
   const busy = new Set([...(await stays('planned')), ...(await stays('admitted'))].map((stay) => stay.patient));
-  const patients = await api<Page_<DemoPatient>>('admin', 'GET', '/patients/?page_size=100');
+  const patients = await api<Page_<DemoPatient>>(doctor, 'GET', '/patients/?page_size=100');
   const free = patients.results.filter((patient) => !busy.has(patient.id));
   if (free.length < 2) throw new Error('too few demo patients without a stay');
   return free;
