@@ -44,6 +44,15 @@ const EM_DASH = '\u2014';
       overflow: visible;
       border-radius: 4px;
       touch-action: pan-y;
+      /* A layer of its own, kept while the overlay changes. */
+      will-change: transform;
+    }
+
+    svg.overlay {
+      position: absolute;
+      top: 0;
+      left: 0;
+      pointer-events: none;
     }
 
     svg:focus {
@@ -147,6 +156,18 @@ const EM_DASH = '\u2014';
             {{ timeFormat()(times()[time.index]) }}
           </text>
         }
+        @for (line of drawn(); track $index) {
+          <g class="series" [attr.data-key]="line.key">
+            <path class="line" [attr.d]="line.path" [attr.stroke]="line.color" />
+            <path class="markers" [attr.d]="line.markers" [attr.fill]="line.color" />
+            @if (directLabels()) {
+              <text class="end-label" [attr.x]="line.last.x + 8" [attr.y]="line.last.y" dominant-baseline="middle">{{ line.endLabel }}</text>
+            }
+          </g>
+        }
+      </svg>
+      <!-- What the pointer or the keys move, drawn apart: thousands of markers are not painted again on each move. -->
+      <svg class="overlay" aria-hidden="true" [attr.width]="width()" [attr.height]="chart.height">
         @let index = active();
         @if (index !== null) {
           <line
@@ -156,18 +177,11 @@ const EM_DASH = '\u2014';
             [attr.y1]="margin.top"
             [attr.y2]="margin.top + plotHeight()"
           />
-        }
-        @for (line of drawn(); track $index) {
-          <g class="series" [attr.data-key]="line.key">
-            <path class="line" [attr.d]="line.path" [attr.stroke]="line.color" />
-            <path class="markers" [attr.d]="line.markers" [attr.fill]="line.color" />
-            @if (activeMarkers()[$index]; as marker) {
-              <path class="markers active" [attr.d]="marker" [attr.fill]="line.color" />
+          @for (marker of activeMarkers(); track $index) {
+            @if (marker) {
+              <path class="markers active" [attr.d]="marker.path" [attr.fill]="marker.color" />
             }
-            @if (directLabels()) {
-              <text class="end-label" [attr.x]="line.last.x + 8" [attr.y]="line.last.y" dominant-baseline="middle">{{ line.endLabel }}</text>
-            }
-          </g>
+          }
         }
       </svg>
       @let reading = active();
@@ -230,7 +244,7 @@ export class LineChart {
         return null;
       }
       const point = line.points.find((candidate) => candidate.index === index);
-      return point ? markerPath([point], line.shape) : null;
+      return point ? { path: markerPath([point], line.shape), color: line.color } : null;
     });
   });
 
