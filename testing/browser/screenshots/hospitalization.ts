@@ -95,7 +95,7 @@ try {
       await shot('stays', 'accountant', '/hospitalization/stays', 'app-stay-list :is(table, app-record-card)');
       await shot('stay', 'doctor', `/hospitalization/stays/${charted.id}`, 'app-stay-detail .info-grid');
       await shot('stay-charts', 'doctor', `/hospitalization/stays/${charted.id}`, 'app-vital-trends svg', async (page) => {
-        const svg = page.locator('app-vital-trends .trend-bloodPressure svg');
+        const svg = page.locator('app-vital-trends .trend-bloodPressure svg[role="img"]');
         await svg.scrollIntoViewIfNeeded();
         await svg.focus();
         await page.keyboard.press('ArrowLeft');

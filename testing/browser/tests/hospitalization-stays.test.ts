@@ -67,8 +67,7 @@ describe('a planned stay', () => {
       assert.equal(options.length, free.length);
       assert.ok(options.slice(0, own.length).every((text) => text.includes('· Pédiatrie ·')), 'its department first');
       assert.ok(options.slice(own.length).every((text) => !text.includes('· Pédiatrie ·')));
-      await page.keyboard.press('Escape');
-      await pick(page, dialog.locator('mat-select'), options[0]);
+      await page.locator('.cdk-overlay-pane mat-option').first().click();
       await dialog.locator('app-submit-button button').click();
       await noticeShown(page, 'Patient admis.');
       await page.locator(`${DETAIL} app-status-chip`, { hasText: 'Admis' }).waitFor();
@@ -164,7 +163,7 @@ describe('care records', () => {
     try {
       const page = client.page;
       const chart = page.locator(`${DETAIL} .trend-temperature app-line-chart`);
-      const svg = chart.locator('svg');
+      const svg = chart.locator('svg[role="img"]');
       await svg.waitFor();
       await svg.scrollIntoViewIfNeeded();
       assert.equal(await svg.getAttribute('aria-label'), 'Temperature (°C)');
@@ -224,8 +223,8 @@ describe('care records', () => {
       await dialog.locator('input[name="temperature"]').fill('38.4');
       await dialog.locator('app-submit-button button').click();
       await vitals.locator('tbody tr').nth(1).waitFor();
-      await vitals.locator('app-vital-trends .trend-temperature svg').waitFor();
-      await vitals.locator('app-vital-trends .trend-pulse svg').waitFor();
+      await vitals.locator('app-vital-trends .trend-temperature svg[role="img"]').waitFor();
+      await vitals.locator('app-vital-trends .trend-pulse svg[role="img"]').waitFor();
 
       const notes = page.locator(`${DETAIL} section.notes`);
       assert.equal(await notes.locator('button.add-note').isDisabled(), true);
