@@ -13,7 +13,7 @@ import type { Browser, Page } from 'playwright-core';
 import { launchBrowser } from '../support/client';
 import { api } from '../support/session';
 import { standIn } from '../support/stand-in';
-import { type Stay, board, bodySent, openWard, pick, readsOf, noticeShown, stays } from './ward-helpers';
+import { type Stay, board, bodySent, noticeShown, openWard, readsOf, stays } from './ward-helpers';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));

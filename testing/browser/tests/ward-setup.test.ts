@@ -21,7 +21,7 @@ const SETUP = 'app-ward-setup';
 const FORM = 'app-structure-form';
 
 describe('ward set-up', () => {
-  it('an untouched new room type goes as {} and its refusal shows in the dialog; Enter saves a room once (fr)', async () => {
+  it('an untouched new room type goes as {} and its refusal shows in the dialog; a room submitted twice is saved once (fr)', async () => {
     const client = await openWard(browser, 'admin', '/wards', 'fr');
     try {
       const page = client.page;
@@ -40,8 +40,11 @@ describe('ward set-up', () => {
       await form.locator('.number input').fill('42');
       await pick(page, form.locator('.department mat-select'), 'Pédiatrie');
       await pick(page, form.locator('.room-type mat-select'), 'Chambre double');
-      await form.locator('.number input').press('Enter');
-      await form.locator('.number input').press('Enter').catch(() => undefined);
+      // Enter pressed twice in quick succession: the second press comes while the first save runs.
+      await form.locator('form').evaluate((element: HTMLFormElement) => {
+        element.requestSubmit();
+        element.requestSubmit();
+      });
       await noticeShown(page, 'Enregistré.');
       const posts = client.requests.filter((r) => r.method() === 'POST' && r.url().endsWith('/hospitalization/rooms/'));
       assert.equal(posts.length, 1);
