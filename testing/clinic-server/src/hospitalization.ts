@@ -8,7 +8,7 @@
  * the same bed or the same patient sent together cannot both pass the check.
  */
 import { clinicDayOf } from './clinic-clock.ts';
-import { invalidField, refused } from './errors.ts';
+import { invalidField, refused, type Lang } from './errors.ts';
 import { addLinesToDraft, parseMoney, patientDisplay, type InvoiceData } from './invoices.ts';
 import type { Clinic } from './seed.ts';
 import type { Department } from './seed-doctors.ts';
@@ -170,7 +170,9 @@ export function readVitals(body: Record<string, unknown>): Partial<Record<VitalK
     const [whole = '0', fraction = '0'] = text.replace('-', '').split('.');
     const tenths = (Number(whole) * 10 + Number(fraction)) * (text.startsWith('-') ? -1 : 1);
     if (tenths < field.min * 10 || tenths > field.max * 10) {
-      throw invalidField(field.key, 'vital_out_of_range', { min: field.min, max: field.max, unit: field.unit });
+      // "0,3" in French.
+      const written = (value: number) => (lang: Lang) => (lang === 'fr' ? String(value).replace('.', ',') : String(value));
+      throw invalidField(field.key, 'vital_out_of_range', { min: written(field.min), max: written(field.max), unit: field.unit });
     }
     values[field.key] = field.tenths ? tenths : tenths / 10;
   }
@@ -223,6 +225,19 @@ export function bedLocation(room: Pick<Room, 'number'>, bed: Pick<Bed, 'label'>)
 export function bedText(places: Places, bed: Bed): string {
   const { room, department } = placeOf(places, bed);
   return `${department.name} · ${bedLocation(room, bed)}`;
+}
+
+/**
+ * Where a stay's patient lies, as the visitor desk tells visitors:
+ * "Cardiologie — chambre 12, lit A", or the department alone without a bed.
+ * The bed left stays named after a discharge, for the visits of the past.
+ */
+export function stayLocation(places: Places & { beds: ReadonlyMap<number, Bed> }, stay: Pick<Stay, 'department' | 'bed'>): string {
+  const bed = stay.bed === null ? undefined : places.beds.get(stay.bed);
+  if (!bed) return places.departments.get(stay.department)?.name ?? '';
+  // The ward the bed is in, which a move may have made another than the stay's.
+  const { room, department } = placeOf(places, bed);
+  return `${department.name} — chambre ${room.number}, lit ${bed.label}`;
 }
 
 /** A bed a patient may be put in: set up, in a room still in use. */

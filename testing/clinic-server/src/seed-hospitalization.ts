@@ -311,6 +311,14 @@ export function seedHospitalization(world: StayWorld & { accounts: Map<number, A
     }
   });
   steps.sort((a, b) => a.at.getTime() - b.at.getTime()).forEach((step) => step.run());
+  // Ids in the order of the table above (numbers follow the clock), so the
+  // first stays, which the visitor log names, keep theirs from one change of
+  // the table to the next.
+  data.stays.clear();
+  stays.forEach((stay, index) => {
+    stay.id = index + 1;
+    data.stays.set(stay.id, stay);
+  });
   // Beds left long ago have been cleaned since.
   const stillCleaning = new Set(STILL_CLEANING.map((ref) => bed(ref).id));
   for (const each of data.beds.values()) if (each.status === 'cleaning' && !stillCleaning.has(each.id)) each.status = 'free';

@@ -2,28 +2,21 @@
  * The demo clinic's visitor log, laid around the clinic's instant at the
  * time of the reset: visitors on site and gone today, one from yesterday
  * evening still on site (the end-of-day run has not passed), visits the run
- * closed on earlier days, two weeks of history, the patients admitted now
- * (whom visitors come to see) and, on request, thousands more visits for
- * benchmarks.
+ * closed on earlier days, two weeks of history, visits to patients of the
+ * ward's demo stays and, on request, thousands more visits for benchmarks.
  */
 import { addDays, clinicDayOf, clinicInstant } from './clinic-clock.ts';
 import { accountByUsername } from './rules.ts';
 import type { Account } from './seed.ts';
 import { GENERATED_FIRST_NAMES, GENERATED_LAST_NAMES, pick, random, type Patient } from './seed-patients.ts';
-import { endOfDay, type Admission, type Visit, type VisitData, type VisitorType } from './visits.ts';
+import type { Stay } from './hospitalization.ts';
+import { endOfDay, type Visit, type VisitData, type VisitorType } from './visits.ts';
 
-type DemoAdmission = [patient: number, location: string, admittedDaysAgo: number, dischargedDaysAgo: number | null];
+// Patients of the ward's demo stays (seed-hospitalization.ts), by position in
+// the demo list: four in a bed now, the last one discharged three days ago.
+const VISITED_PATIENTS = [16, 19, 25, 20, 13];
 
-// Patients by position in the demo list.
-const ADMISSIONS: DemoAdmission[] = [
-  [16, 'Cardiologie — chambre 12, lit A', 4, null],
-  [19, 'Pédiatrie — chambre 3, lit 2', 2, null],
-  [25, 'Médecine générale — chambre 7, lit B', 9, null],
-  [20, 'Soins intensifs — box 2', 1, null],
-  [13, 'Maternité — chambre 5', 8, 3],
-];
-
-/** Whom a demo visitor sees: an admission by position above, a staff member by username, a free text, or nobody in particular. */
+/** Whom a demo visitor sees: a stay of a patient by position above, a staff member by username, a free text, or nobody in particular. */
 type Target = { admission: number } | { staff: string } | { text: string } | null;
 
 type DemoVisit = [name: string, phone: string, type: VisitorType, purpose: string, target: Target];
@@ -87,6 +80,7 @@ export function seedVisits(
   clinic: number,
   accounts: Map<number, Account>,
   patients: Map<number, Patient>,
+  stays: ReadonlyMap<number, Stay>,
   { now, count = 0 }: VisitSeedOptions,
 ): VisitData {
   const today = clinicDayOf(now);
@@ -95,19 +89,13 @@ export function seedVisits(
   // Never before today's midnight, however early the clock stands.
   const minutesAgo = (minutes: number) => new Date(Math.max(startOfToday, now.getTime() - minutes * 60_000));
 
-  const admissions = new Map<number, Admission>();
-  for (const [position, location, admittedDaysAgo, dischargedDaysAgo] of ADMISSIONS) {
-    const id = admissions.size + 1;
-    admissions.set(id, {
-      id,
-      clinic,
-      patient: demoPatients[position]!.id,
-      location,
-      admitted_at: clinicInstant(addDays(today, -admittedDaysAgo), '10:00').toISOString(),
-      discharged_at: dischargedDaysAgo === null ? null : clinicInstant(addDays(today, -dischargedDaysAgo), '11:00').toISOString(),
-    });
-  }
-  const admissionIds = [...admissions.keys()];
+  // The latest stay of each patient visited.
+  const admissionIds = VISITED_PATIENTS.map((position) => {
+    let found: Stay | undefined;
+    for (const stay of stays.values()) if (stay.patient === demoPatients[position]!.id && (!found || stay.id > found.id)) found = stay;
+    if (!found) throw new Error(`no demo stay for patient ${position}`);
+    return found.id;
+  });
 
   const visits = new Map<number, Visit>();
   const add = ([visitor_name, visitor_phone, visitor_type, purpose, target]: DemoVisit, checkedIn: Date, checkedOut: Date | null, autoClosed = false) => {
@@ -162,5 +150,5 @@ export function seedVisits(
     if (next() < 0.01) add(generatedVisit(), checkedIn, endOfDay(day), true);
     else add(generatedVisit(), checkedIn, new Date(checkedIn.getTime() + (10 + Math.floor(next() * 120)) * 60_000));
   }
-  return { visits, admissions };
+  return { visits };
 }

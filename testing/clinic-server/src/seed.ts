@@ -199,12 +199,14 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
       now: clinicNow(),
       count: options.appointmentCount,
     }),
-    ...seedVisits(clinic.id, accounts, patientData.patients, { now: clinicNow(), count: options.visitCount }),
+    visits: new Map(),
     ...consultationData,
     auditEntries: [],
     ...emptyHospitalizationData(),
   };
   // After the invoices: discharges bill their nights on the patients' drafts.
   seedHospitalization(data, { clinic, password: hashPassword(demoPassword), now: clinicNow(), vitalCount: options.vitalCount });
+  // After the ward: visitors come to see its patients.
+  data.visits = seedVisits(clinic.id, accounts, patientData.patients, data.stays, { now: clinicNow(), count: options.visitCount }).visits;
   return data;
 }

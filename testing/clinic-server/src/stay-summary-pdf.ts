@@ -154,11 +154,11 @@ export async function stayPdf(input: StaySummaryInput): Promise<Uint8Array> {
   pdf.heading(t.bedHistory);
   pdf.table({
     columns: [
-      { title: t.date, width: 90 },
-      { title: t.from, width: 110 },
-      { title: t.to, width: 110 },
-      { title: t.moveReason, width: 100 },
-      { title: t.by, width: 90 },
+      { title: t.date, width: 104 },
+      { title: t.from, width: 112 },
+      { title: t.to, width: 112 },
+      { title: t.moveReason, width: 92 },
+      { title: t.by, width: 92 },
     ],
     rows: stay.transfers.map((move) => [formatMoment(move.transferred_at, lang), move.from_bed ?? '', move.to_bed, move.reason, move.transferred_by]),
     empty: t.noMoves,
@@ -168,9 +168,9 @@ export async function stayPdf(input: StaySummaryInput): Promise<Uint8Array> {
   pdf.paragraph(stay.reason);
 
   pdf.heading(t.dischargeSummary);
-  // Paragraph by paragraph, so the writer's line breaks stay.
+  // Wrapped to the page, the writer's line breaks kept.
   if (stay.discharge_summary.trim() === '') pdf.paragraph(t.noSummary, { muted: true });
-  for (const part of stay.discharge_summary.split(/\r\n?|\n/)) if (part.trim() !== '') pdf.paragraph(part);
+  else pdf.paragraph(stay.discharge_summary);
 
   pdf.heading(t.lastVitals);
   const set = input.lastVitals;
@@ -179,7 +179,7 @@ export async function stayPdf(input: StaySummaryInput): Promise<Uint8Array> {
   } else {
     pdf.paragraph(t.recordedAt.replace('{at}', formatMoment(set.recorded_at, lang)).replace('{by}', input.lastVitalsBy ?? ''), { size: 8.5, muted: true });
     const measured = VITAL_FIELDS.filter(({ key }) => vitalValue(set, key) !== null);
-    pdf.keyValues(measured.map(({ key, unit }) => [VITAL_LABELS[lang][key], `${numberText(vitalValue(set, key)!, lang)} ${unit}`]), 4);
+    pdf.keyValues(measured.map(({ key, unit }) => [VITAL_LABELS[lang][key], `${numberText(vitalValue(set, key)!, lang)}${unit.startsWith('/') ? '' : ' '}${unit}`]), 4);
   }
   return pdf.save();
 }

@@ -30,29 +30,18 @@ export interface Visit {
   auto_closed: boolean;
 }
 
-/** A patient's hospital stay, as far as visitors need it: the patient's name never leaves the server with it. */
-export interface Admission {
-  id: number;
-  clinic: number;
-  patient: number;
-  /** Ward, room and bed: all a visitor is told. */
-  location: string;
-  admitted_at: string;
-  discharged_at: string | null;
-}
-
 export interface VisitData {
   visits: Map<number, Visit>;
-  admissions: Map<number, Admission>;
 }
 
 /**
  * Whom the visitor came to see, as answers and exports show it: for an
- * admitted patient the location alone, else the staff member's name or the
- * free text.
+ * admitted patient the location alone (`locate` names a hospital stay's; the
+ * patient's name never leaves the server with it), else the staff member's
+ * name or the free text.
  */
-export function visitedDisplay(visit: Visit, admissions: ReadonlyMap<number, Admission>, accounts: ReadonlyMap<number, Account>): string {
-  if (visit.visited_admission !== null) return admissions.get(visit.visited_admission)?.location ?? '';
+export function visitedDisplay(visit: Visit, locate: (stay: number) => string, accounts: ReadonlyMap<number, Account>): string {
+  if (visit.visited_admission !== null) return locate(visit.visited_admission);
   if (visit.visited_staff !== null) {
     const staff = accounts.get(visit.visited_staff);
     return staff ? accountName(staff) : '';

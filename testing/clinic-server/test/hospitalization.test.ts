@@ -1,8 +1,9 @@
 import assert from 'node:assert/strict';
 import { afterEach, describe, it } from 'node:test';
-import { resetClinicClock, setClinicTimeZone } from '../src/clinic-clock.ts';
+import { pinClinicClock, resetClinicClock, setClinicTimeZone } from '../src/clinic-clock.ts';
 import { ApiFailure } from '../src/errors.ts';
 import { nightsBetween, readVitals, vitalValue, type VitalSet } from '../src/hospitalization.ts';
+import { seed } from '../src/seed.ts';
 
 describe('nights of a stay', () => {
   afterEach(() => resetClinicClock());
@@ -77,4 +78,54 @@ describe('vital signs sent', () => {
   for (const body of bounds) {
     it(`takes the bound ${JSON.stringify(body)}`, () => assert.equal(refusal(body), 'accepted'));
   }
+});
+
+describe('the demo ward', () => {
+  afterEach(() => resetClinicClock());
+
+  // Early, mid-morning and late: the day's events are clamped into the day, never into the future.
+  for (const now of ['2026-03-11T00:20:00Z', '2026-03-11T10:30:00Z', '2026-12-31T23:55:00Z']) {
+    it(`holds together when seeded at ${now}`, () => {
+      pinClinicClock(new Date(now));
+      const data = seed('pw');
+      const stays = [...data.stays.values()];
+      assert.deepEqual(new Set(stays.map((stay) => stay.status)), new Set(['planned', 'admitted', 'discharged', 'cancelled']));
+      // Every occupied bed holds exactly one admitted stay, and every admitted stay lies in an occupied bed.
+      const admitted = stays.filter((stay) => stay.status === 'admitted');
+      const occupied = [...data.beds.values()].filter((bed) => bed.status === 'occupied');
+      assert.deepEqual(admitted.map((stay) => stay.bed).sort(), occupied.map((bed) => bed.id).sort());
+      // One planned or admitted stay a patient.
+      const current = stays.filter((stay) => stay.status === 'planned' || stay.status === 'admitted');
+      assert.equal(new Set(current.map((stay) => stay.patient)).size, current.length);
+      for (const stay of stays) {
+        for (const instant of [stay.created_at, stay.admitted_at, stay.discharged_at]) if (instant) assert.ok(instant <= new Date(now).toISOString());
+        if (stay.status !== 'discharged') continue;
+        const billed = stay.invoice === null ? [] : data.invoices.get(stay.invoice)!.lines.filter((line) => line.kind === 'hospital_nights');
+        assert.equal(billed.reduce((sum, line) => sum + line.quantity, 0), stay.nights, stay.number);
+      }
+      assert.ok([...data.beds.values()].filter((bed) => bed.is_active).length >= 38);
+      for (const set of data.vitalSets.values()) assert.ok(set.recorded_at <= new Date(now).toISOString());
+    });
+  }
+
+  it('has days of vital signs with a fever, a stay with systolic pressure only, one with a single set, and notes of several lines', () => {
+    pinClinicClock(new Date('2026-03-11T10:30:00Z'));
+    const data = seed('pw');
+    const sets = (stay: number) => [...data.vitalSets.values()].filter((set) => set.stay === stay);
+    const byStay = [...data.stays.values()].map((stay) => sets(stay.id)).filter((list) => list.length > 0);
+    assert.ok(byStay.some((list) => list.length >= 12 && list.some((set) => (set.values.temperature ?? 0) >= 385)));
+    assert.ok(byStay.some((list) => list.length > 1 && list.every((set) => Object.keys(set.values).join() === 'systolic')));
+    assert.ok(byStay.some((list) => list.length === 1));
+    assert.ok([...data.nursingNotes.values()].some((note) => note.note.includes('\n')));
+    const intern = [...data.accounts.values()].find((account) => account.username === 'intern')!;
+    assert.deepEqual([intern.roles, intern.doctor_id], [['doctor'], null]);
+  });
+
+  it('gives one stay as many sets as asked for a benchmark, all before now', () => {
+    pinClinicClock(new Date('2026-03-11T10:30:00Z'));
+    const data = seed('pw', { vitalCount: 5000 });
+    const counts = new Map<number, number>();
+    for (const set of data.vitalSets.values()) counts.set(set.stay, (counts.get(set.stay) ?? 0) + 1);
+    assert.equal(Math.max(...counts.values()), 5000);
+  });
 });

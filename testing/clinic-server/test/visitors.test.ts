@@ -22,7 +22,7 @@ const visits = () => [...data().visits.values()];
 const account = (username: string) => [...data().accounts.values()].find((candidate) => candidate.username === username)!;
 const patient = (last: string) => [...data().patients.values()].find((candidate) => candidate.last_name === last)!;
 /** The current stay of a patient, by last name. */
-const stayOf = (last: string) => [...data().admissions.values()].find((stay) => stay.patient === patient(last).id && stay.discharged_at === null)!;
+const stayOf = (last: string) => [...data().stays.values()].find((stay) => stay.patient === patient(last).id && stay.status === 'admitted')!;
 const listed = async (query: string, username = 'secretary') => (await succeeded(call(username, 'GET', `/visitors/?page_size=1000&${query}`))).results;
 const ids = (rows: { id: number }[]) => rows.map((row) => row.id).sort((a, b) => a - b);
 
@@ -140,7 +140,7 @@ describe('check-in', () => {
     { label: 'an unknown stay', fields: () => ({ visited_admission: 999 }), field: 'visited_admission', code: 'unknown_visit_target' },
     {
       label: 'a stay that has ended',
-      fields: () => ({ visited_admission: [...data().admissions.values()].find((stay) => stay.discharged_at !== null)!.id }),
+      fields: () => ({ visited_admission: [...data().stays.values()].find((stay) => stay.status === 'discharged')!.id }),
       field: 'visited_admission',
       code: 'unknown_visit_target',
     },
@@ -171,7 +171,7 @@ describe('the person search', () => {
     // Found by the patient's name or number, answered by location only.
     { search: 'lefevre', admissions: ['Cardiologie — chambre 12, lit A'], staff: [] },
     { search: 'PAT-2026-00026', admissions: ['Médecine générale — chambre 7, lit B'], staff: [] },
-    { search: 'pediatrie', admissions: ['Pédiatrie — chambre 3, lit 2'], staff: [] },
+    { search: 'pediatrie', admissions: ['Pédiatrie — chambre 1, lit 1', 'Pédiatrie — chambre 3, lit 2'], staff: [] },
     { search: 'diagne', admissions: [], staff: ['Rama Diagne'] },
     // A patient whose stay has ended is nobody's target.
     { search: 'faye', admissions: [], staff: [] },
@@ -186,10 +186,12 @@ describe('the person search', () => {
 
   it('never names an admitted patient', async () => {
     const answers = JSON.stringify([await targets(''), await targets('a'), await targets('lefevre'), await targets('PAT-2026')]);
-    for (const stay of data().admissions.values()) {
-      // Surnames alone may be a colleague's too.
+    const staffNames = [...data().accounts.values()].map((staff) => `${staff.first_name} ${staff.last_name}`);
+    for (const stay of data().stays.values()) {
+      // Surnames alone may be a colleague's too, and so may a first name.
       const { first_name, last_name, patient_number } = data().patients.get(stay.patient)!;
-      for (const secret of [`${first_name} ${last_name}`, first_name, patient_number]) assert.ok(!answers.includes(secret), `${secret} leaked`);
+      const secrets = [`${first_name} ${last_name}`, patient_number, ...(staffNames.some((name) => name.includes(first_name)) ? [] : [first_name])];
+      for (const secret of secrets) assert.ok(!answers.includes(secret), `${secret} leaked`);
     }
   });
 });

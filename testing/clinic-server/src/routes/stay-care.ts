@@ -17,9 +17,13 @@ import { ADMISSIONS_PATH } from './admissions.ts';
 
 type WithId = FastifyRequest<{ Params: { id: string } }>;
 
-/** Newest first; the later id first among sets recorded in the same instant. */
+/**
+ * Newest first; the later id first among entries of the same instant. The
+ * instants are all written by toISOString, so plain text order is time
+ * order (and far quicker than a locale's on a benchmark's thousands).
+ */
 const newestFirst = <T extends { recorded_at: string; id: number }>(rows: T[]): T[] =>
-  rows.sort((a, b) => b.recorded_at.localeCompare(a.recorded_at) || b.id - a.id);
+  rows.sort((a, b) => (a.recorded_at < b.recorded_at ? 1 : a.recorded_at > b.recorded_at ? -1 : b.id - a.id));
 
 export async function stayCareRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
   const { store } = context;

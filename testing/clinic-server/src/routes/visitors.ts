@@ -5,6 +5,7 @@ import { signedIn, type AppContext } from '../context.ts';
 import { toCsv } from '../csv.ts';
 import { sendCsv } from '../downloads.ts';
 import { invalidField, refused, requiredField } from '../errors.ts';
+import { stayLocation } from '../hospitalization.ts';
 import { choiceParam, dayParam, flagParam, paginate, textParam } from '../paging.ts';
 import { FRONT_DESK_ROLES, STAFF_ROLES, accountName, bySearch, clinicRecordById, holds, ofClinic, requireRole } from '../rules.ts';
 import type { Account } from '../seed.ts';
@@ -37,6 +38,10 @@ function optionalId(body: Record<string, unknown>, field: string): number | null
 /** The receptionists' resource; the export is the administrator's alone. */
 export async function visitorRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
   const { store } = context;
+  const locate = (stay: number): string => {
+    const found = store.data.stays.get(stay);
+    return found ? stayLocation(store.data, found) : '';
+  };
 
   const visitRecord = (visit: Visit) => ({
     id: visit.id,
@@ -47,7 +52,7 @@ export async function visitorRoutes(app: FastifyInstance, context: AppContext): 
     visited_admission: visit.visited_admission,
     visited_staff: visit.visited_staff,
     visited_free_text: visit.visited_free_text,
-    visited_display: visitedDisplay(visit, store.data.admissions, store.data.accounts),
+    visited_display: visitedDisplay(visit, locate, store.data.accounts),
     checked_in_at: visit.checked_in_at,
     checked_out_at: visit.checked_out_at,
     is_present: visit.checked_out_at === null,
@@ -68,8 +73,8 @@ export async function visitorRoutes(app: FastifyInstance, context: AppContext): 
     const named = [visited_admission !== null, visited_staff !== null, visited_free_text.trim() !== ''].filter(Boolean).length;
     if (named > 1) throw refused('one_visited_only');
     if (visited_admission !== null) {
-      const admission = store.data.admissions.get(visited_admission);
-      if (!admission || admission.clinic !== account.clinic || admission.discharged_at !== null) {
+      const stay = store.data.stays.get(visited_admission);
+      if (!stay || stay.clinic !== account.clinic || stay.status !== 'admitted') {
         throw invalidField('visited_admission', 'unknown_visit_target');
       }
     }
@@ -139,14 +144,16 @@ export async function visitorRoutes(app: FastifyInstance, context: AppContext): 
     requireRole(account, FRONT_DESK_ROLES);
     const search = textParam(request, 'search');
     // Found by the patient's name or number as well as the place, but only the place is answered.
-    const stays = ofClinic(account, store.data.admissions.values()).filter((admission) => admission.discharged_at === null);
-    const admissions = bySearch(stays, search, (admission) => {
-      const patient = store.data.patients.get(admission.patient);
-      return { texts: [admission.location, patient?.first_name ?? '', patient?.last_name ?? '', patient?.patient_number ?? ''] };
+    const stays = ofClinic(account, store.data.stays.values())
+      .filter((stay) => stay.status === 'admitted')
+      .map((stay) => ({ id: stay.id, patient: stay.patient, location: locate(stay.id) }));
+    const admissions = bySearch(stays, search, (stay) => {
+      const patient = store.data.patients.get(stay.patient);
+      return { texts: [stay.location, patient?.first_name ?? '', patient?.last_name ?? '', patient?.patient_number ?? ''] };
     })
       .sort((a, b) => a.location.localeCompare(b.location, 'fr') || a.id - b.id)
       .slice(0, TARGETS_LIMIT)
-      .map((admission) => ({ id: admission.id, label: admission.location }));
+      .map((stay) => ({ id: stay.id, label: stay.location }));
     const colleagues = [...store.data.accounts.values()].filter((other) => isStaff(other, account.clinic));
     const staff = bySearch(colleagues, search, (other) => ({ texts: [other.first_name, other.last_name, other.username] }))
       .map((other) => ({ id: other.id, label: accountName(other) }))
@@ -165,7 +172,7 @@ export async function visitorRoutes(app: FastifyInstance, context: AppContext): 
         visit.visitor_phone,
         visit.visitor_type,
         visit.purpose,
-        visitedDisplay(visit, store.data.admissions, store.data.accounts),
+        visitedDisplay(visit, locate, store.data.accounts),
         visit.checked_in_at,
         visit.checked_out_at ?? '',
         visit.auto_closed,
