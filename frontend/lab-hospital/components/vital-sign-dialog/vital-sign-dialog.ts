@@ -31,7 +31,8 @@ const UNREADABLE = 'NaN';
 
     .vitals-grid {
       display: grid;
-      grid-template-columns: repeat(auto-fill, minmax(150px, 1fr));
+      /* Room for the longest label beside its unit. */
+      grid-template-columns: repeat(auto-fill, minmax(200px, 1fr));
       gap: 0 var(--space-3);
     }
 
