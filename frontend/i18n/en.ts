@@ -1249,6 +1249,7 @@ export const en: Dictionary = {
     recordedBy: 'Recorded by',
     vitalsHint: 'Only fill in the measured vital signs. Values outside plausible limits are rejected.',
     vitalsRequired: 'Enter at least one vital sign.',
+    vitalsUnreadable: 'Unreadable value: enter a number.',
     vitals: {
       temperature: 'Temperature',
       systolic: 'Systolic pressure',

@@ -1249,6 +1249,7 @@ export const fr: Dictionary = {
     recordedBy: 'Saisie par',
     vitalsHint: 'Ne remplissez que les constantes mesurées. Les valeurs hors des bornes plausibles sont refusées.',
     vitalsRequired: 'Saisissez au moins une constante.',
+    vitalsUnreadable: 'Valeur illisible : saisissez un nombre.',
     vitals: {
       temperature: 'Température',
       systolic: 'Tension systolique',

@@ -58,7 +58,7 @@ constexpr const char* kChartScript = R"js(
     return JSON.stringify(report);
   }
   report.charts = charts.map(chart => {
-    const svg = chart.querySelector('svg');
+    const svg = chart.querySelector('svg[role="img"]') ?? chart.querySelector('svg');
     const box = svg.getBoundingClientRect();
     return {
       width: Math.round(box.width),

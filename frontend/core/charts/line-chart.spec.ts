@@ -1,0 +1,275 @@
+import { Component, signal } from '@angular/core';
+import { ComponentFixture, TestBed } from '@angular/core/testing';
+import { describe, expect, it } from 'vitest';
+
+import { LineChart } from './line-chart';
+import {
+  LineSeries,
+  chartLayout,
+  markerPath,
+  nearestIndex,
+  stepIndex,
+  timeTicks,
+  tooltipLeft,
+  valueRange,
+  xPositions,
+} from './line-geometry';
+
+const T0 = Date.parse('2026-03-02T08:00:00Z');
+const HOUR = 3_600_000;
+
+function series(values: (number | null)[], extra: Partial<LineSeries> = {}): LineSeries {
+  return { key: 'k', label: 'Pulse', color: 'red', shape: 'circle', values, ...extra };
+}
+
+describe('line geometry', () => {
+  describe('x positions', () => {
+    it.each([
+      { label: 'no time', stamps: [], width: 500, xs: [] },
+      { label: 'one time: in the middle', stamps: [T0], width: 500, xs: [250] },
+      { label: 'equal times: all in the middle', stamps: [T0, T0, T0], width: 400, xs: [200, 200, 200] },
+      { label: 'spread by time, not by index', stamps: [T0, T0 + HOUR, T0 + 4 * HOUR], width: 488, xs: [44, 144, 444] },
+      { label: 'a width below the margins: all on the left edge', stamps: [T0, T0 + HOUR], width: 50, xs: [44, 44] },
+      { label: 'not yet measured', stamps: [T0, T0 + HOUR], width: 0, xs: [44, 44] },
+    ])('$label', ({ stamps, width, xs }) => {
+      expect(xPositions(stamps, width)).toEqual(xs);
+    });
+  });
+
+  describe('time labels', () => {
+    it.each([
+      { count: 0, width: 500, ticks: [] },
+      { count: 1, width: 500, ticks: [{ index: 0, anchor: 'start' }] },
+      { count: 2, width: 500, ticks: [{ index: 0, anchor: 'start' }, { index: 1, anchor: 'end' }] },
+      {
+        count: 3,
+        width: 500,
+        ticks: [
+          { index: 0, anchor: 'start' },
+          { index: 1, anchor: 'middle' },
+          { index: 2, anchor: 'end' },
+        ],
+      },
+      { count: 3, width: 420, ticks: [{ index: 0, anchor: 'start' }, { index: 2, anchor: 'end' }] },
+      { count: 3, width: 400, ticks: [{ index: 0, anchor: 'start' }, { index: 2, anchor: 'end' }] },
+      { count: 3, width: 150, ticks: [{ index: 0, anchor: 'start' }, { index: 2, anchor: 'end' }] },
+      {
+        count: 6,
+        width: 500,
+        ticks: [
+          { index: 0, anchor: 'start' },
+          { index: 2, anchor: 'middle' },
+          { index: 5, anchor: 'end' },
+        ],
+      },
+    ])('$count times at $width px', ({ count, width, ticks }) => {
+      expect(timeTicks(count, width)).toEqual(ticks);
+    });
+  });
+
+  describe('tooltip centre', () => {
+    it.each([
+      { label: 'nothing active', xs: [100], active: null, width: 500, left: 0 },
+      { label: 'inside: on the point', xs: [44, 250, 456], active: 1, width: 500, left: 250 },
+      { label: 'near the left edge: 80 px in', xs: [44, 250, 456], active: 0, width: 500, left: 80 },
+      { label: 'near the right edge: 80 px in', xs: [44, 250, 456], active: 2, width: 500, left: 420 },
+      { label: 'narrower than 160 px: at 80', xs: [44, 75, 106], active: 2, width: 150, left: 80 },
+      { label: 'not yet measured: at 80', xs: [44], active: 0, width: 0, left: 80 },
+    ])('$label', ({ xs, active, width, left }) => {
+      expect(tooltipLeft(xs, active, width)).toBe(left);
+    });
+  });
+
+  describe('the point under the pointer', () => {
+    it.each([
+      { label: 'no point', xs: [], pointer: 10, index: null },
+      { label: 'the nearest', xs: [44, 100, 200], pointer: 90, index: 1 },
+      { label: 'just under 40 px away', xs: [44, 200], pointer: 83.9, index: 0 },
+      { label: '40 px away: none', xs: [44, 200], pointer: 84, index: null },
+      { label: 'a tie: the lower index', xs: [100, 120], pointer: 110, index: 0 },
+      { label: 'equal positions: the lower index', xs: [250, 250, 250], pointer: 250, index: 0 },
+    ])('$label', ({ xs, pointer, index }) => {
+      expect(nearestIndex(xs, pointer)).toBe(index);
+    });
+  });
+
+  describe('arrow steps', () => {
+    it.each([
+      { active: null, count: 3, key: 'ArrowLeft', next: 2 },
+      { active: null, count: 3, key: 'ArrowRight', next: 0 },
+      { active: 2, count: 3, key: 'ArrowRight', next: 2 },
+      { active: 0, count: 3, key: 'ArrowLeft', next: 0 },
+      { active: 1, count: 3, key: 'ArrowRight', next: 2 },
+      { active: 0, count: 1, key: 'ArrowLeft', next: 0 },
+      { active: null, count: 1, key: 'ArrowRight', next: 0 },
+    ] as const)('$key from $active of $count → $next', ({ active, count, key, next }) => {
+      expect(stepIndex(active, count, key)).toBe(next);
+    });
+  });
+
+  it('reads the range of many values without spreading them into one call', () => {
+    const values = Array.from({ length: 200_000 }, (_, i) => (i === 123_456 ? 99 : i === 7 ? -3 : 1));
+    expect(valueRange([series(values), series([null, 5])])).toEqual({ min: -3, max: 99 });
+  });
+
+  it.each([
+    { label: 'no series', list: [] },
+    { label: 'only gaps', list: [series([null, null])] },
+    { label: 'unreadable values', list: [series([Number.NaN, Number.POSITIVE_INFINITY])] },
+  ])('has nothing to draw with $label', ({ list }) => {
+    expect(chartLayout(['2026-03-02T08:00:00Z', '2026-03-02T09:00:00Z'], list, 500, 120)).toBeNull();
+  });
+
+  it('places a value of one entry at its own time among all times, and gaps stay gaps', () => {
+    const times = ['2026-03-02T08:00:00Z', '2026-03-02T10:00:00Z', '2026-03-02T12:00:00Z'];
+    const layout = chartLayout(times, [series([null, 80, null]), series([70, null, 90])], 488, 120)!;
+    expect(layout.plotted[0].points.map((point) => [point.index, point.x])).toEqual([[1, 244]]);
+    expect(layout.plotted[0].path).toBe(`M244,${layout.y(80)}`);
+    expect(layout.plotted[1].path).toBe(`M44,${layout.y(70)} L444,${layout.y(90)}`);
+    expect(layout.plotted[1].last).toEqual({ index: 2, x: 444, y: layout.y(90) });
+  });
+
+  it('keeps equal values inside the plot', () => {
+    const layout = chartLayout(['2026-03-02T08:00:00Z', '2026-03-02T09:00:00Z'], [series([37, 37])], 400, 120)!;
+    expect(layout.ticks.length).toBeGreaterThanOrEqual(2);
+    for (const point of layout.plotted[0].points) {
+      expect(point.y).toBeGreaterThanOrEqual(12);
+      expect(point.y).toBeLessThanOrEqual(132);
+    }
+    expect(layout.y(layout.ticks[0])).toBe(132);
+    expect(layout.y(layout.ticks.at(-1)!)).toBe(12);
+    expect(layout.height).toBe(156);
+  });
+
+  it('draws one closed marker per point in one path', () => {
+    const points = [
+      { index: 0, x: 10, y: 20 },
+      { index: 1, x: 30, y: 40 },
+    ];
+    expect(markerPath(points, 'circle')).toBe('M6,20 a4,4 0 1,0 8,0 a4,4 0 1,0 -8,0 Z M26,40 a4,4 0 1,0 8,0 a4,4 0 1,0 -8,0 Z');
+    expect(markerPath(points, 'square').match(/M/g)).toHaveLength(2);
+    expect(markerPath([], 'square')).toBe('');
+  });
+});
+
+@Component({
+  imports: [LineChart],
+  template: `<app-line-chart [times]="times()" [series]="series()" caption="Pouls (/min)" [format]="format" />`,
+})
+class Host {
+  readonly times = signal<string[]>([]);
+  readonly series = signal<LineSeries[]>([]);
+  readonly format = (value: number) => `${value}!`;
+}
+
+describe('LineChart', () => {
+  const TIMES = ['2026-03-02T08:00:00Z', '2026-03-02T12:00:00Z', '2026-03-02T16:00:00Z'];
+
+  async function draw(times: string[], list: LineSeries[], width = 500) {
+    const fixture: ComponentFixture<Host> = TestBed.createComponent(Host);
+    fixture.componentInstance.times.set(times);
+    fixture.componentInstance.series.set(list);
+    await fixture.whenStable();
+    const chart = fixture.debugElement.children[0].componentInstance as LineChart;
+    chart.width.set(width);
+    await fixture.whenStable();
+    const element: HTMLElement = fixture.nativeElement;
+    const svg = () => element.querySelector('svg');
+    const key = async (name: string) => {
+      const event = new KeyboardEvent('keydown', { key: name, cancelable: true });
+      svg()!.dispatchEvent(event);
+      await fixture.whenStable();
+      return event.defaultPrevented;
+    };
+    return {
+      fixture,
+      chart,
+      element,
+      svg,
+      key,
+      focus: async () => {
+        svg()!.dispatchEvent(new FocusEvent('focus'));
+        await fixture.whenStable();
+      },
+      blur: async () => {
+        svg()!.dispatchEvent(new FocusEvent('blur'));
+        await fixture.whenStable();
+      },
+      tooltip: () =>
+        element.querySelector('.tooltip')
+          ? [...element.querySelectorAll('.tooltip-time, .tooltip-value, .tooltip-label')].map((node) => node.textContent!.trim()).join(' ')
+          : null,
+      crosshair: () => element.querySelector('.crosshair')?.getAttribute('x1') ?? null,
+      texts: (selector: string) => [...element.querySelectorAll(selector)].map((node) => node.textContent!.trim()),
+    };
+  }
+
+  it('draws nothing at all while no series has a value', async () => {
+    const { svg, element } = await draw(TIMES, [series([null, null, null])]);
+    expect(svg()).toBeNull();
+    expect(element.textContent!.trim()).toBe('');
+  });
+
+  it('is a focusable image named by its caption, with graduations, times, line and markers', async () => {
+    const { svg, texts, element } = await draw(TIMES, [series([70, 90, 80])]);
+    expect(svg()!.getAttribute('role')).toBe('img');
+    expect(svg()!.getAttribute('tabindex')).toBe('0');
+    expect(svg()!.getAttribute('aria-label')).toBe('Pouls (/min)');
+    expect(texts('.tick')).toEqual(['70!', '75!', '80!', '85!', '90!']);
+    expect(texts('.time')).toEqual(TIMES);
+    expect(element.querySelectorAll('.grid')).toHaveLength(5);
+    expect(element.querySelectorAll('.line')).toHaveLength(1);
+    expect(element.querySelector('.markers')!.getAttribute('d')!.match(/M/g)).toHaveLength(3);
+    // One series: no line-end label.
+    expect(element.querySelector('.end-label')).toBeNull();
+  });
+
+  it('labels the ends of several series, and draws nothing for a series without a value', async () => {
+    const { element, texts } = await draw(TIMES, [
+      series([120, 130, 125], { key: 'systolic', label: 'Systolic', shortLabel: 'Syst.' }),
+      series([null, null, null], { key: 'diastolic', label: 'Diastolic', shortLabel: 'Diast.' }),
+    ]);
+    expect([...element.querySelectorAll('g.series')].map((group) => group.getAttribute('data-key'))).toEqual(['systolic']);
+    expect(texts('.end-label')).toEqual(['Syst.']);
+  });
+
+  it('reads the points with the arrow keys from the last one, and lets other keys pass', async () => {
+    const { chart, key, focus, blur, tooltip, crosshair } = await draw(TIMES, [
+      series([70, 90, null], { label: 'Pulse' }),
+      series([60, null, 65], { label: 'Other', color: 'blue', shape: 'square' }),
+    ]);
+    expect(tooltip()).toBeNull();
+    await focus();
+    expect(chart.active()).toBe(2);
+    expect(tooltip()).toBe('2026-03-02T16:00:00Z — Pulse 65! Other');
+    expect(crosshair()).toBe('456');
+
+    expect(await key('ArrowLeft')).toBe(true);
+    expect(chart.active()).toBe(1);
+    expect(await key('ArrowLeft')).toBe(true);
+    expect(await key('ArrowLeft')).toBe(true);
+    expect(chart.active()).toBe(0);
+    expect(await key('ArrowRight')).toBe(true);
+    expect(await key('ArrowRight')).toBe(true);
+    expect(await key('ArrowRight')).toBe(true);
+    expect(chart.active()).toBe(2);
+    for (const other of ['ArrowUp', 'Home', 'End', 'Enter', ' ']) {
+      expect(await key(other)).toBe(false);
+    }
+    expect(chart.active()).toBe(2);
+
+    await blur();
+    expect(chart.active()).toBeNull();
+    expect(tooltip()).toBeNull();
+    expect(crosshair()).toBeNull();
+  });
+
+  it('outlines only the markers at the active index', async () => {
+    const { element, focus, key } = await draw(TIMES, [series([70, 90, 80])]);
+    await focus();
+    await key('ArrowLeft');
+    const active = element.querySelectorAll('.markers.active');
+    expect(active).toHaveLength(1);
+    expect(active[0].getAttribute('d')).toBe(markerPath([{ index: 1, x: 250, y: 12 }], 'circle'));
+  });
+});

@@ -1,0 +1,301 @@
+import {
+  ChangeDetectionStrategy,
+  Component,
+  DestroyRef,
+  ElementRef,
+  afterNextRender,
+  computed,
+  inject,
+  input,
+  signal,
+} from '@angular/core';
+
+import {
+  CHART_MARGIN,
+  LineSeries,
+  chartLayout,
+  markerPath,
+  nearestIndex,
+  stepIndex,
+  tooltipLeft,
+} from './line-geometry';
+
+const EM_DASH = '\u2014';
+
+/**
+ * A line chart of values over time, in plain SVG: value graduations, first,
+ * middle and last times, one line and its markers a series, a label at each
+ * line's end when there are several, and a tooltip read with the pointer or
+ * the arrow keys. Coordinates are computed when the data or the width
+ * change; moving the pointer only moves the crosshair and the tooltip.
+ */
+@Component({
+  selector: 'app-line-chart',
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  styles: `
+    :host {
+      display: block;
+      position: relative;
+      min-width: 0;
+    }
+
+    svg {
+      display: block;
+      overflow: visible;
+      border-radius: 4px;
+      touch-action: pan-y;
+      /* A layer of its own, kept while the overlay changes. */
+      will-change: transform;
+    }
+
+    svg.overlay {
+      position: absolute;
+      top: 0;
+      left: 0;
+      pointer-events: none;
+    }
+
+    svg:focus {
+      outline: 2px solid var(--color-primary);
+      outline-offset: 4px;
+    }
+
+    .grid {
+      stroke: var(--color-border);
+      stroke-width: 1;
+    }
+
+    .crosshair {
+      stroke: var(--color-neutral-500);
+      stroke-width: 1;
+      stroke-dasharray: 3 3;
+    }
+
+    .line {
+      fill: none;
+      stroke-width: 2;
+      stroke-linejoin: round;
+      stroke-linecap: round;
+    }
+
+    .markers {
+      stroke: var(--color-surface);
+      stroke-width: 2;
+    }
+
+    .markers.active {
+      stroke: var(--color-text-primary);
+    }
+
+    text {
+      font-size: 11px;
+      fill: var(--color-text-secondary);
+      font-variant-numeric: tabular-nums;
+    }
+
+    .tooltip {
+      position: absolute;
+      bottom: 100%;
+      transform: translateX(-50%);
+      min-width: 140px;
+      padding: var(--space-2) var(--space-3);
+      border: 1px solid var(--color-border);
+      border-radius: 8px;
+      background: var(--color-surface);
+      box-shadow: 0 4px 12px color-mix(in srgb, var(--color-neutral-900) 12%, transparent);
+      white-space: nowrap;
+      pointer-events: none;
+      z-index: 2;
+      font-size: 0.8125rem;
+    }
+
+    .tooltip-time {
+      margin-bottom: var(--space-1);
+      color: var(--color-text-secondary);
+    }
+
+    .tooltip-row {
+      display: flex;
+      align-items: center;
+      gap: var(--space-2);
+    }
+
+    .key {
+      display: inline-block;
+      width: 12px;
+      height: 2px;
+    }
+
+    .tooltip-value {
+      font-weight: var(--font-weight-semibold);
+    }
+  `,
+  template: `
+    @if (layout(); as chart) {
+      <svg
+        [attr.width]="width()"
+        [attr.height]="chart.height"
+        tabindex="0"
+        role="img"
+        [attr.aria-label]="caption()"
+        (pointermove)="onPointer($event)"
+        (pointerdown)="onPointer($event)"
+        (pointerleave)="active.set(null)"
+        (focus)="onFocus()"
+        (blur)="active.set(null)"
+        (keydown)="onKey($event)"
+      >
+        @for (tick of chart.ticks; track $index) {
+          <line class="grid" [attr.x1]="margin.left" [attr.x2]="width() - margin.right" [attr.y1]="chart.y(tick)" [attr.y2]="chart.y(tick)" />
+          <text class="tick" [attr.x]="margin.left - 8" [attr.y]="chart.y(tick)" text-anchor="end" dominant-baseline="middle">
+            {{ format()(tick) }}
+          </text>
+        }
+        @for (time of chart.timeTicks; track time.index) {
+          <text class="time" [attr.x]="chart.xs[time.index]" [attr.y]="chart.height - 6" [attr.text-anchor]="time.anchor">
+            {{ timeFormat()(times()[time.index]) }}
+          </text>
+        }
+        @for (line of drawn(); track $index) {
+          <g class="series" [attr.data-key]="line.key">
+            <path class="line" [attr.d]="line.path" [attr.stroke]="line.color" />
+            <path class="markers" [attr.d]="line.markers" [attr.fill]="line.color" />
+            @if (directLabels()) {
+              <text class="end-label" [attr.x]="line.last.x + 8" [attr.y]="line.last.y" dominant-baseline="middle">{{ line.endLabel }}</text>
+            }
+          </g>
+        }
+      </svg>
+      <!-- What the pointer or the keys move, drawn apart: thousands of markers are not painted again on each move. -->
+      <svg class="overlay" aria-hidden="true" [attr.width]="width()" [attr.height]="chart.height">
+        @let index = active();
+        @if (index !== null) {
+          <line
+            class="crosshair"
+            [attr.x1]="chart.xs[index]"
+            [attr.x2]="chart.xs[index]"
+            [attr.y1]="margin.top"
+            [attr.y2]="margin.top + plotHeight()"
+          />
+          @for (marker of activeMarkers(); track $index) {
+            @if (marker) {
+              <path class="markers active" [attr.d]="marker.path" [attr.fill]="marker.color" />
+            }
+          }
+        }
+      </svg>
+      @let reading = active();
+      @if (reading !== null) {
+        <div class="tooltip" role="status" [style.left.px]="tooltipLeft()">
+          <div class="tooltip-time">{{ timeFormat()(times()[reading]) }}</div>
+          @for (line of series(); track $index) {
+            <div class="tooltip-row">
+              <span class="key" [style.background]="line.color"></span>
+              <span class="tooltip-value">{{ valueAt(line, reading) }}</span>
+              <span class="tooltip-label">{{ line.label }}</span>
+            </div>
+          }
+        </div>
+      }
+    }
+  `,
+})
+export class LineChart {
+  readonly times = input.required<readonly string[]>();
+  readonly series = input.required<readonly LineSeries[]>();
+  readonly format = input<(value: number) => string>((value) => String(value));
+  readonly timeFormat = input<(time: string) => string>((time) => time);
+  readonly caption = input('');
+  readonly plotHeight = input(120);
+
+  /** The chart's own content width in whole pixels; 0 until measured. */
+  readonly width = signal(0);
+  /** The index read by the pointer or the keyboard. */
+  readonly active = signal<number | null>(null);
+
+  protected readonly margin = CHART_MARGIN;
+
+  /** Null while there is no value to draw: nothing at all is drawn then. */
+  readonly layout = computed(() => chartLayout(this.times(), this.series(), this.width(), this.plotHeight()));
+
+  protected readonly directLabels = computed(() => this.series().length > 1);
+
+  /** The series that have a point: one without a value has no line, marker or end label. */
+  protected readonly drawn = computed(() =>
+    (this.layout()?.plotted ?? [])
+      .filter((plotted) => plotted.last !== null)
+      .map((plotted) => ({
+        key: plotted.series.key,
+        color: plotted.series.color,
+        path: plotted.path,
+        markers: markerPath(plotted.points, plotted.series.shape),
+        last: plotted.last!,
+        endLabel: plotted.series.shortLabel ?? plotted.series.label,
+        points: plotted.points,
+        shape: plotted.series.shape,
+      })),
+  );
+
+  /** The markers at the active index, outlined apart; the others are left as drawn. */
+  protected readonly activeMarkers = computed(() => {
+    const index = this.active();
+    return this.drawn().map((line) => {
+      if (index === null) {
+        return null;
+      }
+      const point = line.points.find((candidate) => candidate.index === index);
+      return point ? { path: markerPath([point], line.shape), color: line.color } : null;
+    });
+  });
+
+  protected readonly tooltipLeft = computed(() => tooltipLeft(this.layout()?.xs ?? [], this.active(), this.width()));
+
+  private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
+
+  constructor() {
+    const destroyRef = inject(DestroyRef);
+    afterNextRender(() => {
+      if (typeof ResizeObserver === 'undefined') {
+        return;
+      }
+      const observer = new ResizeObserver((entries) => {
+        const entry = entries[entries.length - 1];
+        if (entry) {
+          this.width.set(Math.floor(entry.contentRect.width));
+        }
+      });
+      observer.observe(this.host.nativeElement);
+      destroyRef.onDestroy(() => observer.disconnect());
+    });
+  }
+
+  valueAt(line: LineSeries, index: number): string {
+    const value = line.values[index];
+    return value === null || value === undefined || !Number.isFinite(value) ? EM_DASH : this.format()(value);
+  }
+
+  protected onPointer(event: PointerEvent): void {
+    const svg = event.currentTarget as SVGSVGElement;
+    const left = event.clientX - svg.getBoundingClientRect().left;
+    this.active.set(nearestIndex(this.layout()?.xs ?? [], left));
+  }
+
+  protected onFocus(): void {
+    const count = this.times().length;
+    if (this.active() === null && count > 0) {
+      this.active.set(count - 1);
+    }
+  }
+
+  protected onKey(event: KeyboardEvent): void {
+    if (event.key !== 'ArrowLeft' && event.key !== 'ArrowRight') {
+      return;
+    }
+    const count = this.times().length;
+    if (count === 0) {
+      return;
+    }
+    event.preventDefault();
+    this.active.set(stepIndex(this.active(), count, event.key));
+  }
+}

@@ -1,0 +1,205 @@
+import { axisTicks } from './axis-ticks';
+
+/** Room around the plot for the value labels (left), the line-end labels (right) and the time labels (bottom). */
+export const CHART_MARGIN = { top: 12, right: 44, bottom: 24, left: 44 } as const;
+
+/** How far from a point the pointer may be and still read it. */
+export const POINTER_REACH_PX = 40;
+
+/** How far inside the chart the tooltip's centre stays, so that it is never cut at an edge. */
+export const TOOLTIP_INSET_PX = 80;
+
+/** Above this width the time axis has room for a middle label. */
+export const MIDDLE_LABEL_MIN_WIDTH = 420;
+
+export type MarkerShape = 'circle' | 'square';
+
+/** One line of a chart: a value, or null where it has none, for each of the chart's times. */
+export interface LineSeries {
+  key: string;
+  /** Tooltip and legend. */
+  label: string;
+  /** At the line's end; the label when absent. */
+  shortLabel?: string;
+  color: string;
+  shape: MarkerShape;
+  values: readonly (number | null)[];
+}
+
+/** The look of a chart's first and second series. */
+export const SERIES_STYLES: readonly { color: string; shape: MarkerShape }[] = [
+  { color: 'var(--chart-blue)', shape: 'circle' },
+  { color: 'var(--chart-teal)', shape: 'square' },
+];
+
+export interface PlotPoint {
+  index: number;
+  x: number;
+  y: number;
+}
+
+export interface PlottedSeries {
+  series: LineSeries;
+  points: PlotPoint[];
+  path: string;
+  /** Null for a series without a value: it draws nothing, not even its end label. */
+  last: PlotPoint | null;
+}
+
+export interface TimeTick {
+  index: number;
+  anchor: 'start' | 'middle' | 'end';
+}
+
+/** A value to draw: a missing or unreadable one is a gap in the line, never 0. */
+export function isValue(value: number | null | undefined): value is number {
+  return typeof value === 'number' && Number.isFinite(value);
+}
+
+/** The smallest and the largest value of every series, or null when none has a value; no spreading of long lists. */
+export function valueRange(series: readonly LineSeries[]): { min: number; max: number } | null {
+  let min = Infinity;
+  let max = -Infinity;
+  for (const line of series) {
+    for (const value of line.values) {
+      if (isValue(value)) {
+        if (value < min) min = value;
+        if (value > max) max = value;
+      }
+    }
+  }
+  return min <= max ? { min, max } : null;
+}
+
+/** The y of a value: the first tick at the plot's bottom, the last at its top. */
+export function yOf(value: number, ticks: readonly number[], plotHeight: number): number {
+  const first = ticks[0];
+  const span = ticks[ticks.length - 1] - first || 1;
+  return CHART_MARGIN.top + plotHeight - ((value - first) / span) * plotHeight;
+}
+
+/** The x of every time; all in the middle when they are all the same moment. */
+export function xPositions(stamps: readonly number[], width: number): number[] {
+  let first = Infinity;
+  let last = -Infinity;
+  for (const stamp of stamps) {
+    if (stamp < first) first = stamp;
+    if (stamp > last) last = stamp;
+  }
+  const plotWidth = Math.max(width - CHART_MARGIN.left - CHART_MARGIN.right, 0);
+  return stamps.map((stamp) =>
+    last === first ? CHART_MARGIN.left + plotWidth / 2 : CHART_MARGIN.left + ((stamp - first) / (last - first)) * plotWidth,
+  );
+}
+
+export function plotSeries(series: readonly LineSeries[], xs: readonly number[], y: (value: number) => number): PlottedSeries[] {
+  return series.map((line) => {
+    const points: PlotPoint[] = [];
+    const parts: string[] = [];
+    line.values.forEach((value, index) => {
+      if (!isValue(value) || index >= xs.length) {
+        return;
+      }
+      const point = { index, x: xs[index], y: y(value) };
+      parts.push(`${points.length === 0 ? 'M' : 'L'}${point.x},${point.y}`);
+      points.push(point);
+    });
+    return { series: line, points, path: parts.join(' '), last: points.at(-1) ?? null };
+  });
+}
+
+/** The times labelled under the plot: first and last, and the middle one where there is room. */
+export function timeTicks(count: number, width: number): TimeTick[] {
+  if (count === 0) {
+    return [];
+  }
+  const indices =
+    width > MIDDLE_LABEL_MIN_WIDTH && count > 2 ? [0, Math.floor((count - 1) / 2), count - 1] : [0, count - 1];
+  return [...new Set(indices)].map((index) => ({
+    index,
+    anchor: index === 0 ? 'start' : index === count - 1 ? 'end' : 'middle',
+  }));
+}
+
+export function tooltipLeft(xs: readonly number[], active: number | null, width: number): number {
+  if (active === null) {
+    return 0;
+  }
+  return Math.min(Math.max(xs[active], TOOLTIP_INSET_PX), Math.max(width - TOOLTIP_INSET_PX, TOOLTIP_INSET_PX));
+}
+
+/** The index nearest to the pointer within reach, the lower one on a tie; null when none is that close. */
+export function nearestIndex(xs: readonly number[], pointerX: number): number | null {
+  let best: number | null = null;
+  let bestDistance = POINTER_REACH_PX;
+  for (let index = 0; index < xs.length; index++) {
+    const distance = Math.abs(xs[index] - pointerX);
+    if (distance < bestDistance) {
+      best = index;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+/** One arrow step from `active` (from before the first or after the last when none is active), stopping at the ends. */
+export function stepIndex(active: number | null, count: number, key: 'ArrowLeft' | 'ArrowRight'): number {
+  if (key === 'ArrowRight') {
+    return Math.min((active ?? -1) + 1, count - 1);
+  }
+  return Math.max((active ?? count) - 1, 0);
+}
+
+/** Everything a chart draws, computed once per change of its inputs or width, never per pointer move. */
+export interface ChartLayout {
+  height: number;
+  ticks: number[];
+  xs: number[];
+  plotted: PlottedSeries[];
+  timeTicks: TimeTick[];
+  y: (value: number) => number;
+}
+
+export function chartLayout(times: readonly string[], series: readonly LineSeries[], width: number, plotHeight: number): ChartLayout | null {
+  const range = valueRange(series);
+  if (range === null) {
+    return null;
+  }
+  const ticks = axisTicks(range.min, range.max);
+  const y = (value: number) => yOf(value, ticks, plotHeight);
+  const xs = xPositions(
+    times.map((time) => Date.parse(time)),
+    width,
+  );
+  return {
+    height: plotHeight + CHART_MARGIN.top + CHART_MARGIN.bottom,
+    ticks,
+    xs,
+    plotted: plotSeries(series, xs, y),
+    timeTicks: timeTicks(times.length, width),
+    y,
+  };
+}
+
+/**
+ * Every marker of a series as one path: thousands of points stay one element
+ * to draw rather than thousands to lay out.
+ */
+export function markerPath(points: readonly PlotPoint[], shape: MarkerShape): string {
+  const parts: string[] = [];
+  for (const { x, y } of points) {
+    parts.push(shape === 'square' ? squareAt(x, y) : circleAt(x, y));
+  }
+  return parts.join(' ');
+}
+
+function circleAt(x: number, y: number): string {
+  return `M${x - 4},${y} a4,4 0 1,0 8,0 a4,4 0 1,0 -8,0 Z`;
+}
+
+/** An 8 px square with corners of 1.5 px, centred on the point. */
+function squareAt(x: number, y: number): string {
+  const r = 1.5;
+  const side = 8 - 2 * r;
+  return `M${x - 4 + r},${y - 4} h${side} a${r},${r} 0 0 1 ${r},${r} v${side} a${r},${r} 0 0 1 -${r},${r} h-${side} a${r},${r} 0 0 1 -${r},-${r} v-${side} a${r},${r} 0 0 1 ${r},-${r} Z`;
+}

@@ -1,0 +1,66 @@
+import { DatePipe } from '@angular/common';
+import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
+import { MatIconModule } from '@angular/material/icon';
+import { TranslocoPipe } from '@jsverse/transloco';
+
+import { MedicalRecord } from '../../../care/data/medical-record';
+import { MEDICAL_RECORDS_URL, medicalRecordUrl } from '../../../care/data/medical-record.service';
+import { Prescription, PrescriptionItem } from '../../../care/data/prescription';
+import { PRESCRIPTIONS_URL } from '../../../care/data/prescription.service';
+import { apiResource } from '../../../core/lists/api-resource';
+import { ListEmptyState } from '../../../core/lists/list-empty-state';
+import { emptyPage } from '../../../core/lists/paged-list';
+import { AuthService } from '../../../core/session/auth.service';
+import { LabOrder, referenceRange } from '../../data/laboratory';
+import { LAB_ORDERS_URL } from '../../data/laboratory.service';
+import { AbnormalMark } from '../abnormal-mark/abnormal-mark';
+import { dotted } from '../../data/hospitalization';
+
+/** An inpatient's file at a glance: medical record, current prescriptions, validated laboratory results. */
+@Component({
+  selector: 'app-inpatient-summary',
+  imports: [AbnormalMark, DatePipe, ListEmptyState, MatIconModule, TranslocoPipe],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  templateUrl: './inpatient-summary.html',
+  styleUrl: './inpatient-summary.scss',
+})
+export class InpatientSummary {
+  readonly patient = input.required<number>();
+
+  /** The medical record is for the carers; an administrator alone does not see it. */
+  readonly seesRecord = inject(AuthService).hasRole('doctor', 'nurse');
+
+  readonly recordListResource = apiResource(
+    () => (this.seesRecord ? { url: MEDICAL_RECORDS_URL, params: { patient: this.patient() } } : undefined),
+    { defaultValue: emptyPage<MedicalRecord>() },
+  );
+  private readonly recordId = computed(() => this.recordListResource.value().results[0]?.id ?? null);
+  readonly recordResource = apiResource<MedicalRecord | null>(
+    () => {
+      const id = this.recordId();
+      return id === null ? undefined : medicalRecordUrl(id);
+    },
+    { defaultValue: null },
+  );
+  /** Whichever read failed, so that its card tells why rather than "not available". */
+  protected readonly recordReads = computed(() => (this.recordListResource.error() !== undefined ? this.recordListResource : this.recordResource));
+
+  readonly prescriptionsResource = apiResource(
+    () => ({ url: PRESCRIPTIONS_URL, params: { patient: this.patient(), status: 'validated' } }),
+    { defaultValue: emptyPage<Prescription>() },
+  );
+  readonly labResource = apiResource(() => ({ url: LAB_ORDERS_URL, params: { patient: this.patient(), status: 'validated' } }), {
+    defaultValue: emptyPage<LabOrder>(),
+  });
+
+  readonly prescriptionItems = computed<PrescriptionItem[]>(() =>
+    this.prescriptionsResource.value().results.flatMap((prescription) => prescription.items ?? []),
+  );
+  protected readonly labOrders = computed(() => this.labResource.value().results);
+
+  protected readonly referenceRange = referenceRange;
+
+  protected itemDetail(item: PrescriptionItem): string {
+    return dotted(...[item.dosage, item.frequency, item.duration]);
+  }
+}

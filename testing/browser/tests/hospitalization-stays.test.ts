@@ -1,0 +1,265 @@
+/**
+ * A hospital stay through its life against the stand-in: admitted from its
+ * plan into a bed of its department, moved, discharged with nights billed,
+ * its summary; a plan cancelled only on yes; what an accountant's page asks
+ * for; the trend charts read with the pointer and the keys; vital signs and
+ * notes recorded; moving to another stay leaves nothing of the first.
+ */
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, describe, it } from 'node:test';
+
+import type { Browser, Page } from 'playwright-core';
+
+import { launchBrowser } from '../support/client';
+import { api } from '../support/session';
+import { standIn } from '../support/stand-in';
+import { type Stay, board, bodySent, noticeShown, openWard, readsOf, stays } from './ward-helpers';
+
+let browser: Browser;
+before(async () => (browser = await launchBrowser()));
+after(() => browser?.close());
+beforeEach(() => standIn.reset());
+
+const DETAIL = 'app-stay-detail';
+
+interface Vital {
+  id: number;
+}
+
+async function vitalsOf(stay: Stay): Promise<Vital[]> {
+  return api<Vital[]>('admin', 'GET', `/hospitalization/admissions/${stay.id}/vitals/`);
+}
+
+/** An admitted stay with the most vital-sign sets, and one with none. */
+async function admittedStays(): Promise<{ charted: Stay; bare: Stay }> {
+  const admitted = await stays('admitted');
+  const counted = await Promise.all(admitted.map(async (stay) => ({ stay, count: (await vitalsOf(stay)).length })));
+  counted.sort((a, b) => b.count - a.count);
+  const bare = counted.find((entry) => entry.count === 0);
+  if (!bare) throw new Error('every admitted stay has vital signs');
+  return { charted: counted[0].stay, bare: bare.stay };
+}
+
+async function headerButtons(page: Page): Promise<string[]> {
+  const ACTIONS = ['admit', 'transfer', 'discharge', 'cancel-stay', 'pdf'];
+  const classes = await page.locator(`${DETAIL} .stay-actions button`).evaluateAll((buttons) => buttons.map((button) => Array.from(button.classList)));
+  return classes.map((list) => list.find((name) => ACTIONS.includes(name)) ?? '?');
+}
+
+describe('a planned stay', () => {
+  it('is admitted to a bed of its department, moved, then discharged with its nights billed (fr)', async () => {
+    const planned = (await stays('planned')).find((stay) => stay.department_name === 'Pédiatrie')!;
+    const beds = await board();
+    const client = await openWard(browser, 'doctor2', `/hospitalization/stays/${planned.id}`, 'fr');
+    try {
+      const page = client.page;
+      await page.locator(`${DETAIL} h1`, { hasText: planned.number }).waitFor();
+      assert.deepEqual(await headerButtons(page), ['admit', 'cancel-stay']);
+      assert.equal((await page.locator(`${DETAIL} .location dd`).textContent())?.trim(), '—');
+
+      await page.click(`${DETAIL} button.admit`);
+      const dialog = page.locator('app-bed-choice-dialog');
+      await dialog.locator('.subtitle', { hasText: `${planned.patient_display} — Pédiatrie` }).waitFor();
+      await dialog.locator('mat-select').click();
+      const options = (await page.locator('.cdk-overlay-pane mat-option').allTextContents()).map((text) => text.trim());
+      const free = beds.filter((bed) => bed.status === 'free');
+      const own = free.filter((bed) => bed.department === planned.department);
+      assert.equal(options.length, free.length);
+      assert.ok(options.slice(0, own.length).every((text) => text.includes('· Pédiatrie ·')), 'its department first');
+      assert.ok(options.slice(own.length).every((text) => !text.includes('· Pédiatrie ·')));
+      await page.locator('.cdk-overlay-pane mat-option').first().click();
+      await dialog.locator('app-submit-button button').click();
+      await noticeShown(page, 'Patient admis.');
+      await page.locator(`${DETAIL} app-status-chip`, { hasText: 'Admis' }).waitFor();
+      assert.deepEqual(await headerButtons(page), ['transfer', 'discharge']);
+      assert.deepEqual(bodySent(client, 'POST', `/admissions/${planned.id}/admit/`), { bed: own[0].id });
+      assert.equal((await page.locator(`${DETAIL} .location dd`).textContent())?.trim(), `${own[0].room_number} — ${own[0].label}`);
+
+      await page.click(`${DETAIL} button.transfer`);
+      const move = page.locator('app-bed-choice-dialog');
+      await move.locator('mat-select').click();
+      const target = (await page.locator('.cdk-overlay-pane mat-option').first().textContent())!.trim();
+      const to = own.find((bed) => target.startsWith(`${bed.room_number} — ${bed.label} ·`) && bed.id !== own[0].id)!;
+      assert.ok(to, `the first bed offered is another of its department: ${target}`);
+      await page.locator('.cdk-overlay-pane mat-option').first().click();
+      await move.locator('.reason input').fill('  Plus calme  ');
+      await move.locator('app-submit-button button').click();
+      await noticeShown(page, 'Changement de lit enregistré.');
+      assert.deepEqual(bodySent(client, 'POST', `/admissions/${planned.id}/transfer/`), { bed: to.id, reason: 'Plus calme' });
+      await page.locator(`${DETAIL} .bed-history li`, { hasText: '→' }).waitFor();
+
+      await page.click(`${DETAIL} button.discharge`);
+      const discharge = page.locator('app-discharge-dialog');
+      await discharge.locator('.subtitle', { hasText: 'le lit passera « En nettoyage »' }).waitFor();
+      await discharge.locator('app-submit-button button').click();
+      await noticeShown(page, 'Sortie enregistrée ; nuitées facturées.');
+      assert.deepEqual(bodySent(client, 'POST', `/admissions/${planned.id}/discharge/`), { summary: '' });
+      const after = await api<Stay>('admin', 'GET', `/hospitalization/admissions/${planned.id}/`);
+      await page.locator(`${DETAIL} .nights dd`, { hasText: String(after.nights) }).waitFor();
+      if (after.invoice_number) {
+        await page.locator(`${DETAIL} .invoice dd`, { hasText: after.invoice_number }).waitFor();
+      }
+      assert.deepEqual(await headerButtons(page), ['pdf']);
+    } finally {
+      await client.close();
+    }
+  });
+
+  it('is cancelled only on yes (en)', async () => {
+    const planned = (await stays('planned'))[0];
+    const client = await openWard(browser, 'admin', `/hospitalization/stays/${planned.id}`, 'en');
+    try {
+      const page = client.page;
+      await page.locator(`${DETAIL} h1`, { hasText: planned.number }).waitFor();
+      assert.deepEqual(await headerButtons(page), ['cancel-stay']);
+      await page.click(`${DETAIL} button.cancel-stay`);
+      await page.locator('app-confirm-dialog p', { hasText: 'Cancel this planned stay?' }).waitFor();
+      await page.click('app-confirm-dialog button.no');
+      await page.locator('app-confirm-dialog').waitFor({ state: 'detached' });
+      assert.equal(client.requests.filter((r) => r.url().endsWith('/cancel/')).length, 0);
+
+      await page.click(`${DETAIL} button.cancel-stay`);
+      await page.click('app-confirm-dialog button.yes');
+      await noticeShown(page, 'Stay cancelled.');
+      await page.locator(`${DETAIL} app-status-chip`, { hasText: 'Cancelled' }).waitFor();
+      assert.deepEqual(await headerButtons(page), []);
+    } finally {
+      await client.close();
+    }
+  });
+});
+
+describe('roles on an admitted stay', () => {
+  for (const { user, lang, buttons, care } of [
+    { user: 'accountant', lang: 'en', buttons: [], care: false },
+    { user: 'secretary', lang: 'fr', buttons: [], care: false },
+    { user: 'nurse', lang: 'fr', buttons: ['transfer'], care: true },
+  ] as const) {
+    it(`${user}: ${care ? 'the patient file, vital signs and notes' : 'no care request and no button'}`, async () => {
+      const { charted } = await admittedStays();
+      const client = await openWard(browser, user, `/hospitalization/stays/${charted.id}`, lang);
+      try {
+        const page = client.page;
+        await page.locator(`${DETAIL} h1`, { hasText: charted.number }).waitFor();
+        assert.deepEqual(await headerButtons(page), buttons);
+        const careReads = readsOf(client).filter((path) => /\/(vitals|notes)\/$/.test(path));
+        assert.deepEqual(careReads, care ? [`/hospitalization/admissions/${charted.id}/vitals/`, `/hospitalization/admissions/${charted.id}/notes/`] : []);
+        assert.equal(await page.locator(`${DETAIL} app-inpatient-summary`).count(), care ? 1 : 0);
+        assert.equal(await page.locator(`${DETAIL} section.vitals`).count(), care ? 1 : 0);
+        if (care) {
+          await page.locator(`${DETAIL} app-inpatient-summary .card.record`).waitFor();
+        }
+      } finally {
+        await client.close();
+      }
+    });
+  }
+});
+
+describe('care records', () => {
+  it('the trend charts read with the pointer and the keys (en)', async () => {
+    const { charted } = await admittedStays();
+    const client = await openWard(browser, 'doctor', `/hospitalization/stays/${charted.id}`, 'en');
+    try {
+      const page = client.page;
+      const chart = page.locator(`${DETAIL} .trend-temperature app-line-chart`);
+      const svg = chart.locator('svg[role="img"]');
+      await svg.waitFor();
+      await svg.scrollIntoViewIfNeeded();
+      assert.equal(await svg.getAttribute('aria-label'), 'Temperature (°C)');
+      const box = (await svg.boundingBox())!;
+      assert.ok(box.width > 200, 'the chart took its width');
+
+      await page.mouse.move(box.x + box.width - 44, box.y + 40);
+      const tooltip = chart.locator('.tooltip');
+      await tooltip.waitFor();
+      assert.match((await tooltip.locator('.tooltip-value').textContent())!.trim(), /^\d+(\.\d)?$/);
+      await page.mouse.move(box.x + 2, box.y - 30);
+      await tooltip.waitFor({ state: 'detached' });
+
+      await svg.focus();
+      const last = (await tooltip.locator('.tooltip-time').textContent())!.trim();
+      await page.keyboard.press('ArrowLeft');
+      const previous = tooltip.locator('.tooltip-time').filter({ hasNotText: last });
+      await previous.waitFor();
+      const before = (await previous.textContent())!.trim();
+      assert.match(before, /^\d{1,2} [A-Z][a-z]{2} \d{2}:\d{2}$/);
+
+      const pressure = page.locator(`${DETAIL} .trend-bloodPressure`);
+      if (await pressure.count()) {
+        assert.deepEqual((await pressure.locator('.legend > span').allTextContents()).map((text) => text.trim()), ['Systolic pressure', 'Diastolic pressure']);
+      }
+    } finally {
+      await client.close();
+    }
+  });
+
+  it('charts from the second set on; an unreadable value is refused by name; notes show markup as text (fr)', async () => {
+    const { bare } = await admittedStays();
+    const client = await openWard(browser, 'nurse', `/hospitalization/stays/${bare.id}`, 'fr');
+    try {
+      const page = client.page;
+      const vitals = page.locator(`${DETAIL} section.vitals`);
+      await vitals.locator('app-empty-state', { hasText: 'Aucune constante enregistrée.' }).waitFor();
+
+      await vitals.locator('button.record-vitals').click();
+      const dialog = page.locator('app-vital-sign-dialog');
+      await dialog.locator('app-submit-button button').click();
+      await dialog.locator('.form-error', { hasText: 'Saisissez au moins une constante.' }).waitFor();
+      await dialog.locator('input[name="pulse"]').fill('88');
+      await dialog.locator('input[name="weight"]').focus();
+      await page.keyboard.type('7e');
+      await dialog.locator('app-submit-button button').click();
+      await dialog.locator('.vital-weight .unreadable', { hasText: 'Valeur illisible : saisissez un nombre.' }).waitFor();
+      assert.equal(client.requests.filter((r) => r.method() === 'POST' && r.url().endsWith('/vitals/')).length, 0);
+      await dialog.locator('input[name="weight"]').fill('72.5');
+      await dialog.locator('app-submit-button button').click();
+      await noticeShown(page, 'Constantes enregistrées.');
+      assert.deepEqual(bodySent(client, 'POST', '/vitals/'), { pulse: 88, weight: 72.5 });
+      await vitals.locator('tbody tr').waitFor();
+      assert.equal(await vitals.locator('app-vital-trends').count(), 0);
+
+      await vitals.locator('button.record-vitals').click();
+      await dialog.locator('input[name="temperature"]').fill('38.4');
+      await dialog.locator('app-submit-button button').click();
+      await vitals.locator('tbody tr').nth(1).waitFor();
+      await vitals.locator('app-vital-trends .trend-temperature svg[role="img"]').waitFor();
+      await vitals.locator('app-vital-trends .trend-pulse svg[role="img"]').waitFor();
+
+      const notes = page.locator(`${DETAIL} section.notes`);
+      assert.equal(await notes.locator('button.add-note').isDisabled(), true);
+      await notes.locator('textarea').fill('   ');
+      assert.equal(await notes.locator('button.add-note').isDisabled(), true);
+      await notes.locator('textarea').fill('<b>Calme</b>\nA dormi <script>x</script>');
+      await notes.locator('button.add-note').click();
+      await noticeShown(page, 'Note de soins ajoutée.');
+      const text = notes.locator('.note-text').first();
+      await text.waitFor();
+      assert.equal(await text.textContent(), '<b>Calme</b>\nA dormi <script>x</script>');
+      assert.equal(await notes.locator('.note-text b').count(), 0);
+      assert.equal(await notes.locator('textarea').inputValue(), '');
+    } finally {
+      await client.close();
+    }
+  });
+
+  it('moving straight to another stay shows it alone, without the draft written for the first', async () => {
+    const { charted, bare } = await admittedStays();
+    const client = await openWard(browser, 'nurse', `/hospitalization/stays/${charted.id}`, 'en');
+    try {
+      const page = client.page;
+      await page.locator(`${DETAIL} h1`, { hasText: charted.number }).waitFor();
+      await page.locator(`${DETAIL} section.notes textarea`).fill('For the first patient only');
+      // As a notification's link does: the same page, another id.
+      await page.evaluate((path) => {
+        history.pushState(null, '', path);
+        dispatchEvent(new PopStateEvent('popstate'));
+      }, `/hospitalization/stays/${bare.id}`);
+      await page.locator(`${DETAIL} h1`, { hasText: bare.number }).waitFor();
+      assert.equal(await page.locator(`${DETAIL} section.notes textarea`).inputValue(), '');
+      assert.equal((await page.locator(`${DETAIL} .patient dd`).textContent())?.trim(), bare.patient_display);
+    } finally {
+      await client.close();
+    }
+  });
+});

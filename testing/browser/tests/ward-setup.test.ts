@@ -1,0 +1,73 @@
+/**
+ * The ward set-up against the stand-in: an untouched new room type is sent
+ * as an empty body and refused in the dialog; a saved room shows in every
+ * tab; archiving an occupied bed is refused in the page's alert line.
+ */
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, describe, it } from 'node:test';
+
+import type { Browser } from 'playwright-core';
+
+import { launchBrowser } from '../support/client';
+import { standIn } from '../support/stand-in';
+import { board, bodySent, noticeShown, openWard, pick, refused } from './ward-helpers';
+
+let browser: Browser;
+before(async () => (browser = await launchBrowser()));
+after(() => browser?.close());
+beforeEach(() => standIn.reset());
+
+const SETUP = 'app-ward-setup';
+const FORM = 'app-structure-form';
+
+describe('ward set-up', () => {
+  it('an untouched new room type goes as {} and its refusal shows in the dialog; a room submitted twice is saved once (fr)', async () => {
+    const client = await openWard(browser, 'admin', '/wards', 'fr');
+    try {
+      const page = client.page;
+      await page.locator(`${SETUP} .room-types li`).first().waitFor();
+      await page.click(`${SETUP} .room-types button.new`);
+      const form = page.locator(FORM);
+      await form.locator('app-submit-button button').click();
+      const refusal = await refused('admin', 'POST', '/hospitalization/room-types/', {}, 'fr');
+      assert.equal(refusal.status, 400);
+      await form.locator('.form-error', { hasText: refusal.body.message }).waitFor();
+      assert.deepEqual(bodySent(client, 'POST', '/hospitalization/room-types/'), {});
+      await form.locator('button.cancel').click();
+
+      await page.locator('.mat-mdc-tab', { hasText: 'Chambres' }).click();
+      await page.click(`${SETUP} .rooms button.new`);
+      await form.locator('.number input').fill('42');
+      await pick(page, form.locator('.department mat-select'), 'Pédiatrie');
+      await pick(page, form.locator('.room-type mat-select'), 'Chambre double');
+      // Enter pressed twice in quick succession: the second press comes while the first save runs.
+      await form.locator('form').evaluate((element: HTMLFormElement) => {
+        element.requestSubmit();
+        element.requestSubmit();
+      });
+      await noticeShown(page, 'Enregistré.');
+      const posts = client.requests.filter((r) => r.method() === 'POST' && r.url().endsWith('/hospitalization/rooms/'));
+      assert.equal(posts.length, 1);
+      assert.deepEqual(posts[0].postDataJSON(), { number: '42', department: (await board()).find((bed) => bed.department_name === 'Pédiatrie')!.department, room_type: posts[0].postDataJSON().room_type });
+      await page.locator(`${SETUP} .rooms li .main`, { hasText: 'Chambre 42' }).waitFor();
+    } finally {
+      await client.close();
+    }
+  });
+
+  it('archiving an occupied bed shows the server\u2019s refusal above the tabs (en)', async () => {
+    const occupied = (await board()).find((bed) => bed.status === 'occupied')!;
+    const client = await openWard(browser, 'admin', '/wards', 'en');
+    try {
+      const page = client.page;
+      await page.locator('.mat-mdc-tab', { hasText: 'Beds' }).click();
+      const row = page.locator(`${SETUP} .beds li`, { hasText: `${occupied.room_number} — ${occupied.label}` }).filter({ hasText: occupied.department_name });
+      await row.first().locator('button.archive').click();
+      const refusal = await refused('admin', 'POST', `/hospitalization/beds/${occupied.id}/archive/`, {}, 'en');
+      assert.equal(refusal.status, 400);
+      await page.locator(`${SETUP} .page-error`, { hasText: refusal.body.message }).waitFor();
+    } finally {
+      await client.close();
+    }
+  });
+});
