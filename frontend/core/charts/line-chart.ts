@@ -258,6 +258,10 @@ export class LineChart {
       if (typeof ResizeObserver === 'undefined') {
         return;
       }
+      // Measured at once as well: WebKitGTK delivers a new observer's first
+      // size only at its next rendering update, which a page at rest may not
+      // have for a long while, leaving the chart drawn 0 px wide.
+      this.width.set(Math.floor(this.host.nativeElement.getBoundingClientRect().width));
       const observer = new ResizeObserver((entries) => {
         const entry = entries[entries.length - 1];
         if (entry) {
