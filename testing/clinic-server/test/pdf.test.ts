@@ -12,6 +12,8 @@ describe('line breaking', () => {
     { name: 'a text that fits', text: 'Awa Diop', width: 10, lines: ['Awa Diop'] },
     { name: 'words over two lines', text: 'Numération formule sanguine', width: 12, lines: ['Numération', 'formule', 'sanguine'] },
     { name: 'a word longer than a line', text: 'Hydroxychloroquine 200', width: 8, lines: ['Hydroxyc', 'hloroqui', 'ne 200'] },
+    { name: 'a hyphenated word split after its hyphen', text: 'avant le petit-déjeuner', width: 12, lines: ['avant le', 'petit-', 'déjeuner'] },
+    { name: 'a hyphenated word whose pieces are too wide', text: 'anti-inflammatoire', width: 8, lines: ['anti-', 'inflamma', 'toire'] },
     { name: 'line feeds', text: 'Ligne un\n\nLigne trois', width: 20, lines: ['Ligne un', '', 'Ligne trois'] },
     { name: 'no-break spaces', text: 'Total 15\u202f000\u00a0F CFA', width: 12, lines: ['Total', '15\u202f000\u00a0F CFA'] },
     { name: 'accents in decomposed form kept whole', text: 'Nguye\u0302\u0303n', width: 3, lines: ['Ngu', 'ye\u0302\u0303n'] },
