@@ -58,7 +58,7 @@ import { LaboratoryService, labOrderUrl } from '../../data/laboratory.service';
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './lab-order-detail.html',
-  styleUrl: './lab-order-detail.scss',
+  styleUrls: ['../../../core/display/record-page.scss', './lab-order-detail.scss'],
 })
 export class LabOrderDetail {
   private readonly auth = inject(AuthService);

@@ -56,7 +56,7 @@ import { HospitalizationService, admissionUrl, notesUrl, vitalsUrl } from '../..
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './stay-detail.html',
-  styleUrl: './stay-detail.scss',
+  styleUrls: ['../../../core/display/record-page.scss', './stay-detail.scss'],
 })
 export class StayDetail {
   private readonly auth = inject(AuthService);

@@ -19,16 +19,14 @@
 #include "clinic_server.hpp"
 #include "gobject_ptr.hpp"
 #include "host_test_support.hpp"
-#include "program.hpp"
+#include "signed_in_page.hpp"
 
 namespace korvel::gtk {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using host_test::evaluate;
 
-constexpr auto kRunLimit = 90s;
 
 fs::path& test_base() {
   static fs::path base;
@@ -112,53 +110,14 @@ std::string scan_script() {
   return script;
 }
 
-struct ScanRun {
-  int loads = 0;
-  bool timed_out = false;
-  nlohmann::json session;
-  std::string session_error;
-  nlohmann::json scanned;
-  std::string scanned_error;
-};
-
-void close_window_of(WebKitWebView* view) {
-  gtk_window_close(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view))));
-}
-
-// The real program with the shipped client: the session put into the page's
-// storage, the pharmacy page loaded afresh with it, then its scan pressed.
-ScanRun run_program_window(const nlohmann::json& tokens) {
-  ScanRun run;
-  const guint limit = g_timeout_add_once(
-      std::chrono::milliseconds(kRunLimit).count(),
-      [](gpointer data) {
-        static_cast<ScanRun*>(data)->timed_out = true;
-        for (GList* l = gtk_window_list_toplevels(); l != nullptr; l = g_list_delete_link(l, l))
-          gtk_window_close(GTK_WINDOW(l->data));
-      },
-      &run);
-
-  run_program({"korvel"}, {}, [&run, &tokens](WebKitWebView* view) {
-    const int load = ++run.loads;
-    if (load == 1) {
-      // Only here: the web view's fake camera and microphone in place of the hardware.
-      webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(view), TRUE);
-      evaluate(view, host_test::session_script(tokens), [&run](WebKitWebView* view, nlohmann::json result, std::string error) {
-        run.session = std::move(result);
-        run.session_error = std::move(error);
-        webkit_web_view_load_uri(view, "korvel://localhost/pharmacy");
-      });
-    } else if (load == 2) {
-      evaluate(view, scan_script(), [&run](WebKitWebView* view, nlohmann::json result, std::string error) {
-        run.scanned = std::move(result);
-        run.scanned_error = std::move(error);
-        close_window_of(view);
-      });
-    }
-    // A further load would be a fault; the checks see the count.
-  });
-  if (!run.timed_out) g_source_remove(limit);
-  return run;
+// The pharmacy page with its scan pressed; only here, the web view's fake
+// camera and microphone stand in for the hardware.
+host_test::PageRun run_program_window(const nlohmann::json& tokens) {
+  host_test::PageRunOptions options;
+  options.prepare = [](WebKitWebView* view) {
+    webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(view), TRUE);
+  };
+  return host_test::run_signed_in_page(tokens, "/pharmacy", scan_script(), options);
 }
 
 // The requests for a scanned code's meaning that the stand-in saw, or why
@@ -184,14 +143,14 @@ TEST(HostWindowScan, ThePharmacyScanOpensTheDialogOnTheMockCameraAndLeavesNoTrac
   const host_test::SignedIn signed_in = host_test::sign_in("pharmacist@demo.korvel.test");
   ASSERT_EQ(signed_in.error, "");
 
-  const ScanRun run = run_program_window(signed_in.tokens);
+  const host_test::PageRun run = run_program_window(signed_in.tokens);
   ASSERT_FALSE(run.timed_out) << "the run did not end; loads: " << run.loads;
   EXPECT_EQ(run.loads, 2) << "the page loaded again after the signed-in start";
   ASSERT_TRUE(run.session.is_object()) << run.session_error;
   EXPECT_EQ(run.session.value("stored", false), true);
 
-  ASSERT_TRUE(run.scanned.is_object()) << run.scanned_error;
-  const nlohmann::json& report = run.scanned;
+  ASSERT_TRUE(run.report.is_object()) << run.report_error;
+  const nlohmann::json& report = run.report;
   SCOPED_TRACE("the page reported " + report.dump());
   // Signed in: a pharmacist stays on the pharmacy page, with its scan button.
   EXPECT_EQ(report.value("path", ""), "/pharmacy");
@@ -215,17 +174,5 @@ TEST(HostWindowScan, ThePharmacyScanOpensTheDialogOnTheMockCameraAndLeavesNoTrac
 }  // namespace korvel::gtk
 
 int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  korvel::gtk::GCharPtr base(g_dir_make_tmp("korvel-scan-XXXXXX", nullptr));
-  korvel::gtk::test_base() = base.get();
-  // A home and user folders of the test's own: the run neither reads nor leaves anything in the user's.
-  korvel::gtk::host_test::use_private_home(base.get(), std::filesystem::path(base.get()) / "home",
-                                           std::filesystem::path(base.get()) / "viewer.log");
-  gtk_init(nullptr, nullptr);
-  const int failed = RUN_ALL_TESTS();
-  std::error_code ignored;
-  std::filesystem::remove_all(base.get(), ignored);
-  curl_global_cleanup();
-  return failed;
+  return korvel::gtk::host_test::window_test_main(argc, argv, "korvel-scan-XXXXXX", korvel::gtk::test_base());
 }

@@ -23,9 +23,8 @@
 #include "clinic_server.hpp"
 #include "gobject_ptr.hpp"
 #include "host_test_support.hpp"
-#include "program.hpp"
+#include "signed_in_page.hpp"
 
-using korvel::gtk::host_test::evaluate;
 
 namespace korvel::gtk {
 namespace {
@@ -38,7 +37,6 @@ using host_test::HttpAnswer;
 using host_test::http;
 using host_test::read_text;
 constexpr auto kServer = host_test::kClinicServer;
-constexpr auto kRunLimit = 90s;
 constexpr auto kFileLimit = 20s;
 
 // The test's own home, user folders and default PDF viewer, made by main().
@@ -102,13 +100,8 @@ std::vector<fs::path> documents() {
   return found;
 }
 
-struct StatementRun {
-  int loads = 0;
-  bool timed_out = false;
-  nlohmann::json session;
-  std::string session_error;
-  nlohmann::json pressed;
-  std::string pressed_error;
+// What the page's press gave (the run's `report`), and after it:
+struct Delivered {
   HttpAnswer reference;  // the server's statement, asked for by the test
   std::vector<fs::path> written;
   std::string viewer;  // what the default viewer recorded
@@ -117,9 +110,9 @@ struct StatementRun {
 // Closes the window once a document is there and the viewer has recorded
 // something, or once the time for them is over. The main loop must keep
 // running meanwhile: the client's write goes through it.
-void wait_for_document(WebKitWebView* view, StatementRun& run) {
+void wait_for_document(WebKitWebView* view, Delivered& run) {
   struct Wait {
-    StatementRun& run;
+    Delivered& run;
     GObjectPtr<WebKitWebView> view;
     std::chrono::steady_clock::time_point deadline;
   };
@@ -139,55 +132,25 @@ void wait_for_document(WebKitWebView* view, StatementRun& run) {
   }, new Wait{run, retain(view), std::chrono::steady_clock::now() + kFileLimit});
 }
 
-void close_window_of(WebKitWebView* view) {
-  gtk_window_close(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view))));
-}
-
-// The program's run: signed in through the page's storage, then the patient
-// list loaded afresh, so that the client starts with the session as it does
-// after a restart; then the statement pressed.
-StatementRun run_host(const nlohmann::json& tokens) {
-  StatementRun run;
+// The program's run on the patient list, its statement pressed; then the
+// server's own copy asked as the client asked for it, and the delivery
+// awaited.
+host_test::PageRun run_host(const nlohmann::json& tokens, Delivered& delivered) {
   const std::string access = tokens.value("access", "");
-  const guint limit = g_timeout_add_once(
-      std::chrono::milliseconds(kRunLimit).count(),
-      [](gpointer data) {
-        static_cast<StatementRun*>(data)->timed_out = true;
-        for (GList* l = gtk_window_list_toplevels(); l != nullptr; l = g_list_delete_link(l, l))
-          gtk_window_close(GTK_WINDOW(l->data));
-      },
-      &run);
-
-  run_program({"korvel"}, {}, [&run, &tokens, access](WebKitWebView* view) {
-    const int load = ++run.loads;
-    if (load == 1) {
-      evaluate(view, host_test::session_script(tokens), [&run](WebKitWebView* view, nlohmann::json result, std::string error) {
-        run.session = std::move(result);
-        run.session_error = std::move(error);
-        webkit_web_view_load_uri(view, "korvel://localhost/patients");
-      });
-    } else if (load == 2) {
-      evaluate(view, statement_script(), [&run, access](WebKitWebView* view, nlohmann::json result, std::string error) {
-        run.pressed = std::move(result);
-        run.pressed_error = std::move(error);
-        const nlohmann::json request =
-            run.pressed.is_object() ? run.pressed.value("request", nlohmann::json()) : nlohmann::json();
-        if (!request.is_object()) {
-          close_window_of(view);
-          return;
-        }
-        // The server's own copy, asked as the client asked for it.
-        std::vector<std::string> headers{"Authorization: Bearer " + access};
-        const nlohmann::json language = request.value("accept_language", nlohmann::json());
-        if (language.is_string()) headers.push_back("Accept-Language: " + language.get<std::string>());
-        run.reference = http("GET", kServer + request.value("path", std::string()), headers);
-        wait_for_document(view, run);
-      });
+  host_test::PageRunOptions options;
+  options.after = [&delivered, access](WebKitWebView* view, const nlohmann::json& pressed) {
+    const nlohmann::json request = pressed.is_object() ? pressed.value("request", nlohmann::json()) : nlohmann::json();
+    if (!request.is_object()) {
+      host_test::close_window_of(view);
+      return;
     }
-    // A further load would be a fault; the checks see the count.
-  });
-  if (!run.timed_out) g_source_remove(limit);
-  return run;
+    std::vector<std::string> headers{"Authorization: Bearer " + access};
+    const nlohmann::json language = request.value("accept_language", nlohmann::json());
+    if (language.is_string()) headers.push_back("Accept-Language: " + language.get<std::string>());
+    delivered.reference = http("GET", kServer + request.value("path", std::string()), headers);
+    wait_for_document(view, delivered);
+  };
+  return host_test::run_signed_in_page(tokens, "/patients", statement_script(), options);
 }
 
 // The statement requests the server saw, for a failure's message.
@@ -215,7 +178,8 @@ TEST(HostWindowStatement, OpeningAPatientsStatementWritesTheServersBytesIntoTheD
   const nlohmann::json& tokens = signed_in.tokens;
 
   const auto since = std::chrono::system_clock::now();
-  const StatementRun run = run_host(tokens);
+  Delivered delivered;
+  const host_test::PageRun run = run_host(tokens, delivered);
   const auto until = std::chrono::system_clock::now();
   ASSERT_FALSE(run.timed_out) << "the run did not end; loads: " << run.loads;
   EXPECT_EQ(run.loads, 2) << "the page loaded again after the patient list";
@@ -223,11 +187,11 @@ TEST(HostWindowStatement, OpeningAPatientsStatementWritesTheServersBytesIntoTheD
   ASSERT_TRUE(run.session.is_object()) << run.session_error;
   EXPECT_EQ(run.session.value("stored", false), true);
 
-  ASSERT_TRUE(run.pressed.is_object()) << run.pressed_error;
-  SCOPED_TRACE("the page reported " + run.pressed.dump());
-  EXPECT_EQ(run.pressed.value("path", ""), "/patients");
-  EXPECT_EQ(run.pressed.value("icon", ""), "picture_as_pdf");
-  const nlohmann::json request = run.pressed.value("request", nlohmann::json());
+  ASSERT_TRUE(run.report.is_object()) << run.report_error;
+  SCOPED_TRACE("the page reported " + run.report.dump());
+  EXPECT_EQ(run.report.value("path", ""), "/patients");
+  EXPECT_EQ(run.report.value("icon", ""), "picture_as_pdf");
+  const nlohmann::json request = run.report.value("request", nlohmann::json());
   ASSERT_TRUE(request.is_object()) << "the client did not ask the server for the statement";
   EXPECT_EQ(request.value("status", 0), 200);
 
@@ -239,14 +203,14 @@ TEST(HostWindowStatement, OpeningAPatientsStatementWritesTheServersBytesIntoTheD
                                   {"Authorization: Bearer " + tokens["access"].get<std::string>()});
   const auto record = nlohmann::json::parse(patient.body, nullptr, false);
   ASSERT_TRUE(record.is_object()) << patient.error << patient.body;
-  EXPECT_EQ(record.value("patient_number", "<none>"), run.pressed.value("rowNumber", ""));
+  EXPECT_EQ(record.value("patient_number", "<none>"), run.report.value("rowNumber", ""));
 
-  ASSERT_EQ(run.reference.status, 200) << run.reference.error << run.reference.body;
-  ASSERT_TRUE(run.reference.body.starts_with("%PDF-")) << run.reference.body.substr(0, 64);
+  ASSERT_EQ(delivered.reference.status, 200) << delivered.reference.error << delivered.reference.body;
+  ASSERT_TRUE(delivered.reference.body.starts_with("%PDF-")) << delivered.reference.body.substr(0, 64);
 
   // One file, named by the time it was written and a plain name.
-  ASSERT_EQ(run.written.size(), 1u) << "in " << (test_folders().app_cache / "documents");
-  const fs::path& file = run.written.front();
+  ASSERT_EQ(delivered.written.size(), 1u) << "in " << (test_folders().app_cache / "documents");
+  const fs::path& file = delivered.written.front();
   std::smatch name;
   const std::string file_name = file.filename().string();
   ASSERT_TRUE(std::regex_match(file_name, name, std::regex(R"(([0-9]+)-[A-Za-z0-9_.-]+\.pdf)"))) << file_name;
@@ -256,11 +220,11 @@ TEST(HostWindowStatement, OpeningAPatientsStatementWritesTheServersBytesIntoTheD
 
   // Compared whole, but not printed whole.
   const std::string bytes = read_text(file);
-  EXPECT_EQ(bytes.size(), run.reference.body.size());
-  EXPECT_TRUE(bytes == run.reference.body) << "the file's bytes are not the server's statement; the server saw\n"
+  EXPECT_EQ(bytes.size(), delivered.reference.body.size());
+  EXPECT_TRUE(bytes == delivered.reference.body) << "the file's bytes are not the server's statement; the server saw\n"
                                            << statement_requests();
 
-  EXPECT_EQ(run.viewer, file.string() + "\n");
+  EXPECT_EQ(delivered.viewer, file.string() + "\n");
 }
 
 }  // namespace

@@ -17,16 +17,14 @@
 #include "clinic_server.hpp"
 #include "gobject_ptr.hpp"
 #include "host_test_support.hpp"
-#include "program.hpp"
+#include "signed_in_page.hpp"
 
 namespace korvel::gtk {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using host_test::evaluate;
 
-constexpr auto kRunLimit = 90s;
 // The demo ward's first stay: a patient admitted days ago, his vital signs
 // taken every few hours since.
 constexpr const char* kStayPath = "/hospitalization/stays/1";
@@ -79,46 +77,6 @@ constexpr const char* kChartScript = R"js(
   return JSON.stringify(report);
 )js";
 
-struct ChartRun {
-  int loads = 0;
-  bool timed_out = false;
-  nlohmann::json session;
-  std::string session_error;
-  nlohmann::json charts;
-  std::string charts_error;
-};
-
-ChartRun run_program_window(const nlohmann::json& tokens) {
-  ChartRun run;
-  const guint limit = g_timeout_add_once(
-      std::chrono::milliseconds(kRunLimit).count(),
-      [](gpointer data) {
-        static_cast<ChartRun*>(data)->timed_out = true;
-        for (GList* l = gtk_window_list_toplevels(); l != nullptr; l = g_list_delete_link(l, l))
-          gtk_window_close(GTK_WINDOW(l->data));
-      },
-      &run);
-
-  run_program({"korvel"}, {}, [&run, &tokens](WebKitWebView* view) {
-    const int load = ++run.loads;
-    if (load == 1) {
-      evaluate(view, host_test::session_script(tokens), [&run](WebKitWebView* view, nlohmann::json result, std::string error) {
-        run.session = std::move(result);
-        run.session_error = std::move(error);
-        webkit_web_view_load_uri(view, (std::string("korvel://localhost") + kStayPath).c_str());
-      });
-    } else if (load == 2) {
-      evaluate(view, kChartScript, [&run](WebKitWebView* view, nlohmann::json result, std::string error) {
-        run.charts = std::move(result);
-        run.charts_error = std::move(error);
-        gtk_window_close(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view))));
-      });
-    }
-  });
-  if (!run.timed_out) g_source_remove(limit);
-  return run;
-}
-
 TEST(HostWindowStayCharts, TheVitalSignTrendsGetAWidthDrawTheirLinesAndReadByKeyboard) {
   if (host_test::port_taken(host_test::kClinicServerPort))
     GTEST_SKIP() << "port " << host_test::kClinicServerPort
@@ -130,11 +88,11 @@ TEST(HostWindowStayCharts, TheVitalSignTrendsGetAWidthDrawTheirLinesAndReadByKey
   const host_test::SignedIn signed_in = host_test::sign_in("nurse@demo.korvel.test");
   ASSERT_EQ(signed_in.error, "");
 
-  const ChartRun run = run_program_window(signed_in.tokens);
+  const host_test::PageRun run = host_test::run_signed_in_page(signed_in.tokens, kStayPath, kChartScript);
   ASSERT_FALSE(run.timed_out) << "the run did not end; loads: " << run.loads;
   ASSERT_TRUE(run.session.is_object()) << run.session_error;
-  ASSERT_TRUE(run.charts.is_object()) << run.charts_error;
-  const nlohmann::json& report = run.charts;
+  ASSERT_TRUE(run.report.is_object()) << run.report_error;
+  const nlohmann::json& report = run.report;
   SCOPED_TRACE("the page reported " + report.dump());
   EXPECT_EQ(report.value("path", ""), kStayPath);
   ASSERT_TRUE(report.contains("charts")) << "no chart drew";
@@ -159,16 +117,5 @@ TEST(HostWindowStayCharts, TheVitalSignTrendsGetAWidthDrawTheirLinesAndReadByKey
 }  // namespace korvel::gtk
 
 int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  korvel::gtk::GCharPtr base(g_dir_make_tmp("korvel-stay-XXXXXX", nullptr));
-  korvel::gtk::test_base() = base.get();
-  korvel::gtk::host_test::use_private_home(base.get(), std::filesystem::path(base.get()) / "home",
-                                           std::filesystem::path(base.get()) / "viewer.log");
-  gtk_init(nullptr, nullptr);
-  const int failed = RUN_ALL_TESTS();
-  std::error_code ignored;
-  std::filesystem::remove_all(base.get(), ignored);
-  curl_global_cleanup();
-  return failed;
+  return korvel::gtk::host_test::window_test_main(argc, argv, "korvel-stay-XXXXXX", korvel::gtk::test_base());
 }

@@ -18,16 +18,14 @@
 #include "clinic_server.hpp"
 #include "gobject_ptr.hpp"
 #include "host_test_support.hpp"
-#include "program.hpp"
+#include "signed_in_page.hpp"
 
 namespace korvel::gtk {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using host_test::evaluate;
 
-constexpr auto kRunLimit = 90s;
 constexpr auto kFileLimit = 20s;
 
 fs::path& test_base() {
@@ -55,14 +53,6 @@ constexpr const char* kGuideScript = R"js(
   return JSON.stringify(report);
 )js";
 
-struct GuideRun {
-  int loads = 0;
-  bool timed_out = false;
-  std::vector<std::string> names_offered;
-  nlohmann::json page;
-  std::string page_error;
-};
-
 // Closes the window once the chosen file is there and has stopped growing,
 // or when the file limit passes.
 void close_once_saved(WebKitWebView* view) {
@@ -87,41 +77,19 @@ void close_once_saved(WebKitWebView* view) {
       new Watch{retain(view), std::chrono::steady_clock::now() + kFileLimit});
 }
 
-GuideRun run_program_window(const nlohmann::json& tokens) {
-  GuideRun run;
-  const guint limit = g_timeout_add_once(
-      std::chrono::milliseconds(kRunLimit).count(),
-      [](gpointer data) {
-        static_cast<GuideRun*>(data)->timed_out = true;
-        for (GList* l = gtk_window_list_toplevels(); l != nullptr; l = g_list_delete_link(l, l))
-          gtk_window_close(GTK_WINDOW(l->data));
-      },
-      &run);
-
-  ShellTestHooks hooks;
-  hooks.save_dialog_shown = [&run](GtkFileChooserDialog* dialog) {
-    host_test::answer_save_dialog(dialog, [&run](GtkFileChooserDialog* shown) -> fs::path {
+// The settings page with its guide pressed; the save dialog answered with
+// the chosen file, whose names offered are kept in `names_offered`.
+host_test::PageRun run_program_window(const nlohmann::json& tokens, std::vector<std::string>& names_offered) {
+  host_test::PageRunOptions options;
+  options.hooks.save_dialog_shown = [&names_offered](GtkFileChooserDialog* dialog) {
+    host_test::answer_save_dialog(dialog, [&names_offered](GtkFileChooserDialog* shown) -> fs::path {
       GCharPtr name(gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(shown)));
-      run.names_offered.push_back(name ? name.get() : "");
+      names_offered.push_back(name ? name.get() : "");
       return chosen_file();
     });
   };
-  run_program({"korvel"}, hooks, [&run, &tokens](WebKitWebView* view) {
-    const int load = ++run.loads;
-    if (load == 1) {
-      evaluate(view, host_test::session_script(tokens), [](WebKitWebView* view, nlohmann::json, std::string) {
-        webkit_web_view_load_uri(view, "korvel://localhost/settings");
-      });
-    } else if (load == 2) {
-      evaluate(view, kGuideScript, [&run](WebKitWebView* view, nlohmann::json result, std::string error) {
-        run.page = std::move(result);
-        run.page_error = std::move(error);
-        close_once_saved(view);
-      });
-    }
-  });
-  if (!run.timed_out) g_source_remove(limit);
-  return run;
+  options.after = [](WebKitWebView* view, const nlohmann::json&) { close_once_saved(view); };
+  return host_test::run_signed_in_page(tokens, "/settings", kGuideScript, options);
 }
 
 TEST(HostWindowUserGuide, TheGuideSavedThroughTheSaveDialogHoldsTheServersBytes) {
@@ -136,15 +104,16 @@ TEST(HostWindowUserGuide, TheGuideSavedThroughTheSaveDialogHoldsTheServersBytes)
   ASSERT_EQ(signed_in.error, "");
   fs::create_directories(chosen_file().parent_path());
 
-  const GuideRun run = run_program_window(signed_in.tokens);
+  std::vector<std::string> names_offered;
+  const host_test::PageRun run = run_program_window(signed_in.tokens, names_offered);
   ASSERT_FALSE(run.timed_out) << "the run did not end; loads: " << run.loads;
-  ASSERT_TRUE(run.page.is_object()) << run.page_error;
-  SCOPED_TRACE("the page reported " + run.page.dump());
-  EXPECT_EQ(run.page.value("path", ""), "/settings");
-  ASSERT_EQ(run.page.value("pressed", false), true);
-  const std::string language = run.page.value("language", "");
+  ASSERT_TRUE(run.report.is_object()) << run.report_error;
+  SCOPED_TRACE("the page reported " + run.report.dump());
+  EXPECT_EQ(run.report.value("path", ""), "/settings");
+  ASSERT_EQ(run.report.value("pressed", false), true);
+  const std::string language = run.report.value("language", "");
   const std::string offered = language == "en" ? "Clinic-User-Guide.pdf" : "Guide-de-la-Clinique.pdf";
-  EXPECT_EQ(run.names_offered, std::vector<std::string>{offered});
+  EXPECT_EQ(names_offered, std::vector<std::string>{offered});
 
   const std::string saved = host_test::read_text(chosen_file());
   const host_test::HttpAnswer served =
@@ -160,16 +129,5 @@ TEST(HostWindowUserGuide, TheGuideSavedThroughTheSaveDialogHoldsTheServersBytes)
 }  // namespace korvel::gtk
 
 int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  korvel::gtk::GCharPtr base(g_dir_make_tmp("korvel-guide-XXXXXX", nullptr));
-  korvel::gtk::test_base() = base.get();
-  korvel::gtk::host_test::use_private_home(base.get(), std::filesystem::path(base.get()) / "home",
-                                           std::filesystem::path(base.get()) / "viewer.log");
-  gtk_init(nullptr, nullptr);
-  const int failed = RUN_ALL_TESTS();
-  std::error_code ignored;
-  std::filesystem::remove_all(base.get(), ignored);
-  curl_global_cleanup();
-  return failed;
+  return korvel::gtk::host_test::window_test_main(argc, argv, "korvel-guide-XXXXXX", korvel::gtk::test_base());
 }

@@ -1,0 +1,72 @@
+#include "signed_in_page.hpp"
+
+#include <memory>
+#include <utility>
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include "clinic_server.hpp"
+#include "gobject_ptr.hpp"
+#include "host_test_support.hpp"
+#include "program.hpp"
+
+namespace korvel::gtk::host_test {
+
+void close_window_of(WebKitWebView* view) {
+  gtk_window_close(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view))));
+}
+
+PageRun run_signed_in_page(const nlohmann::json& tokens, const std::string& path, const std::string& script,
+                           PageRunOptions options) {
+  PageRun run;
+  const guint limit = g_timeout_add_once(
+      std::chrono::duration_cast<std::chrono::milliseconds>(options.limit).count(),
+      [](gpointer data) {
+        static_cast<PageRun*>(data)->timed_out = true;
+        for (GList* l = gtk_window_list_toplevels(); l != nullptr; l = g_list_delete_link(l, l))
+          gtk_window_close(GTK_WINDOW(l->data));
+      },
+      &run);
+
+  const std::string address = "korvel://localhost" + path;
+  run_program({"korvel"}, options.hooks, [&](WebKitWebView* view) {
+    const int load = ++run.loads;
+    if (load == 1) {
+      if (options.prepare) options.prepare(view);
+      evaluate(view, session_script(tokens), [&run, &address](WebKitWebView* view, nlohmann::json result, std::string error) {
+        run.session = std::move(result);
+        run.session_error = std::move(error);
+        webkit_web_view_load_uri(view, address.c_str());
+      });
+    } else if (load == 2) {
+      evaluate(view, script, [&run, &options](WebKitWebView* view, nlohmann::json result, std::string error) {
+        run.report = std::move(result);
+        run.report_error = std::move(error);
+        if (options.after)
+          options.after(view, run.report);
+        else
+          close_window_of(view);
+      });
+    }
+  });
+  if (!run.timed_out) g_source_remove(limit);
+  return run;
+}
+
+int window_test_main(int argc, char** argv, const char* name_template, std::filesystem::path& base) {
+  testing::InitGoogleTest(&argc, argv);
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  GCharPtr folder(g_dir_make_tmp(name_template, nullptr));
+  base = folder.get();
+  use_private_home(base, base / "home", base / "viewer.log");
+  gtk_init(nullptr, nullptr);
+  const int failed = RUN_ALL_TESTS();
+  std::error_code ignored;
+  std::filesystem::remove_all(base, ignored);
+  curl_global_cleanup();
+  return failed;
+}
+
+}  // namespace korvel::gtk::host_test
