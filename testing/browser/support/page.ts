@@ -39,3 +39,16 @@ export async function shownText(locator: Locator): Promise<string> {
 export function pause(ms: number): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }
+
+/**
+ * Waits until `check` holds, looking again every 50 ms, for what the test
+ * process itself records (requests seen, calls logged); fails with
+ * `message` after `timeout` ms.
+ */
+export async function eventually(check: () => boolean, message: string, timeout = 10_000): Promise<void> {
+  const end = Date.now() + timeout;
+  while (!check()) {
+    if (Date.now() > end) throw new Error(`still not so after ${timeout} ms: ${message}`);
+    await pause(50);
+  }
+}

@@ -179,7 +179,7 @@ describe('editing', () => {
       await form.locator('.doctor .mat-mdc-select-value', { hasText: 'Premier médecin disponible du département' }).waitFor();
       await page.click(`${FORM} .doctor mat-select`);
       const doctors = await page.locator('mat-option').allTextContents();
-      assert.deepEqual(doctors.map((text) => text.trim()), ['Premier médecin disponible du département', 'Rama Diagne']);
+      assert.deepEqual(doctors.map((text) => text.trim()), ['Premier médecin disponible du département', 'Rama Diagne', 'Oumar Thiam']);
     } finally {
       await client.close();
     }

@@ -113,7 +113,8 @@ describe('each role', () => {
       admin: ['cancel-invoice', 'entry', 'refund'],
     };
     for (const [username, blocks] of Object.entries(expected)) {
-      const client = await openBilling(browser, username, 'fr');
+      // Found by its number: the newest invoices of the seeded day fill the first page.
+      const client = await openBilling(browser, username, 'fr', { address: '/billing?search=FAC-2026-00003' });
       try {
         const dialog = await openInvoice(client.page, 'FAC-2026-00003');
         await dialog.locator('app-invoice-payments table').waitFor();
@@ -203,7 +204,7 @@ describe('an administrator', () => {
 
   for (const lang of LANGS) {
     it(`records a payment above the balance refused, then part and the rest until paid, and refunds one back (${lang})`, async () => {
-      const client = await openBilling(browser, 'admin', lang);
+      const client = await openBilling(browser, 'admin', lang, { address: '/billing?search=FAC-2026-00017' });
       try {
         const page = client.page;
         const dialog = await openInvoice(page, 'FAC-2026-00017');

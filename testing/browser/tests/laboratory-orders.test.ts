@@ -10,7 +10,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 
 import { API_BASE, type Client, launchBrowser } from '../support/client';
-import { choose, pause, waitForList } from '../support/page';
+import { choose, eventually, pause, waitForList } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
@@ -171,7 +171,8 @@ for (const lang of ['fr', 'en'] as Lang[]) {
           '/consultations/?patient=1&page_size=50',
         );
         assert.ok(consultations.results.length > 0);
-        assert.ok(readsSent(client, 'consultations').includes('/consultations/?patient=1&page_size=50'));
+        // The page's own request may still be on its way.
+        await eventually(() => readsSent(client, 'consultations').includes('/consultations/?patient=1&page_size=50'), 'the patient’s consultations asked for');
         const expected = await page.evaluate(
           ({ rows, locale, none }) =>
             rows.map((row) => `${new Date(row.date).toLocaleString(locale)} — ${row.chief_complaint ? row.chief_complaint.slice(0, 40) : none}`),
