@@ -52,3 +52,22 @@ export async function eventually(check: () => boolean, message: string, timeout 
     await pause(50);
   }
 }
+
+/**
+ * Opens a kit select until its options show: a press that comes while
+ * another overlay (a picker's suggestions) is still closing can be taken by
+ * that overlay, and a busy machine makes that likelier.
+ */
+export async function openSelect(page: Page, select: Locator, tries = 3): Promise<void> {
+  const option = page.locator('.cdk-overlay-pane mat-option').first();
+  for (let attempt = 1; ; attempt++) {
+    await select.click();
+    try {
+      await option.waitFor({ timeout: 5_000 });
+      return;
+    } catch (error) {
+      if (attempt >= tries) throw error;
+      await page.keyboard.press('Escape');
+    }
+  }
+}

@@ -10,7 +10,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser, Locator, Page } from 'playwright-core';
 
 import { API_BASE, launchBrowser } from '../support/client';
-import { choose, notice, pause, shownText } from '../support/page';
+import { choose, notice, openSelect, pause, shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
@@ -304,7 +304,7 @@ describe('refusals', () => {
       const page = client.page;
       await page.click(`${LIST} button.new`);
       await pickPatient(page, 'awa diop', /Awa Diop/);
-      await dialog(page).locator('.consultation mat-select').click();
+      await openSelect(page, dialog(page).locator('.consultation mat-select'));
       await page.locator('.cdk-overlay-pane mat-option').first().click();
       await choose(page, `${FORM} app-clinical-doctor-field mat-select`, 'Mamadou Ndiaye');
       await fillLine(page, 0, { medication: 'Paracétamol', dosage: '1 g', frequency: '3/j', duration: '5 j' });
