@@ -333,7 +333,8 @@ describe('the workflow', () => {
         await route.fulfill({ status: 400, json: { code: 'refused', field: null, message: 'Answer for the first order' } }).catch(() => undefined);
       });
       await press(page, 'collect');
-      assert.equal(await page.locator(`${DETAIL} .step-actions button.collect`).isDisabled(), true, 'pending while the step runs');
+      // Pending while the step runs (its answer is held): the button goes disabled once the page has drawn it.
+      await page.locator(`${DETAIL} .step-actions button.collect:disabled`).waitFor({ timeout: 5_000 });
       await goToOrder(page, second.id);
       await page.locator(`${DETAIL} h1`, { hasText: second.number }).waitFor();
       release();
