@@ -54,15 +54,15 @@ export async function eventually(check: () => boolean, message: string, timeout 
 }
 
 /**
- * Opens a kit select until its options show: a press that comes while
- * another overlay (a picker's suggestions) is still closing can be taken by
- * that overlay, and a busy machine makes that likelier.
+ * Opens a kit select until its options show: a picker's suggestions still
+ * open (a late answer to its search can open them again after a pick) take
+ * the press, and a busy machine makes that likelier; Escape closes them.
  */
 export async function openSelect(page: Page, select: Locator, tries = 3): Promise<void> {
   const option = page.locator('.cdk-overlay-pane mat-option').first();
   for (let attempt = 1; ; attempt++) {
-    await select.click();
     try {
+      await select.click({ timeout: 5_000 });
       await option.waitFor({ timeout: 5_000 });
       return;
     } catch (error) {

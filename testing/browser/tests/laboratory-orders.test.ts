@@ -10,7 +10,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 
 import { API_BASE, type Client, launchBrowser } from '../support/client';
-import { choose, eventually, pause, waitForList } from '../support/page';
+import { choose, eventually, openSelect, pause, waitForList } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
@@ -180,7 +180,7 @@ for (const lang of ['fr', 'en'] as Lang[]) {
         );
         const offered = await optionsOf(page, '.consultation');
         assert.deepEqual(offered, [TEXT.none[lang], ...expected.map((text) => text.replace(/\s+/g, ' ').trim())]);
-        await dialog(page).locator('.consultation mat-select').click();
+        await openSelect(page, dialog(page).locator('.consultation mat-select'));
         await page.locator('.cdk-overlay-pane mat-option').nth(1).click();
 
         // Typing again drops the patient and the consultation; the list empties.
@@ -189,12 +189,12 @@ for (const lang of ['fr', 'en'] as Lang[]) {
         assert.deepEqual(await optionsOf(page, '.consultation'), [TEXT.none[lang]]);
         // Picking a patient resets the consultation to none.
         await pickPatient(page, 'awa diop', /Awa Diop/);
-        await dialog(page).locator('.consultation mat-select').click();
+        await openSelect(page, dialog(page).locator('.consultation mat-select'));
         await page.locator('.cdk-overlay-pane mat-option').nth(1).click();
         await pickPatient(page, 'awa diop', /Awa Diop/);
         // The kit's select shows no text for the option without a value.
         assert.equal((await dialog(page).locator('.consultation mat-select').textContent())?.trim(), '');
-        await dialog(page).locator('.consultation mat-select').click();
+        await openSelect(page, dialog(page).locator('.consultation mat-select'));
         await page.locator('.cdk-overlay-pane mat-option').nth(1).click();
 
         // Tests: the active catalogue, "name (code)"; the archived ones are not offered.

@@ -77,7 +77,7 @@ async function pickPatient(page: Page, text: string, option: RegExp): Promise<vo
 
 /** The consultation select's options; a select without any does not open. */
 async function optionsOffered(page: Page): Promise<string[]> {
-  await dialog(page).locator('.consultation mat-select').click();
+  await openSelect(page, dialog(page).locator('.consultation mat-select'));
   await pause(300);
   const options = page.locator('.cdk-overlay-pane mat-option');
   if ((await options.count()) === 0) {
@@ -137,7 +137,7 @@ describe('choosing the consultation', () => {
         const awa = await optionsOffered(page);
         const complaint = 'Contrôle tensionnel ; céphalées matinales depuis une semaine.';
         assert.ok(awa.some((label) => label.endsWith(`— ${complaint.slice(0, 40)}`)), 'the first 40 characters, no ellipsis');
-        await dialog(page).locator('.consultation mat-select').click();
+        await openSelect(page, dialog(page).locator('.consultation mat-select'));
         await page.locator('.cdk-overlay-pane mat-option').first().click();
         assert.notEqual(await shownText(dialog(page).locator('.consultation .mat-mdc-select-value')), '');
 
@@ -164,7 +164,7 @@ describe('the medication lines', () => {
       const page = client.page;
       await page.click(`${LIST} button.new`);
       await pickPatient(page, 'awa diop', /Awa Diop/);
-      await dialog(page).locator('.consultation mat-select').click();
+      await openSelect(page, dialog(page).locator('.consultation mat-select'));
       await page.locator('.cdk-overlay-pane mat-option').first().click();
 
       assert.ok(await line(page, 0).locator('button.remove-line').isDisabled());
