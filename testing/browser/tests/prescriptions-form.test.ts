@@ -77,7 +77,7 @@ async function pickPatient(page: Page, text: string, option: RegExp): Promise<vo
 
 /** The consultation select's options; a select without any does not open. */
 async function optionsOffered(page: Page): Promise<string[]> {
-  await openSelect(page, dialog(page).locator('.consultation mat-select'));
+  await dialog(page).locator('.consultation mat-select').click();
   await pause(300);
   const options = page.locator('.cdk-overlay-pane mat-option');
   if ((await options.count()) === 0) {
