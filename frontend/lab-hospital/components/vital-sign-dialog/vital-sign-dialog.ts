@@ -31,8 +31,8 @@ const UNREADABLE = 'NaN';
 
     .vitals-grid {
       display: grid;
-      /* Room for the longest label beside its unit. */
-      grid-template-columns: repeat(auto-fill, minmax(200px, 1fr));
+      /* Room for the longest label beside its unit ("Fréquence respiratoire /min"): two columns in the dialog, one on a handset. */
+      grid-template-columns: repeat(auto-fill, minmax(260px, 1fr));
       gap: 0 var(--space-3);
     }
 
