@@ -54,10 +54,30 @@ export async function eventually(check: () => boolean, message: string, timeout 
 }
 
 /**
- * Opens a kit select until its options show: a picker's suggestions still
- * open (a late answer to its search can open them again after a pick) take
- * the press, and a busy machine makes that likelier; Escape closes them.
+ * A picker's suggestions still open take a press meant for what lies under
+ * them: a late answer to its search, or the input's focus coming back late on
+ * a busy machine, can open them again after a pick. Escape closes them.
  */
+async function closeSuggestions(page: Page): Promise<void> {
+  if (await page.locator('.mat-mdc-autocomplete-panel.mat-mdc-autocomplete-visible').count()) {
+    await page.keyboard.press('Escape');
+  }
+}
+
+/** Clicks `target`, closing a picker's suggestions first when they took the press. */
+export async function clickPastSuggestions(page: Page, target: Locator, tries = 3): Promise<void> {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      await target.click({ timeout: 5_000 });
+      return;
+    } catch (error) {
+      if (attempt >= tries) throw error;
+      await closeSuggestions(page);
+    }
+  }
+}
+
+/** Opens a kit select until its options show, past a picker's suggestions still open. */
 export async function openSelect(page: Page, select: Locator, tries = 3): Promise<void> {
   const option = page.locator('.cdk-overlay-pane mat-option').first();
   for (let attempt = 1; ; attempt++) {
@@ -67,7 +87,27 @@ export async function openSelect(page: Page, select: Locator, tries = 3): Promis
       return;
     } catch (error) {
       if (attempt >= tries) throw error;
-      await page.keyboard.press('Escape');
+      await closeSuggestions(page);
     }
   }
+}
+
+/** The texts of a kit select's options, closed again after; a select without any does not open. */
+export async function selectOptions(page: Page, select: Locator): Promise<string[]> {
+  await clickPastSuggestions(page, select);
+  await pause(300);
+  const options = page.locator('.cdk-overlay-pane mat-option');
+  if ((await options.count()) === 0) {
+    return [];
+  }
+  const texts = (await options.allTextContents()).map((text) => text.trim().replace(/\s+/g, ' '));
+  await page.keyboard.press('Escape');
+  await options.first().waitFor({ state: 'detached' });
+  return texts;
+}
+
+/** Types `search` into the patient picker under `root` and chooses the suggestion showing `option`. */
+export async function pickPatient(page: Page, root: Locator, search: string, option: string | RegExp): Promise<void> {
+  await root.locator('app-patient-picker input').fill(search);
+  await page.locator('.cdk-overlay-pane mat-option', { hasText: option }).first().click();
 }

@@ -10,7 +10,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 
 import { API_BASE, launchBrowser } from '../support/client';
-import { choose, notice } from '../support/page';
+import { choose, notice, pickPatient } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { appointmentsSettled, openAppointments, resetPinned, rowAt } from './appointments-helpers';
@@ -22,11 +22,6 @@ beforeEach(() => resetPinned());
 
 const FORM = 'app-appointment-form';
 
-async function pickPatient(page: Page, text: string, option: RegExp): Promise<void> {
-  await page.locator(`${FORM} app-patient-picker input`).fill(text);
-  await page.locator('mat-option', { hasText: option }).first().click();
-}
-
 /** The date as the field takes it in each language. */
 const TOMORROW = { fr: '06/03/2026', en: '3/6/2026' };
 
@@ -37,7 +32,7 @@ describe('booking', () => {
       try {
         const page = client.page;
         await page.click('button.new');
-        await pickPatient(page, 'kouadio', /Kouadio Yao/);
+        await pickPatient(page, page.locator(FORM), 'kouadio', /Kouadio Yao/);
         await choose(page, `${FORM} .department mat-select`, 'Pédiatrie');
         const hint = lang === 'fr' ? 'Sans médecin choisi' : 'With no doctor selected';
         await page.locator(`${FORM} .department mat-hint`, { hasText: hint }).waitFor();
@@ -91,7 +86,7 @@ describe('booking', () => {
       try {
         const page = client.page;
         await page.click('button.new');
-        await pickPatient(page, 'kouadio', /Kouadio Yao/);
+        await pickPatient(page, page.locator(FORM), 'kouadio', /Kouadio Yao/);
         await choose(page, `${FORM} .department mat-select`, 'Cardiologie');
         await choose(page, `${FORM} .doctor mat-select`, 'Mamadou Ndiaye');
         await page.locator(`${FORM} .date input`).fill(lang === 'fr' ? '05/03/2026' : '3/5/2026');
@@ -118,7 +113,7 @@ describe('walk-ins', () => {
         const page = client.page;
         await page.click('button.walk-in');
         assert.equal(await page.locator(`${FORM} .date`).count(), 0);
-        await pickPatient(page, 'lamine', /Lamine Sylla/);
+        await pickPatient(page, page.locator(FORM), 'lamine', /Lamine Sylla/);
         await choose(page, `${FORM} .department mat-select`, 'Cardiologie');
         const created = page.waitForResponse((response) => response.url() === `${API_BASE}/appointments/walk-in/`);
         await page.click(`${FORM} ${SUBMIT_BUTTON}`);

@@ -10,7 +10,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser, Locator, Page } from 'playwright-core';
 
 import { API_BASE, launchBrowser } from '../support/client';
-import { notice, shownText } from '../support/page';
+import { clickPastSuggestions, notice, pickPatient, shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
@@ -49,11 +49,6 @@ function textArea(page: Page, name: 'chief-complaint' | 'diagnosis' | 'treatment
   return dialog(page).locator(`.${name} textarea`);
 }
 
-async function pickPatient(page: Page, text: string, option: RegExp): Promise<void> {
-  await dialog(page).locator('app-patient-picker input').fill(text);
-  await page.locator('mat-option', { hasText: option }).first().click();
-}
-
 /** Opens the first row of the list as it stands. */
 async function openFirstRow(page: Page): Promise<void> {
   await page.locator(`${LISTS.consultations} button.open`).first().click();
@@ -72,7 +67,7 @@ describe('writing a consultation', () => {
         assert.equal(await doctor.inputValue(), 'Mamadou Ndiaye');
         assert.ok(await doctor.isDisabled());
 
-        await pickPatient(page, 'awa', /Awa Diop/);
+        await pickPatient(page, dialog(page), 'awa', /Awa Diop/);
         await dialog(page).locator('.date input').fill(TEXT.date[lang]);
         await dialog(page).locator('.time input').fill('00:30');
         await textArea(page, 'chief-complaint').fill('Toux sèche');
@@ -245,8 +240,8 @@ describe('refusals', () => {
           : route.fallback(),
       );
       await page.click(`${LISTS.consultations} button.new`);
-      await pickPatient(page, 'awa', /Awa Diop/);
-      await page.locator(`${FORM} app-clinical-doctor-field mat-select`).click();
+      await pickPatient(page, dialog(page), 'awa', /Awa Diop/);
+      await clickPastSuggestions(page, page.locator(`${FORM} app-clinical-doctor-field mat-select`));
       await page.locator('mat-option', { hasText: 'Mamadou Ndiaye' }).click();
       await dialog(page).locator('.date input').fill('1/15/2025');
       await dialog(page).locator('.time input').fill('10:00');

@@ -10,7 +10,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser, Locator } from 'playwright-core';
 
 import { API_BASE, launchBrowser } from '../support/client';
-import { notice, shownText } from '../support/page';
+import { notice, pickPatient, shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
@@ -69,8 +69,7 @@ describe('a new invoice', () => {
         const page = client.page;
         await page.click('app-invoice-list button.new');
         const dialog = await dialogReady(page);
-        await dialog.locator('app-patient-picker input').fill('Awa Diop');
-        await page.locator('mat-option', { hasText: 'Awa Diop' }).first().click();
+        await pickPatient(page, dialog, 'Awa Diop', 'Awa Diop');
         await field(dialog, LABEL.description[lang]).locator('input').fill('<b>Pansement</b> & soins');
         await field(dialog, LABEL.quantity[lang]).locator('input').fill('2');
         await field(dialog, LABEL.unitPrice[lang]).locator('input').fill('1180');

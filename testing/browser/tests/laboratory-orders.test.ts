@@ -10,7 +10,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 
 import { API_BASE, type Client, launchBrowser } from '../support/client';
-import { choose, eventually, openSelect, pause, waitForList } from '../support/page';
+import { choose, clickPastSuggestions, eventually, openSelect, pause, pickPatient, selectOptions, waitForList } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
@@ -45,20 +45,9 @@ async function waitIdle(page: Page): Promise<void> {
   await page.waitForFunction((list) => !document.querySelector(`${list} mat-spinner`), ORDER_LIST);
 }
 
-async function pickPatient(page: Page, text: string, option: RegExp): Promise<void> {
-  await dialog(page).locator('app-patient-picker input').fill(text);
-  await page.locator('mat-option', { hasText: option }).first().click();
-}
-
-/** The options of a select of the dialog; one without any does not open. */
-async function optionsOf(page: Page, select: string): Promise<string[]> {
-  await dialog(page).locator(`${select} mat-select`).click();
-  await pause(300);
-  const options = page.locator('.cdk-overlay-pane mat-option');
-  const texts = (await options.allTextContents()).map((text) => text.trim().replace(/\s+/g, ' '));
-  await page.keyboard.press('Escape');
-  await page.locator('.cdk-overlay-pane mat-option').first().waitFor({ state: 'detached' });
-  return texts;
+/** The options of a select of the dialog. */
+function optionsOf(page: Page, select: string): Promise<string[]> {
+  return selectOptions(page, dialog(page).locator(`${select} mat-select`));
 }
 
 describe('the order list', () => {
@@ -164,7 +153,7 @@ for (const lang of ['fr', 'en'] as Lang[]) {
         await dialog(page).locator('mat-error', { hasText: TEXT.testsRequired[lang] }).waitFor();
         assert.deepEqual(await errorLines(dialog(page)), [TEXT.patientRequired[lang], TEXT.testsRequired[lang]]);
 
-        await pickPatient(page, 'awa diop', /Awa Diop/);
+        await pickPatient(page, dialog(page), 'awa diop', /Awa Diop/);
         const consultations = await api<{ results: { id: number; date: string; chief_complaint: string }[] }>(
           'doctor',
           'GET',
@@ -188,10 +177,10 @@ for (const lang of ['fr', 'en'] as Lang[]) {
         await pause(300);
         assert.deepEqual(await optionsOf(page, '.consultation'), [TEXT.none[lang]]);
         // Picking a patient resets the consultation to none.
-        await pickPatient(page, 'awa diop', /Awa Diop/);
+        await pickPatient(page, dialog(page), 'awa diop', /Awa Diop/);
         await openSelect(page, dialog(page).locator('.consultation mat-select'));
         await page.locator('.cdk-overlay-pane mat-option').nth(1).click();
-        await pickPatient(page, 'awa diop', /Awa Diop/);
+        await pickPatient(page, dialog(page), 'awa diop', /Awa Diop/);
         // The kit's select shows no text for the option without a value.
         assert.equal((await dialog(page).locator('.consultation mat-select').textContent())?.trim(), '');
         await openSelect(page, dialog(page).locator('.consultation mat-select'));
@@ -234,8 +223,8 @@ describe('the order form', () => {
       const page = client.page;
       await page.click(`${ORDER_LIST} button.new`);
       await dialog(page).locator('mat-hint', { hasText: TEXT.catalogEmpty.en }).waitFor();
-      await pickPatient(page, 'awa diop', /Awa Diop/);
-      await dialog(page).locator(SUBMIT_BUTTON).click();
+      await pickPatient(page, dialog(page), 'awa diop', /Awa Diop/);
+      await clickPastSuggestions(page, dialog(page).locator(SUBMIT_BUTTON));
       await dialog(page).locator('mat-error', { hasText: TEXT.testsRequired.en }).waitFor();
       assert.equal(client.requests.filter((request) => request.method() === 'POST').length, 0, 'nothing sent');
 
@@ -245,8 +234,8 @@ describe('the order form', () => {
       );
       await page.click(`${ORDER_FORM} button.cancel`);
       await page.click(`${ORDER_LIST} button.new`);
-      await pickPatient(page, 'awa diop', /Awa Diop/);
-      await dialog(page).locator('.tests mat-select').click();
+      await pickPatient(page, dialog(page), 'awa diop', /Awa Diop/);
+      await openSelect(page, dialog(page).locator('.tests mat-select'));
       await page.locator('.cdk-overlay-pane mat-option').first().click();
       await page.keyboard.press('Escape');
       await dialog(page).locator(SUBMIT_BUTTON).click();

@@ -10,7 +10,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser, Locator, Page } from 'playwright-core';
 
 import { API_BASE, launchBrowser } from '../support/client';
-import { choose, notice, openSelect, pause, shownText } from '../support/page';
+import { choose, notice, openSelect, pickPatient, selectOptions, shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
@@ -70,23 +70,8 @@ function line(page: Page, index: number): Locator {
   return dialog(page).locator('fieldset.line').nth(index);
 }
 
-async function pickPatient(page: Page, text: string, option: RegExp): Promise<void> {
-  await dialog(page).locator('app-patient-picker input').fill(text);
-  await page.locator('mat-option', { hasText: option }).first().click();
-}
-
-/** The consultation select's options; a select without any does not open. */
-async function optionsOffered(page: Page): Promise<string[]> {
-  await dialog(page).locator('.consultation mat-select').click();
-  await pause(300);
-  const options = page.locator('.cdk-overlay-pane mat-option');
-  if ((await options.count()) === 0) {
-    return [];
-  }
-  const texts = (await options.allTextContents()).map((text) => text.trim().replace(/\s+/g, ' '));
-  await page.keyboard.press('Escape');
-  await page.locator('.cdk-overlay-pane mat-option').first().waitFor({ state: 'detached' });
-  return texts;
+function consultationOptions(page: Page): Promise<string[]> {
+  return selectOptions(page, dialog(page).locator('.consultation mat-select'));
 }
 
 async function fillLine(page: Page, index: number, values: Partial<Record<'medication' | 'dosage' | 'frequency' | 'duration' | 'quantity', string>>) {
@@ -117,11 +102,11 @@ describe('choosing the consultation', () => {
       try {
         const page = client.page;
         await page.click(`${LIST} button.new`);
-        assert.deepEqual(await optionsOffered(page), []);
+        assert.deepEqual(await consultationOptions(page), []);
         assert.equal(readsSent(client, 'consultations').length, 0, 'no patient, no request');
 
         const offered = page.waitForResponse((r) => r.url().startsWith(`${API_BASE}/consultations/?`));
-        await pickPatient(page, 'babacar', /Babacar Mbaye/);
+        await pickPatient(page, dialog(page), 'babacar', /Babacar Mbaye/);
         await offered;
         const patient = (await findOne<{ id: number; first_name: string }>('doctor', '/patients/?search=babacar', () => true)).id;
         assert.deepEqual(readsSent(client, 'consultations'), [`/consultations/?patient=${patient}&page_size=50`]);
@@ -130,11 +115,11 @@ describe('choosing the consultation', () => {
           (c) =>
             `${new Date(c.date).toLocaleString(lang, { timeZone: ZONE })} — ${c.chief_complaint ? c.chief_complaint.slice(0, 40) : TEXT.noComplaint[lang]}`.replace(/\s+/g, ' '),
         );
-        assert.deepEqual(await optionsOffered(page), expected);
+        assert.deepEqual(await consultationOptions(page), expected);
         assert.ok(expected.some((label) => label.endsWith(TEXT.noComplaint[lang])));
 
-        await pickPatient(page, 'awa diop', /Awa Diop/);
-        const awa = await optionsOffered(page);
+        await pickPatient(page, dialog(page), 'awa diop', /Awa Diop/);
+        const awa = await consultationOptions(page);
         const complaint = 'Contrôle tensionnel ; céphalées matinales depuis une semaine.';
         assert.ok(awa.some((label) => label.endsWith(`— ${complaint.slice(0, 40)}`)), 'the first 40 characters, no ellipsis');
         await openSelect(page, dialog(page).locator('.consultation mat-select'));
@@ -143,7 +128,7 @@ describe('choosing the consultation', () => {
 
         await dialog(page).locator('app-patient-picker input').fill('awa');
         assert.equal((await dialog(page).locator('.consultation .mat-mdc-select-value').textContent())?.trim(), '');
-        assert.deepEqual(await optionsOffered(page), []);
+        assert.deepEqual(await consultationOptions(page), []);
         // Both rules fail again: nothing is sent.
         await page.click(`${FORM} ${SUBMIT_BUTTON}`);
         await page.click(`${FORM} h2`);
@@ -163,7 +148,7 @@ describe('the medication lines', () => {
     try {
       const page = client.page;
       await page.click(`${LIST} button.new`);
-      await pickPatient(page, 'awa diop', /Awa Diop/);
+      await pickPatient(page, dialog(page), 'awa diop', /Awa Diop/);
       await openSelect(page, dialog(page).locator('.consultation mat-select'));
       await page.locator('.cdk-overlay-pane mat-option').first().click();
 
@@ -303,7 +288,7 @@ describe('refusals', () => {
     try {
       const page = client.page;
       await page.click(`${LIST} button.new`);
-      await pickPatient(page, 'awa diop', /Awa Diop/);
+      await pickPatient(page, dialog(page), 'awa diop', /Awa Diop/);
       await openSelect(page, dialog(page).locator('.consultation mat-select'));
       await page.locator('.cdk-overlay-pane mat-option').first().click();
       await choose(page, `${FORM} app-clinical-doctor-field mat-select`, 'Mamadou Ndiaye');

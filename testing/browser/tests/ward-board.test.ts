@@ -12,7 +12,8 @@ import type { Browser, Page } from 'playwright-core';
 import { launchBrowser } from '../support/client';
 import { api } from '../support/session';
 import { standIn } from '../support/stand-in';
-import { type BoardBed, board, bodySent, openWard, patientWithoutStay, patientsWithoutStay, pick, pickPatient, refused, noticeShown } from './ward-helpers';
+import { type BoardBed, board, bodySent, openWard, patientWithoutStay, patientsWithoutStay, pick, refused, noticeShown } from './ward-helpers';
+import { pickPatient } from '../support/page';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));

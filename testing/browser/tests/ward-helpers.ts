@@ -100,13 +100,6 @@ export async function pick(page: Page, select: Locator, option: string | RegExp)
   await page.locator('.cdk-overlay-pane mat-option').first().waitFor({ state: 'detached' });
 }
 
-/** Chooses a patient in the patient picker by typing part of the name. */
-export async function pickPatient(page: Page, root: Locator, search: string, option: string | RegExp): Promise<void> {
-  const input = root.locator('app-patient-picker input');
-  await input.fill(search);
-  await page.locator('.cdk-overlay-pane mat-option', { hasText: option }).first().click();
-}
-
 /** Waits for the green notice with this text; an earlier one may still be leaving. */
 export async function noticeShown(page: Page, text: string): Promise<void> {
   await page.locator('.app-snackbar-success', { hasText: text }).waitFor();
