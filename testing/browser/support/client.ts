@@ -149,6 +149,7 @@ async function openContext(browser: Browser, options: ClientOptions): Promise<Cl
   if (!origin) throw new Error('the client URLs are not set: run the browser tests with "npm run test:browser"');
 
   const context = await browser.newContext({
+    reducedMotion: 'reduce',
     ...(options.timeZone ? { timezoneId: options.timeZone } : {}),
     ...(options.camera && options.cameraAccess !== 'denied' ? { permissions: ['camera'] } : {}),
   });

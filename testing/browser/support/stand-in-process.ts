@@ -24,7 +24,9 @@ export async function startStandIn(serverDir: string): Promise<StandInProcess> {
 
   const url = await new Promise<string>((resolve, reject) => {
     let output = '';
-    const timer = setTimeout(() => reject(new Error(`the stand-in did not start in 30 s\n${output}${errors}`)), 30_000);
+    // It compiles and seeds in a few seconds of its own; a machine busy with
+    // other workers' browsers can stretch that many times over.
+    const timer = setTimeout(() => reject(new Error(`the stand-in did not start in 120 s\n${output}${errors}`)), 120_000);
     child.stdout.on('data', (chunk: Buffer) => {
       output += chunk.toString();
       const ready = READY.exec(output);
