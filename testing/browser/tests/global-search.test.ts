@@ -115,7 +115,8 @@ for (const lang of ['fr', 'en'] as Lang[]) {
         await held;
         await route.fallback();
       };
-      await page.route(`${SEARCH_URL}**`, hold);
+      const isSearch = (url: URL) => url.href.startsWith(SEARCH_URL);
+      await page.route(isSearch, hold);
       try {
         await box(page).fill('rythmologie');
         await page.locator('app-global-search mat-spinner').waitFor();
@@ -125,7 +126,7 @@ for (const lang of ['fr', 'en'] as Lang[]) {
         assert.deepEqual(await answered(page), [t.doctors, 'Dr Marième Diouf']);
       } finally {
         release();
-        await page.unroute(`${SEARCH_URL}**`, hold);
+        await page.unroute(isSearch, hold);
       }
     });
 
@@ -138,10 +139,11 @@ for (const lang of ['fr', 'en'] as Lang[]) {
       await page.keyboard.press('Escape');
       await panel(page).waitFor({ state: 'detached' });
       assert.equal(await box(page).inputValue(), 'rythmologie');
-      await page.locator('app-patient-list h1').click();
+      // Far from the panel, which may hang over the page's heading.
+      await page.mouse.click(1300, 700);
       await box(page).focus();
       assert.deepEqual(await answered(page), shown);
-      await page.locator('app-patient-list h1').click();
+      await page.mouse.click(1300, 700);
       await panel(page).waitFor({ state: 'detached' });
       await box(page).click();
       assert.deepEqual(await answered(page), shown);
@@ -172,14 +174,15 @@ for (const lang of ['fr', 'en'] as Lang[]) {
       const { patients, appointments } = await api<Hits>('secretary', 'GET', '/search/?q=awa%20diop');
       const { doctors } = await api<Hits>('secretary', 'GET', '/search/?q=rythmologie');
       const cases = [
-        { q: 'awa diop', hit: patients[0], list: 'app-patient-list' },
-        { q: 'awa diop', hit: appointments[0], list: 'app-appointment-list' },
-        { q: 'rythmologie', hit: doctors[0], list: 'app-doctor-list' },
+        { q: 'awa diop', group: t.patients, hit: patients[0], list: 'app-patient-list' },
+        { q: 'awa diop', group: t.appointments, hit: appointments[0], list: 'app-appointment-list' },
+        { q: 'rythmologie', group: t.doctors, hit: doctors[0], list: 'app-doctor-list' },
       ];
-      for (const { q, hit, list } of cases) {
+      for (const { q, group, hit, list } of cases) {
         await box(page).fill(q);
         await answered(page);
-        await panel(page).locator('.hit', { hasText: hit.title }).first().click();
+        // The first hit of its group: the server's first.
+        await panel(page).locator(`.group[aria-label="${group}"] .hit`).first().click();
         const query = new URLSearchParams(hit.query_params).toString();
         const expected = query === '' ? hit.route : `${hit.route}?${query}`;
         await page.waitForURL((url) => `${url.pathname}${url.search}` === expected);
