@@ -105,7 +105,8 @@ export function search(store: Store, account: Account, query: string, lang: Lang
     results.doctors = found.slice(0, HITS_PER_GROUP).map(({ doctor, user, department }) => ({
       id: doctor.id,
       title: `${TEXTS[lang].doctor} ${accountName(user)}`,
-      subtitle: [doctor.specialty, department].filter(Boolean).join(' · '),
+      // A department named as the specialty ("Pédiatrie") is said once.
+      subtitle: [...new Set([doctor.specialty, department].filter(Boolean))].join(' · '),
       // The doctor list has no search of its own: it opens on every doctor, by name.
       route: '/doctors',
       query_params: {},
