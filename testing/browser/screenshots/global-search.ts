@@ -39,7 +39,9 @@ try {
       await client.open('/patients');
       const box = client.page.locator('app-global-search input');
       for (const { name, q } of SHOTS) {
+        const answer = client.page.waitForResponse((response) => new URL(response.url()).searchParams.get('q') === q);
         await box.fill(q);
+        await answer;
         await client.page.waitForFunction(() => {
           const search = document.querySelector('app-global-search');
           return !!search && !search.querySelector('mat-spinner') && !!search.querySelector('.panel .hit, .panel .no-results');
