@@ -66,8 +66,8 @@ const files = allFiles
   .sort((a, b) => (lastDurations[name(b)] ?? Infinity) - (lastDurations[name(a)] ?? Infinity) || a.localeCompare(b));
 
 // Files that measure the page's timers against the wall clock: the update
-// prompt's 3 s, 8 s and 30 s, and the patient search's 300 ms after the last key.
-const ALONE = ['tests/updater.test.ts', 'tests/patients-list.test.ts'];
+// prompt's 3 s, 8 s and 30 s, and the patient and header searches' 300 ms after the last key.
+const ALONE = ['tests/updater.test.ts', 'tests/patients-list.test.ts', 'tests/global-search.test.ts'];
 const workers = workerCount(files.length);
 const reports = mkdtempSync(join(tmpdir(), 'korvel-browser-'));
 const running = new Set<ChildProcess>();

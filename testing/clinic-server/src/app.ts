@@ -30,6 +30,7 @@ import { staffRoutes } from './routes/staff.ts';
 import { requestLogEntry, testControlRoutes } from './routes/test-controls.ts';
 import { roomTypeRoutes } from './routes/room-types.ts';
 import { roomRoutes } from './routes/rooms.ts';
+import { searchRoutes } from './routes/search.ts';
 import { stayCareRoutes } from './routes/stay-care.ts';
 import { visitorRoutes } from './routes/visitors.ts';
 import { Store } from './store.ts';
@@ -103,6 +104,7 @@ export async function buildApp(config: Config): Promise<{ app: FastifyInstance; 
       await admissionRoutes(api, context);
       await stayCareRoutes(api, context);
       await laboratoryRoutes(api, context);
+      await searchRoutes(api, context);
     },
     { prefix: API_PREFIX },
   );

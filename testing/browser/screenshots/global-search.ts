@@ -1,0 +1,62 @@
+/**
+ * Screenshots of the header search's open panel in French and English on a
+ * 1440 x 900 window: hits in every group, hits for a doctor only, and no
+ * result. Builds nothing: run "npm run build" first.
+ *
+ *     npx tsx testing/browser/screenshots/global-search.ts [folder]
+ *
+ * Writes PNG files to testing/browser/screenshots/out/ (git-ignored) or the folder given.
+ */
+import { mkdirSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { startScriptServers } from '../support/script-servers';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const outDir = resolve(process.argv[2] ?? join(here, 'out'));
+mkdirSync(outDir, { recursive: true });
+
+const servers = await startScriptServers();
+const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
+const { standIn: controls } = await import('../support/stand-in');
+
+const SHOTS = [
+  { name: 'groups', q: 'ma' },
+  { name: 'doctor', q: 'rythmologie' },
+  { name: 'none', q: 'zzz' },
+] as const;
+
+const browser = await launchBrowser();
+const written: string[] = [];
+try {
+  await controls.reset();
+  const secretary = sessionStorageOf(await controls.signIn('secretary'));
+  for (const lang of ['fr', 'en'] as const) {
+    const client = await openClient(browser, { storage: { clinic_language: lang, ...secretary } });
+    try {
+      await client.page.setViewportSize({ width: 1440, height: 900 });
+      await client.open('/patients');
+      const box = client.page.locator('app-global-search input');
+      for (const { name, q } of SHOTS) {
+        const answer = client.page.waitForResponse((response) => new URL(response.url()).searchParams.get('q') === q);
+        await box.fill(q);
+        await answer;
+        await client.page.waitForFunction(() => {
+          const search = document.querySelector('app-global-search');
+          return !!search && !search.querySelector('mat-spinner') && !!search.querySelector('.panel .hit, .panel .no-results');
+        });
+        await client.page.waitForTimeout(200);
+        const file = join(outDir, `${lang}-desktop-global-search-${name}.png`);
+        await client.page.screenshot({ path: file });
+        written.push(file);
+      }
+    } finally {
+      await client.close();
+    }
+  }
+} finally {
+  await browser.close();
+  await servers.close();
+}
+console.log(written.join('\n'));
