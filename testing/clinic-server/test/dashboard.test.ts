@@ -93,6 +93,22 @@ describe('the dashboard figures', () => {
   });
 });
 
+describe("the demo data's clinic day", () => {
+  it("gives every office role something to show today: appointments, the doctor's drafts, unpaid invoices", async () => {
+    const count = async (who: string, path: string) => {
+      const response = await call(who, 'GET', path);
+      assert.equal(response.statusCode, 200, `${who} ${path}: ${response.body}`);
+      return JSON.parse(response.body).count as number;
+    };
+    assert.ok((await count('doctor', `/appointments/?date=${TODAY}&page_size=5`)) >= 5);
+    assert.ok((await count('secretary', `/appointments/?date=${TODAY}&page_size=5`)) >= 7);
+    assert.ok((await count('doctor', '/consultations/?status=draft&page_size=1')) > 0);
+    assert.ok((await count('doctor', '/prescriptions/?status=draft&page_size=1')) > 0);
+    assert.ok((await count('accountant', '/billing/?status=issued&page_size=1')) >= 3);
+    assert.ok((await count('accountant', '/billing/?status=pending_payment&page_size=1')) >= 2);
+  });
+});
+
 describe("the appointments of one day", () => {
   it('lists that day, past or not, earliest first, with the full count', async () => {
     for (const day of [TODAY, addDays(TODAY, -3)]) {
