@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { axisTicks, axisTicksFromZero, niceStep } from './axis-ticks';
+import { axisTicks, axisTicksFromZero, countTicksFromZero, niceStep } from './axis-ticks';
 
 describe('niceStep', () => {
   it.each([
@@ -64,5 +64,20 @@ describe('axisTicksFromZero', () => {
 
   it.each([Number.NaN, Infinity, -Infinity])('treats a maximum of %s as no data', (max) => {
     expect(axisTicksFromZero(max)).toEqual([0, 1]);
+  });
+});
+
+describe('countTicksFromZero', () => {
+  it.each([
+    { max: 1, ticks: [0, 1] },
+    { max: 3, ticks: [0, 1, 2, 3] },
+    { max: 7, ticks: [0, 2, 4, 6, 8] },
+    { max: 10, ticks: [0, 5, 10] },
+    { max: 0.4, ticks: [0, 1] },
+    { max: 37, ticks: [0, 10, 20, 30, 40] },
+    { max: 0, ticks: [0, 1] },
+    { max: Number.NaN, ticks: [0, 1] },
+  ])('($max) → $ticks, whole numbers only', ({ max, ticks }) => {
+    expect(countTicksFromZero(max)).toEqual(ticks);
   });
 });

@@ -42,13 +42,29 @@ export function axisTicks(min: number, max: number, count = 4): number[] {
   return ticks.length < 2 ? [round6(first), round6(first + step)] : ticks;
 }
 
-/** Graduations from 0 up to the first one at or above max, for counts and amounts. */
+/** Graduations from 0 up to the first one at or above max, for amounts. */
 export function axisTicksFromZero(max: number, count = 4): number[] {
   // NaN compares false with everything: it would never reach the stop below.
   if (!Number.isFinite(max) || max <= 0) {
     return [...NO_DATA];
   }
+  return ticksUpTo(max, niceStep(max / count));
+}
+
+/**
+ * The same for counts: whole-number steps only, so that no graduation is a
+ * fraction shown rounded (a busiest day of 1 reads 0, 1, not 0, 0, 1, 1, 1).
+ */
+export function countTicksFromZero(max: number, count = 4): number[] {
+  if (!Number.isFinite(max) || max <= 0) {
+    return [...NO_DATA];
+  }
   const step = niceStep(max / count);
+  // Below 1 the step becomes 1; 2.5 becomes 5, the next round whole step.
+  return ticksUpTo(max, step < 1 ? 1 : Number.isInteger(step) ? step : step * 2);
+}
+
+function ticksUpTo(max: number, step: number): number[] {
   const ticks: number[] = [];
   let value = 0;
   for (;;) {

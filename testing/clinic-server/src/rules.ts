@@ -18,6 +18,9 @@ export const FRONT_DESK_ROLES: readonly Role[] = ['secretary', 'clinic_admin'];
 /** Who manages the clinic itself: staff, doctors, departments, settings, the audit log and reports. */
 export const CLINIC_ADMIN: readonly Role[] = ['clinic_admin'];
 
+/** The office roles whose landing page is the dashboard. */
+export const DASHBOARD_ROLES: readonly Role[] = ['doctor', 'secretary', 'accountant', 'clinic_admin'];
+
 export function holds(account: Account, roles: readonly Role[]): boolean {
   return account.roles.some((role) => roles.includes(role));
 }

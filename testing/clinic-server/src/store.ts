@@ -62,6 +62,8 @@ export class Store {
   onMail: ((mail: ActivationMail) => void) | null = null;
   accessTtlSeconds!: number;
   refreshTtlSeconds!: number;
+  /** The dashboard's figures as a test fixed them, or null to compute them from the records. */
+  fixedDashboardStats: unknown = null;
   /** A forced status for the refresh endpoint, or null to answer normally. */
   refreshStatus: number | null = null;
 
@@ -92,6 +94,7 @@ export class Store {
     this.issuedRefresh.clear();
     this.blacklist.clear();
     this.forcedAnswers.clear();
+    this.fixedDashboardStats = null;
     this.resetTickets.clear();
     this.resetMails.clear();
     this.activationCodes.clear();

@@ -20,7 +20,7 @@ import { signedIn, type AppContext } from '../context.ts';
 import { toCsv } from '../csv.ts';
 import { sendCsv, sendPdf } from '../downloads.ts';
 import { forbidden, invalidField, languageOf, notFound, refused, requiredField, type Lang } from '../errors.ts';
-import { choiceParam, flagParam, paginate, textParam } from '../paging.ts';
+import { choiceParam, dayParam, flagParam, paginate, textParam } from '../paging.ts';
 import { FRONT_DESK_ROLES, STAFF_ROLES, accountName, isPatientAccount, maySeePatient, ownPatient, pathId, requireRole } from '../rules.ts';
 import type { Account } from '../seed.ts';
 
@@ -191,8 +191,11 @@ export async function appointmentRoutes(app: FastifyInstance, context: AppContex
     const today = clinicToday();
     // A patient sees all his or her appointments unless the query narrows them; staff see the upcoming ones unless told.
     const asked = choiceParam(request, 'period', ['upcoming', 'past']);
-    const period = asked ?? (isPatientAccount(account) ? null : 'upcoming');
+    // One day asked for (the dashboard's schedule) is that day whether it is past or not.
+    const day = dayParam(request, 'date');
+    const period = asked ?? (isPatientAccount(account) || day !== null ? null : 'upcoming');
     if (period !== null) rows = rows.filter((appointment) => (appointment.date >= today) === (period === 'upcoming'));
+    if (day !== null) rows = rows.filter((appointment) => appointment.date === day);
     const status = choiceParam(request, 'status', APPOINTMENT_STATUSES);
     if (status !== null) rows = rows.filter((appointment) => appointment.status === status);
     const checkedIn = flagParam(request, 'checked_in');
@@ -207,8 +210,8 @@ export async function appointmentRoutes(app: FastifyInstance, context: AppContex
         return patient !== undefined && patient.patient_number.toLowerCase().includes(number);
       });
     }
-    // Upcoming: the nearest first; past, or a patient's whole list: the latest first.
-    const direction = period === 'upcoming' ? 1 : -1;
+    // Upcoming or one day: the nearest first; past, or a patient's whole list: the latest first.
+    const direction = period === 'upcoming' || (period === null && day !== null) ? 1 : -1;
     rows.sort((a, b) => direction * (a.date < b.date ? -1 : a.date > b.date ? 1 : a.time < b.time ? -1 : a.time > b.time ? 1 : a.id - b.id));
     const page = paginate(request, rows);
     const lang = languageOf(request);

@@ -1,12 +1,13 @@
 import type { FastifyInstance } from 'fastify';
 import { activityReportPdf } from '../activity-report-pdf.ts';
+import { dashboardStats } from '../dashboard.ts';
 import { recordAudit } from '../audit.ts';
 import { addDays, clinicDayOf, clinicToday } from '../clinic-clock.ts';
 import { signedIn, type AppContext } from '../context.ts';
 import { sendPdf } from '../downloads.ts';
 import { invalidField, languageOf } from '../errors.ts';
 import { dayParam } from '../paging.ts';
-import { CLINIC_ADMIN, STAFF_ROLES, accountName, ofClinic, requireRole } from '../rules.ts';
+import { CLINIC_ADMIN, DASHBOARD_ROLES, STAFF_ROLES, accountName, ofClinic, requireRole } from '../rules.ts';
 import { userGuideFileName, userGuidePdf } from '../user-guide-pdf.ts';
 
 /** The last day of a day's month. */
@@ -48,6 +49,15 @@ export async function reportRoutes(app: FastifyInstance, context: AppContext): P
     });
     recordAudit(store.data, account, 'print', 'Clinic', clinic.id);
     return sendPdf(reply, bytes, `activity-${from}-${to}.pdf`);
+  });
+
+  // The dashboard's charts; a test may have fixed the answer, still behind the role check.
+  app.get('/reports/dashboard/', async (request) => {
+    const account = signedIn(request);
+    requireRole(account, DASHBOARD_ROLES);
+    if (store.fixedDashboardStats !== null) return store.fixedDashboardStats;
+    const clinic = store.clinic(account.clinic!)!;
+    return dashboardStats(store.data, account, clinic.currency, clinicToday());
   });
 
   // The guide in the request's language, for every staff member.

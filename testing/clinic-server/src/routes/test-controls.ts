@@ -147,6 +147,14 @@ export async function testControlRoutes(app: FastifyInstance, context: AppContex
     return reply.code(204).send();
   });
 
+  // The dashboard's figures answer `stats` as given (any shape, to try the client's edges) until null or a reset.
+  route('POST', '/dashboard-stats', async (request) => {
+    const stats = bodyOf(request).stats;
+    if (stats === undefined) throw requiredField('stats');
+    store.fixedDashboardStats = stats;
+    return { stats };
+  });
+
   route('GET', '/requests', async () => store.requestLog);
 
   route('DELETE', '/requests', async (_request, reply) => {

@@ -1,0 +1,95 @@
+import { describe, expect, it } from 'vitest';
+
+import { BarSeries, barLayout, barTooltipLeft, columnTotals, labelStep, labelledIndices, segmentPath, stepCategory } from './bar-geometry';
+
+function series(key: string, values: number[]): BarSeries {
+  return { key, label: key, color: key, values };
+}
+
+const heights = (segments: { top: number; bottom: number }[]) => segments.map((segment) => segment.bottom - segment.top);
+
+describe('bar geometry', () => {
+  it('stacks 10, 10 and 10 on a 180 px plot as 60, 58 and 58 px with 2 px gaps, reaching the top', () => {
+    const layout = barLayout(['a'], [series('x', [10]), series('y', [10]), series('z', [10])], 600, 180);
+    expect(layout.ticks).toEqual([0, 10, 20, 30]);
+    expect(layout.height).toBe(218);
+    const [column] = layout.columns;
+    expect(heights(column.segments)).toEqual([60, 58, 58]);
+    expect(column.segments[0].bottom).toBe(192);
+    expect(column.segments[1].bottom).toBe(column.segments[0].top - 2);
+    expect(column.top).toBe(12);
+    // Only the highest segment rounds its top.
+    expect(column.segments.map((segment) => segment.path.includes('Q'))).toEqual([false, false, true]);
+  });
+
+  it('keeps a tiny value 1 px tall, skips zeros and leaves an empty column at the baseline', () => {
+    const layout = barLayout(['a', 'b'], [series('x', [0.001, 0]), series('y', [1000, 0])], 600, 180);
+    const [small, none] = layout.columns;
+    expect(heights(small.segments)[0]).toBe(1);
+    expect(small.segments.map((segment) => segment.key)).toEqual(['x', 'y']);
+    expect(none.segments).toEqual([]);
+    expect(none.top).toBe(layout.baseline);
+  });
+
+  it.each([
+    { label: 'no category', categories: [], values: [] },
+    { label: 'all zeros', categories: ['a', 'b'], values: [0, 0] },
+    { label: 'unreadable values', categories: ['a', 'b'], values: [Number.NaN, Infinity] },
+  ])('is empty with $label', ({ categories, values }) => {
+    const layout = barLayout(categories, [series('x', values)], 600, 180);
+    expect(layout.empty).toBe(true);
+    expect(layout.ticks).toEqual([0, 1]);
+  });
+
+  it('counts an unreadable value as 0 in totals and paths', () => {
+    const list = [series('x', [Number.NaN, 4]), series('y', [2, Infinity])];
+    expect(columnTotals(2, list)).toEqual([2, 4]);
+    const layout = barLayout(['a', 'b'], list, 600, 180);
+    for (const segment of layout.columns.flatMap((column) => column.segments)) {
+      expect(segment.path).not.toMatch(/NaN|Infinity/);
+    }
+  });
+
+  it('sizes bands and bars: 60 % of the band, between 2 and 24 px', () => {
+    expect(barLayout(['a', 'b'], [series('x', [1, 1])], 456, 180)).toMatchObject({ band: 200, bar: 24 });
+    expect(barLayout(['a', 'b'], [series('x', [1, 1])], 96, 180)).toMatchObject({ band: 20, bar: 12 });
+    expect(barLayout(Array(400).fill('a'), [series('x', Array(400).fill(1))], 456, 180).bar).toBe(2);
+    expect(barLayout(['a'], [series('x', [1])], 0, 180)).toMatchObject({ band: 0, bar: 2 });
+  });
+
+  it('labels every 7th of 30 days on 600 px, counted back from the last', () => {
+    const days = Array.from({ length: 30 }, (_, i) => `${String(i + 1).padStart(2, '0')} mar`);
+    const band = 544 / 30;
+    expect(labelStep(days, band, 7)).toBe(7);
+    expect(labelStep(days, band, 1)).toBe(3);
+    expect(barLayout(days, [series('x', Array(30).fill(1))], 600, 180, 7).labelled).toEqual([1, 8, 15, 22, 29]);
+    expect(labelledIndices(3, 1)).toEqual([0, 1, 2]);
+    expect(labelledIndices(0, 1)).toEqual([]);
+  });
+
+  it('draws plain and rounded segments as closed paths from the bottom-left corner', () => {
+    expect(segmentPath(10, 20, 50, 100, false)).toBe('M10,100 V50 H30 V100 Z');
+    expect(segmentPath(10, 20, 50, 100, true)).toBe('M10,100 V54 Q10,50 14,50 H26 Q30,50 30,54 V100 Z');
+    // The radius never exceeds the height nor half the width.
+    expect(segmentPath(10, 4, 99, 100, true)).toBe('M10,100 V100 Q10,99 11,99 H13 Q14,99 14,100 V100 Z');
+  });
+
+  it.each([
+    { center: 300, width: 600, left: 300 },
+    { center: 20, width: 600, left: 90 },
+    { center: 590, width: 600, left: 510 },
+    { center: 50, width: 100, left: 90 },
+  ])('keeps the tooltip centred on $center at $left in $width px', ({ center, width, left }) => {
+    expect(barTooltipLeft(center, width)).toBe(left);
+  });
+
+  it.each([
+    { active: null, key: 'ArrowRight', next: 0 },
+    { active: null, key: 'ArrowLeft', next: 4 },
+    { active: 4, key: 'ArrowRight', next: 4 },
+    { active: 0, key: 'ArrowLeft', next: 0 },
+    { active: 2, key: 'ArrowLeft', next: 1 },
+  ] as const)('$key from $active of 5 → $next', ({ active, key, next }) => {
+    expect(stepCategory(active, 5, key)).toBe(next);
+  });
+});

@@ -1,0 +1,104 @@
+/**
+ * How fast the dashboard's bar chart draws and answers with 365 days of 3
+ * stacked series (figures fixed in the stand-in), in headless Chromium: the
+ * page opened from its address until the chart is painted, the chart drawn
+ * again from its table view, and one arrow-key step until the new tooltip
+ * is painted. Prints the median of several runs, with the fastest and the
+ * slowest. Builds nothing: run "npm run build" first.
+ *
+ *     npx tsx testing/browser/bench/dashboard-chart.ts [runs]
+ */
+import type { Page } from 'playwright-core';
+
+import { startScriptServers } from '../support/script-servers';
+import { summary } from './measure';
+
+const RUNS = Number(process.argv[2] ?? 9);
+const DAYS = 365;
+
+const servers = await startScriptServers();
+const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
+const { standIn: controls } = await import('../support/stand-in');
+const { fixDashboardStats } = await import('../tests/dashboard-helpers');
+
+/** A year of days ending today, each with some of every kind. */
+function yearOfDays(): unknown[] {
+  const days: unknown[] = [];
+  const today = new Date();
+  for (let back = DAYS - 1; back >= 0; back--) {
+    const day = new Date(today.getFullYear(), today.getMonth(), today.getDate() - back);
+    const date = `${day.getFullYear()}-${String(day.getMonth() + 1).padStart(2, '0')}-${String(day.getDate()).padStart(2, '0')}`;
+    days.push({ date, completed: 5 + (back % 7), no_show: back % 3, cancelled: (back * 7) % 4 });
+  }
+  return days;
+}
+
+const CHART = '.appointments-chart app-bar-chart';
+
+/** Page time once every column of the chart is drawn, after the next frame is painted. */
+async function chartPainted(page: Page): Promise<number> {
+  await page.waitForFunction(
+    ([chart, count]) => document.querySelectorAll(`${chart} .hit`).length === count && document.querySelectorAll(`${chart} .segment`).length > 0,
+    [CHART, DAYS] as const,
+    { polling: 'raf' },
+  );
+  return page.evaluate(() => new Promise<number>((done) => requestAnimationFrame(() => setTimeout(() => done(performance.now())))));
+}
+
+/** From a press of the left arrow on the plot to the frame that shows the tooltip's new title (page source: no helpers). */
+const ARROW_STEP = `new Promise((resolve) => {
+  const svg = document.querySelector('${CHART} svg');
+  const title = () => document.querySelector('${CHART} .tooltip-title')?.textContent;
+  const before = title();
+  const start = performance.now();
+  svg.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowLeft', bubbles: true, cancelable: true }));
+  const check = () => (title() !== before ? requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - start))) : requestAnimationFrame(check));
+  check();
+})`;
+
+const browser = await launchBrowser();
+try {
+  await fixDashboardStats({
+    currency: 'XOF',
+    appointments: { days: yearOfDays(), totals: { completed: 0 }, no_show_rate: 0.1 },
+    revenue: null,
+    invoices: null,
+  });
+  const session = await controls.signIn('accountant');
+  const client = await openClient(browser, { storage: { clinic_language: 'fr', ...sessionStorageOf(session) } });
+  await client.page.setViewportSize({ width: 1440, height: 900 });
+  const page = client.page;
+
+  const opening: number[] = [];
+  for (let run = 0; run < RUNS; run++) {
+    await page.goto(`${client.origin}/dashboard`);
+    opening.push(await chartPainted(page));
+  }
+  const segments = await page.locator(`${CHART} .segment`).count();
+  console.log(`${DAYS} days by 3 series: ${segments} segments drawn`);
+
+  const redraw: number[] = [];
+  const toggle = page.locator(`${CHART} .view-toggle`);
+  for (let run = 0; run < RUNS; run++) {
+    await toggle.click();
+    await page.locator(`${CHART} table`).waitFor();
+    const start = await page.evaluate(() => performance.now());
+    await toggle.click();
+    redraw.push((await chartPainted(page)) - start);
+  }
+
+  const steps: number[] = [];
+  await page.locator(`${CHART} svg`).focus();
+  await page.locator(`${CHART} .tooltip`).waitFor();
+  for (let run = 0; run < RUNS; run++) {
+    steps.push(await page.evaluate<number>(ARROW_STEP));
+  }
+
+  console.log(summary('the page from its address to the painted chart', opening));
+  console.log(summary('the chart drawn from its table view', redraw));
+  console.log(summary('one arrow-key step to the painted tooltip', steps));
+  await client.close();
+} finally {
+  await browser.close();
+  await servers.close();
+}
