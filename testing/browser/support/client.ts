@@ -148,12 +148,8 @@ async function openContext(browser: Browser, options: ClientOptions): Promise<Cl
   const origin = options.build === 'harness' ? HARNESS_URL : APP_URL;
   if (!origin) throw new Error('the client URLs are not set: run the browser tests with "npm run test:browser"');
 
-  const context = await browser.newContext({
-    reducedMotion: 'reduce',
-    ...(options.timeZone ? { timezoneId: options.timeZone } : {}),
-    ...(options.camera && options.cameraAccess !== 'denied' ? { permissions: ['camera'] } : {}),
-  });
-  if (options.storage) await seedLocalStorage(context, origin, options.storage);
+  const key = reuseKey(options);
+  const { context, page } = (key !== null ? takeParked(browser, key) : undefined) ?? (await freshContext(browser, options));
   await context.route(
     (url) => url.origin === API_ORIGIN,
     async (route) => {
@@ -167,6 +163,45 @@ async function openContext(browser: Browser, options: ClientOptions): Promise<Cl
       }
     },
   );
+  if (options.storage) await seedLocalStorage(context, origin, options.storage);
+
+  const requests: Request[] = [];
+  page.on('request', (request) => requests.push(request));
+  trackRequests(page);
+  const waitForHarness = options.build === 'harness';
+  let closed = false;
+
+  return {
+    context,
+    page,
+    origin,
+    requests,
+    async open(path: string) {
+      await page.goto(`${origin}${path}`);
+      await settle(page, waitForHarness);
+    },
+    path() {
+      const url = new URL(page.url());
+      return `${url.pathname}${url.search}`;
+    },
+    storage() {
+      return page.evaluate(() => ({ ...localStorage }));
+    },
+    async close() {
+      if (closed) return;
+      closed = true;
+      if (key === null || !(await park(browser, key, context, page))) await context.close();
+    },
+  };
+}
+
+/** A new context with what lives in it for good: zone, languages, fake bridge, camera watch, clock. */
+async function freshContext(browser: Browser, options: ClientOptions): Promise<{ context: BrowserContext; page: Page }> {
+  const context = await browser.newContext({
+    reducedMotion: 'reduce',
+    ...(options.timeZone ? { timezoneId: options.timeZone } : {}),
+    ...(options.camera && options.cameraAccess !== 'denied' ? { permissions: ['camera'] } : {}),
+  });
   if (options.languages) {
     // Plain source: functions handed to the page would carry the helpers that
     // the TypeScript loader adds around them, which the page does not have.
@@ -185,52 +220,87 @@ async function openContext(browser: Browser, options: ClientOptions): Promise<Cl
   if (options.clock) {
     await context.clock.install({ time: options.clock });
   }
+  return { context, page: await context.newPage() };
+}
 
-  const page = await context.newPage();
-  const requests: Request[] = [];
-  page.on('request', (request) => requests.push(request));
-  trackRequests(page);
-  const waitForHarness = options.build === 'harness';
+/*
+ * A closed client's context is cleaned and kept for the browser's next client
+ * with the same settings. A new context costs Chromium a renderer process
+ * started cold, seconds of processor time per client, which makes most of a
+ * test's cost on a small machine; a kept one costs a page load. Only contexts
+ * whose lasting settings are the zone and the languages are kept: a fake
+ * bridge, a camera or a clock stay in a context for good.
+ */
+const parked = new WeakMap<Browser, Map<string, { context: BrowserContext; page: Page }[]>>();
 
-  return {
-    context,
-    page,
-    origin,
-    requests,
-    async open(path: string) {
-      await page.goto(`${origin}${path}`);
-      await settle(page, waitForHarness);
-    },
-    path() {
-      const url = new URL(page.url());
-      return `${url.pathname}${url.search}`;
-    },
-    storage() {
-      return page.evaluate(() => ({ ...localStorage }));
-    },
-    close: () => context.close(),
-  };
+function reuseKey(options: ClientOptions): string | null {
+  if (process.env.KORVEL_BROWSER_FRESH_CONTEXTS === '1') return null;
+  if (options.camera || options.cameraWatch || options.bridge || options.clock) return null;
+  return JSON.stringify([options.timeZone ?? null, options.languages ?? null]);
+}
+
+function takeParked(browser: Browser, key: string): { context: BrowserContext; page: Page } | undefined {
+  return parked.get(browser)?.get(key)?.pop();
+}
+
+// What a test may have hung on the page or the context; the next client starts without it.
+const PAGE_EVENTS = ['request', 'requestfinished', 'requestfailed', 'response', 'dialog', 'console', 'pageerror', 'popup', 'download', 'framenavigated', 'load', 'domcontentloaded'] as const;
+const CONTEXT_EVENTS = ['page', 'request', 'requestfinished', 'requestfailed', 'response', 'console', 'dialog'] as const;
+const VIEWPORT = { width: 1280, height: 720 };
+const ACTION_TIMEOUT_MS = 30_000;
+
+/** Cleans a closed client's context for the next one; false when it cannot be (a clock installed, the page gone). */
+async function park(browser: Browser, key: string, context: BrowserContext, page: Page): Promise<boolean> {
+  try {
+    if (page.isClosed()) return false;
+    // A test's own clock stays in the context's pages for good.
+    if (await page.evaluate(() => '__pwClock' in globalThis)) return false;
+    for (const other of context.pages()) if (other !== page) await other.close();
+    for (const event of PAGE_EVENTS) page.removeAllListeners(event);
+    for (const event of CONTEXT_EVENTS) context.removeAllListeners(event);
+    await page.unrouteAll({ behavior: 'ignoreErrors' });
+    await context.unrouteAll({ behavior: 'ignoreErrors' });
+    await page.goto('about:blank');
+    const session = await context.newCDPSession(page);
+    for (const origin of [APP_URL, HARNESS_URL].filter((url) => url !== '')) {
+      await session.send('Storage.clearDataForOrigin', { origin, storageTypes: 'all' });
+    }
+    await session.detach();
+    await context.clearCookies();
+    await context.clearPermissions();
+    await page.setViewportSize(VIEWPORT);
+    page.setDefaultTimeout(ACTION_TIMEOUT_MS);
+    page.setDefaultNavigationTimeout(ACTION_TIMEOUT_MS);
+    const byKey = parked.get(browser) ?? new Map<string, { context: BrowserContext; page: Page }[]>();
+    parked.set(browser, byKey);
+    byKey.set(key, [...(byKey.get(key) ?? []), { context, page }]);
+    return true;
+  } catch {
+    return false;
+  }
 }
 
 /**
- * Local storage for a fresh context, set before the page's own scripts run on
- * its first visit to `origin`. Playwright's `storageState` does the same by
- * loading the origin in a page of its own first, which costs half a second per
- * client. A cookie marks the origin as seeded, so a reload or a second tab
- * keeps what the client itself stored since; the client never reads cookies,
- * and its API calls go to another origin without credentials.
+ * Local storage for the client's next first page, set before the page's own
+ * scripts run on its first visit to `origin`. Playwright's `storageState` does
+ * the same by loading the origin in a page of its own first, which costs half
+ * a second per client. A cookie names the seeding for this client and goes
+ * once it is done, so a reload or a second tab keeps what the client itself
+ * stored since, and a kept context's earlier seedings stay asleep; the client
+ * never reads cookies, and its API calls go to another origin without
+ * credentials.
  */
 async function seedLocalStorage(context: BrowserContext, origin: string, storage: Record<string, string>): Promise<void> {
-  const mark = `korvel_seeded_${new URL(origin).port}`;
+  const seeding = `${Date.now().toString(36)}${Math.random().toString(36).slice(2)}`;
   await context.addInitScript({
     content: `(() => {
       if (location.origin !== ${JSON.stringify(origin)}) return;
-      const mark = ${JSON.stringify(mark)};
-      if (document.cookie.split('; ').includes(mark + '=1')) return;
+      if (!document.cookie.split('; ').includes('korvel_seeding=${seeding}')) return;
       for (const [name, value] of Object.entries(${JSON.stringify(storage)})) localStorage.setItem(name, value);
-      document.cookie = mark + '=1; path=/; SameSite=Strict';
+      document.cookie = 'korvel_seeding=; path=/; max-age=0';
     })();`,
   });
+  await context.addCookies([{ name: 'korvel_seeding', value: seeding, url: origin }]);
 }
 
 /** Requests a page has started and not yet seen end, for pages opened here. */

@@ -29,6 +29,8 @@ async function isFile(path: string): Promise<boolean> {
   }
 }
 
+const HASHED = /-[A-Z0-9]{8}\.(?:js|css|woff2?|ttf)$/;
+
 /**
  * Serves a built client on a free loopback port the way the desktop host
  * does: a file when one matches the path, otherwise the start page, so a
@@ -47,7 +49,10 @@ export async function serveStatic(root: string): Promise<StaticServer> {
     const file = inside && (await isFile(candidate)) ? candidate : join(root, 'index.html');
     response.writeHead(200, {
       'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
-      'Cache-Control': 'no-store',
+      // The build names its scripts, styles and fonts after their content, so a
+      // context kept for the next test loads them from its cache; the start page
+      // and the files named for good are read again each time.
+      'Cache-Control': HASHED.test(file) ? 'public, max-age=31536000, immutable' : 'no-store',
     });
     createReadStream(file).pipe(response);
   });
