@@ -5,8 +5,8 @@ import type { Browser, Page, Response } from 'playwright-core';
 
 import { HELP_TEXTS as EN_TEXTS } from '../../../frontend/i18n/help-texts.en.ts';
 import { HELP_TEXTS as FR_TEXTS } from '../../../frontend/i18n/help-texts.fr.ts';
-import en from '../../../frontend/i18n/en.ts';
-import fr from '../../../frontend/i18n/fr.ts';
+import { en } from '../../../frontend/i18n/en.ts';
+import { fr } from '../../../frontend/i18n/fr.ts';
 import { type Client, launchBrowser, openClient, sessionStorageOf } from '../support/client';
 import { standIn } from '../support/stand-in';
 
