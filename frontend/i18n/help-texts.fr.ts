@@ -33,12 +33,12 @@ export const HELP_TEXTS: HelpTexts = {
     title: 'Se connecter et gérer son mot de passe',
     text: [
       'Pour entrer, saisissez votre identifiant et votre mot de passe, puis choisissez «\u00a0Se connecter\u00a0».',
-      "Si vous l'avez oublié, le lien «\u00a0Mot de passe oublié\u00a0?\u00a0» vous envoie un message pour en choisir un nouveau.",
+      "Si vous l'avez oublié, le lien «\u00a0Mot de passe oublié ?\u00a0» vous envoie un message pour en choisir un nouveau.",
       "Dans votre menu personnel, «\u00a0Changer mon mot de passe\u00a0» le remplace quand vous le souhaitez. Un administrateur peut aussi «\u00a0Réinitialiser le mot de passe\u00a0» d'un collègue.",
       'Pour partir, choisissez «\u00a0Déconnexion\u00a0».',
       "Chaque connexion et chaque déconnexion est enregistrée dans le «\u00a0Journal d'audit\u00a0».",
     ].join('\n'),
-    audioVersion: 'abb229623392',
+    audioVersion: '77a6aaff2f6a',
   },
   'tableau-de-bord': {
     title: 'Lire le tableau de bord',
