@@ -13,7 +13,7 @@ SOAK_SECONDS ?= 1800
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build client run test test-host test-client test-server test-browser test-sanitizers checked-build fuzz fuzz-build fuzz-soak bench clean
+.PHONY: all deps build client help-audio run test test-host test-client test-server test-browser test-sanitizers checked-build fuzz fuzz-build fuzz-soak bench clean
 
 all: build
 
@@ -24,14 +24,14 @@ build: deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: build help-audio
 	./scripts/run-desktop.sh $(BUILD)
 
 # The stages of `make test`, in order. Each one's time is printed as it ends,
 # and all of them at the end; the first that fails stops the run and fails it.
 TEST_STAGES = build test-server test-client test-browser test-sanitizers fuzz test-host
 
-test:
+test: help-audio
 	@MAKE="$(MAKE)" ./scripts/test-stages.sh $(TEST_STAGES)
 
 test-host:
@@ -40,6 +40,17 @@ test-host:
 
 test-client:
 	npm test --silent
+
+# The spoken help's recordings, served by the stand-in under /aide-audio. The
+# script itself records only capsules whose text changed; the stamp spares even
+# its start when no text did.
+HELP_AUDIO_STAMP = help-audio/.recorded
+
+help-audio: $(HELP_AUDIO_STAMP)
+
+$(HELP_AUDIO_STAMP): scripts/help-recordings.ts frontend/i18n/help-text.ts frontend/i18n/help-texts.fr.ts frontend/i18n/help-texts.en.ts | deps
+	npx tsx scripts/help-recordings.ts
+	touch $@
 
 # The client the host embeds, built by the host's build when its sources
 # changed: the browser tests use this same build.

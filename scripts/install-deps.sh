@@ -12,6 +12,7 @@ packages=(
   xvfb xauth openbox
   chromium
   minisign openssl python3
+  espeak-ng lame
 )
 
 missing=()

@@ -99,7 +99,8 @@ export const en: Dictionary = {
     loading: 'Loading…',
     speed: 'Playback speed: {{speed}}',
     audioUnavailable: 'Audio is not available right now: you can still read the text below.',
-    credits: 'Recordings made by speech synthesis, with a tool and French and English voices used under their respective licenses.',
+    credits:
+      'Recordings made by speech synthesis with eSpeak NG, using its "French (France)" and "English (Great Britain)" voices, under the GNU GPL version 3 or later.',
   },
   common: {
     invalidField: 'Invalid field',

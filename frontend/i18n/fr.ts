@@ -99,7 +99,8 @@ export const fr: Dictionary = {
     loading: 'Chargement…',
     speed: 'Vitesse de lecture : {{speed}}',
     audioUnavailable: "L'audio n'est pas disponible pour le moment : le texte reste lisible ci-dessous.",
-    credits: 'Enregistrements réalisés par synthèse vocale, avec un outil et des voix françaises et anglaises utilisés selon leurs licences respectives.',
+    credits:
+      "Enregistrements réalisés par synthèse vocale avec eSpeak NG et ses voix « French (France) » et « English (Great Britain) », sous licence GNU GPL version 3 ou ultérieure.",
   },
   common: {
     invalidField: 'Champ invalide',

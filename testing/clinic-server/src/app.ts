@@ -17,6 +17,7 @@ import { clinicRoutes } from './routes/clinic.ts';
 import { consultationRoutes } from './routes/consultations.ts';
 import { departmentRoutes } from './routes/departments.ts';
 import { doctorRoutes } from './routes/doctors.ts';
+import { helpAudioRoutes } from './routes/help-audio.ts';
 import { laboratoryRoutes } from './routes/laboratory.ts';
 import { medicalRecordRoutes } from './routes/medical-records.ts';
 import { invoiceRoutes } from './routes/invoices.ts';
@@ -109,6 +110,7 @@ export async function buildApp(config: Config): Promise<{ app: FastifyInstance; 
     { prefix: API_PREFIX },
   );
   await app.register(async (media) => mediaRoutes(media, context));
+  await app.register(async (audio) => helpAudioRoutes(audio));
   if (config.testControls) {
     await app.register(async (controls) => testControlRoutes(controls, context), { prefix: '/__test__' });
   }

@@ -5,6 +5,7 @@ import { MatDividerModule } from '@angular/material/divider';
 import { MatIconModule } from '@angular/material/icon';
 import { MatMenuModule } from '@angular/material/menu';
 import { MatSidenavModule } from '@angular/material/sidenav';
+import { MatTooltipModule } from '@angular/material/tooltip';
 import { RouterLink, RouterLinkActive, RouterOutlet } from '@angular/router';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
@@ -22,6 +23,7 @@ import { LanguageSwitcher } from '../../components/language-switcher/language-sw
 import { MyPhotoDialog } from '../../components/my-photo-dialog/my-photo-dialog';
 import { NotificationBell } from '../../components/notification-bell/notification-bell';
 import { UserGuideService } from '../../data/user-guide.service';
+import { HelpService } from '../../help/help.service';
 import { ACCOUNT_DIALOG, FrameAccount, FrameDrawer } from '../../navigation/frame-drawer';
 import { ClinicLogos, bottomTabsFor, clinicLogoFor, navGroupsFor, roleKeysOf, userInitials } from '../../navigation/navigation';
 
@@ -43,6 +45,7 @@ const SEARCH_ROLES = ['doctor', 'secretary', 'accountant', 'clinic_admin'];
     MatIconModule,
     MatMenuModule,
     MatSidenavModule,
+    MatTooltipModule,
     NotificationBell,
     RouterLink,
     RouterLinkActive,
@@ -59,6 +62,7 @@ export class Shell {
   private readonly theme = inject(ThemeService);
   private readonly clinicService = inject(ClinicService);
   private readonly userGuide = inject(UserGuideService);
+  private readonly help = inject(HelpService);
 
   protected readonly appName = appName;
   protected readonly appLogo = appLogo;
@@ -119,6 +123,10 @@ export class Shell {
         untracked(() => this.clinicResource.reload());
       }
     });
+  }
+
+  openHelp(): void {
+    void this.help.open();
   }
 
   openMyPhoto(): void {
