@@ -32,6 +32,7 @@ import { roomTypeRoutes } from './routes/room-types.ts';
 import { roomRoutes } from './routes/rooms.ts';
 import { stayCareRoutes } from './routes/stay-care.ts';
 import { visitorRoutes } from './routes/visitors.ts';
+import { notificationRoutes } from './routes/notifications.ts';
 import { Store } from './store.ts';
 import { Tokens } from './tokens.ts';
 
@@ -92,6 +93,7 @@ export async function buildApp(config: Config): Promise<{ app: FastifyInstance; 
       await pharmacyRoutes(api, context);
       await appointmentRoutes(api, context);
       await visitorRoutes(api, context);
+      await notificationRoutes(api, context);
       await consultationRoutes(api, context);
       await medicalRecordRoutes(api, context);
       await prescriptionRoutes(api, context);

@@ -27,6 +27,8 @@ export interface ForcedAnswer {
   status: number;
   /** JSON to send; none for an answer without a body. */
   body: unknown;
+  /** Answers the next call only, then the call is answered as usual again. */
+  once: boolean;
 }
 
 interface ResetTicket {
@@ -62,6 +64,8 @@ export class Store {
   onMail: ((mail: ActivationMail) => void) | null = null;
   accessTtlSeconds!: number;
   refreshTtlSeconds!: number;
+  /** The highest id of the demo notifications: those announced since the reset come after it. */
+  seededNotifications = 0;
   /** A forced status for the refresh endpoint, or null to answer normally. */
   refreshStatus: number | null = null;
 
@@ -87,8 +91,10 @@ export class Store {
       invoiceCount: this.config.seedInvoices,
       vitalCount: this.config.seedVitals,
       labOrderCount: this.config.seedLabOrders,
+      notificationCount: this.config.seedNotifications,
       portalBulk: this.config.seedPortalBulk,
     });
+    this.seededNotifications = this.data.notifications.at(-1)?.id ?? 0;
     this.issuedRefresh.clear();
     this.blacklist.clear();
     this.forcedAnswers.clear();
