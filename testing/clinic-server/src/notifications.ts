@@ -234,7 +234,8 @@ const BULK_TITLES: readonly { category: NotificationCategory; title: Record<Lang
 /**
  * `count` more notifications for `account`, each a minute older than the
  * last, cycling through the categories and priorities; numbered in their
- * titles so that a search finds one. `is_read` null gives one in three read.
+ * titles so that a search finds one. `is_read` null mixes them as a long
+ * history would: one in three read, one in ten archived.
  */
 export function addNotifications(data: NotificationData, account: Account, count: number, options: { now: Date; is_read: boolean | null }): void {
   for (let index = 0; index < count; index += 1) {
@@ -251,7 +252,7 @@ export function addNotifications(data: NotificationData, account: Account, count
         link: kind.link,
       },
       new Date(options.now.getTime() - index * 60_000),
-      { is_read: options.is_read ?? index % 3 === 2, archived: index % 10 === 9 },
+      { is_read: options.is_read ?? index % 3 === 2, archived: options.is_read === null && index % 10 === 9 },
     );
   }
 }

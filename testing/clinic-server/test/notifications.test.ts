@@ -78,6 +78,9 @@ describe('the demo notifications', () => {
 describe('filters', () => {
   beforeEach(async () => {
     await succeeded(control('POST', 'notifications', { username: 'secretary', count: 30, replace: true }));
+    // #10, #20 and #30 archived.
+    const archived = (await list('secretary', '?page_size=30')).results.filter((row) => /#(10|20|30)$/.test(row.title));
+    for (const row of archived) await succeeded(call('secretary', 'POST', `/notifications/${row.id}/archive/`, {}));
   });
 
   const cases: { query: string; keep: (row: Row) => boolean; count: number }[] = [
@@ -173,7 +176,7 @@ describe('who is told', () => {
 describe('test controls', () => {
   it('adds notifications newest first and refuses a bad count', async () => {
     const answer = await succeeded(control('POST', 'notifications', { username: 'labtech', count: 100, replace: true }));
-    assert.equal(answer.unread_count, 90);
+    assert.equal(answer.unread_count, 100);
     const none = await succeeded(control('POST', 'notifications', { username: 'labtech', count: 0, replace: true }));
     assert.equal(none.unread_count, 0);
     for (const payload of [{ username: 'labtech', count: -1 }, { username: 'labtech', count: 1.5 }, { username: 'labtech', count: 1, is_read: 'yes' }]) {
