@@ -5,7 +5,8 @@ import { TestBed } from '@angular/core/testing';
 import { Router, provideRouter } from '@angular/router';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
-import { Notification, notificationState, stateParams, unreadBadgeText } from './notification';
+import { notificationState, stateParams, unreadBadgeText } from './notification';
+import { notification } from './notification.testing';
 import { NotificationOpening } from './notification-opening';
 import { NOTIFICATIONS_URL, NotificationService } from './notification.service';
 
@@ -13,21 +14,6 @@ import { NOTIFICATIONS_URL, NotificationService } from './notification.service';
 class Blank {}
 
 const COUNT_URL = `${NOTIFICATIONS_URL}unread-count/`;
-
-export function notification(fields: Partial<Notification> = {}): Notification {
-  return {
-    id: 7,
-    title: 'Patient arrivé',
-    body: '',
-    category: 'appointment',
-    priority: 'medium',
-    is_read: false,
-    created_at: '2026-03-11T10:30:00Z',
-    link: '/appointments',
-    archived_at: null,
-    ...fields,
-  };
-}
 
 describe('notification rules', () => {
   it.each([
