@@ -52,9 +52,15 @@ export const standIn = {
   resetAt: (now: string, timeZone?: string) => control('POST', 'reset', { now, ...(timeZone ? { time_zone: timeZone } : {}) }),
   /** Moves the pinned clinic clock without touching the data. */
   clock: (now: string) => control('POST', 'clock', { now }),
-  /** Every call of `method` to `path` (under the API, query aside) answers `status` and `body` until reset. */
-  forceAnswer: (method: string, path: string, status: number, body?: unknown) =>
-    control('POST', 'force-answer', { method, path, status, ...(body === undefined ? {} : { body }) }),
+  /**
+   * Every call of `method` to `path` (under the API, query aside) answers `status` and `body` until reset;
+   * with `once`, only the next such call does.
+   */
+  forceAnswer: (method: string, path: string, status: number, body?: unknown, options: { once?: boolean } = {}) =>
+    control('POST', 'force-answer', { method, path, status, ...(body === undefined ? {} : { body }), ...options }),
+  /** `count` unread notifications for a demo account, newer than its others; `replace` drops those first. */
+  addNotifications: (username: string, count: number, options: { replace?: boolean; is_read?: boolean } = {}) =>
+    control('POST', 'notifications', { username, count, ...options }) as Promise<{ unread_count: number }>,
   /** Runs the end-of-day closing: visits still open from an earlier day close at that day's end. */
   closeDay: () => control('POST', 'close-day') as Promise<{ closed: number }>,
 

@@ -34,6 +34,7 @@ import { roomRoutes } from './routes/rooms.ts';
 import { searchRoutes } from './routes/search.ts';
 import { stayCareRoutes } from './routes/stay-care.ts';
 import { visitorRoutes } from './routes/visitors.ts';
+import { notificationRoutes } from './routes/notifications.ts';
 import { Store } from './store.ts';
 import { Tokens } from './tokens.ts';
 
@@ -94,6 +95,7 @@ export async function buildApp(config: Config): Promise<{ app: FastifyInstance; 
       await pharmacyRoutes(api, context);
       await appointmentRoutes(api, context);
       await visitorRoutes(api, context);
+      await notificationRoutes(api, context);
       await consultationRoutes(api, context);
       await medicalRecordRoutes(api, context);
       await prescriptionRoutes(api, context);

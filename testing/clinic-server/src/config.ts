@@ -26,6 +26,8 @@ export interface Config {
   seedVitals: number;
   /** Laboratory orders to seed at least: 0 for the demo ones only; 20000 for benchmarks. */
   seedLabOrders: number;
+  /** Notifications of the `admin` account besides the demo ones: 0 for none; 10000 for benchmarks. */
+  seedNotifications: number;
   /** The portal's benchmark (SEED_PORTAL_BULK=1): the demo patient gets 500 appointments and 300 more laboratory orders. */
   seedPortalBulk: boolean;
 }
@@ -93,6 +95,7 @@ export function loadConfig(env: NodeJS.ProcessEnv = process.env): Config {
     seedInvoices: count(env, 'SEED_INVOICES'),
     seedVitals: count(env, 'SEED_VITALS'),
     seedLabOrders: count(env, 'SEED_LAB_ORDERS'),
+    seedNotifications: count(env, 'SEED_NOTIFICATIONS'),
     seedPortalBulk: flag(env, 'SEED_PORTAL_BULK'),
   };
 }

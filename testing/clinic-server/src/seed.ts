@@ -9,7 +9,7 @@ import type { InvoiceData } from './invoices.ts';
 import type { LaboratoryData } from './laboratory.ts';
 import { openMedicalRecord, type MedicalRecord } from './medical-records.ts';
 import type { MedicationData } from './medications.ts';
-import type { NotificationData } from './notifications.ts';
+import { seedNotifications, type NotificationData } from './notifications.ts';
 import { hashPassword, type PasswordHash } from './passwords.ts';
 import type { PrescriptionData } from './prescriptions.ts';
 import { addAccount } from './rules.ts';
@@ -109,6 +109,8 @@ export interface SeedOptions {
   auditCount?: number;
   /** The portal's benchmark: the demo patient account's record gets 500 appointments and 300 more laboratory orders. */
   portalBulk?: boolean;
+  /** Notifications of the `admin` account besides the demo ones. */
+  notificationCount?: number;
 }
 
 export const DEMO_CLINIC_ID = 1;
@@ -249,6 +251,16 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
   // After the ward: visitors come to see its patients.
   data.visits = seedVisits(clinic.id, accounts, patientData.patients, data.stays, { now: clinicNow(), count: options.visitCount }).visits;
   seedPortalPatient(data, clinic, { today: clinicToday(), now: clinicNow(), bulk: options.portalBulk });
+  // After the laboratory and the ward, whose records they lead to.
+  seedNotifications(data, accounts.values(), {
+    now: clinicNow(),
+    links: {
+      labOrder: [...data.labOrders.values()].find((order) => order.status === 'completed')?.id,
+      stay: [...data.stays.values()].find((stay) => stay.status === 'admitted')?.id,
+      patient: data.patients.keys().next().value,
+    },
+    bulk: options.notificationCount,
+  });
   // Last, so that the history names records that exist.
   const recordIds = (model: string): number[] => {
     const maps: Record<string, Map<number, unknown>> = {

@@ -27,6 +27,8 @@ export interface ForcedAnswer {
   status: number;
   /** JSON to send; none for an answer without a body. */
   body: unknown;
+  /** Answers the next call only, then the call is answered as usual again. */
+  once: boolean;
 }
 
 interface ResetTicket {
@@ -64,6 +66,8 @@ export class Store {
   refreshTtlSeconds!: number;
   /** The dashboard's figures as a test fixed them, or null to compute them from the records. */
   fixedDashboardStats: unknown = null;
+  /** The highest id of the demo notifications: those announced since the reset come after it. */
+  seededNotifications = 0;
   /** A forced status for the refresh endpoint, or null to answer normally. */
   refreshStatus: number | null = null;
 
@@ -89,8 +93,10 @@ export class Store {
       invoiceCount: this.config.seedInvoices,
       vitalCount: this.config.seedVitals,
       labOrderCount: this.config.seedLabOrders,
+      notificationCount: this.config.seedNotifications,
       portalBulk: this.config.seedPortalBulk,
     });
+    this.seededNotifications = this.data.notifications.at(-1)?.id ?? 0;
     this.issuedRefresh.clear();
     this.blacklist.clear();
     this.forcedAnswers.clear();

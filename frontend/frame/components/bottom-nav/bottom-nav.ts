@@ -3,6 +3,7 @@ import { MatIconModule } from '@angular/material/icon';
 import { RouterLink, RouterLinkActive } from '@angular/router';
 import { TranslocoPipe } from '@jsverse/transloco';
 
+import { unreadBadgeText } from '../../data/notification';
 import { BottomTab } from '../../navigation/navigation';
 
 /** Tab labels short enough for a phone's width, by route; other routes keep their menu label. */
@@ -17,9 +18,6 @@ export const BOTTOM_NAV_SHORT_LABELS: Readonly<Record<string, string>> = {
   '/portal/lab-results': 'bottomNav.short.results',
   '/portal/invoices': 'bottomNav.short.invoices',
 };
-
-// A wider badge would cover the neighbouring tab's icon.
-const BADGE_MAX = 99;
 
 /**
  * The handset tab bar of both frames: one link per tab, then "more", which
@@ -152,10 +150,6 @@ export class BottomNav {
   }
 
   protected badgeText(tab: BottomTab): string | null {
-    const count = tab.badge;
-    if (typeof count !== 'number' || !(count > 0)) {
-      return null;
-    }
-    return count > BADGE_MAX ? `${BADGE_MAX}+` : String(count);
+    return unreadBadgeText(tab.badge);
   }
 }

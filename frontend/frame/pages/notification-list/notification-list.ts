@@ -1,10 +1,146 @@
-import { Component } from '@angular/core';
+import { DatePipe } from '@angular/common';
+import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
+import { MatButtonModule } from '@angular/material/button';
+import { MatFormFieldModule } from '@angular/material/form-field';
+import { MatIconModule } from '@angular/material/icon';
+import { MatInputModule } from '@angular/material/input';
+import { MatPaginatorModule } from '@angular/material/paginator';
+import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
+import { MatSelectModule } from '@angular/material/select';
+import { MatTooltipModule } from '@angular/material/tooltip';
+import { ActivatedRoute, Router } from '@angular/router';
 import { TranslocoPipe } from '@jsverse/transloco';
 
-// Holds the route until the page itself is built.
+import { StatusChip } from '../../../core/labels/status-chip';
+import { apiResource } from '../../../core/lists/api-resource';
+import { ListEmptyState } from '../../../core/lists/list-empty-state';
+import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
+import { emptyPage } from '../../../core/lists/paged-list';
+import {
+  NOTIFICATION_CATEGORIES,
+  NOTIFICATION_CATEGORY_LABELS,
+  NOTIFICATION_PRIORITY_TONES,
+  NOTIFICATION_STATES,
+  Notification,
+  categoryIcon,
+  categoryLabel,
+  notificationState,
+  priorityLabel,
+  stateParams,
+} from '../../data/notification';
+import { NotificationOpening } from '../../data/notification-opening';
+import { NotificationService } from '../../data/notification.service';
+
+/** Every notification of the signed-in user, with its view, category and search kept in the address. */
 @Component({
   selector: 'app-notification-list',
-  imports: [TranslocoPipe],
-  template: `<h1>{{ 'notifications.title' | transloco }}</h1>`,
+  imports: [
+    DatePipe,
+    ListEmptyState,
+    MatButtonModule,
+    MatFormFieldModule,
+    MatIconModule,
+    MatInputModule,
+    MatPaginatorModule,
+    MatProgressSpinnerModule,
+    MatSelectModule,
+    MatTooltipModule,
+    StatusChip,
+    TranslocoPipe,
+  ],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  templateUrl: './notification-list.html',
+  styleUrls: ['../../../core/lists/list-page.scss', './notification-list.scss'],
 })
-export class NotificationList {}
+export class NotificationList {
+  private readonly notifications = inject(NotificationService);
+  private readonly opening = inject(NotificationOpening);
+  private readonly router = inject(Router);
+  private readonly route = inject(ActivatedRoute);
+
+  // Bound from the address's query parameters.
+  readonly page = input(1, { transform: pageFromQuery });
+  readonly state = input('active', { transform: notificationState });
+  readonly category = input<string>();
+  readonly search = input<string>();
+
+  readonly list = listNavigation(this.search);
+  readonly notificationsResource = apiResource(
+    () => ({
+      url: this.notifications.url,
+      params: { ...listParams(this.page(), { category: this.category(), search: this.search() }), ...stateParams(this.state()) },
+    }),
+    { defaultValue: emptyPage<Notification>() },
+  );
+  protected readonly rows = computed(() => this.notificationsResource.value().results);
+  protected readonly totalCount = computed(() => this.notificationsResource.value().count);
+  readonly unreadCount = this.notifications.unreadCount;
+  protected readonly canMarkAllRead = computed(() => this.unreadCount() > 0 && this.state() !== 'archived');
+
+  protected readonly states = NOTIFICATION_STATES;
+  protected readonly categories = NOTIFICATION_CATEGORIES;
+  protected readonly categoryLabels = NOTIFICATION_CATEGORY_LABELS;
+  protected readonly categoryIcon = categoryIcon;
+  protected readonly categoryLabel = categoryLabel;
+  protected readonly priorityLabel = priorityLabel;
+  protected readonly priorityTones = NOTIFICATION_PRIORITY_TONES;
+
+  constructor() {
+    this.notifications.refreshCount();
+  }
+
+  protected chooseState(state: string): void {
+    this.list.setFilter('state', state === 'active' ? null : state);
+  }
+
+  protected markAllRead(): void {
+    // In the unread view every row leaves: past page 1 nothing would remain to show.
+    const emptiesView = this.state() === 'unread' && this.page() > 1;
+    this.notifications.markAllRead().subscribe({
+      next: () => (emptiesView ? this.goToPage(1) : this.notificationsResource.reload()),
+      error: () => undefined,
+    });
+  }
+
+  protected markRead(notification: Notification): void {
+    this.notifications.markRead(notification).subscribe({
+      next: () => this.afterChange(this.state() === 'unread'),
+      error: () => undefined,
+    });
+  }
+
+  protected archive(notification: Notification): void {
+    this.notifications.archive(notification).subscribe({
+      next: () => this.afterChange(this.state() !== 'archived'),
+      error: () => undefined,
+    });
+  }
+
+  protected async open(notification: Notification): Promise<void> {
+    const navigated = await this.opening.open(notification);
+    if (!navigated && !notification.is_read) {
+      this.afterChange(this.state() === 'unread');
+    }
+  }
+
+  /**
+   * The list again after a change. When the change takes the page's only row
+   * out of the view, that page no longer exists past page 1 (the server
+   * refuses it): the previous one is shown instead.
+   */
+  private afterChange(leavesView: boolean): void {
+    if (leavesView && this.rows().length === 1 && this.page() > 1) {
+      this.goToPage(this.page() - 1);
+    } else {
+      this.notificationsResource.reload();
+    }
+  }
+
+  private goToPage(page: number): void {
+    void this.router.navigate([], {
+      relativeTo: this.route,
+      queryParams: { page: page === 1 ? null : page },
+      queryParamsHandling: 'merge',
+    });
+  }
+}

@@ -2,6 +2,7 @@ import { provideHttpClient } from '@angular/common/http';
 import { HttpTestingController, provideHttpClientTesting } from '@angular/common/http/testing';
 import { Component } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
+import { By } from '@angular/platform-browser';
 import { provideNoopAnimations } from '@angular/platform-browser/animations';
 import { Router, RouterOutlet, provideRouter } from '@angular/router';
 import { TranslocoService, provideTransloco } from '@jsverse/transloco';
@@ -70,6 +71,7 @@ async function render(user: Partial<typeof manager> = {}) {
   };
   return {
     http,
+    fixture,
     element,
     settle,
     brandImage: () => element.querySelector<HTMLImageElement>('.brand img')!,
@@ -80,8 +82,20 @@ async function render(user: Partial<typeof manager> = {}) {
 describe('Shell', () => {
   beforeEach(() => localStorage.clear());
   afterEach(() => {
+    // The bell's count is the bell's concern; its own tests answer it.
+    TestBed.inject(HttpTestingController).match(`${API}/notifications/unread-count/`);
     TestBed.inject(HttpTestingController).verify();
     document.querySelectorAll('.cdk-overlay-container').forEach((overlay) => (overlay.innerHTML = ''));
+  });
+
+  it("puts the shared unread count on the notifications tab", async () => {
+    const frame = await render({ roles: ['nurse'] });
+    frame.http.expectOne(`${API}/accounts/me/`).flush({ ...manager, roles: ['nurse'] });
+    frame.http.expectOne(`${API}/clinics/1/`).flush({});
+    frame.http.expectOne(`${API}/notifications/unread-count/`).flush({ count: 150 });
+    await frame.settle();
+    const shell = frame.fixture.debugElement.query(By.directive(Shell)).componentInstance as Shell;
+    expect(shell.bottomTabs().find((tab) => tab.route === '/notifications')?.badge).toBe(150);
   });
 
   it('reads the user again, and the clinic once, when it opens', async () => {

@@ -1,4 +1,4 @@
-import { ChangeDetectionStrategy, Component, computed, effect, inject, signal, untracked } from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, effect, inject, untracked } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
 import { MatDialog } from '@angular/material/dialog';
 import { MatDividerModule } from '@angular/material/divider';
@@ -22,6 +22,7 @@ import { GlobalSearch } from '../../components/global-search/global-search';
 import { LanguageSwitcher } from '../../components/language-switcher/language-switcher';
 import { MyPhotoDialog } from '../../components/my-photo-dialog/my-photo-dialog';
 import { NotificationBell } from '../../components/notification-bell/notification-bell';
+import { NotificationService } from '../../data/notification.service';
 import { UserGuideService } from '../../data/user-guide.service';
 import { HelpService } from '../../help/help.service';
 import { ACCOUNT_DIALOG, FrameAccount, FrameDrawer } from '../../navigation/frame-drawer';
@@ -81,8 +82,7 @@ export class Shell {
     return role ? `roles.${role}` : '';
   });
   readonly roleKeys = computed(() => roleKeysOf(this.auth.roles()));
-  // No unread count before the notifications are built: no badge on the tab.
-  private readonly unreadCount = signal(0);
+  private readonly unreadCount = inject(NotificationService).unreadCount;
   readonly bottomTabs = computed(() => bottomTabsFor(this.auth.roles(), this.unreadCount()));
   readonly userInitials = computed(() => userInitials(this.user()));
 

@@ -27,6 +27,7 @@ import {
 } from '../hospitalization.ts';
 import { choiceParam, idParam, paginate, textParam } from '../paging.ts';
 import { accountName, bySearch, clinicRecordById, maySeePatient, ofClinic, requireRole } from '../rules.ts';
+import { announce } from '../notifications.ts';
 import type { Account } from '../seed.ts';
 import { stayPdf } from '../stay-summary-pdf.ts';
 import {
@@ -113,6 +114,22 @@ export async function admissionRoutes(app: FastifyInstance, context: AppContext)
 
   app.get<{ Params: { id: string } }>(`${ADMISSIONS_PATH}:id/`, async (request) => stayRecord(stayOf(request)));
 
+  // The stay's doctor and the clinic's nurses, who take the patient in.
+  const announceAdmission = (stay: Stay) => {
+    const doctor = stay.doctor === null ? undefined : store.data.doctors.get(stay.doctor);
+    const patient = store.data.patients.get(stay.patient);
+    const name = patient ? `${patient.first_name} ${patient.last_name}` : '';
+    const concerned = [...store.data.accounts.values()].filter(
+      (other) => other.clinic === stay.clinic && (other.id === doctor?.user || other.roles.includes('nurse')),
+    );
+    announce(store.data, concerned, {
+      title: { fr: 'Nouvelle admission', en: 'New admission' },
+      body: { fr: `${stay.number} — ${name}`, en: `${stay.number} — ${name}` },
+      category: 'hospitalization',
+      link: `/hospitalization/stays/${stay.id}`,
+    });
+  };
+
   app.post(ADMISSIONS_PATH, async (request, reply) => {
     const account = signedIn(request);
     const doctor = requireDoctorProfile(account);
@@ -146,6 +163,7 @@ export async function admissionRoutes(app: FastifyInstance, context: AppContext)
       { clinic: account.clinic!, patient: patient.id, department: department.id, doctor, reason, planned_for, bed },
       actorOf(account),
     );
+    if (stay.status === 'admitted') announceAdmission(stay);
     return reply.code(201).send(stayRecord(stay));
   });
 
@@ -153,7 +171,9 @@ export async function admissionRoutes(app: FastifyInstance, context: AppContext)
     const stay = stayOf(request);
     const account = signedIn(request);
     requireDoctorProfile(account);
-    return stayRecord(admitStay(store.data, stay, bedOf(bodyOf(request), true)!, actorOf(account)));
+    admitStay(store.data, stay, bedOf(bodyOf(request), true)!, actorOf(account));
+    announceAdmission(stay);
+    return stayRecord(stay);
   });
 
   app.post<{ Params: { id: string } }>(`${ADMISSIONS_PATH}:id/transfer/`, async (request) => {

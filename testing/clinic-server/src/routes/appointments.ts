@@ -22,6 +22,7 @@ import { sendCsv, sendPdf } from '../downloads.ts';
 import { forbidden, invalidField, languageOf, notFound, refused, requiredField, type Lang } from '../errors.ts';
 import { choiceParam, dayParam, flagParam, paginate, textParam } from '../paging.ts';
 import { FRONT_DESK_ROLES, STAFF_ROLES, accountName, isPatientAccount, maySeePatient, ownPatient, pathId, requireRole } from '../rules.ts';
+import { announce } from '../notifications.ts';
 import type { Account } from '../seed.ts';
 
 const REASON_MAX_LENGTH = 255;
@@ -168,6 +169,26 @@ export async function appointmentRoutes(app: FastifyInstance, context: AppContex
   const checkIn = (appointment: Appointment, now: Date) => {
     appointment.checked_in_at = now.toISOString();
     appointment.queue_number = takeQueueNumber(store.data.queueNumbers, appointment.clinic, appointment.date, appointment.department);
+    announceArrival(appointment);
+  };
+
+  // The appointment's doctor, or the department's doctors while nobody has taken it.
+  const announceArrival = (appointment: Appointment) => {
+    const doctors = [...store.data.doctors.values()].filter((doctor) =>
+      appointment.doctor === null ? appointment.department !== null && doctor.department === appointment.department && doctor.is_active : doctor.id === appointment.doctor,
+    );
+    const patient = store.data.patients.get(appointment.patient);
+    const name = patient ? `${patient.first_name} ${patient.last_name}` : '';
+    announce(
+      store.data,
+      doctors.flatMap((doctor) => store.data.accounts.get(doctor.user) ?? []),
+      {
+        title: { fr: 'Patient arrivé', en: 'Patient arrived' },
+        body: { fr: `${name} — ticket ${appointment.ticket_number}`, en: `${name} — ticket ${appointment.ticket_number}` },
+        category: 'appointment',
+        link: '/appointments',
+      },
+    );
   };
 
   const newAppointment = (account: Account, fields: Booking & { date: string; time: string; status: AppointmentStatus }): Appointment => {

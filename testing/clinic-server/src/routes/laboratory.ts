@@ -389,7 +389,7 @@ export async function laboratoryRoutes(app: FastifyInstance, context: AppContext
       title: { fr: 'Résultats à valider', en: 'Results awaiting validation' },
       body: { fr: `${order.number} — ${patientName}`, en: `${order.number} — ${patientName}` },
       category: 'laboratory',
-      priority: hasAbnormal(order) ? 'high' : 'normal',
+      priority: hasAbnormal(order) ? 'high' : 'medium',
       link: `/laboratory/orders/${order.id}`,
     });
     return orderRecord(order);

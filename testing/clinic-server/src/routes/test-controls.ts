@@ -12,7 +12,8 @@ import {
   setClinicTimeZone,
 } from '../clinic-clock.ts';
 import type { AppContext } from '../context.ts';
-import { invalidField, notFound, requiredField } from '../errors.ts';
+import { invalidField, languageOf, notFound, requiredField } from '../errors.ts';
+import { addNotifications, notificationRecord, unreadCountOf } from '../notifications.ts';
 import { invoiceRecord } from '../invoices.ts';
 import type { RequestLogEntry } from '../store.ts';
 import { closeOpenVisits } from '../visits.ts';
@@ -128,7 +129,8 @@ export async function testControlRoutes(app: FastifyInstance, context: AppContex
     return { now: clinicNow().toISOString(), pinned: isClinicClockPinned(), time_zone: clinicTimeZone(), today: clinicToday() };
   });
 
-  // Every call of `method` to `path` (under the API, query aside) answers `status` and `body` until cleared or reset.
+  // Every call of `method` to `path` (under the API, query aside) answers `status` and `body` until cleared or reset;
+  // with `once`, only the next such call does.
   route('POST', '/force-answer', async (request) => {
     const body = bodyOf(request);
     const method = body.method;
@@ -137,9 +139,11 @@ export async function testControlRoutes(app: FastifyInstance, context: AppContex
     if (typeof path !== 'string' || !path.startsWith('/')) throw invalidField('path');
     const status = body.status;
     if (typeof status !== 'number' || !Number.isInteger(status) || status < 200 || status > 599) throw invalidField('status');
+    const once = body.once ?? false;
+    if (typeof once !== 'boolean') throw invalidField('once');
     const call = `${method.toUpperCase()} ${path}`;
-    store.forcedAnswers.set(call, { status, body: body.body ?? null });
-    return { call, status };
+    store.forcedAnswers.set(call, { status, body: body.body ?? null, once });
+    return { call, status, once };
   });
 
   route('DELETE', '/force-answer', async (_request, reply) => {
@@ -173,13 +177,37 @@ export async function testControlRoutes(app: FastifyInstance, context: AppContex
       .map((invoice) => invoiceRecord(store.data, invoice, patient));
   });
 
-  // The notifications the server announced to an account, oldest first.
-  route('GET', '/notifications', async (request) => {
-    const username = (request.query as Record<string, unknown>).username;
+  const accountNamed = (username: unknown) => {
     if (typeof username !== 'string' || username === '') throw requiredField('username');
     const account = [...store.data.accounts.values()].find((candidate) => candidate.username === username);
-    if (!account) throw notFound();
-    return store.data.notifications.filter((notification) => notification.recipient === account.id);
+    if (!account || account.clinic === null) throw notFound();
+    return account;
+  };
+
+  // The notifications the server announced to an account since the reset (the demo ones aside), oldest first, in the request's language (the account's without one).
+  route('GET', '/notifications', async (request) => {
+    const account = accountNamed((request.query as Record<string, unknown>).username);
+    const lang = request.headers['accept-language'] === undefined ? account.language : languageOf(request);
+    return store.data.notifications
+      .filter((notification) => notification.recipient === account.id && notification.id > store.seededNotifications)
+      .map((notification) => notificationRecord(notification, lang));
+  });
+
+  // `count` new notifications for `username`, the newest first and newer than any before; with `replace`, its
+  // earlier ones go first; `is_read` true adds them read.
+  route('POST', '/notifications', async (request) => {
+    const body = bodyOf(request);
+    const account = accountNamed(body.username);
+    const count = body.count;
+    if (typeof count !== 'number' || !Number.isInteger(count) || count < 0 || count > 100_000) throw invalidField('count');
+    const replace = body.replace ?? false;
+    if (typeof replace !== 'boolean') throw invalidField('replace');
+    const isRead = body.is_read ?? false;
+    if (typeof isRead !== 'boolean') throw invalidField('is_read');
+    if (replace) store.data.notifications = store.data.notifications.filter((notification) => notification.recipient !== account.id);
+    const newest = store.data.notifications.reduce((latest, notification) => Math.max(latest, Date.parse(notification.created_at)), 0);
+    addNotifications(store.data, account, count, { now: new Date(Math.max(clinicNow().getTime(), newest + 60_000 * count)), is_read: isRead });
+    return { unread_count: unreadCountOf(store.data, account) };
   });
 
   route('GET', '/activation-mail', async (request) => {

@@ -1,0 +1,92 @@
+/**
+ * Screenshots of the notifications in French and English, on a 1440 x 900
+ * window and a 390 x 844 handset: the bell's panel over the frame (the
+ * administrator's demo notifications, 99+ on the badge), the list page, its
+ * archived view and its empty state. Builds nothing: run "npm run build" first.
+ *
+ *     npx tsx testing/browser/screenshots/notifications.ts [output folder]
+ *
+ * Writes PNG files to the folder given, else to
+ * testing/browser/screenshots/out/ (git-ignored).
+ */
+import { existsSync, mkdirSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import type { Page } from 'playwright-core';
+
+import { startStandIn } from '../support/stand-in-process';
+import { serveStatic } from '../support/static-server';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '../../..');
+const appDir = join(root, 'dist/frontend/browser');
+const outDir = resolve(process.argv[2] ?? join(here, 'out'));
+
+if (!existsSync(join(appDir, 'index.html'))) {
+  console.error(`missing build in ${appDir}: run "npm run build" first`);
+  process.exit(1);
+}
+mkdirSync(outDir, { recursive: true });
+
+const standIn = await startStandIn(join(root, 'testing/clinic-server'));
+const app = await serveStatic(appDir);
+process.env.KORVEL_STAND_IN_URL = standIn.url;
+process.env.KORVEL_APP_URL = app.url;
+const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
+const { standIn: controls } = await import('../support/stand-in');
+
+const VIEWPORTS = [
+  { name: 'desktop', width: 1440, height: 900 },
+  { name: 'handset', width: 390, height: 844 },
+] as const;
+
+async function listShown(page: Page): Promise<void> {
+  await page.waitForFunction(() => {
+    const list = document.querySelector('app-notification-list');
+    return !!list && !list.querySelector('mat-spinner') && !!list.querySelector('.notification-rows, app-list-empty-state');
+  });
+}
+
+const browser = await launchBrowser();
+const written: string[] = [];
+try {
+  await controls.reset();
+  // Past 99 for the badge, below the demo ones on the list's first page.
+  await controls.addNotifications('secretary', 120, { replace: false });
+  const secretary = sessionStorageOf(await controls.signIn('secretary'));
+  const nurse = sessionStorageOf(await controls.signIn('nurse'));
+  for (const lang of ['fr', 'en'] as const) {
+    for (const viewport of VIEWPORTS) {
+      const shot = async (name: string, storage: Record<string, string>, path: string, after?: (page: Page) => Promise<void>) => {
+        const client = await openClient(browser, { storage: { clinic_language: lang, ...storage } });
+        try {
+          await client.page.setViewportSize({ width: viewport.width, height: viewport.height });
+          await client.open(path);
+          await after?.(client.page);
+          await client.page.waitForTimeout(500);
+          const file = join(outDir, `${lang}-${viewport.name}-notifications-${name}.png`);
+          await client.page.screenshot({ path: file });
+          written.push(file);
+        } finally {
+          await client.close();
+        }
+      };
+      await shot('bell-panel', nurse, '/hospitalization', async (page) => {
+        await page.click('app-notification-bell button');
+        await page.waitForSelector('.notification-panel .notification-entry, .notification-panel .notification-panel-empty');
+      });
+      await shot('list', nurse, '/notifications');
+      await shot('list-many', secretary, '/notifications?page=2', listShown);
+      await shot('list-archived', nurse, '/notifications?state=archived', listShown);
+      await shot('list-empty', nurse, '/notifications?category=billing', listShown);
+      await shot('bell-99-plus', secretary, '/patients', async (page) => {
+        await page.waitForSelector('app-notification-bell .mat-badge:not(.mat-badge-hidden)');
+      });
+    }
+  }
+} finally {
+  await browser.close();
+  await Promise.all([app.close(), standIn.stop()]);
+}
+console.log(written.join('\n'));
