@@ -54,7 +54,11 @@ export async function serveStatic(root: string): Promise<StaticServer> {
       // and the files named for good are read again each time.
       'Cache-Control': HASHED.test(file) ? 'public, max-age=31536000, immutable' : 'no-store',
     });
-    createReadStream(file).pipe(response);
+    // A file gone under a request (the client rebuilt meanwhile) ends that
+    // answer, not the whole run.
+    createReadStream(file)
+      .on('error', () => response.destroy())
+      .pipe(response);
   });
   await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
   const { port } = server.address() as AddressInfo;
