@@ -49,7 +49,7 @@ const TEXT = {
     en: 'This reset link is invalid or has expired. Please make a new request.',
   },
   signIn: { fr: 'Se connecter', en: 'Sign in' },
-  dashboard: { fr: 'Tableau de bord', en: 'Dashboard' },
+  welcome: { fr: 'Bienvenue, Aïssatou', en: 'Welcome, Aïssatou' },
 };
 
 async function signedOut(lang: Lang, path = '/login'): Promise<Client> {
@@ -117,7 +117,7 @@ describe('the account language at sign-in', () => {
         assert.equal((await client.storage())['clinic_language'], account);
         // Texts and the server's own language follow.
         await client.open('/dashboard');
-        assert.equal(await text(client, 'app-dashboard h1'), TEXT.dashboard[account]);
+        assert.equal(await text(client, 'app-dashboard h1'), TEXT.welcome[account]);
       } finally {
         await client.close();
       }
