@@ -24,8 +24,8 @@ const SEARCHES = ['patient', 'invoice', 'consultation', 'payment', 'diallo', 'pr
 
 process.env.SEED_AUDIT = String(ENTRIES);
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
-const { standIn: controls } = await import('../support/stand-in');
+const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { controls } = servers;
 
 /** Resolves once the journal shows rows (no spinner) that `ready` accepts, after the next frame is painted. */
 function painted(page: Page, ready: string, argument: unknown): Promise<number> {

@@ -23,8 +23,8 @@ const SEARCHES = ['diop', 'fall awa', 'ndiaye', 'sow moussa', 'keita', 'camara',
 
 process.env.SEED_PATIENTS = String(PATIENTS);
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
-const { standIn: controls } = await import('../support/stand-in');
+const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { controls } = servers;
 
 /** The page's clock once the panel shows hits for `term` (or its no-result line), after the next frame. */
 async function paintedHits(page: Page, term: string): Promise<number> {

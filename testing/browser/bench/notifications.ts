@@ -27,8 +27,8 @@ const CATEGORIES = [
 
 process.env.SEED_NOTIFICATIONS = String(NOTIFICATIONS);
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
-const { standIn: controls } = await import('../support/stand-in');
+const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { controls } = servers;
 
 function painted(page: Page, ready: string, argument: unknown): Promise<number> {
   return paintedRows(page, LIST, '.title-text', ready, argument);

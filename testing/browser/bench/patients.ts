@@ -24,8 +24,8 @@ const SEARCHES = ['diop', 'fall', 'ndiaye', 'sow', 'traore', 'keita', 'camara', 
 
 process.env.SEED_PATIENTS = String(PATIENTS);
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
-const { standIn: controls } = await import('../support/stand-in');
+const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { controls } = servers;
 
 /** Resolves once the list shows rows (no spinner) that `ready` accepts, after the next frame is painted. */
 function painted(page: Page, ready: string, argument: unknown): Promise<number> {

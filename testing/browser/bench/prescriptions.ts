@@ -27,8 +27,8 @@ const SEARCHES = ['diop', 'fall', 'ndiaye', 'sow', 'traore', 'keita', 'camara', 
 
 process.env.SEED_PATIENTS = String(PATIENTS);
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
-const { standIn: controls } = await import('../support/stand-in');
+const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { controls } = servers;
 
 function painted(page: Page, ready: string, argument: unknown): Promise<number> {
   return paintedRows(page, 'app-prescription-list', 'td.patient', ready, argument);
