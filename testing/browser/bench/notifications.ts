@@ -27,7 +27,7 @@ const CATEGORIES = [
 
 process.env.SEED_NOTIFICATIONS = String(NOTIFICATIONS);
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { launchBrowser } = servers.client;
 const { controls } = servers;
 
 function painted(page: Page, ready: string, argument: unknown): Promise<number> {
@@ -37,9 +37,7 @@ function painted(page: Page, ready: string, argument: unknown): Promise<number> 
 const browser = await launchBrowser();
 try {
   const session = await controls.signIn('admin');
-  const client = await openClient(browser, { storage: { clinic_language: 'fr', ...sessionStorageOf(session) } });
-  await client.page.setViewportSize({ width: 1440, height: 900 });
-  await client.open('/notifications');
+  const client = await servers.openSignedIn(browser, session, '/notifications');
   const page = client.page;
   await painted(page, 'return true', null);
   const count = await page.locator('.mat-mdc-paginator-range-label').textContent();

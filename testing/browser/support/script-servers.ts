@@ -8,6 +8,8 @@ import { existsSync, mkdirSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import type { Browser } from 'playwright-core';
+
 import { type StandInProcess, startStandIn } from './stand-in-process';
 import { type StaticServer, serveStatic } from './static-server';
 
@@ -27,6 +29,8 @@ export function outputFolder(): string {
 }
 
 type ClientModule = typeof import('./client');
+type DemoSession = Parameters<ClientModule['sessionStorageOf']>[0];
+type Client = Awaited<ReturnType<ClientModule['openClient']>>;
 type StandInControls = (typeof import('./stand-in'))['standIn'];
 
 export interface ScriptServers {
@@ -35,6 +39,8 @@ export interface ScriptServers {
   /** support/client and the stand-in's controls, loaded once both addresses are set. */
   client: ClientModule;
   controls: StandInControls;
+  /** A client signed in with `session`, in French, at `size`, showing `path`: where each benchmark starts. */
+  openSignedIn(browser: Browser, session: DemoSession, path: string, size?: { width: number; height: number }): Promise<Client>;
   close(): Promise<void>;
 }
 
@@ -69,6 +75,12 @@ export async function startScriptServers(served: Served = APP): Promise<ScriptSe
     app,
     client,
     controls,
+    openSignedIn: async (browser, session, path, size = VIEWPORTS[0]) => {
+      const opened = await client.openClient(browser, { storage: { clinic_language: 'fr', ...client.sessionStorageOf(session) } });
+      await opened.page.setViewportSize({ width: size.width, height: size.height });
+      await opened.open(path);
+      return opened;
+    },
     close: async () => {
       await Promise.all([app.close(), standIn.stop()]);
     },
