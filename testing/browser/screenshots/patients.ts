@@ -104,4 +104,4 @@ try {
   await browser.close();
   await servers.close();
 }
-console.log(written.map((file) => file.slice(ROOT.length + 1)).join('\n'));
+console.log(written.map((file) => (file.startsWith(ROOT) ? file.slice(ROOT.length + 1) : file)).join('\n'));
