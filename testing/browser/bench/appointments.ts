@@ -31,8 +31,8 @@ process.env.SEED_APPOINTMENTS = String(APPOINTMENTS);
 process.env.SEED_VISITS = String(VISITS);
 const servers = await startScriptServers();
 const standIn = servers.standIn;
-const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
-const { standIn: controls } = await import('../support/stand-in');
+const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { controls } = servers;
 
 const LIST = 'app-appointment-list';
 const ROW = 'td.patient';

@@ -24,8 +24,8 @@ const SEARCHES = ['patient', 'invoice', 'consultation', 'payment', 'diallo', 'pr
 
 process.env.SEED_AUDIT = String(ENTRIES);
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
-const { standIn: controls } = await import('../support/stand-in');
+const { launchBrowser } = servers.client;
+const { controls } = servers;
 
 /** Resolves once the journal shows rows (no spinner) that `ready` accepts, after the next frame is painted. */
 function painted(page: Page, ready: string, argument: unknown): Promise<number> {
@@ -35,9 +35,7 @@ function painted(page: Page, ready: string, argument: unknown): Promise<number> 
 const browser = await launchBrowser();
 try {
   const session = await controls.signIn('admin');
-  const client = await openClient(browser, { storage: { clinic_language: 'fr', ...sessionStorageOf(session) } });
-  await client.page.setViewportSize({ width: 1440, height: 900 });
-  await client.open('/audit-log');
+  const client = await servers.openSignedIn(browser, session, '/audit-log');
   const page = client.page;
   await painted(page, 'return true', null);
   const count = await page.locator('.mat-mdc-paginator-range-label').textContent();

@@ -17,8 +17,8 @@ const RUNS = Number(process.argv[2] ?? 9);
 const DAYS = 365;
 
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
-const { standIn: controls } = await import('../support/stand-in');
+const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { controls } = servers;
 const { fixDashboardStats } = await import('../tests/dashboard-helpers');
 
 /** A year of days ending today, each with some of every kind. */

@@ -23,8 +23,8 @@ const SEARCHES = ['diop', 'fall awa', 'ndiaye', 'sow moussa', 'keita', 'camara',
 
 process.env.SEED_PATIENTS = String(PATIENTS);
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
-const { standIn: controls } = await import('../support/stand-in');
+const { launchBrowser } = servers.client;
+const { controls } = servers;
 
 /** The page's clock once the panel shows hits for `term` (or its no-result line), after the next frame. */
 async function paintedHits(page: Page, term: string): Promise<number> {
@@ -44,9 +44,7 @@ async function paintedHits(page: Page, term: string): Promise<number> {
 const browser = await launchBrowser();
 try {
   const session = await controls.signIn('secretary');
-  const client = await openClient(browser, { storage: { clinic_language: 'fr', ...sessionStorageOf(session) } });
-  await client.page.setViewportSize({ width: 1440, height: 900 });
-  await client.open('/dashboard');
+  const client = await servers.openSignedIn(browser, session, '/dashboard');
   const page = client.page;
   const box = page.locator('app-global-search input');
 

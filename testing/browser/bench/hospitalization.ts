@@ -20,8 +20,8 @@ const VITALS = 5000;
 
 process.env.SEED_VITALS = String(VITALS);
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
-const { standIn: controls } = await import('../support/stand-in');
+const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { controls } = servers;
 
 /**
  * Page source (plain text: the TypeScript loader would wrap inner functions

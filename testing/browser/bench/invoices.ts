@@ -23,8 +23,8 @@ const LINES = 60;
 process.env.SEED_INVOICES = String(INVOICES);
 process.env.SEED_MEDICATIONS = String(MEDICATIONS);
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
-const { standIn: controls } = await import('../support/stand-in');
+const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { controls } = servers;
 const { api } = await import('../support/session');
 
 const INVOICE_LIST = 'app-invoice-list';

@@ -28,8 +28,8 @@ const WAIT_MS = 60_000;
 
 process.env.SEED_LAB_ORDERS = String(ORDERS);
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
-const { standIn: controls } = await import('../support/stand-in');
+const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { controls } = servers;
 
 function painted(page: Page, ready: string, argument: unknown): Promise<number> {
   return paintedRows(page, 'app-lab-order-list', 'td.patient', ready, argument);

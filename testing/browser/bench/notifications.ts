@@ -27,8 +27,8 @@ const CATEGORIES = [
 
 process.env.SEED_NOTIFICATIONS = String(NOTIFICATIONS);
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
-const { standIn: controls } = await import('../support/stand-in');
+const { launchBrowser } = servers.client;
+const { controls } = servers;
 
 function painted(page: Page, ready: string, argument: unknown): Promise<number> {
   return paintedRows(page, LIST, '.title-text', ready, argument);
@@ -37,9 +37,7 @@ function painted(page: Page, ready: string, argument: unknown): Promise<number> 
 const browser = await launchBrowser();
 try {
   const session = await controls.signIn('admin');
-  const client = await openClient(browser, { storage: { clinic_language: 'fr', ...sessionStorageOf(session) } });
-  await client.page.setViewportSize({ width: 1440, height: 900 });
-  await client.open('/notifications');
+  const client = await servers.openSignedIn(browser, session, '/notifications');
   const page = client.page;
   await painted(page, 'return true', null);
   const count = await page.locator('.mat-mdc-paginator-range-label').textContent();

@@ -24,8 +24,8 @@ const SEARCHES = ['diop', 'fall', 'ndiaye', 'sow', 'traore', 'keita', 'camara', 
 
 process.env.SEED_PATIENTS = String(PATIENTS);
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
-const { standIn: controls } = await import('../support/stand-in');
+const { launchBrowser } = servers.client;
+const { controls } = servers;
 
 /** Resolves once the list shows rows (no spinner) that `ready` accepts, after the next frame is painted. */
 function painted(page: Page, ready: string, argument: unknown): Promise<number> {
@@ -35,9 +35,7 @@ function painted(page: Page, ready: string, argument: unknown): Promise<number> 
 const browser = await launchBrowser();
 try {
   const session = await controls.signIn('secretary');
-  const client = await openClient(browser, { storage: { clinic_language: 'fr', ...sessionStorageOf(session) } });
-  await client.page.setViewportSize({ width: 1280, height: 800 });
-  await client.open('/patients');
+  const client = await servers.openSignedIn(browser, session, '/patients', { width: 1280, height: 800 });
   const page = client.page;
   await painted(page, 'return true', null);
   const count = await page.locator('.mat-mdc-paginator-range-label').textContent();

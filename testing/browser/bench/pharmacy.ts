@@ -29,8 +29,8 @@ const PAGE_SIZE = 20;
 
 process.env.SEED_MEDICATIONS = String(MEDICATIONS);
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
-const { standIn: controls } = await import('../support/stand-in');
+const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { controls } = servers;
 
 const LIST = 'app-medication-list';
 const ROW = 'td.name';

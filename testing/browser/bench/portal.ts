@@ -23,8 +23,8 @@ process.env.SEED_INVOICES = '20000';
 process.env.SEED_LAB_ORDERS = '20000';
 process.env.SEED_PORTAL_BULK = '1';
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
-const { standIn: controls } = await import('../support/stand-in');
+const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { controls } = servers;
 
 /** Each list page, the API list it reads and what marks one of its cards. */
 const PAGES = [

@@ -27,8 +27,8 @@ const SEARCHES = ['diop', 'fall', 'ndiaye', 'sow', 'traore', 'keita', 'camara', 
 
 process.env.SEED_PATIENTS = String(PATIENTS);
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
-const { standIn: controls } = await import('../support/stand-in');
+const { launchBrowser } = servers.client;
+const { controls } = servers;
 
 function painted(page: Page, ready: string, argument: unknown): Promise<number> {
   return paintedRows(page, 'app-prescription-list', 'td.patient', ready, argument);
@@ -47,9 +47,7 @@ try {
     return (await response.json()) as T;
   };
 
-  const client = await openClient(browser, { storage: { clinic_language: 'fr', ...sessionStorageOf(session) } });
-  await client.page.setViewportSize({ width: 1280, height: 800 });
-  await client.open('/prescriptions');
+  const client = await servers.openSignedIn(browser, session, '/prescriptions', { width: 1280, height: 800 });
   const page = client.page;
   await painted(page, 'return true', null);
   const total = (await call<{ count: number }>('GET', '/prescriptions/?page=1')).count;

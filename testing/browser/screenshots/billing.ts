@@ -12,37 +12,17 @@
  * testing/browser/screenshots/out/ (git-ignored).
  */
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 
 import type { Locator, Page } from 'playwright-core';
 
-import { startStandIn } from '../support/stand-in-process';
-import { serveStatic } from '../support/static-server';
+import { VIEWPORTS, outputFolder, startScriptServers } from '../support/script-servers';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, '../../..');
-const appDir = join(root, 'dist/frontend/browser');
-const outDir = resolve(process.argv[2] ?? join(here, 'out'));
-
-if (!existsSync(join(appDir, 'index.html'))) {
-  console.error(`missing build in ${appDir}: run "npm run build" first`);
-  process.exit(1);
-}
-mkdirSync(outDir, { recursive: true });
-
-const standIn = await startStandIn(join(root, 'testing/clinic-server'));
-const app = await serveStatic(appDir);
-process.env.KORVEL_STAND_IN_URL = standIn.url;
-process.env.KORVEL_APP_URL = app.url;
-const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
-const { standIn: controls } = await import('../support/stand-in');
-
-const VIEWPORTS = [
-  { name: 'desktop', width: 1440, height: 900 },
-  { name: 'handset', width: 390, height: 844 },
-] as const;
+const outDir = outputFolder();
+const servers = await startScriptServers();
+const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { controls } = servers;
 
 /** The table row, or on a handset the card, of an invoice. */
 function rowOf(page: Page, number: string): Locator {
@@ -109,7 +89,7 @@ try {
     // The documents the server writes, as a viewer shows their first page.
     const documents = { 'invoice-partly-paid': '/billing/3/pdf/', 'invoice-cancelled': '/billing/5/pdf/', 'invoice-draft': '/billing/6/pdf/', receipt: '/payments/1/pdf/' };
     for (const [name, path] of Object.entries(documents)) {
-      const response = await fetch(`${standIn.url}/api/v1${path}`, {
+      const response = await fetch(`${servers.standIn.url}/api/v1${path}`, {
         headers: { authorization: `Bearer ${sessions.admin['clinic_access_token']}`, 'accept-language': lang },
       });
       const pdf = join(outDir, `${lang}-billing-${name}.pdf`);
@@ -120,6 +100,6 @@ try {
   }
 } finally {
   await browser.close();
-  await Promise.all([app.close(), standIn.stop()]);
+  await servers.close();
 }
 console.log(written.join('\n'));

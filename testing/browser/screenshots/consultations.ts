@@ -14,32 +14,23 @@
  * (git-ignored).
  */
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 
 import type { Page } from 'playwright-core';
 
-import { startScriptServers } from '../support/script-servers';
+import { VIEWPORTS, outputFolder, startScriptServers } from '../support/script-servers';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const outDir = resolve(process.argv[2] ?? join(here, 'out'));
-mkdirSync(outDir, { recursive: true });
-
+const outDir = outputFolder();
 const servers = await startScriptServers();
 const standIn = servers.standIn;
-const { API_BASE, launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
-const { standIn: controls } = await import('../support/stand-in');
+const { API_BASE, launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { controls } = servers;
 
 /** A Thursday morning in Dakar. */
 const NOW = '2026-03-05T10:30:00Z';
 const ZONE = 'Africa/Dakar';
-
-const VIEWPORTS = [
-  { name: 'desktop', width: 1440, height: 900 },
-  { name: 'handset', width: 390, height: 844 },
-] as const;
 
 type Who = 'doctor' | 'admin';
 

@@ -7,19 +7,14 @@
  *
  * Writes PNG files to testing/browser/screenshots/out/ (git-ignored) or the folder given.
  */
-import { mkdirSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 
-import { startScriptServers } from '../support/script-servers';
+import { outputFolder, startScriptServers } from '../support/script-servers';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const outDir = resolve(process.argv[2] ?? join(here, 'out'));
-mkdirSync(outDir, { recursive: true });
-
+const outDir = outputFolder();
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
-const { standIn: controls } = await import('../support/stand-in');
+const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { controls } = servers;
 
 const SHOTS = [
   { name: 'groups', q: 'ma' },

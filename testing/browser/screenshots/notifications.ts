@@ -9,37 +9,16 @@
  * Writes PNG files to the folder given, else to
  * testing/browser/screenshots/out/ (git-ignored).
  */
-import { existsSync, mkdirSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 
 import type { Page } from 'playwright-core';
 
-import { startStandIn } from '../support/stand-in-process';
-import { serveStatic } from '../support/static-server';
+import { VIEWPORTS, outputFolder, startScriptServers } from '../support/script-servers';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, '../../..');
-const appDir = join(root, 'dist/frontend/browser');
-const outDir = resolve(process.argv[2] ?? join(here, 'out'));
-
-if (!existsSync(join(appDir, 'index.html'))) {
-  console.error(`missing build in ${appDir}: run "npm run build" first`);
-  process.exit(1);
-}
-mkdirSync(outDir, { recursive: true });
-
-const standIn = await startStandIn(join(root, 'testing/clinic-server'));
-const app = await serveStatic(appDir);
-process.env.KORVEL_STAND_IN_URL = standIn.url;
-process.env.KORVEL_APP_URL = app.url;
-const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
-const { standIn: controls } = await import('../support/stand-in');
-
-const VIEWPORTS = [
-  { name: 'desktop', width: 1440, height: 900 },
-  { name: 'handset', width: 390, height: 844 },
-] as const;
+const outDir = outputFolder();
+const servers = await startScriptServers();
+const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { controls } = servers;
 
 async function listShown(page: Page): Promise<void> {
   await page.waitForFunction(() => {
@@ -87,6 +66,6 @@ try {
   }
 } finally {
   await browser.close();
-  await Promise.all([app.close(), standIn.stop()]);
+  await servers.close();
 }
 console.log(written.join('\n'));

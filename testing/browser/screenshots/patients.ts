@@ -7,38 +7,23 @@
  * statement PDF rendered to PNG with pdftoppm. Builds nothing: run
  * "npm run build" first.
  *
- *     npx tsx testing/browser/screenshots/patients.ts
+ *     npx tsx testing/browser/screenshots/patients.ts [folder]
  *
- * Writes PNG files to testing/browser/screenshots/out/ (git-ignored).
+ * Writes PNG files to testing/browser/screenshots/out/ (git-ignored) unless a folder is given.
  */
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 
 import type { Page } from 'playwright-core';
 
-import { startStandIn } from '../support/stand-in-process';
-import { serveStatic } from '../support/static-server';
+import { ROOT, outputFolder, startScriptServers } from '../support/script-servers';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, '../../..');
-const appDir = join(root, 'dist/frontend/browser');
-const outDir = join(here, 'out');
-
-if (!existsSync(join(appDir, 'index.html'))) {
-  console.error(`missing build in ${appDir}: run "npm run build" first`);
-  process.exit(1);
-}
-mkdirSync(outDir, { recursive: true });
-
-const standIn = await startStandIn(join(root, 'testing/clinic-server'));
-const app = await serveStatic(appDir);
-process.env.KORVEL_STAND_IN_URL = standIn.url;
-process.env.KORVEL_APP_URL = app.url;
-const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
-const { standIn: controls } = await import('../support/stand-in');
+const outDir = outputFolder();
+const servers = await startScriptServers();
+const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { controls } = servers;
 
 const VIEWPORTS = [
   { name: 'desktop', width: 1280, height: 800 },
@@ -107,7 +92,7 @@ try {
     }
 
     // The statement as the server sends it, rendered page by page.
-    const response = await fetch(`${standIn.url}/api/v1/patients/1/statement-pdf/`, {
+    const response = await fetch(`${servers.standIn.url}/api/v1/patients/1/statement-pdf/`, {
       headers: { authorization: `Bearer ${JSON.parse(JSON.stringify(admin)).clinic_access_token}`, 'accept-language': lang },
     });
     const pdf = join(outDir, `${lang}-statement.pdf`);
@@ -117,6 +102,6 @@ try {
   }
 } finally {
   await browser.close();
-  await Promise.all([app.close(), standIn.stop()]);
+  await servers.close();
 }
-console.log(written.map((file) => file.slice(root.length + 1)).join('\n'));
+console.log(written.map((file) => (file.startsWith(ROOT) ? file.slice(ROOT.length + 1) : file)).join('\n'));

@@ -11,37 +11,17 @@
  * testing/browser/screenshots/out/ (git-ignored).
  */
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 
 import type { Page } from 'playwright-core';
 
-import { startStandIn } from '../support/stand-in-process';
-import { serveStatic } from '../support/static-server';
+import { VIEWPORTS, outputFolder, startScriptServers } from '../support/script-servers';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, '../../..');
-const appDir = join(root, 'dist/frontend/browser');
-const outDir = resolve(process.argv[2] ?? join(here, 'out'));
-
-if (!existsSync(join(appDir, 'index.html'))) {
-  console.error(`missing build in ${appDir}: run "npm run build" first`);
-  process.exit(1);
-}
-mkdirSync(outDir, { recursive: true });
-
-const standIn = await startStandIn(join(root, 'testing/clinic-server'));
-const app = await serveStatic(appDir);
-process.env.KORVEL_STAND_IN_URL = standIn.url;
-process.env.KORVEL_APP_URL = app.url;
-const { launchBrowser, openClient, sessionStorageOf } = await import('../support/client');
-const { standIn: controls } = await import('../support/stand-in');
-
-const VIEWPORTS = [
-  { name: 'desktop', width: 1440, height: 900 },
-  { name: 'handset', width: 390, height: 844 },
-] as const;
+const outDir = outputFolder();
+const servers = await startScriptServers();
+const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { controls } = servers;
 
 /** Awa Diop's record, not activated in the demo data. */
 const AWA = { number: 'PAT-2025-00001', phone: '+221 77 412 36 58', born: { fr: '12/04/1988', en: '4/12/1988' }, email: 'awa.diop@exemple.sn' };
@@ -98,7 +78,7 @@ try {
         await identify(page);
         await page.click('app-activation app-submit-button button');
         await page.waitForSelector('app-activation form.verify');
-        const mail = (await (await fetch(`${standIn.url}/__test__/activation-mail?email=${encodeURIComponent(AWA.email)}`)).json()) as { code: string };
+        const mail = (await (await fetch(`${servers.standIn.url}/__test__/activation-mail?email=${encodeURIComponent(AWA.email)}`)).json()) as { code: string };
         await page.fill('app-activation .code input', mail.code);
         await page.fill('app-activation .username input', `awa-${lang}-${viewport.name}`);
         await page.fill('app-activation .password input', 'Baobab-2026');
@@ -137,7 +117,7 @@ try {
     // The patient's documents, as a viewer shows their first page.
     const token = sessionStorageOf(await controls.signIn('patient'))['clinic_access_token'];
     const read = async <T>(path: string) =>
-      (await (await fetch(`${standIn.url}/api/v1${path}`, { headers: { authorization: `Bearer ${token}` } })).json()) as { results: T[] };
+      (await (await fetch(`${servers.standIn.url}/api/v1${path}`, { headers: { authorization: `Bearer ${token}` } })).json()) as { results: T[] };
     const prescription = (await read<{ id: number; status: string }>('/prescriptions/?page=1')).results.find((row) => row.status === 'validated');
     const invoice = (await read<{ id: number; status: string }>('/billing/?page=1')).results.find((row) => row.status !== 'draft');
     const order = (await read<{ id: number }>('/laboratory/orders/?page=1')).results[0];
@@ -151,7 +131,7 @@ try {
         console.error(`no ${name} of the patient to render`);
         continue;
       }
-      const response = await fetch(`${standIn.url}/api/v1${path}`, { headers: { authorization: `Bearer ${token}`, 'accept-language': lang } });
+      const response = await fetch(`${servers.standIn.url}/api/v1${path}`, { headers: { authorization: `Bearer ${token}`, 'accept-language': lang } });
       const pdf = join(outDir, `${lang}-portal-${name}.pdf`);
       writeFileSync(pdf, Buffer.from(await response.arrayBuffer()));
       execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', pdf, join(outDir, `${lang}-portal-${name}`)]);
@@ -160,6 +140,6 @@ try {
   }
 } finally {
   await browser.close();
-  await Promise.all([app.close(), standIn.stop()]);
+  await servers.close();
 }
 console.log(written.join('\n'));

@@ -10,36 +10,14 @@
  * Writes PNG files to the folder, by default testing/browser/screenshots/out/
  * (git-ignored).
  */
-import { existsSync, mkdirSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 
-import { startStandIn } from '../support/stand-in-process';
-import { serveStatic } from '../support/static-server';
+import { HARNESS, VIEWPORTS, outputFolder, startScriptServers } from '../support/script-servers';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, '../../..');
-const harnessDir = join(root, 'dist/browser-harness/browser');
-const outDir = resolve(process.argv[2] ?? join(here, 'out'));
-
-if (!existsSync(join(harnessDir, 'index.html'))) {
-  console.error(`missing build in ${harnessDir}: run "npx ng build --configuration browser-test" first`);
-  process.exit(1);
-}
-mkdirSync(outDir, { recursive: true });
-
-const standIn = await startStandIn(join(root, 'testing/clinic-server'));
-const harness = await serveStatic(harnessDir);
-// The support modules read these when they load.
-process.env.KORVEL_STAND_IN_URL = standIn.url;
-process.env.KORVEL_HARNESS_URL = harness.url;
-const { launchBrowser, openClient } = await import('../support/client');
+const outDir = outputFolder();
+const servers = await startScriptServers(HARNESS);
+const { launchBrowser, openClient } = servers.client;
 const { cameraShowing } = await import('../support/camera-codes');
-
-const VIEWPORTS = [
-  { name: 'desktop', width: 1440, height: 900 },
-  { name: 'handset', width: 390, height: 844 },
-] as const;
 
 const camera = await cameraShowing();
 const browsers = {
@@ -79,6 +57,6 @@ try {
   }
 } finally {
   await Promise.all(Object.values(browsers).map((browser) => browser.close()));
-  await Promise.all([harness.close(), standIn.stop()]);
+  await servers.close();
 }
 console.log(written.join('\n'));

@@ -3,36 +3,19 @@
  * English, on a 1280 x 800 window and a 390 x 844 handset, for checking the
  * layout by eye. Builds nothing: run "npm run build" first.
  *
- *     npx tsx testing/browser/screenshots/take.ts
+ *     npx tsx testing/browser/screenshots/take.ts [folder]
  *
- * Writes PNG files to testing/browser/screenshots/out/ (git-ignored).
+ * Writes PNG files to testing/browser/screenshots/out/ (git-ignored) unless a folder is given.
  */
-import { existsSync, mkdirSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 
-import { startStandIn } from '../support/stand-in-process';
-import { serveStatic } from '../support/static-server';
+import { ROOT, outputFolder, startScriptServers } from '../support/script-servers';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, '../../..');
-const appDir = join(root, 'dist/frontend/browser');
-const outDir = join(here, 'out');
-
-if (!existsSync(join(appDir, 'index.html'))) {
-  console.error(`missing build in ${appDir}: run "npm run build" first`);
-  process.exit(1);
-}
-mkdirSync(outDir, { recursive: true });
-
-const standIn = await startStandIn(join(root, 'testing/clinic-server'));
-const app = await serveStatic(appDir);
-// The support modules read these when they load.
-process.env.KORVEL_STAND_IN_URL = standIn.url;
-process.env.KORVEL_APP_URL = app.url;
-const { launchBrowser, openClient, sessionStorageOf, settle } = await import('../support/client');
-const { standIn: controls } = await import('../support/stand-in');
+const outDir = outputFolder();
+const servers = await startScriptServers();
+const { launchBrowser, openClient, sessionStorageOf, settle } = servers.client;
+const { controls } = servers;
 
 const VIEWPORTS = [
   { name: 'desktop', width: 1280, height: 800 },
@@ -112,6 +95,6 @@ try {
   }
 } finally {
   await browser.close();
-  await Promise.all([app.close(), standIn.stop()]);
+  await servers.close();
 }
-console.log(written.map((file) => file.slice(root.length + 1)).join('\n'));
+console.log(written.map((file) => (file.startsWith(ROOT) ? file.slice(ROOT.length + 1) : file)).join('\n'));
