@@ -1,20 +1,10 @@
-import {
-  ChangeDetectionStrategy,
-  Component,
-  DestroyRef,
-  ElementRef,
-  afterNextRender,
-  computed,
-  inject,
-  input,
-  linkedSignal,
-  signal,
-} from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, input, linkedSignal, signal } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
 import { MatIconModule } from '@angular/material/icon';
 import { TranslocoPipe } from '@jsverse/transloco';
 
-import { BAR_MARGIN, BarSeries, barLayout, barTooltipLeft, columnTotals, seriesTotal, stepCategory, valueOf } from './bar-geometry';
+import { BAR_MARGIN, BarSeries, barLayout, barTooltipLeft, columnTotals, seriesTotal, valueOf } from './bar-geometry';
+import { observeWidth, readOnFocus, readWithKeys } from './chart-reading';
 
 /**
  * A stacked bar chart in plain SVG: a value axis from 0, one column a
@@ -26,27 +16,10 @@ import { BAR_MARGIN, BarSeries, barLayout, barTooltipLeft, columnTotals, seriesT
   selector: 'app-bar-chart',
   imports: [MatButtonModule, MatIconModule, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
-  styleUrl: './chart-frame.scss',
+  styleUrls: ['./chart-frame.scss', './chart-plot.scss'],
   styles: `
     .plot-box {
       position: relative;
-    }
-
-    svg {
-      display: block;
-      overflow: visible;
-      border-radius: 4px;
-      touch-action: pan-y;
-    }
-
-    svg:focus {
-      outline: 2px solid var(--color-primary);
-      outline-offset: 4px;
-    }
-
-    .grid {
-      stroke: var(--color-border);
-      stroke-width: 1;
     }
 
     .baseline {
@@ -62,52 +35,14 @@ import { BAR_MARGIN, BarSeries, barLayout, barTooltipLeft, columnTotals, seriesT
       fill: transparent;
     }
 
-    text {
-      font-size: 11px;
-      fill: var(--color-text-secondary);
-      font-variant-numeric: tabular-nums;
-    }
-
     .tooltip {
-      position: absolute;
       transform: translate(-50%, -100%);
-      min-width: 140px;
-      padding: var(--space-2) var(--space-3);
-      border: 1px solid var(--color-border);
-      border-radius: 8px;
-      background: var(--color-surface);
-      box-shadow: 0 4px 12px color-mix(in srgb, var(--color-neutral-900) 12%, transparent);
-      white-space: nowrap;
-      pointer-events: none;
-      z-index: 2;
-      font-size: 0.8125rem;
-    }
-
-    .tooltip-title {
-      margin-bottom: var(--space-1);
-      color: var(--color-text-secondary);
-    }
-
-    .tooltip-row {
-      display: flex;
-      align-items: center;
-      gap: var(--space-2);
     }
 
     .tooltip-total {
       margin-top: var(--space-1);
       padding-top: var(--space-1);
       border-top: 1px solid var(--color-border);
-    }
-
-    .key {
-      display: inline-block;
-      width: 12px;
-      height: 2px;
-    }
-
-    .tooltip-value {
-      font-weight: var(--font-weight-semibold);
     }
   `,
   template: `
@@ -271,26 +206,8 @@ export class BarChart {
   protected readonly totals = computed(() => columnTotals(this.categories().length, this.series()));
   protected readonly seriesTotals = computed(() => this.series().map((line) => seriesTotal(line, this.categories().length)));
 
-  private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
-
   constructor() {
-    const destroyRef = inject(DestroyRef);
-    afterNextRender(() => {
-      if (typeof ResizeObserver === 'undefined') {
-        return;
-      }
-      // Measured at once as well: WebKitGTK delivers a new observer's first
-      // size only at its next rendering update.
-      this.width.set(Math.floor(this.host.nativeElement.clientWidth));
-      const observer = new ResizeObserver((entries) => {
-        const entry = entries[entries.length - 1];
-        if (entry) {
-          this.width.set(Math.floor(entry.contentRect.width));
-        }
-      });
-      observer.observe(this.host.nativeElement);
-      destroyRef.onDestroy(() => observer.disconnect());
-    });
+    observeWidth(this.width);
   }
 
   protected titleOf(index: number): string {
@@ -306,21 +223,10 @@ export class BarChart {
   }
 
   protected onFocus(): void {
-    const count = this.categories().length;
-    if (this.active() === null && count > 0) {
-      this.active.set(count - 1);
-    }
+    readOnFocus(this.active, this.categories().length);
   }
 
   protected onKey(event: KeyboardEvent): void {
-    if (event.key !== 'ArrowLeft' && event.key !== 'ArrowRight') {
-      return;
-    }
-    const count = this.categories().length;
-    if (count === 0) {
-      return;
-    }
-    event.preventDefault();
-    this.active.set(stepCategory(this.active(), count, event.key));
+    readWithKeys(event, this.active, this.categories().length);
   }
 }

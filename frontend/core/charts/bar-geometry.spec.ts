@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
-import { BarSeries, barLayout, barTooltipLeft, columnTotals, labelStep, labelledIndices, segmentPath, stepCategory } from './bar-geometry';
+import { BarSeries, barLayout, barTooltipLeft, columnTotals, labelStep, labelledIndices, segmentPath } from './bar-geometry';
+import { stepIndex } from './chart-reading';
 
 function series(key: string, values: number[]): BarSeries {
   return { key, label: key, color: key, values };
@@ -90,6 +91,6 @@ describe('bar geometry', () => {
     { active: 0, key: 'ArrowLeft', next: 0 },
     { active: 2, key: 'ArrowLeft', next: 1 },
   ] as const)('$key from $active of 5 → $next', ({ active, key, next }) => {
-    expect(stepCategory(active, 5, key)).toBe(next);
+    expect(stepIndex(active, 5, key)).toBe(next);
   });
 });

@@ -113,11 +113,6 @@ export function barTooltipLeft(center: number, width: number): number {
   return Math.min(Math.max(center, BAR_TOOLTIP_INSET), Math.max(width - BAR_TOOLTIP_INSET, BAR_TOOLTIP_INSET));
 }
 
-/** One arrow step from `active`, from before the first or after the last when none is active, stopping at the ends. */
-export function stepCategory(active: number | null, count: number, key: 'ArrowLeft' | 'ArrowRight'): number {
-  return key === 'ArrowRight' ? Math.min((active ?? -1) + 1, count - 1) : Math.max((active ?? count) - 1, 0);
-}
-
 /** Everything the chart draws, computed once per change of its inputs or width, never per pointer move. */
 export function barLayout(
   categories: readonly string[],

@@ -2,13 +2,13 @@ import { Component, signal } from '@angular/core';
 import { ComponentFixture, TestBed } from '@angular/core/testing';
 import { describe, expect, it } from 'vitest';
 
+import { stepIndex } from './chart-reading';
 import { LineChart } from './line-chart';
 import {
   LineSeries,
   chartLayout,
   markerPath,
   nearestIndex,
-  stepIndex,
   timeTicks,
   tooltipLeft,
   valueRange,

@@ -1,14 +1,6 @@
-import {
-  ChangeDetectionStrategy,
-  Component,
-  DestroyRef,
-  ElementRef,
-  afterNextRender,
-  computed,
-  inject,
-  input,
-  signal,
-} from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, input, signal } from '@angular/core';
+
+import { observeWidth, readOnFocus, readWithKeys } from './chart-reading';
 
 import {
   CHART_MARGIN,
@@ -16,7 +8,6 @@ import {
   chartLayout,
   markerPath,
   nearestIndex,
-  stepIndex,
   tooltipLeft,
 } from './line-geometry';
 
@@ -32,6 +23,7 @@ const EM_DASH = '\u2014';
 @Component({
   selector: 'app-line-chart',
   changeDetection: ChangeDetectionStrategy.OnPush,
+  styleUrl: './chart-plot.scss',
   styles: `
     :host {
       display: block;
@@ -40,10 +32,6 @@ const EM_DASH = '\u2014';
     }
 
     svg {
-      display: block;
-      overflow: visible;
-      border-radius: 4px;
-      touch-action: pan-y;
       /* A layer of its own, kept while the overlay changes. */
       will-change: transform;
     }
@@ -53,16 +41,6 @@ const EM_DASH = '\u2014';
       top: 0;
       left: 0;
       pointer-events: none;
-    }
-
-    svg:focus {
-      outline: 2px solid var(--color-primary);
-      outline-offset: 4px;
-    }
-
-    .grid {
-      stroke: var(--color-border);
-      stroke-width: 1;
     }
 
     .crosshair {
@@ -87,47 +65,9 @@ const EM_DASH = '\u2014';
       stroke: var(--color-text-primary);
     }
 
-    text {
-      font-size: 11px;
-      fill: var(--color-text-secondary);
-      font-variant-numeric: tabular-nums;
-    }
-
     .tooltip {
-      position: absolute;
       bottom: 100%;
       transform: translateX(-50%);
-      min-width: 140px;
-      padding: var(--space-2) var(--space-3);
-      border: 1px solid var(--color-border);
-      border-radius: 8px;
-      background: var(--color-surface);
-      box-shadow: 0 4px 12px color-mix(in srgb, var(--color-neutral-900) 12%, transparent);
-      white-space: nowrap;
-      pointer-events: none;
-      z-index: 2;
-      font-size: 0.8125rem;
-    }
-
-    .tooltip-time {
-      margin-bottom: var(--space-1);
-      color: var(--color-text-secondary);
-    }
-
-    .tooltip-row {
-      display: flex;
-      align-items: center;
-      gap: var(--space-2);
-    }
-
-    .key {
-      display: inline-block;
-      width: 12px;
-      height: 2px;
-    }
-
-    .tooltip-value {
-      font-weight: var(--font-weight-semibold);
     }
   `,
   template: `
@@ -187,7 +127,7 @@ const EM_DASH = '\u2014';
       @let reading = active();
       @if (reading !== null) {
         <div class="tooltip" role="status" [style.left.px]="tooltipLeft()">
-          <div class="tooltip-time">{{ timeFormat()(times()[reading]) }}</div>
+          <div class="tooltip-title tooltip-time">{{ timeFormat()(times()[reading]) }}</div>
           @for (line of series(); track $index) {
             <div class="tooltip-row">
               <span class="key" [style.background]="line.color"></span>
@@ -250,27 +190,8 @@ export class LineChart {
 
   protected readonly tooltipLeft = computed(() => tooltipLeft(this.layout()?.xs ?? [], this.active(), this.width()));
 
-  private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
-
   constructor() {
-    const destroyRef = inject(DestroyRef);
-    afterNextRender(() => {
-      if (typeof ResizeObserver === 'undefined') {
-        return;
-      }
-      // Measured at once as well: WebKitGTK delivers a new observer's first
-      // size only at its next rendering update, which a page at rest may not
-      // have for a long while, leaving the chart drawn 0 px wide.
-      this.width.set(Math.floor(this.host.nativeElement.getBoundingClientRect().width));
-      const observer = new ResizeObserver((entries) => {
-        const entry = entries[entries.length - 1];
-        if (entry) {
-          this.width.set(Math.floor(entry.contentRect.width));
-        }
-      });
-      observer.observe(this.host.nativeElement);
-      destroyRef.onDestroy(() => observer.disconnect());
-    });
+    observeWidth(this.width);
   }
 
   valueAt(line: LineSeries, index: number): string {
@@ -285,21 +206,10 @@ export class LineChart {
   }
 
   protected onFocus(): void {
-    const count = this.times().length;
-    if (this.active() === null && count > 0) {
-      this.active.set(count - 1);
-    }
+    readOnFocus(this.active, this.times().length);
   }
 
   protected onKey(event: KeyboardEvent): void {
-    if (event.key !== 'ArrowLeft' && event.key !== 'ArrowRight') {
-      return;
-    }
-    const count = this.times().length;
-    if (count === 0) {
-      return;
-    }
-    event.preventDefault();
-    this.active.set(stepIndex(this.active(), count, event.key));
+    readWithKeys(event, this.active, this.times().length);
   }
 }

@@ -142,14 +142,6 @@ export function nearestIndex(xs: readonly number[], pointerX: number): number | 
   return best;
 }
 
-/** One arrow step from `active` (from before the first or after the last when none is active), stopping at the ends. */
-export function stepIndex(active: number | null, count: number, key: 'ArrowLeft' | 'ArrowRight'): number {
-  if (key === 'ArrowRight') {
-    return Math.min((active ?? -1) + 1, count - 1);
-  }
-  return Math.max((active ?? count) - 1, 0);
-}
-
 /** Everything a chart draws, computed once per change of its inputs or width, never per pointer move. */
 export interface ChartLayout {
   height: number;

@@ -10,7 +10,7 @@ import { APPOINTMENT_STATUS_LABELS, Appointment } from '../../../care/data/appoi
 import { BarChart } from '../../../core/charts/bar-chart';
 import { DonutChart } from '../../../core/charts/donut-chart';
 import { EmptyState } from '../../../core/display/empty-state';
-import { KpiCard } from '../../../core/display/kpi-card';
+import { KpiCard, KpiTone } from '../../../core/display/kpi-card';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { LanguageService } from '../../../core/language/language.service';
 import { apiResource } from '../../../core/lists/api-resource';
@@ -19,6 +19,16 @@ import { AuthService } from '../../../core/session/auth.service';
 import { CashSummary } from '../../../pharmacy-billing/components/cash-summary/cash-summary';
 import { AuditEntry, actionLabel, modelLabel } from '../../data/audit';
 import { DashboardCharts, DashboardStats, SCHEDULE_TONES, dashboardFlags, dashboardRequests, patientInitials } from './dashboard-stats';
+
+/** One key figure card: its class, look, dictionary label and reading. */
+interface KpiFigure {
+  name: string;
+  icon: string;
+  tone: KpiTone;
+  label: string;
+  value: () => number;
+  loading: () => boolean;
+}
 
 /**
  * The office roles' landing page: key figures, today's schedule, three
@@ -65,6 +75,42 @@ export class Dashboard {
 
   readonly unpaidInvoicesCount = computed(() => this.issuedInvoices.value().count + this.pendingPaymentInvoices.value().count);
   readonly unpaidLoading = computed(() => this.issuedInvoices.isLoading() || this.pendingPaymentInvoices.isLoading());
+
+  /** The key figures each role sees, in reading order. */
+  protected readonly kpis = (<(KpiFigure | false)[]>[
+    this.flags.seesSchedule && {
+      name: 'kpi-today',
+      icon: 'event',
+      tone: 'primary',
+      label: 'dashboard.todayAppointments',
+      value: () => this.todaysAppointments.value().count,
+      loading: () => this.todaysAppointments.isLoading(),
+    },
+    this.flags.seesClinicalQueue && {
+      name: 'kpi-draft-consultations',
+      icon: 'medical_information',
+      tone: 'accent',
+      label: 'dashboard.draftConsultations',
+      value: () => this.draftConsultations.value().count,
+      loading: () => this.draftConsultations.isLoading(),
+    },
+    this.flags.seesClinicalQueue && {
+      name: 'kpi-draft-prescriptions',
+      icon: 'description',
+      tone: 'secondary',
+      label: 'dashboard.draftPrescriptions',
+      value: () => this.draftPrescriptions.value().count,
+      loading: () => this.draftPrescriptions.isLoading(),
+    },
+    this.flags.seesBilling && {
+      name: 'kpi-unpaid',
+      icon: 'receipt_long',
+      tone: 'warning',
+      label: 'dashboard.unpaidInvoices',
+      value: this.unpaidInvoicesCount,
+      loading: this.unpaidLoading,
+    },
+  ]).filter((kpi) => kpi !== false);
 
   protected readonly schedule = computed(() => this.todaysAppointments.value().results.slice(0, 5));
   protected readonly activity = computed(() => this.recentActivity.value().results.slice(0, 8));
