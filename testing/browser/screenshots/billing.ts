@@ -75,13 +75,13 @@ try {
         await page.locator('app-invoice-form .line .description input').fill('Consultation de suivi');
         await page.locator('app-invoice-form .line .unit-price input').fill('10000');
       });
-      await shot('dialog-issued-payments', 'admin', '/billing', (page) => openInvoice(page, 'FAC-2026-00003'));
-      await shot('dialog-issued-payments-scrolled', 'admin', '/billing', async (page) => {
+      await shot('dialog-issued-payments', 'admin', '/billing?search=FAC-2026-00003', (page) => openInvoice(page, 'FAC-2026-00003'));
+      await shot('dialog-issued-payments-scrolled', 'admin', '/billing?search=FAC-2026-00003', async (page) => {
         await openInvoice(page, 'FAC-2026-00003');
         await page.locator('app-invoice-form app-invoice-payments').scrollIntoViewIfNeeded();
       });
-      await shot('dialog-paid', 'admin', '/billing', (page) => openInvoice(page, 'FAC-2026-00002'));
-      await shot('dialog-read-only', 'doctor', '/billing', (page) => openInvoice(page, 'FAC-2026-00004'));
+      await shot('dialog-paid', 'admin', '/billing?search=FAC-2026-00002', (page) => openInvoice(page, 'FAC-2026-00002'));
+      await shot('dialog-read-only', 'doctor', '/billing?search=FAC-2026-00004', (page) => openInvoice(page, 'FAC-2026-00004'));
       await shot('payments', 'admin', '/payments', async (page) => {
         await page.waitForSelector('app-cash-summary .total');
       });

@@ -259,16 +259,25 @@ describe('a code the catalogue lacks', () => {
     const client = await openScanning('fr', ean13(UNKNOWN_EAN));
     try {
       const page = client.page;
+      // The page notes when the bar comes and goes: a busy machine sees both late.
+      await page.evaluate(() => {
+        const seen: { shownAt?: number; goneAt?: number } = {};
+        (window as unknown as { notice: typeof seen }).notice = seen;
+        new MutationObserver(() => {
+          const bar = document.querySelector('mat-snack-bar-container');
+          if (bar && seen.shownAt === undefined) seen.shownAt = performance.now();
+          if (!bar && seen.shownAt !== undefined && seen.goneAt === undefined) seen.goneAt = performance.now();
+        }).observe(document.body, { childList: true, subtree: true });
+      });
       await page.click('app-medication-list button.scan-search');
       await page.locator('mat-snack-bar-container').waitFor();
-      const shownAt = await page.evaluate(() => performance.now());
       await page.locator('mat-snack-bar-container').waitFor({ state: 'detached', timeout: 20_000 });
-      const goneAt = await page.evaluate(() => performance.now());
+      const { shownAt, goneAt } = await page.evaluate(() => (window as unknown as { notice: { shownAt: number; goneAt: number } }).notice);
       const shownMs = goneAt - shownAt;
-      // Seen a little late at both ends, and later still on a busy machine; the
-      // bar also takes its time to slide in and out. It can never go early, and
-      // the scanner's own tests hold its length to the millisecond on a fake clock.
-      assert.ok(shownMs > 7_700 && shownMs < 14_000, `shown for ${Math.round(shownMs)} ms`);
+      // The bar also takes its time to slide in and out where motion is not
+      // reduced. It can never go early, and the scanner's own tests hold its
+      // length to the millisecond on a fake clock.
+      assert.ok(shownMs > 7_900 && shownMs < 14_000, `shown for ${Math.round(shownMs)} ms`);
     } finally {
       await client.close();
     }
