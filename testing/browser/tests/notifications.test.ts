@@ -217,6 +217,8 @@ describe('the list page', () => {
       await page.goBack();
       await page.goBack();
       await page.waitForURL((url) => url.searchParams.get('search') === 'stock');
+      // The address changes first; the box follows it a moment later.
+      await page.waitForFunction((selector) => document.querySelector<HTMLInputElement>(selector)?.value === 'stock', `${LIST} input[name="search"]`, { timeout: 10_000 });
       assert.equal(await page.locator(`${LIST} input[name="search"]`).inputValue(), 'stock');
     } finally {
       await client.close();
