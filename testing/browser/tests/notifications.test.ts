@@ -87,6 +87,11 @@ interface Row {
   link: string;
 }
 
+
+/** Waits until `selector` matches `count` elements: the page draws a change a moment after it. */
+async function countBecomes(page: Page, selector: string, count: number): Promise<void> {
+  await page.waitForFunction(([css, wanted]) => document.querySelectorAll(css as string).length === wanted, [selector, count] as const, { timeout: 10_000 });
+}
 describe('the bell', () => {
   it('shows 99, then 99+ for 100, hides the badge at 0, and opens an entry after a failed mark (fr)', async () => {
     await standIn.addNotifications('nurse', 99, { replace: true });
@@ -100,6 +105,7 @@ describe('the bell', () => {
       await standIn.addNotifications('nurse', 1);
       await openPanel(page);
       await badgeBecomes(page, '99+');
+      await countBecomes(page, '.notification-panel .notification-entry', 6);
       assert.equal(await page.locator('.notification-panel .notification-entry').count(), 6);
       assert.equal(await page.locator('.notification-panel .notification-entry.unread').count(), 6);
       await closePanel(page);
@@ -111,6 +117,7 @@ describe('the bell', () => {
       await openPanel(page);
       await page.locator('.notification-panel .mark-all-read').click();
       await badgeBecomes(page, null);
+      await countBecomes(page, '.notification-panel .notification-entry.unread', 0);
       assert.equal(await page.locator('.notification-panel .notification-entry.unread').count(), 0);
       assert.equal(await page.locator('.notification-panel .mark-all-read').count(), 0);
       assert.equal((await logged('GET', '/notifications/')).length, 1);

@@ -107,6 +107,9 @@ describe('the cancellation row', () => {
       await cards.nth(0).locator('button.cancel').click();
       assert.equal((await cards.nth(0).locator('.question').textContent())?.trim(), TEXT.question.en);
       await cards.nth(2).locator('button.cancel').click();
+      // The page draws the change a moment after the press.
+      await cards.nth(2).locator('.question').waitFor();
+      await cards.nth(0).locator('.question').waitFor({ state: 'detached' });
       assert.equal(await cards.nth(0).locator('.question').count(), 0);
       assert.equal(await cards.nth(0).locator('button.cancel').count(), 1);
       assert.equal(await page.locator(`${LIST} .question`).count(), 1);
@@ -148,7 +151,7 @@ describe('the cancellation row', () => {
         await card.locator('button.cancel').waitFor();
         // Pressing cancel again clears the line.
         await card.locator('button.cancel').click();
-        assert.equal(await line.count(), 0);
+        await line.waitFor({ state: 'detached' });
 
         await page.unroute(`${API_BASE}/appointments/${booked.id}/cancel/`);
         const cancelled = page.waitForResponse((r) => r.url() === `${API_BASE}/appointments/${booked.id}/cancel/`);

@@ -156,6 +156,7 @@ describe('the medication lines', () => {
       assert.equal(await line(page, 0).locator('.quantity input').inputValue(), '1');
       await dialog(page).locator('button.add-line').click();
       await dialog(page).locator('button.add-line').click();
+      await dialog(page).locator('fieldset.line').nth(2).waitFor();
       assert.equal(await dialog(page).locator('fieldset.line').count(), 3);
       assert.ok(await line(page, 0).locator('button.remove-line').isEnabled());
       for (const [index, name] of ['Amoxicilline', 'Ibuprofène', 'Paracétamol'].entries()) {
