@@ -32,13 +32,6 @@ fs::path& test_base() {
 // known. A capsule chosen by a script is not a user's gesture, so the web
 // view keeps it paused: the test presses Play as a user does.
 constexpr const char* kOpenScript = R"js(
-  const sleep = ms => new Promise(r => setTimeout(r, ms));
-  const until = async (test, ms) => {
-    const end = Date.now() + ms;
-    let value;
-    while (!(value = await test()) && Date.now() < end) await sleep(50);
-    return value;
-  };
   const report = { path: location.pathname };
   const button = await until(() => document.querySelector('app-shell .help-button'), 20000);
   if (!button) {

@@ -47,13 +47,6 @@ const nlohmann::json& scanning_lines() {
 // line, closes the dialog with its close button, and reports what the
 // camera's tracks did. Every stream the page gets is recorded on the way.
 constexpr const char* kScanScript = R"js(
-  const sleep = ms => new Promise(r => setTimeout(r, ms));
-  const until = async (test, ms) => {
-    const end = Date.now() + ms;
-    let value;
-    while (!(value = await test()) && Date.now() < end) await sleep(20);
-    return value;
-  };
   const report = {};
   const button = await until(() => document.querySelector('app-medication-list button.scan-search'), 20000);
   report.path = location.pathname;

@@ -18,6 +18,18 @@ void close_window_of(WebKitWebView* view) {
   gtk_window_close(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view))));
 }
 
+// What every page script may wait with: `sleep(ms)`, and `until(test, ms)`,
+// which asks `test` every 20 ms until it gives something or `ms` have passed.
+const std::string kPageHelpers = R"js(
+  const sleep = ms => new Promise(r => setTimeout(r, ms));
+  const until = async (test, ms) => {
+    const end = Date.now() + ms;
+    let value;
+    while (!(value = await test()) && Date.now() < end) await sleep(20);
+    return value;
+  };
+)js";
+
 PageRun run_signed_in_page(const nlohmann::json& tokens, const std::string& path, const std::string& script,
                            PageRunOptions options) {
   PageRun run;
@@ -41,7 +53,7 @@ PageRun run_signed_in_page(const nlohmann::json& tokens, const std::string& path
         webkit_web_view_load_uri(view, address.c_str());
       });
     } else if (load == 2) {
-      evaluate(view, script, [&run, &options](WebKitWebView* view, nlohmann::json result, std::string error) {
+      evaluate(view, kPageHelpers + script, [&run, &options](WebKitWebView* view, nlohmann::json result, std::string error) {
         run.report = std::move(result);
         run.report_error = std::move(error);
         if (options.after)

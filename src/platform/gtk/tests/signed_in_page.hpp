@@ -35,7 +35,8 @@ struct PageRunOptions {
 };
 
 // `path`: the in-app address, "/patients"; `script`: the body of an async
-// function run there, returning JSON text. A further load is counted, never
+// function run there, returning JSON text, which may use `sleep` and
+// `until` (signed_in_page.cpp). A further load is counted, never
 // acted on; a run past the limit closes every window and is marked.
 PageRun run_signed_in_page(const nlohmann::json& tokens, const std::string& path, const std::string& script,
                            PageRunOptions options = {});

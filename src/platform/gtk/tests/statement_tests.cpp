@@ -56,13 +56,6 @@ TestFolders& test_folders() {
 // client's request for it to reach the server. The server stamps a statement
 // with its day, so the test's own request for it gets the same bytes.
 constexpr const char* kStatementScript = R"js(
-  const sleep = ms => new Promise(r => setTimeout(r, ms));
-  const until = async (test, ms) => {
-    const end = Date.now() + ms;
-    let value;
-    while (!(value = await test()) && Date.now() < end) await sleep(20);
-    return value;
-  };
   const report = { path: location.pathname };
   const firstRow = () => document.querySelector('tr.mat-mdc-row');
   const button = await until(() => firstRow()?.querySelector('button.statement'), 20000);

@@ -38,13 +38,6 @@ fs::path& test_base() {
 // reports each chart's size and lines, and what a key press on the first
 // one shows.
 constexpr const char* kChartScript = R"js(
-  const sleep = ms => new Promise(r => setTimeout(r, ms));
-  const until = async (test, ms) => {
-    const end = Date.now() + ms;
-    let value;
-    while (!(value = await test()) && Date.now() < end) await sleep(50);
-    return value;
-  };
   const report = { path: location.pathname };
   const drawn = () => {
     const charts = [...document.querySelectorAll('app-line-chart')];

@@ -38,13 +38,6 @@ fs::path chosen_file() { return test_base() / "chosen" / "guide.pdf"; }
 // Runs once the settings page has loaded: presses its guide button as a user
 // would and reports the page's language, which the guide is asked in.
 constexpr const char* kGuideScript = R"js(
-  const sleep = ms => new Promise(r => setTimeout(r, ms));
-  const until = async (test, ms) => {
-    const end = Date.now() + ms;
-    let value;
-    while (!(value = await test()) && Date.now() < end) await sleep(50);
-    return value;
-  };
   const report = { path: location.pathname, language: document.documentElement.lang };
   const button = await until(() => document.querySelector('button.download-guide'), 20000);
   report.pressed = !!button;
