@@ -118,7 +118,11 @@ describe('choosing the consultation', () => {
         assert.deepEqual(await consultationOptions(page), expected);
         assert.ok(expected.some((label) => label.endsWith(TEXT.noComplaint[lang])));
 
+        // The second patient's consultations are read only once their answer is in:
+        // until then the select still offers nothing or the first patient's.
+        const offeredAgain = page.waitForResponse((r) => r.url().startsWith(`${API_BASE}/consultations/?`));
         await pickPatient(page, dialog(page), 'awa diop', /Awa Diop/);
+        await offeredAgain;
         const awa = await consultationOptions(page);
         const complaint = 'Contrôle tensionnel ; céphalées matinales depuis une semaine.';
         assert.ok(awa.some((label) => label.endsWith(`— ${complaint.slice(0, 40)}`)), 'the first 40 characters, no ellipsis');
