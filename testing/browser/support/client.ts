@@ -16,6 +16,7 @@ import { type Browser, type BrowserContext, type Page, type Request, chromium } 
 
 import { type CameraWatchOptions, watchCamera } from './camera-watch';
 import { type BridgeAnswer, installFakeBridge } from './fake-bridge';
+import { type ApiProxy, proxySwitches, startApiProxy } from './api-proxy';
 import { STAND_IN_URL, type DemoSession } from './stand-in';
 
 const settings = JSON.parse(readFileSync(new URL('../../../build-settings.json', import.meta.url), 'utf8')) as {
@@ -66,15 +67,21 @@ function cameraArgs(file: string, access: CameraAccess): string[] {
   ];
 }
 
+/** The process's one proxy in front of the stand-in, shared by its browsers. */
+let proxy: Promise<ApiProxy> | undefined;
+
 /**
  * Debian's Chromium; no browser is ever downloaded. Playwright starts it with
  * a fresh user data folder of its own and removes it on close, and every
  * client gets a new context, so no storage leaks from one test to the next.
  */
 export async function launchBrowser(options: BrowserOptions = {}): Promise<Browser> {
-  const args = options.camera
-    ? [...CHROMIUM_ARGS, ...cameraArgs(options.camera, options.cameraAccess ?? 'granted')]
-    : CHROMIUM_ARGS;
+  proxy ??= startApiProxy(API_ORIGIN, STAND_IN_URL);
+  const args = [
+    ...CHROMIUM_ARGS,
+    ...proxySwitches((await proxy).port, [APP_URL, HARNESS_URL].filter(Boolean)),
+    ...(options.camera ? cameraArgs(options.camera, options.cameraAccess ?? 'granted') : []),
+  ];
   return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args });
 }
 
@@ -150,19 +157,6 @@ async function openContext(browser: Browser, options: ClientOptions): Promise<Cl
 
   const key = reuseKey(options);
   const { context, page } = (key !== null ? takeParked(browser, key) : undefined) ?? (await freshContext(browser, options));
-  await context.route(
-    (url) => url.origin === API_ORIGIN,
-    async (route) => {
-      const address = new URL(route.request().url());
-      try {
-        const response = await route.fetch({ url: `${STAND_IN_URL}${address.pathname}${address.search}` });
-        await route.fulfill({ response });
-      } catch {
-        // The context closed under a pending request, or the stand-in is gone.
-        await route.abort('connectionrefused').catch(() => undefined);
-      }
-    },
-  );
   if (options.storage) await seedLocalStorage(context, origin, options.storage);
 
   const requests: Request[] = [];

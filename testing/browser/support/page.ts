@@ -111,3 +111,12 @@ export async function pickPatient(page: Page, root: Locator, search: string, opt
   await root.locator('app-patient-picker input').fill(search);
   await page.locator('.cdk-overlay-pane mat-option', { hasText: option }).first().click();
 }
+
+/**
+ * Chromium tells the test nothing of a body that holds a file unless the
+ * request passes through the test on its way: this routes the requests to
+ * `url` through unchanged, so that their `postData()` can be read.
+ */
+export async function keepBodies(page: Page, url: string | RegExp): Promise<void> {
+  await page.route(url, (route) => route.fallback());
+}

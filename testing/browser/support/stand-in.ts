@@ -39,7 +39,8 @@ async function control(method: string, path: string, body?: unknown): Promise<un
 export const standIn = {
   /** Demo data, token lifetimes, the refresh mode and the request log as at start. */
   reset: () => control('POST', 'reset'),
-  requests: () => control('GET', 'requests') as Promise<LoggedRequest[]>,
+  /** What the stand-in received, in order; the browser's own CORS preflights left out, as the client never sends them. */
+  requests: async () => ((await control('GET', 'requests')) as LoggedRequest[]).filter((request) => request.method !== 'OPTIONS'),
   clearRequests: () => control('DELETE', 'requests'),
   tokenLifetimes: (lifetimes: { access_seconds?: number; refresh_seconds?: number }) =>
     control('POST', 'token-lifetimes', lifetimes),

@@ -57,13 +57,21 @@ describe('request headers', () => {
           return { label, language: headers['accept-language'] ?? null, authorization: headers['authorization'] ?? null };
         }),
       );
-      assert.deepEqual(seen, [
-        { label: 'API call', language: 'en', authorization: `Bearer ${session.access}` },
-        { label: 'sign-in', language: 'en', authorization: null },
-        { label: 'refresh', language: 'en', authorization: null },
-        { label: 'same host, outside the API', language: null, authorization: null },
-        { label: "the client's own file", language: null, authorization: null },
-      ]);
+      // Chromium sends a language list of its own on every request; the client's
+      // own file shows it untouched, and the client puts its language in its place
+      // on API calls only.
+      const browsers = seen.at(-1)!.language;
+      assert.ok(browsers !== 'en', `the browser's own list, not the client's language: ${browsers}`);
+      assert.deepEqual(
+        seen.map((entry) => ({ ...entry, language: entry.language === browsers ? "the browser's" : entry.language })),
+        [
+          { label: 'API call', language: 'en', authorization: `Bearer ${session.access}` },
+          { label: 'sign-in', language: 'en', authorization: null },
+          { label: 'refresh', language: 'en', authorization: null },
+          { label: 'same host, outside the API', language: "the browser's", authorization: null },
+          { label: "the client's own file", language: "the browser's", authorization: null },
+        ],
+      );
     } finally {
       await client.close();
     }

@@ -11,7 +11,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 
 import { API_BASE, launchBrowser } from '../support/client';
-import { pause } from '../support/page';
+import { keepBodies, pause } from '../support/page';
 import { api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
@@ -116,6 +116,7 @@ describe('the workflow', () => {
 
       // A value typed in one item survives a PDF attached to another (the same file twice: two uploads).
       await entry(page, 'Kaliémie', 'value').fill('4.2');
+      await keepBodies(page, /\/attachment\/$/);
       const chooser = itemCard(page, 'Protéine C').locator('input[type="file"]');
       const name = '<img src=x onerror=alert(1)> bilan.pdf';
       await chooser.setInputFiles(pdfFile(name));

@@ -10,7 +10,7 @@ import type { Browser, Page, Request } from 'playwright-core';
 
 import { API_BASE, launchBrowser } from '../support/client';
 import { commandsSent } from '../support/fake-bridge';
-import { notice, pause } from '../support/page';
+import { keepBodies, notice, pause } from '../support/page';
 import { apiBytes, openAs } from '../support/session';
 import { standIn } from '../support/stand-in';
 
@@ -56,6 +56,7 @@ describe('saving', () => {
       const frameLogo = page.locator('app-shell img.clinic-logo');
       const before = (await frameLogo.count()) ? await frameLogo.getAttribute('src') : null;
 
+      await keepBodies(page, `${API_BASE}/clinics/**`);
       const chooser = page.locator('app-settings .logo-logo_light input[type="file"]');
       await chooser.setInputFiles({ name: 'first.png', mimeType: 'image/png', buffer: PNG });
       await chooser.setInputFiles({ name: 'second.png', mimeType: 'image/png', buffer: PNG });
