@@ -72,12 +72,13 @@ test-sanitizers: checked-build
 	ctest --test-dir $(CHECKED_BUILD) --output-on-failure -j $(JOBS)
 
 # Every library is built with coverage so the fuzzer is guided through the
-# core, not only through the entry point.
+# core, not only through the entry point. Line tables are enough for the
+# sanitizers' reports, and much quicker to build than full debug information.
 checked-build:
 	CXX=clang++ cmake -S . -B $(CHECKED_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DKORVEL_SANITIZE=address,undefined -DKORVEL_FUZZ=ON \
 	  -DKORVEL_BUILD_CLIENT=OFF -DKORVEL_BUILD_WINDOW=OFF -DKORVEL_BENCH=OFF \
-	  -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link"
+	  -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link" -DCMAKE_CXX_FLAGS_DEBUG=-g1
 	cmake --build $(CHECKED_BUILD) -j $(JOBS)
 
 fuzz-build: checked-build
