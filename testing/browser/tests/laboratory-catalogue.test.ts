@@ -68,7 +68,9 @@ for (const lang of ['fr', 'en'] as Lang[]) {
         assert.deepEqual((await cells('NFS')).slice(2, 4), ['—', '—']);
 
         // Page 2, then a search: back to page 1; every keystroke asks again, spaces alone ask for everything.
+        const secondPage = page.waitForResponse((response) => response.url().startsWith(`${API_BASE}/laboratory/tests/?page=2`));
         await page.locator(`${TEST_LIST} button.mat-mdc-paginator-navigation-next`).click();
+        await secondPage;
         await waitIdle(page);
         const before = readsSent(client, 'laboratory/tests').length;
         await typeSearch(page, ' gl');

@@ -66,6 +66,7 @@ describe('the order list', () => {
       await waitIdle(page);
       assert.deepEqual(query(client), { status: 'validated' });
       await page.locator(`${ORDER_LIST} button.mat-mdc-paginator-navigation-next`).click();
+      await page.waitForURL(/[?&]page=2/);
       await waitIdle(page);
       assert.deepEqual(query(client), { status: 'validated', page: '2' });
 

@@ -260,7 +260,9 @@ describe('closing the dialog', () => {
 
 describe('two codes', () => {
   it('typed while the camera starts, then read by the camera: the typed one is the only answer', async () => {
-    const client = await openHarness(blankBrowser, { camera: await cameraShowing(CODES[2].code), cameraWatch: { delayMs: 2500 } });
+    // The camera is held back long enough for the typing to end first on a
+    // busy machine too: a camera that starts earlier reads its code first.
+    const client = await openHarness(blankBrowser, { camera: await cameraShowing(CODES[2].code), cameraWatch: { delayMs: 6000 } });
     try {
       await startScan(client.page);
       // The camera is asked for once the reader has loaded; a code typed before
