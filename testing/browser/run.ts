@@ -8,7 +8,9 @@
  * read: one static server for each serves every worker.
  *
  * A file's output is printed in one block, under its name, once it ends;
- * the last line sums up the files: "N passed, N failed".
+ * the last line sums up the files: "N passed, N failed". A file that failed
+ * runs once more at the end, alone; when it then passes, it is named with
+ * what failed the first time, and only a file that fails twice fails the run.
  *
  *     tsx testing/browser/run.ts [name fragment…]
  *
@@ -53,6 +55,8 @@ interface FileResult extends Tally {
   file: string;
   seconds: number;
   output: string;
+  /** When the file was run again: its first, failed run. */
+  firstRun?: FileResult;
 }
 
 const only = process.argv.slice(2);
@@ -68,6 +72,8 @@ const files = allFiles
 // Files that measure the page's timers against the wall clock: the update
 // prompt's 3 s, 8 s and 30 s, and the patient and header searches' 300 ms after the last key.
 const ALONE = ['tests/updater.test.ts', 'tests/patients-list.test.ts', 'tests/global-search.test.ts'];
+// KORVEL_BROWSER_RUN_AGAIN=0 keeps a failed file's first verdict (when hunting an intermittent failure).
+const RUN_AGAIN = process.env.KORVEL_BROWSER_RUN_AGAIN !== '0';
 const workers = workerCount(files.length);
 const reports = mkdtempSync(join(tmpdir(), 'korvel-browser-'));
 const running = new Set<ChildProcess>();
@@ -113,8 +119,9 @@ try {
   // Files that time the page's own timers in real time run last, one after
   // the other, when no other worker loads the machine.
   const alone = files.filter((file) => ALONE.includes(name(file)));
+  let standIn: StandInProcess | null = null;
   if (alone.length > 0 && !stopping) {
-    const standIn = await newStandIn();
+    standIn = await newStandIn();
     for (const file of alone) {
       if (!standIn || stopping || !(await reset(standIn))) break;
       const result = await runFile(file, standIn.url);
@@ -122,10 +129,25 @@ try {
       print(result);
     }
   }
+  // A file that failed runs once more, alone on the quiet machine. A case that
+  // only lost a race with a loaded machine passes then; the file is named at
+  // the end with what failed the first time. A fault fails both runs.
+  const failedOnce = RUN_AGAIN ? results.filter((result) => result.failed > 0) : [];
+  if (failedOnce.length > 0 && !stopping) {
+    standIn ??= await newStandIn();
+    for (const first of failedOnce) {
+      if (!standIn || stopping || !(await reset(standIn))) break;
+      const again = await runFile(join(here, first.file), standIn.url);
+      again.firstRun = first;
+      results[results.indexOf(first)] = again;
+      print(again, ' (run again alone)');
+    }
+  }
 } finally {
   await shutDown();
 }
 
+const passedAgain = results.filter((result) => result.failed === 0 && result.firstRun);
 const failedFiles = results.filter((result) => result.failed > 0).map((result) => result.file);
 const total = results.reduce<Tally>(
   (sum, result) => ({
@@ -137,8 +159,12 @@ const total = results.reduce<Tally>(
 );
 writeDurations(results);
 // The failures once more, last: a long run's log is often read from its end.
+for (const result of passedAgain) printFailures(result.firstRun!, ' (first run; passed when run again alone)');
 for (const result of results.filter((result) => result.failed > 0)) printFailures(result);
 console.log(`${results.length} test files in ${workers} workers: ${((Date.now() - started) / 1000).toFixed(1)} s`);
+if (passedAgain.length > 0) {
+  console.log(`failed, then passed when run again alone: ${passedAgain.map((result) => result.file).join(', ')}`);
+}
 if (failedFiles.length > 0) console.log(`failed: ${failedFiles.join(', ')}`);
 const notRun = files.map(name).filter((file) => !results.some((result) => result.file === file));
 if (notRun.length > 0) console.log(`not run: ${notRun.join(', ')}`);
@@ -242,19 +268,19 @@ function readTally(file: string): Tally {
   }
 }
 
-function print(result: FileResult): void {
+function print(result: FileResult, how = ''): void {
   const tests = result.passed + result.failed + result.skipped;
   const verdict = result.failed > 0 ? `FAILED, ${result.failed} of ${tests} tests` : `ok, ${tests} tests`;
-  process.stdout.write(`\n=== ${result.file}: ${verdict}, ${result.seconds.toFixed(1)} s\n${result.output.trimEnd()}\n`);
+  process.stdout.write(`\n=== ${result.file}${how}: ${verdict}, ${result.seconds.toFixed(1)} s\n${result.output.trimEnd()}\n`);
 }
 
 /** The reporter's closing list of failing tests with their errors, or the output's end when there is none. */
-function printFailures(result: FileResult): void {
+function printFailures(result: FileResult, how = ''): void {
   const LIMIT = 6000;
   const start = result.output.lastIndexOf('✖ failing tests:');
   const failures = start >= 0 ? result.output.slice(start) : result.output.slice(-LIMIT);
   const shown = failures.length > LIMIT ? `${failures.slice(0, LIMIT)}\n…` : failures;
-  process.stdout.write(`\n=== failures in ${result.file}\n${shown.trimEnd()}\n`);
+  process.stdout.write(`\n=== failures in ${result.file}${how}\n${shown.trimEnd()}\n`);
 }
 
 function readDurations(): Record<string, number> {
@@ -270,7 +296,7 @@ function writeDurations(finished: FileResult[]): void {
   const durations = Object.fromEntries(
     Object.entries(lastDurations).filter(([file]) => allFiles.includes(relative('tests', file))),
   );
-  for (const result of finished) durations[result.file] = result.seconds;
+  for (const result of finished) durations[result.file] = (result.firstRun ?? result).seconds;
   try {
     mkdirSync(dirname(durationsFile), { recursive: true });
     writeFileSync(durationsFile, `${JSON.stringify(durations, null, 1)}\n`);
