@@ -177,10 +177,10 @@ function name(file: string): string {
 
 function workerCount(fileCount: number): number {
   const asked = Number(process.env.KORVEL_BROWSER_WORKERS);
-  // A worker spends part of each case waiting (for the stand-in, a timer, a
-  // quiet network): on a small machine one worker more than its cores keeps
-  // them busy, 13 % faster on two cores.
-  const wanted = Number.isInteger(asked) && asked > 0 ? asked : Math.max(3, availableParallelism());
+  // A worker spends much of each case waiting (for the stand-in, a timer, a
+  // quiet network): with three workers on two cores, the cores were busy
+  // less than half of the run. A small machine gets four.
+  const wanted = Number.isInteger(asked) && asked > 0 ? asked : Math.max(4, availableParallelism());
   return Math.max(1, Math.min(fileCount, wanted));
 }
 
