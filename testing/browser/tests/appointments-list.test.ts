@@ -84,7 +84,8 @@ describe('the address', () => {
       const before = callsTo(client, 'appointments').length;
       // The page's timers stand still while the keys go in, so a busy machine
       // cannot stretch the gap between two keys past the wait.
-      await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
+      // (Far enough ahead that a busy machine has not passed it by the time the clock stops.)
+      await page.clock.pauseAt(await page.evaluate(() => Date.now() + 10_000));
       await page.locator('input[name="patientNumber"]').pressSequentially(`${khadija} `, { delay: 40 });
       await page.clock.runFor(299);
       assert.equal(client.path(), '/appointments?page=2');

@@ -141,17 +141,18 @@ describe('the dialog', () => {
       const saveRoles = rolesBlock.locator('button.save-roles');
       assert.equal(await saveRoles.isEnabled(), false);
 
+      // The button follows each change once the page has drawn it.
       await rolesBlock.locator('.role-nurse input').check();
-      assert.equal(await saveRoles.isEnabled(), true);
+      await rolesBlock.locator('button.save-roles:enabled').waitFor();
       await rolesBlock.locator('.role-nurse input').uncheck();
-      assert.equal(await saveRoles.isEnabled(), false);
+      await rolesBlock.locator('button.save-roles:disabled').waitFor();
 
       // Only the secretary role goes: the doctor is left with none the page gives, and that is sent.
       await rolesBlock.locator('.role-secretary input').uncheck();
       await saveRoles.click();
       assert.equal(await notice(page), 'Rôles enregistrés.');
       assert.deepEqual(bodiesTo(client, 'POST', `/accounts/staff/${id}/role/`), [{ roles: [] }]);
-      assert.equal(await saveRoles.isEnabled(), false);
+      await rolesBlock.locator('button.save-roles:disabled').waitFor();
 
       await rolesBlock.locator('.role-nurse input').check();
       await dialog.locator('.first-name input').fill('Ndèye');
