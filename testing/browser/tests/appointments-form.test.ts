@@ -173,6 +173,7 @@ describe('editing', () => {
       await choose(page, `${FORM} .department mat-select`, 'Pédiatrie');
       await form.locator('.doctor .mat-mdc-select-value', { hasText: 'Premier médecin disponible du département' }).waitFor();
       await page.click(`${FORM} .doctor mat-select`);
+      await page.locator('mat-option').first().waitFor();
       const doctors = await page.locator('mat-option').allTextContents();
       assert.deepEqual(doctors.map((text) => text.trim()), ['Premier médecin disponible du département', 'Rama Diagne', 'Oumar Thiam']);
     } finally {

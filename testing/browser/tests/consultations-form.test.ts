@@ -218,6 +218,7 @@ describe('who the doctor is', () => {
       await page.click(`${LISTS.consultations} button.new`);
       assert.equal(new URL((await doctors).url()).search, '?page_size=100');
       await dialog(page).locator('app-clinical-doctor-field mat-select').click();
+      await page.locator('.cdk-overlay-pane mat-option').first().waitFor();
       const offered = (await page.locator('.cdk-overlay-pane mat-option').allTextContents()).map((text) => text.trim());
       const all = await api<{ results: { user: { first_name: string; last_name: string } }[] }>('admindoc', 'GET', '/doctors/?page_size=100');
       assert.deepEqual(offered, all.results.map((doctor) => `${doctor.user.first_name} ${doctor.user.last_name}`.trim()));

@@ -61,6 +61,8 @@ describe('a planned stay', () => {
       const dialog = page.locator('app-bed-choice-dialog');
       await dialog.locator('.subtitle', { hasText: `${planned.patient_display} — Pédiatrie` }).waitFor();
       await dialog.locator('mat-select').click();
+      // The free beds come with one answer, drawn at once: the first option means all of them.
+      await page.locator('.cdk-overlay-pane mat-option').first().waitFor();
       const options = (await page.locator('.cdk-overlay-pane mat-option').allTextContents()).map((text) => text.trim());
       const free = beds.filter((bed) => bed.status === 'free');
       const own = free.filter((bed) => bed.department === planned.department);

@@ -144,6 +144,7 @@ describe('the dialogs', () => {
       const chosen = ((await dialog.locator('.member mat-select').textContent()) ?? '').trim();
       assert.match(chosen, / \(me\)$/);
       await dialog.locator('.member mat-select').click();
+      await page.locator('.cdk-overlay-pane mat-option').first().waitFor();
       const offered = (await page.locator('.cdk-overlay-pane mat-option').allTextContents()).map((text) => text.trim());
       await page.keyboard.press('Escape');
       // Nobody who is already a doctor, nor an inactive account.

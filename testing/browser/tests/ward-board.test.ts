@@ -74,6 +74,7 @@ describe('the board by role', () => {
       const page = client.page;
       await page.locator(`${BOARD} .room`).first().waitFor();
       await page.click(`${BOARD} .department-filter mat-select`);
+      await page.locator('.cdk-overlay-pane mat-option').first().waitFor();
       const options = (await page.locator('.cdk-overlay-pane mat-option').allTextContents()).map((text) => text.trim());
       const names = [...new Set(beds.map((bed) => bed.department_name))];
       assert.deepEqual(options, ['Tous', ...names]);
