@@ -152,7 +152,8 @@ for (const [lang, texts, dictionary] of [
       ] as const) {
         for (let i = 0; i < presses; i++) await page.click(`${scope} button.speed`);
         assert.equal((await audioState(page, scope))!.rate, rate);
-        assert.equal((await page.locator(`${scope} button.speed`).innerText()).trim(), text);
+        // The rate changes in the press itself; its label with the next drawing of the page.
+        await eventually(async () => assert.equal((await page.locator(`${scope} button.speed`).innerText()).trim(), text));
       }
       await page.click(`${scope} button.play`);
       await playing(page, scope);
