@@ -1,5 +1,5 @@
 import { Signal, WritableSignal, linkedSignal, untracked } from '@angular/core';
-import { Observable, Subscription } from 'rxjs';
+import { Observable, finalize } from 'rxjs';
 
 export interface RecordAnswerHandlers<T> {
   next?: (value: T) => void;
@@ -32,22 +32,23 @@ export class RouteRecord {
   /**
    * The callback, run only while the id has not changed since the callback
    * was made: what a request or a dialog started for a record answers is
-   * dropped once the page shows another.
+   * dropped once the page shows another. Gives what the callback gives, or
+   * undefined when it did not run.
    */
-  forCurrent<A extends unknown[]>(callback: (...args: A) => void): (...args: A) => void {
+  forCurrent<A extends unknown[], R>(callback: (...args: A) => R): (...args: A) => R | undefined {
     const visit = untracked(this.visit);
-    return (...args: A) => {
-      if (untracked(this.visit) === visit) {
-        callback(...args);
-      }
-    };
+    return (...args: A) => (untracked(this.visit) === visit ? callback(...args) : undefined);
   }
 
-  /** Subscribes to a request for the current record; its answer or failure is dropped if the id changed meanwhile. */
-  send<T>(request: Observable<T>, handlers: RecordAnswerHandlers<T>): Subscription {
+  /**
+   * Subscribes to a request for the current record; its answer or failure is
+   * dropped if the id changed meanwhile. Settles once the request has ended,
+   * however it ended, for a caller that stays busy until then.
+   */
+  send<T>(request: Observable<T>, handlers: RecordAnswerHandlers<T>): Promise<void> {
     const next = this.forCurrent((value: T) => handlers.next?.(value));
     const error = this.forCurrent((failure: unknown) => handlers.error?.(failure));
-    return request.subscribe({ next, error });
+    return new Promise((ended) => request.pipe(finalize(ended)).subscribe({ next, error }));
   }
 }
 
