@@ -23,6 +23,7 @@ import { toApiError } from '../../../core/http/api-error';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { statusTone } from '../../../core/labels/status-tone';
 import { apiResource } from '../../../core/lists/api-resource';
+import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
 import { ListEmptyState } from '../../../core/lists/list-empty-state';
 import { listNavigation, pageFromQuery } from '../../../core/lists/list-navigation';
 import { emptyPage } from '../../../core/lists/paged-list';
@@ -60,6 +61,7 @@ const SCAN_DIALOG_WIDTH = '480px';
 @Component({
   selector: 'app-appointment-list',
   imports: [
+    BusyButton,
     ListEmptyState,
     MatButtonModule,
     MatButtonToggleModule,
@@ -121,6 +123,8 @@ export class AppointmentList {
   readonly isFrontDesk = computed(() => isFrontDesk(this.auth.roles()));
   /** The take action's failure, above the list; replaced by the next take. */
   protected readonly actionError = signal<string | null>(null);
+  /** The row whose take, check-in or status change runs: one at a time a row. */
+  protected readonly busy = new BusyActions();
 
   protected readonly displayedColumns = ['dateTime', 'patient', 'doctor', 'status', 'actions'];
   protected readonly statuses = APPOINTMENT_STATUSES;
@@ -179,8 +183,11 @@ export class AppointmentList {
   // ---- Row actions ----
 
   protected take(appointment: Appointment): void {
-    this.actionError.set(null);
-    this.appointmentService.take(appointment.id).subscribe({
+    const send = () => {
+      this.actionError.set(null);
+      return this.appointmentService.take(appointment.id);
+    };
+    this.busy.run(appointment.id, 'take', send, {
       next: () => {
         this.successNotifier.show(translate('appointments.taken'));
         this.appointmentsResource.reload();
@@ -211,14 +218,14 @@ export class AppointmentList {
 
   /** Neither a status move nor a check-in reports a failure: the row simply stays as it was. */
   protected checkIn(appointment: Appointment): void {
-    this.appointmentService.checkIn(appointment.id).subscribe({
+    this.busy.run(appointment.id, 'checkIn', () => this.appointmentService.checkIn(appointment.id), {
       next: () => this.appointmentsResource.reload(),
       error: () => undefined,
     });
   }
 
   protected setStatus(appointment: Appointment, status: StatusChange): void {
-    this.appointmentService.setStatus(appointment.id, status).subscribe({
+    this.busy.run(appointment.id, status, () => this.appointmentService.setStatus(appointment.id, status), {
       next: () => this.appointmentsResource.reload(),
       error: () => undefined,
     });

@@ -11,6 +11,7 @@ import { MatSelectModule } from '@angular/material/select';
 import { MatTableModule } from '@angular/material/table';
 import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
+import { firstValueFrom } from 'rxjs';
 
 import { Confirmation } from '../../../core/dialogs/confirmation';
 import { Avatar } from '../../../core/display/avatar';
@@ -21,6 +22,7 @@ import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { activeBadge } from '../../../core/labels/status-tone';
 import { apiResource } from '../../../core/lists/api-resource';
+import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
 import { ListEmptyState } from '../../../core/lists/list-empty-state';
 import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
 import { emptyPage } from '../../../core/lists/paged-list';
@@ -35,6 +37,7 @@ import { PATIENTS_URL, PatientService } from '../../data/patient.service';
   selector: 'app-patient-list',
   imports: [
     Avatar,
+    BusyButton,
     ListEmptyState,
     MatButtonModule,
     MatFormFieldModule,
@@ -60,6 +63,9 @@ export class PatientList {
   private readonly confirmation = inject(Confirmation);
   private readonly patientService = inject(PatientService);
   private readonly successNotifier = inject(SuccessNotifier);
+
+  /** The row whose deactivation (its question included) or reactivation runs. */
+  protected readonly busy = new BusyActions();
 
   // Bound from the address's query parameters.
   readonly page = input(1, { transform: pageFromQuery });
@@ -136,23 +142,24 @@ export class PatientList {
       });
   }
 
-  protected async deactivate(patient: Patient): Promise<void> {
+  /** The row is busy from the press: a second press opens no second question. */
+  protected deactivate(patient: Patient): void {
     const question = translate('patients.confirmDeactivate', {
       name: patientDisplayName(patient),
       number: patient.patient_number,
     });
-    if (!(await this.confirmation.ask(question))) {
-      return;
-    }
+    const askThenSend = async () => {
+      if (await this.confirmation.ask(question)) {
+        await firstValueFrom(this.patientService.deactivate(patient.id));
+        this.patientsResource.reload();
+      }
+    };
     // A failure is not reported: the row simply stays active.
-    this.patientService.deactivate(patient.id).subscribe({
-      next: () => this.patientsResource.reload(),
-      error: () => undefined,
-    });
+    this.busy.run(patient.id, 'deactivate', askThenSend, { error: () => undefined });
   }
 
   protected reactivate(patient: Patient): void {
-    this.patientService.reactivate(patient.id).subscribe({
+    this.busy.run(patient.id, 'reactivate', () => this.patientService.reactivate(patient.id), {
       next: () => {
         this.successNotifier.show(translate('patients.reactivated', { name: patientDisplayName(patient) }));
         this.patientsResource.reload();

@@ -21,6 +21,7 @@ import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { apiResource } from '../../../core/lists/api-resource';
+import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
 import { ListEmptyState } from '../../../core/lists/list-empty-state';
 import { SearchTimer } from '../../../core/lists/list-navigation';
 import { PAGE_SIZE, emptyPage } from '../../../core/lists/paged-list';
@@ -50,6 +51,7 @@ import { VISITORS_URL, VisitorService } from '../../data/visitor.service';
 @Component({
   selector: 'app-visitor-registry',
   imports: [
+    BusyButton,
     DatePipe,
     ListEmptyState,
     MatButtonModule,
@@ -94,7 +96,7 @@ export class VisitorRegistry {
    * request only, and a second press on it sends nothing: no visitor is
    * checked out twice, however quickly the front desk works through the list.
    */
-  protected readonly checkingOut = signal<ReadonlySet<number>>(new Set());
+  protected readonly busy = new BusyActions();
   /** The last check-out's failure, above the on-site list. */
   protected readonly error = signal<string | null>(null);
 
@@ -181,27 +183,16 @@ export class VisitorRegistry {
   }
 
   protected checkOut(visit: VisitLog): void {
-    if (this.checkingOut().has(visit.id)) {
-      return;
-    }
-    this.checkingOut.update((running) => new Set(running).add(visit.id));
-    this.error.set(null);
-    const done = () =>
-      this.checkingOut.update((running) => {
-        const rest = new Set(running);
-        rest.delete(visit.id);
-        return rest;
-      });
-    this.visitorService.checkOut(visit.id).subscribe({
+    const send = () => {
+      this.error.set(null);
+      return this.visitorService.checkOut(visit.id);
+    };
+    this.busy.run(visit.id, 'checkOut', send, {
       next: () => {
-        done();
         this.successNotifier.show(translate('visitors.checkedOut', { name: visit.visitor_name }));
         this.reloadBoth();
       },
-      error: (failure: unknown) => {
-        done();
-        this.error.set(toApiError(failure, translate('visitors.saveError')).message);
-      },
+      error: (failure: unknown) => this.error.set(toApiError(failure, translate('visitors.saveError')).message),
     });
   }
 

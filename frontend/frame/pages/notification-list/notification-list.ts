@@ -13,6 +13,7 @@ import { TranslocoPipe } from '@jsverse/transloco';
 
 import { StatusChip } from '../../../core/labels/status-chip';
 import { apiResource } from '../../../core/lists/api-resource';
+import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
 import { ListEmptyState } from '../../../core/lists/list-empty-state';
 import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
 import { emptyPage } from '../../../core/lists/paged-list';
@@ -35,6 +36,7 @@ import { NotificationService } from '../../data/notification.service';
 @Component({
   selector: 'app-notification-list',
   imports: [
+    BusyButton,
     DatePipe,
     ListEmptyState,
     MatButtonModule,
@@ -76,6 +78,8 @@ export class NotificationList {
   protected readonly totalCount = computed(() => this.notificationsResource.value().count);
   readonly unreadCount = this.notifications.unreadCount;
   protected readonly canMarkAllRead = computed(() => this.unreadCount() > 0 && this.state() !== 'archived');
+  /** The rows whose change runs, by id; marking all read under "all". */
+  protected readonly busy = new BusyActions();
 
   protected readonly states = NOTIFICATION_STATES;
   protected readonly categories = NOTIFICATION_CATEGORIES;
@@ -96,31 +100,34 @@ export class NotificationList {
   protected markAllRead(): void {
     // In the unread view every row leaves: past page 1 nothing would remain to show.
     const emptiesView = this.state() === 'unread' && this.page() > 1;
-    this.notifications.markAllRead().subscribe({
+    this.busy.run('all', 'markAllRead', () => this.notifications.markAllRead(), {
       next: () => (emptiesView ? this.goToPage(1) : this.notificationsResource.reload()),
       error: () => undefined,
     });
   }
 
   protected markRead(notification: Notification): void {
-    this.notifications.markRead(notification).subscribe({
+    this.busy.run(notification.id, 'markRead', () => this.notifications.markRead(notification), {
       next: () => this.afterChange(this.state() === 'unread'),
       error: () => undefined,
     });
   }
 
   protected archive(notification: Notification): void {
-    this.notifications.archive(notification).subscribe({
+    this.busy.run(notification.id, 'archive', () => this.notifications.archive(notification), {
       next: () => this.afterChange(this.state() !== 'archived'),
       error: () => undefined,
     });
   }
 
-  protected async open(notification: Notification): Promise<void> {
-    const navigated = await this.opening.open(notification);
-    if (!navigated && !notification.is_read) {
-      this.afterChange(this.state() === 'unread');
-    }
+  protected open(notification: Notification): void {
+    this.busy.run(notification.id, 'open', () => this.opening.open(notification), {
+      next: (navigated) => {
+        if (!navigated && !notification.is_read) {
+          this.afterChange(this.state() === 'unread');
+        }
+      },
+    });
   }
 
   /**

@@ -18,6 +18,7 @@ import { toApiError } from '../../../core/http/api-error';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { Badge } from '../../../core/labels/status-tone';
 import { apiResource } from '../../../core/lists/api-resource';
+import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
 import { ListEmptyState } from '../../../core/lists/list-empty-state';
 import { listParams } from '../../../core/lists/list-navigation';
 import { PAGE_SIZE, emptyPage } from '../../../core/lists/paged-list';
@@ -41,6 +42,7 @@ function testBadge(test: LabTest): Badge {
 @Component({
   selector: 'app-lab-test-list',
   imports: [
+    BusyButton,
     ListEmptyState,
     MatButtonModule,
     MatFormFieldModule,
@@ -79,8 +81,8 @@ export class LabTestList {
   protected readonly totalCount = computed(() => this.testsResource.value().count);
   protected readonly isHandset = isHandset();
 
-  /** The test whose archive or restore is under way. */
-  protected readonly actionPending = signal<number | null>(null);
+  /** The tests whose archive or restore is under way. */
+  protected readonly busy = new BusyActions();
   protected readonly actionError = signal<string | null>(null);
 
   protected readonly referenceRange = referenceRange;
@@ -124,18 +126,16 @@ export class LabTestList {
   /** No question asked: an archived test can be restored at any time. */
   protected toggleArchived(test: LabTest): void {
     const archiving = test.is_active;
-    this.actionPending.set(test.id);
-    this.actionError.set(null);
-    this.laboratoryService.setTestArchived(test, test.is_active).subscribe({
+    const send = () => {
+      this.actionError.set(null);
+      return this.laboratoryService.setTestArchived(test, archiving);
+    };
+    this.busy.run(test.id, 'toggleArchived', send, {
       next: () => {
-        this.actionPending.set(null);
         this.successNotifier.show(translate(archiving ? 'laboratory.testArchived' : 'laboratory.testRestored'));
         this.testsResource.reload();
       },
-      error: (failure: unknown) => {
-        this.actionPending.set(null);
-        this.actionError.set(toApiError(failure, translate('laboratory.saveError')).message);
-      },
+      error: (failure: unknown) => this.actionError.set(toApiError(failure, translate('laboratory.saveError')).message),
     });
   }
 }

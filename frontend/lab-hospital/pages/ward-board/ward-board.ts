@@ -14,6 +14,7 @@ import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
 import { statusTone } from '../../../core/labels/status-tone';
 import { apiResource } from '../../../core/lists/api-resource';
+import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
 import { ListEmptyState } from '../../../core/lists/list-empty-state';
 import { AuthService } from '../../../core/session/auth.service';
 import { AdmissionForm } from '../../components/admission-form/admission-form';
@@ -48,6 +49,7 @@ const STATUS_ICONS: Readonly<Record<BedStatus, string>> = {
 @Component({
   selector: 'app-ward-board',
   imports: [
+    BusyButton,
     KpiCard,
     ListEmptyState,
     MatButtonModule,
@@ -83,7 +85,8 @@ export class WardBoard {
 
   /** The department filter: the page's own state, lost when the page is left. */
   readonly department = signal<number | null>(null);
-  readonly pending = signal<number | null>(null);
+  /** The beds whose action runs. */
+  protected readonly busy = new BusyActions();
   readonly error = signal<string | null>(null);
 
   readonly bedsResource = apiResource<Bed[]>(() => BOARD_URL, { defaultValue: [] });
@@ -120,25 +123,16 @@ export class WardBoard {
   }
 
   bedAction(bed: Bed, action: BedAction): void {
-    this.pending.set(bed.id);
-    this.error.set(null);
-    this.hospitalizationService.bedTransition(bed.id, action).subscribe({
+    const send = () => {
+      this.error.set(null);
+      return this.hospitalizationService.bedTransition(bed.id, action);
+    };
+    this.busy.run(bed.id, action, send, {
       next: () => {
-        this.clearPending(bed.id);
         this.successNotifier.show(translate(`hospitalization.done.bed.${action}`));
         this.bedsResource.reload();
       },
-      error: (failure: unknown) => {
-        this.clearPending(bed.id);
-        this.error.set(toApiError(failure, translate('hospitalization.saveError')).message);
-      },
+      error: (failure: unknown) => this.error.set(toApiError(failure, translate('hospitalization.saveError')).message),
     });
-  }
-
-  /** A second bed's action may have started meanwhile: its buttons stay disabled until it answers. */
-  private clearPending(id: number): void {
-    if (this.pending() === id) {
-      this.pending.set(null);
-    }
   }
 }

@@ -10,6 +10,7 @@ import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
 import { apiResource } from '../../../core/lists/api-resource';
+import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
 import { ListEmptyState } from '../../../core/lists/list-empty-state';
 import { emptyPage } from '../../../core/lists/paged-list';
 import { clinicCurrency } from '../../../core/money/currencies';
@@ -22,7 +23,7 @@ import { HospitalizationService, STRUCTURE_PAGE_SIZE, structureUrl } from '../..
 /** The clinic's wards: room types with their rates, rooms by department, beds by room. */
 @Component({
   selector: 'app-ward-setup',
-  imports: [ListEmptyState, MatButtonModule, MatIconModule, MatTabsModule, MatTooltipModule, MoneyPipe, NgTemplateOutlet, TranslocoPipe],
+  imports: [BusyButton, ListEmptyState, MatButtonModule, MatIconModule, MatTabsModule, MatTooltipModule, MoneyPipe, NgTemplateOutlet, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './ward-setup.html',
   styleUrls: ['../../../core/lists/list-page.scss', './ward-setup.scss'],
@@ -40,8 +41,8 @@ export class WardSetup {
   readonly rooms = apiResource(() => listRequest('rooms'), { defaultValue: emptyPage<Room>() });
   readonly beds = apiResource(() => listRequest('beds'), { defaultValue: emptyPage<Bed>() });
 
-  /** The entry whose archive or restore runs, as "rooms-12". */
-  readonly pending = signal<string | null>(null);
+  /** The entries whose archive or restore runs, as "rooms-12". */
+  protected readonly busy = new BusyActions();
   readonly error = signal<string | null>(null);
 
   protected readonly bedLocation = bedLocation;
@@ -60,20 +61,17 @@ export class WardSetup {
   }
 
   toggle(kind: StructureKind, item: StructureEntry): void {
-    const key = `${kind}-${item.id}`;
     const wasActive = item.is_active;
-    this.pending.set(key);
-    this.error.set(null);
-    this.hospitalizationService.setStructureActive(kind, item.id, !wasActive).subscribe({
+    const send = () => {
+      this.error.set(null);
+      return this.hospitalizationService.setStructureActive(kind, item.id, !wasActive);
+    };
+    this.busy.run(entryKey(kind, item), 'toggle', send, {
       next: () => {
-        this.clearPending(key);
         this.successNotifier.show(translate(wasActive ? 'hospitalization.setup.archived' : 'hospitalization.setup.restored'));
         this.reload();
       },
-      error: (failure: unknown) => {
-        this.clearPending(key);
-        this.error.set(toApiError(failure, translate('hospitalization.saveError')).message);
-      },
+      error: (failure: unknown) => this.error.set(toApiError(failure, translate('hospitalization.saveError')).message),
     });
   }
 
@@ -85,14 +83,13 @@ export class WardSetup {
   }
 
   protected isPending(kind: StructureKind, item: StructureEntry): boolean {
-    return this.pending() === `${kind}-${item.id}`;
+    return this.busy.isBusy(entryKey(kind, item));
   }
+}
 
-  private clearPending(key: string): void {
-    if (this.pending() === key) {
-      this.pending.set(null);
-    }
-  }
+/** The three kinds share one page: an entry is named by its kind and its id. */
+function entryKey(kind: StructureKind, item: StructureEntry): string {
+  return `${kind}-${item.id}`;
 }
 
 function listRequest(kind: StructureKind) {

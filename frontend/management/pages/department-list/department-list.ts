@@ -10,7 +10,6 @@ import { MatSelectModule } from '@angular/material/select';
 import { MatTableModule } from '@angular/material/table';
 import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
-import { finalize } from 'rxjs';
 
 import { isHandset } from '../../../core/display/handset';
 import { RecordCard, RecordCardData } from '../../../core/display/record-card';
@@ -22,6 +21,7 @@ import { ListEmptyState } from '../../../core/lists/list-empty-state';
 import { listParams } from '../../../core/lists/list-navigation';
 import { PAGE_SIZE, emptyPage } from '../../../core/lists/paged-list';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
+import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
 import { DepartmentForm, DepartmentFormData } from '../../components/department-form/department-form';
 import {
   DEPARTMENTS_URL,
@@ -39,6 +39,7 @@ import { DepartmentService } from '../../data/department.service';
 @Component({
   selector: 'app-department-list',
   imports: [
+    BusyButton,
     ListEmptyState,
     MatButtonModule,
     MatFormFieldModule,
@@ -73,7 +74,7 @@ export class DepartmentList {
   protected readonly isHandset = isHandset();
 
   /** The row whose status action is under way, and the last action's failure. */
-  protected readonly busyId = signal<number | null>(null);
+  protected readonly busy = new BusyActions();
   protected readonly actionError = signal<string | null>(null);
 
   protected readonly pageSize = PAGE_SIZE;
@@ -150,22 +151,18 @@ export class DepartmentList {
 
   /** One status request for the row; its failure stays above the list until the next action. */
   private run(department: Department, action: Parameters<DepartmentService['changeStatus']>[1], errorKey: string, noticeKey: string | null): void {
-    if (this.busyId() === department.id) {
-      return;
-    }
-    this.busyId.set(department.id);
-    this.actionError.set(null);
-    this.departmentService
-      .changeStatus(department.id, action)
-      .pipe(finalize(() => this.busyId.set(null)))
-      .subscribe({
-        next: () => {
-          if (noticeKey) {
-            this.successNotifier.show(translate(noticeKey));
-          }
-          this.departmentsResource.reload();
-        },
-        error: (failure: unknown) => this.actionError.set(toApiError(failure, translate(errorKey)).message),
-      });
+    const send = () => {
+      this.actionError.set(null);
+      return this.departmentService.changeStatus(department.id, action);
+    };
+    this.busy.run(department.id, action, send, {
+      next: () => {
+        if (noticeKey) {
+          this.successNotifier.show(translate(noticeKey));
+        }
+        this.departmentsResource.reload();
+      },
+      error: (failure: unknown) => this.actionError.set(toApiError(failure, translate(errorKey)).message),
+    });
   }
 }

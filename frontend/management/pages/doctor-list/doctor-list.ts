@@ -16,6 +16,7 @@ import { ActiveChip } from '../../../core/labels/active-chip';
 import { activeBadge } from '../../../core/labels/status-tone';
 import { ActiveFilter, isActiveParam } from '../../../core/lists/active-filter';
 import { apiResource } from '../../../core/lists/api-resource';
+import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
 import { ListEmptyState } from '../../../core/lists/list-empty-state';
 import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
 import { emptyPage } from '../../../core/lists/paged-list';
@@ -32,6 +33,7 @@ import { DoctorService } from '../../data/doctor.service';
     ActiveChip,
     ActiveFilter,
     Avatar,
+    BusyButton,
     ListEmptyState,
     MatButtonModule,
     MatIconModule,
@@ -65,6 +67,8 @@ export class DoctorList {
   protected readonly isHandset = isHandset();
 
   readonly canManage = computed(() => this.auth.hasRole('clinic_admin'));
+  /** The row whose deactivation runs. */
+  protected readonly busy = new BusyActions();
 
   protected readonly displayedColumns = ['photo', 'name', 'specialty', 'status', 'actions'];
   protected readonly displayName = doctorDisplayName;
@@ -107,7 +111,7 @@ export class DoctorList {
 
   /** At once, without asking; a failure shows nothing. */
   protected deactivate(doctor: Doctor): void {
-    this.doctorService.deactivate(doctor.id).subscribe({
+    this.busy.run(doctor.id, 'deactivate', () => this.doctorService.deactivate(doctor.id), {
       next: () => this.doctorsResource.reload(),
       error: () => undefined,
     });

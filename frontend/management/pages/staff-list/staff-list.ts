@@ -1,5 +1,5 @@
 import { NgTemplateOutlet } from '@angular/common';
-import { ChangeDetectionStrategy, Component, computed, inject, input, signal } from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
 import { MatDialog } from '@angular/material/dialog';
 import { MatIconModule } from '@angular/material/icon';
@@ -8,7 +8,6 @@ import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
 import { MatTableModule } from '@angular/material/table';
 import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
-import { finalize } from 'rxjs';
 
 import { Avatar } from '../../../core/display/avatar';
 import { isHandset } from '../../../core/display/handset';
@@ -17,6 +16,7 @@ import { ActiveChip } from '../../../core/labels/active-chip';
 import { activeBadge } from '../../../core/labels/status-tone';
 import { ActiveFilter, isActiveParam } from '../../../core/lists/active-filter';
 import { apiResource } from '../../../core/lists/api-resource';
+import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
 import { ListEmptyState } from '../../../core/lists/list-empty-state';
 import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
 import { emptyPage } from '../../../core/lists/paged-list';
@@ -33,6 +33,7 @@ import { StaffService } from '../../data/staff.service';
     ActiveChip,
     ActiveFilter,
     Avatar,
+    BusyButton,
     ListEmptyState,
     MatButtonModule,
     MatIconModule,
@@ -68,7 +69,7 @@ export class StaffList {
 
   readonly canManage = computed(() => this.auth.hasRole('clinic_admin'));
   /** The row whose activation change is under way. */
-  protected readonly busyId = signal<number | null>(null);
+  protected readonly busy = new BusyActions();
 
   protected readonly displayedColumns = ['photo', 'name', 'role', 'status', 'actions'];
   protected readonly name = memberName;
@@ -122,12 +123,11 @@ export class StaffList {
 
   /** Without asking; a failure shows nothing and leaves the row as it was. */
   protected toggleActive(member: StaffMember): void {
-    if (this.busyId() === member.id || (member.is_active && this.isSelf(member))) {
+    if (member.is_active && this.isSelf(member)) {
       return;
     }
-    this.busyId.set(member.id);
-    const change = member.is_active ? this.staffService.deactivate(member.id) : this.staffService.reactivate(member.id);
-    change.pipe(finalize(() => this.busyId.set(null))).subscribe({
+    const change = () => (member.is_active ? this.staffService.deactivate(member.id) : this.staffService.reactivate(member.id));
+    this.busy.run(member.id, 'toggleActive', change, {
       next: () => this.staffResource.reload(),
       error: () => undefined,
     });

@@ -16,6 +16,7 @@ import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
 import { statusChipClass, statusTone } from '../../../core/labels/status-tone';
 import { apiResource } from '../../../core/lists/api-resource';
+import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
 import { ListEmptyState } from '../../../core/lists/list-empty-state';
 import { listParams } from '../../../core/lists/list-navigation';
 import { PAGE_SIZE, emptyPage } from '../../../core/lists/paged-list';
@@ -77,6 +78,7 @@ function rowOf(medication: Medication): MedicationRow {
 @Component({
   selector: 'app-medication-list',
   imports: [
+    BusyButton,
     ListEmptyState,
     MatButtonModule,
     MatIconModule,
@@ -107,8 +109,8 @@ export class MedicationList {
   protected readonly totalCount = computed(() => this.medicationsResource.value().count);
   protected readonly isHandset = isHandset();
 
-  /** The medication whose archive or restore is under way. */
-  protected readonly actionPending = signal<number | null>(null);
+  /** The medications whose archive or restore is under way. */
+  protected readonly busy = new BusyActions();
   protected readonly actionError = signal<string | null>(null);
 
   protected readonly displayedColumns = ['name', 'unit', 'stock', 'thresholds', 'status', 'actions'];
@@ -174,21 +176,16 @@ export class MedicationList {
   /** No question asked: an archived medication can be restored at any time. */
   protected toggleArchive(medication: Medication): void {
     const archiving = medication.is_active;
-    const request: Observable<unknown> = archiving
-      ? this.medicationService.archive(medication.id)
-      : this.medicationService.restore(medication.id);
-    this.actionPending.set(medication.id);
-    this.actionError.set(null);
-    request.subscribe({
+    const send = (): Observable<unknown> => {
+      this.actionError.set(null);
+      return archiving ? this.medicationService.archive(medication.id) : this.medicationService.restore(medication.id);
+    };
+    this.busy.run(medication.id, 'toggleArchive', send, {
       next: () => {
-        this.actionPending.set(null);
         this.successNotifier.show(translate(archiving ? 'pharmacy.archived' : 'pharmacy.restored'));
         this.medicationsResource.reload();
       },
-      error: (failure: unknown) => {
-        this.actionPending.set(null);
-        this.actionError.set(toApiError(failure, translate('pharmacy.updateError')).message);
-      },
+      error: (failure: unknown) => this.actionError.set(toApiError(failure, translate('pharmacy.updateError')).message),
     });
   }
 
