@@ -1,10 +1,14 @@
-import { inject, signal } from '@angular/core';
+import { inject } from '@angular/core';
 import { translate } from '@jsverse/transloco';
 import { firstValueFrom } from 'rxjs';
 
 import { Confirmation } from '../../core/dialogs/confirmation';
+import { BusyActions } from '../../core/lists/busy-actions';
 import { Payment } from './payment';
 import { PaymentService } from './payment.service';
+
+/** Every refund of a list shares one busy mark: no second one starts while one runs. */
+const REFUNDS = 'refunds';
 
 /**
  * Refunding a payment, the same from the invoice dialog and from the payments
@@ -15,30 +19,31 @@ import { PaymentService } from './payment.service';
 export class PaymentRefunds {
   private readonly confirmation = inject(Confirmation);
   private readonly paymentService = inject(PaymentService);
+  private readonly busy = new BusyActions();
 
-  /** The payment whose refund is being sent: no second one starts meanwhile. */
-  readonly running = signal<number | null>(null);
+  /** A refund runs, from the press (its question included) to its answer. */
+  isRunning(): boolean {
+    return this.busy.isBusy(REFUNDS);
+  }
+
+  /** That payment's refund runs. */
+  isRefunding(payment: Payment): boolean {
+    return this.busy.isBusy(REFUNDS, String(payment.id));
+  }
 
   /** `onInvoice`: the question names the invoice too, as the payments page asks it. */
-  async refund(payment: Payment, onInvoice: boolean, reload: () => void): Promise<void> {
-    if (this.running() !== null) {
-      return;
-    }
+  refund(payment: Payment, onInvoice: boolean, reload: () => void): void {
     const question = onInvoice
       ? translate('payments.confirmRefundInvoice', { amount: payment.amount, invoice: payment.invoice_number })
       : translate('payments.confirmRefund', { amount: payment.amount });
-    if (!(await this.confirmation.ask(question))) {
-      return;
-    }
-    this.running.set(payment.id);
-    try {
-      await firstValueFrom(this.paymentService.refund(payment.id));
-      reload();
-    } catch {
-      // The payment stays validated on screen, as it is on the server.
-    } finally {
-      this.running.set(null);
-    }
+    const askThenSend = async () => {
+      if (await this.confirmation.ask(question)) {
+        await firstValueFrom(this.paymentService.refund(payment.id));
+        reload();
+      }
+    };
+    // On failure the payment stays validated on screen, as it is on the server.
+    this.busy.run(REFUNDS, String(payment.id), askThenSend, { error: () => undefined });
   }
 }
 

@@ -17,6 +17,7 @@ import { SubmitOptions, fieldError, submitForm } from '../../../core/forms/submi
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { apiResource } from '../../../core/lists/api-resource';
+import { BusyActions } from '../../../core/lists/busy-actions';
 import { emptyPage } from '../../../core/lists/paged-list';
 import { AuthService } from '../../../core/session/auth.service';
 import { Doctor, allDoctorsRequest, doctorLabel } from '../../../management/data/doctor';
@@ -84,6 +85,9 @@ export class ClinicalEditor<R extends ClinicalRecord, M> {
     defaultValue: emptyPage<Doctor>(),
   });
   readonly doctors = computed(() => this.doctorsResource.value().results);
+
+  /** The status change under way, from the press (its question and save included) to its answer. */
+  private readonly busy = new BusyActions();
 
   /** Draft while nothing is stored. */
   readonly currentStatus = computed(() => this.record()?.status ?? 'draft');
@@ -179,30 +183,38 @@ export class ClinicalEditor<R extends ClinicalRecord, M> {
     }
   }
 
+  /** A status change of the record runs; with `action`, that one. */
+  changingStatus(action?: string): boolean {
+    const id = this.editId();
+    return id !== null && this.busy.isBusy(id, action);
+  }
+
   /**
-   * A status change: asks `question` when given (nothing is sent on no);
-   * with `save`, first saves what the user changed since the record was
-   * read, and stops when that fails; then sends the status alone and reads
-   * the record again. A failed status change is not reported: the form
-   * keeps its state.
+   * A status change, one at a time: asks `question` when given (nothing is
+   * sent on no); with `save`, first saves what the user changed since the
+   * record was read, and stops when that fails; then sends the status alone
+   * and reads the record again. A failed status change is not reported: the
+   * form keeps its state.
    */
-  async changeStatus(send: (id: number) => Observable<unknown>, question?: string, save?: () => Promise<R | boolean>): Promise<void> {
+  changeStatus(action: string, send: (id: number) => Observable<unknown>, question?: string, save?: () => Promise<R | boolean>): void {
     const id = this.editId();
     if (id === null) {
       return;
     }
-    if (question !== undefined && !(await this.confirmation.ask(question))) {
-      return;
-    }
-    if (save && this.hasChanges() && (await save()) === false) {
-      return;
-    }
-    try {
-      await firstValueFrom(send(id));
-    } catch {
-      return;
-    }
-    this.reload();
+    this.busy.run(id, action, async () => {
+      if (question !== undefined && !(await this.confirmation.ask(question))) {
+        return;
+      }
+      if (save && this.hasChanges() && (await save()) === false) {
+        return;
+      }
+      try {
+        await firstValueFrom(send(id));
+      } catch {
+        return;
+      }
+      this.reload();
+    });
   }
 }
 

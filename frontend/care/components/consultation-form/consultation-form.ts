@@ -14,6 +14,7 @@ import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { focusFirstInvalid } from '../../../core/forms/focus-first-invalid';
 import { FormAlert } from '../../../core/forms/form-alert';
 import { fieldError } from '../../../core/forms/submit-form';
+import { BusyButton } from '../../../core/lists/busy-actions';
 import {
   CONSULTATION_STATUS_LABELS,
   Consultation,
@@ -41,6 +42,7 @@ const ERROR_FIELDS = ['patient', 'doctor', 'date', 'chief_complaint', 'diagnosis
 @Component({
   selector: 'app-consultation-form',
   imports: [
+    BusyButton,
     ClinicalDialogActions,
     ClinicalDialogHeader,
     ClinicalDoctorField,
@@ -110,11 +112,12 @@ export class ConsultationForm {
 
   /** Only the status goes; what was typed since the last save is saved first. */
   protected markCompleted(): void {
-    void this.editor.changeStatus((id) => this.consultationService.setStatus(id, 'completed'), undefined, () => this.persist());
+    this.editor.changeStatus('completed', (id) => this.consultationService.setStatus(id, 'completed'), undefined, () => this.persist());
   }
 
   protected finalize(): void {
-    void this.editor.changeStatus(
+    this.editor.changeStatus(
+      'validated',
       (id) => this.consultationService.setStatus(id, 'validated'),
       translate('consultations.confirmFinalize'),
       () => this.persist(),

@@ -16,6 +16,7 @@ import { focusFirstInvalid } from '../../../core/forms/focus-first-invalid';
 import { FormAlert } from '../../../core/forms/form-alert';
 import { fieldError } from '../../../core/forms/submit-form';
 import { apiResource } from '../../../core/lists/api-resource';
+import { BusyButton } from '../../../core/lists/busy-actions';
 import { emptyPage } from '../../../core/lists/paged-list';
 import { consultationOptionLabel } from '../../data/clinical';
 import { Consultation } from '../../data/consultation';
@@ -54,6 +55,7 @@ const ERROR_FIELDS = ['patient', 'doctor', 'consultation', 'notes'] as const;
 @Component({
   selector: 'app-prescription-form',
   imports: [
+    BusyButton,
     ClinicalDialogActions,
     ClinicalDialogHeader,
     ClinicalDoctorField,
@@ -170,7 +172,8 @@ export class PrescriptionForm {
 
   /** Saves what was typed first, then locks it. */
   protected finalize(): void {
-    void this.editor.changeStatus(
+    this.editor.changeStatus(
+      'validated',
       (id) => this.prescriptionService.setStatus(id, 'validated'),
       translate('prescriptions.confirmFinalize'),
       () => this.persist(),
@@ -179,7 +182,7 @@ export class PrescriptionForm {
 
   /** Only the status goes: a cancelled prescription keeps what was last saved. */
   protected cancelPrescription(): void {
-    void this.editor.changeStatus((id) => this.prescriptionService.setStatus(id, 'cancelled'), translate('prescriptions.confirmCancel'));
+    this.editor.changeStatus('cancelled', (id) => this.prescriptionService.setStatus(id, 'cancelled'), translate('prescriptions.confirmCancel'));
   }
 
   /** Straight from the click: in a browser the tab must open before the request goes out. */

@@ -16,6 +16,7 @@ import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { apiResource } from '../../../core/lists/api-resource';
+import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
 import { routeRecord } from '../../../core/routing/route-record';
 import { AuthService } from '../../../core/session/auth.service';
 import { AbnormalMark } from '../../components/abnormal-mark/abnormal-mark';
@@ -46,6 +47,7 @@ import { LaboratoryService, labOrderUrl } from '../../data/laboratory.service';
   selector: 'app-lab-order-detail',
   imports: [
     AbnormalMark,
+    BusyButton,
     DatePipe,
     MatButtonModule,
     MatFormFieldModule,
@@ -74,7 +76,9 @@ export class LabOrderDetail {
   readonly orderResource = apiResource<LabOrder>(() => (Number.isInteger(this.id()) ? labOrderUrl(this.id()) : undefined));
   /** The answer of the last action or correction on this order; a new id starts without one. */
   readonly updated = this.record.state<LabOrder | null>(null);
-  readonly pending = this.record.state(false);
+  /** The order's action under way, from the press to its answer: one at a time. */
+  protected readonly busy = new BusyActions();
+  readonly pending = computed(() => this.busy.isBusy(this.id()));
   readonly error = this.record.state<string | null>(null);
 
   readonly order = computed<LabOrder | null>(() => this.updated() ?? this.orderResource.value() ?? null);
@@ -106,31 +110,36 @@ export class LabOrderDetail {
     this.drafts.update((drafts) => ({ ...drafts, [item.id]: { ...this.draftOf(item), [field]: text } }));
   }
 
-  /** Every action goes through here: its answer replaces the order on screen, unless the page moved on. */
-  private run(request: Observable<LabOrder>, noticeKey: string): void {
-    this.pending.set(true);
-    this.error.set(null);
-    this.record.send(request, {
-      next: (order) => {
-        this.updated.set(order);
-        this.pending.set(false);
-        this.successNotifier.show(translate(noticeKey));
-      },
-      error: (failure) => {
-        this.pending.set(false);
-        this.error.set(toApiError(failure, translate('laboratory.saveError')).message);
-      },
+  /**
+   * Every action goes through here, one at a time for the order from the
+   * press to its answer: its question first when it has one (a no sends
+   * nothing), then the request, made when it is sent.
+   */
+  private run(action: string, request: () => Observable<LabOrder>, noticeKey: string, questionKey?: string): void {
+    // Made at the press: a yes given once the page shows another order sends nothing.
+    const send = this.record.forCurrent(() => {
+      this.error.set(null);
+      // The answer replaces the order on screen, unless the page moved on meanwhile.
+      return this.record.send(request(), {
+        next: (order) => {
+          this.updated.set(order);
+          this.successNotifier.show(translate(noticeKey));
+        },
+        error: (failure) => this.error.set(toApiError(failure, translate('laboratory.saveError')).message),
+      });
+    });
+    this.busy.run(this.id(), action, async () => {
+      if (questionKey && !(await this.confirmation.ask(translate(questionKey)))) {
+        return;
+      }
+      await send();
     });
   }
 
   /** A step, after its question when it has one; a no sends nothing. */
-  async transition(action: LabStep, questionKey?: string): Promise<void> {
+  transition(action: LabStep, questionKey?: string): void {
     const id = this.id();
-    const go = this.record.forCurrent(() => this.run(this.laboratoryService.transition(id, action), `laboratory.done.${action}`));
-    if (questionKey && !(await this.confirmation.ask(translate(questionKey)))) {
-      return;
-    }
-    go();
+    this.run(action, () => this.laboratoryService.transition(id, action), `laboratory.done.${action}`, questionKey);
   }
 
   /**
@@ -138,26 +147,21 @@ export class LabOrderDetail {
    * are saved first, as Save results would, and nothing is completed when
    * that save fails.
    */
-  async complete(): Promise<void> {
+  complete(): void {
     const id = this.id();
-    const go = this.record.forCurrent(() => {
+    const request = () => {
       const order = this.order();
       const entries = order && hasUnsavedDrafts(order, this.drafts()) ? resultEntries(order, this.drafts()) : [];
       const completing = this.laboratoryService.transition(id, 'complete');
-      const request =
-        entries.length === 0
-          ? completing
-          : this.laboratoryService.recordResults(id, entries).pipe(
-              // Saved even if completing then fails: the screen shows what the server holds.
-              tap(this.record.forCurrent((saved: LabOrder) => this.updated.set(saved))),
-              switchMap(() => completing),
-            );
-      this.run(request, 'laboratory.done.complete');
-    });
-    if (!(await this.confirmation.ask(translate('laboratory.confirm.complete')))) {
-      return;
-    }
-    go();
+      return entries.length === 0
+        ? completing
+        : this.laboratoryService.recordResults(id, entries).pipe(
+            // Saved even if completing then fails: the screen shows what the server holds.
+            tap(this.record.forCurrent((saved: LabOrder) => this.updated.set(saved))),
+            switchMap(() => completing),
+          );
+    };
+    this.run('complete', request, 'laboratory.done.complete', 'laboratory.confirm.complete');
   }
 
   saveResults(): void {
@@ -165,9 +169,10 @@ export class LabOrderDetail {
     if (!order) {
       return;
     }
+    const id = this.id();
     const entries = resultEntries(order, this.drafts());
     if (entries.length > 0) {
-      this.run(this.laboratoryService.recordResults(this.id(), entries), 'laboratory.done.results');
+      this.run('saveResults', () => this.laboratoryService.recordResults(id, entries), 'laboratory.done.results');
     }
   }
 
@@ -176,9 +181,12 @@ export class LabOrderDetail {
     const file = input.files?.[0];
     input.value = '';
     if (file) {
-      this.run(this.laboratoryService.attachFile(this.id(), item.id, file), 'laboratory.done.attachment');
+      const id = this.id();
+      this.run(attachAction(item), () => this.laboratoryService.attachFile(id, item.id, file), 'laboratory.done.attachment');
     }
   }
+
+  protected readonly attachAction = attachAction;
 
   /** Straight from the click: in a browser the tab must open before the request goes out. */
   openAttachment(item: LabOrderItem): void {
@@ -205,4 +213,9 @@ export class LabOrderDetail {
         }),
       );
   }
+}
+
+/** Each item's attach button shows its own upload under way. */
+function attachAction(item: LabOrderItem): string {
+  return `attach-${item.id}`;
 }

@@ -15,6 +15,7 @@ import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { apiResource } from '../../../core/lists/api-resource';
+import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
 import { ListEmptyState } from '../../../core/lists/list-empty-state';
 import { routeRecord } from '../../../core/routing/route-record';
 import { AuthService } from '../../../core/session/auth.service';
@@ -41,6 +42,7 @@ import { HospitalizationService, admissionUrl, notesUrl, vitalsUrl } from '../..
 @Component({
   selector: 'app-stay-detail',
   imports: [
+    BusyButton,
     DatePipe,
     InpatientSummary,
     ListEmptyState,
@@ -76,6 +78,8 @@ export class StayDetail {
   readonly error = this.record.state<string | null>(null);
   /** A note is being sent. */
   readonly pending = this.record.state(false);
+  /** The stay's cancellation, from the press to its answer. */
+  protected readonly busy = new BusyActions();
   /** A draft written for one patient never stays on screen for another. */
   readonly noteDraft = this.record.state('');
 
@@ -127,7 +131,8 @@ export class StayDetail {
       .subscribe(this.record.forCurrent((answer?: Admission) => this.applied(answer, 'hospitalization.done.discharge')));
   }
 
-  async cancel(): Promise<void> {
+  /** Busy from the press to the answer: a second press opens no second question. */
+  cancel(): void {
     const stay = this.stay();
     if (!stay) {
       return;
@@ -139,9 +144,11 @@ export class StayDetail {
         error: (failure) => this.error.set(toApiError(failure, translate('hospitalization.saveError')).message),
       }),
     );
-    if (await this.confirmation.ask(translate('hospitalization.confirmCancel'))) {
-      send();
-    }
+    this.busy.run(stay.id, 'cancel', async () => {
+      if (await this.confirmation.ask(translate('hospitalization.confirmCancel'))) {
+        await send();
+      }
+    });
   }
 
   /** Straight from the click: in a browser the tab must open before the request goes out. */
@@ -185,7 +192,7 @@ export class StayDetail {
     }
     this.pending.set(true);
     this.error.set(null);
-    this.record.send(this.hospitalizationService.addNote(this.id(), text), {
+    void this.record.send(this.hospitalizationService.addNote(this.id(), text), {
       next: () => {
         this.pending.set(false);
         this.noteDraft.set('');

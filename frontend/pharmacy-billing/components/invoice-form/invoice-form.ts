@@ -25,6 +25,7 @@ import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { apiResource } from '../../../core/lists/api-resource';
+import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
 import { emptyPage } from '../../../core/lists/paged-list';
 import { MoneyPipe } from '../../../core/money/money.pipe';
 import { clinicCurrency, currencySymbol } from '../../../core/money/currencies';
@@ -74,6 +75,8 @@ const ERROR_FIELDS = ['patient', 'doctor', 'issue_date'] as const;
 export const INVOICE_DIALOG_SIZE = { width: '900px', maxWidth: '95vw' } as const;
 
 type WorkflowAction = 'issue' | 'cancel';
+/** The dialog's one record: issue and cancel share its busy mark. */
+const WORKFLOW = 'invoice';
 
 /**
  * The invoice dialog: its header and lines, the estimate while it is new,
@@ -83,6 +86,7 @@ type WorkflowAction = 'issue' | 'cancel';
 @Component({
   selector: 'app-invoice-form',
   imports: [
+    BusyButton,
     FieldErrorState,
     FormAlert,
     FormField,
@@ -182,8 +186,9 @@ export class InvoiceForm {
 
   readonly scanError = signal<string | null>(null);
   readonly actionError = signal<string | null>(null);
-  /** The issue or cancel being sent: both buttons wait for its answer. */
-  readonly acting = signal<WorkflowAction | null>(null);
+  /** The issue or cancel under way, the question included: both buttons wait for its answer. */
+  protected readonly busy = new BusyActions();
+  protected readonly workflow = WORKFLOW;
 
   /** The totals of a new invoice, following every keystroke. */
   readonly estimate = computed(() => estimateTotals(this.model().lines, this.auth.user()?.clinic_vat_rate));
@@ -338,35 +343,37 @@ export class InvoiceForm {
     this.dialogRef.close(true);
   }
 
-  async issue(): Promise<void> {
-    await this.act('issue', 'billing.issueError');
+  issue(): void {
+    this.act('issue', 'billing.issueError');
   }
 
-  async cancelInvoice(): Promise<void> {
-    if (this.acting() !== null || !(await this.confirmation.ask(translate('billing.confirmCancel')))) {
-      return;
-    }
-    await this.act('cancel', 'billing.cancelError');
+  cancelInvoice(): void {
+    this.act('cancel', 'billing.cancelError', 'billing.confirmCancel');
   }
 
-  /** One action at a time; its answer reloads the invoice and the stock the lines show. */
-  private async act(action: WorkflowAction, context: string): Promise<void> {
+  /**
+   * One action at a time, from the press to its answer, after its question
+   * when it has one; its answer reloads the invoice and the stock the lines show.
+   */
+  private act(action: WorkflowAction, context: string, questionKey?: string): void {
     const id = this.currentId();
-    if (id === null || this.acting() !== null) {
+    if (id === null) {
       return;
     }
-    this.actionError.set(null);
-    this.acting.set(action);
-    try {
-      await firstValueFrom(action === 'issue' ? this.invoiceService.issue(id) : this.invoiceService.cancel(id));
-    } catch (failure) {
-      this.actionError.set(toApiError(failure, translate(context)).message);
-      return;
-    } finally {
-      this.acting.set(null);
-    }
-    this.opening.reload();
-    this.catalogueResource.reload();
+    this.busy.run(WORKFLOW, action, async () => {
+      if (questionKey && !(await this.confirmation.ask(translate(questionKey)))) {
+        return;
+      }
+      this.actionError.set(null);
+      try {
+        await firstValueFrom(action === 'issue' ? this.invoiceService.issue(id) : this.invoiceService.cancel(id));
+      } catch (failure) {
+        this.actionError.set(toApiError(failure, translate(context)).message);
+        return;
+      }
+      this.opening.reload();
+      this.catalogueResource.reload();
+    });
   }
 
   /** A payment or a refund moved the invoice's status and balance. */

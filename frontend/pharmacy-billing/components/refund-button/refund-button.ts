@@ -4,6 +4,7 @@ import { MatIconModule } from '@angular/material/icon';
 import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe } from '@jsverse/transloco';
 
+import { BusyButton } from '../../../core/lists/busy-actions';
 import { Payment } from '../../data/payment';
 import { PaymentRefunds } from '../../data/payment-refunds';
 
@@ -14,14 +15,15 @@ import { PaymentRefunds } from '../../data/payment-refunds';
  */
 @Component({
   selector: 'app-refund-button',
-  imports: [MatButtonModule, MatIconModule, MatTooltipModule, TranslocoPipe],
+  imports: [BusyButton, MatButtonModule, MatIconModule, MatTooltipModule, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   template: `
     <button
       mat-icon-button
       type="button"
       class="refund"
-      [disabled]="refunds().running() !== null"
+      [disabled]="refunds().isRunning()"
+      [appBusy]="refunds().isRefunding(payment())"
       [matTooltip]="'payments.refund' | transloco"
       [attr.aria-label]="'payments.refund' | transloco"
       (click)="refund()"
@@ -38,6 +40,6 @@ export class RefundButton {
   readonly refunded = output();
 
   protected refund(): void {
-    void this.refunds().refund(this.payment(), this.onInvoice(), () => this.refunded.emit());
+    this.refunds().refund(this.payment(), this.onInvoice(), () => this.refunded.emit());
   }
 }

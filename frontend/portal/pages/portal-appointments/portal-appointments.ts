@@ -4,7 +4,6 @@ import { MatDialog } from '@angular/material/dialog';
 import { MatIconModule } from '@angular/material/icon';
 import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
-import { firstValueFrom } from 'rxjs';
 
 import { APPOINTMENT_STATUS_LABELS, Appointment } from '../../../care/data/appointment';
 import { APPOINTMENTS_URL } from '../../../care/data/appointment.service';
@@ -12,6 +11,7 @@ import { toApiError } from '../../../core/http/api-error';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { statusTone } from '../../../core/labels/status-tone';
 import { apiResource } from '../../../core/lists/api-resource';
+import { BusyActions } from '../../../core/lists/busy-actions';
 import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
 import { emptyPage } from '../../../core/lists/paged-list';
 import { PortalCardList } from '../../components/portal-card-list/portal-card-list';
@@ -85,7 +85,7 @@ import { PortalAppointmentService } from '../../data/portal-appointment.service'
             <div class="cancel-row">
               @if (confirmingCancelId() === appointment.id) {
                 <span class="question">{{ 'portal.appointments.confirmCancel' | transloco }}</span>
-                @if (cancellingId() === appointment.id) {
+                @if (busy.isBusy(appointment.id)) {
                   <mat-spinner diameter="20" class="cancelling" />
                 } @else {
                   <button mat-flat-button type="button" class="yes warn-button" (click)="confirmCancel(appointment)">
@@ -121,8 +121,8 @@ export class PortalAppointments {
 
   /** The appointment whose cancellation is being confirmed: one at a time. */
   readonly confirmingCancelId = signal<number | null>(null);
-  /** The appointment whose cancellation request runs. */
-  readonly cancellingId = signal<number | null>(null);
+  /** The appointments whose cancellation request runs: marked at the yes, so a second yes sends nothing. */
+  protected readonly busy = new BusyActions();
   readonly errorMessage = signal<string | null>(null);
 
   protected readonly statusLabels = APPOINTMENT_STATUS_LABELS as Readonly<Record<string, string>>;
@@ -151,20 +151,16 @@ export class PortalAppointments {
     this.confirmingCancelId.set(appointment.id);
   }
 
-  async confirmCancel(appointment: Appointment): Promise<void> {
-    this.cancellingId.set(appointment.id);
-    try {
-      await firstValueFrom(this.portalAppointmentService.cancel(appointment.id));
-      this.clearMarks();
-      this.appointmentsResource.reload();
-    } catch (failure) {
-      this.clearMarks();
-      this.errorMessage.set(toApiError(failure, translate('portal.appointments.cancelError')).message);
-    }
-  }
-
-  private clearMarks(): void {
-    this.confirmingCancelId.set(null);
-    this.cancellingId.set(null);
+  confirmCancel(appointment: Appointment): void {
+    this.busy.run(appointment.id, 'cancel', () => this.portalAppointmentService.cancel(appointment.id), {
+      next: () => {
+        this.confirmingCancelId.set(null);
+        this.appointmentsResource.reload();
+      },
+      error: (failure: unknown) => {
+        this.confirmingCancelId.set(null);
+        this.errorMessage.set(toApiError(failure, translate('portal.appointments.cancelError')).message);
+      },
+    });
   }
 }
