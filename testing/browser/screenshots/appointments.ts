@@ -1,18 +1,18 @@
 /**
  * Screenshots of the appointment pages and the visitor log in French and
  * English, on a 1440 x 900 window and a 390 x 844 handset: the lists as the
- * front desk and a doctor see them, a failed load, the booking, edit and
- * walk-in dialogs (the booking with its rule messages), the assign and scan
- * dialogs; the visitor log with its target panel, its blank-name refusal,
- * the correction dialog and a filtered history; and the appointment slip
- * and check-in ticket PDFs rendered to PNG with pdftoppm. The clinic's clock
- * and the page's are pinned to one morning, so every run shows the same day.
- * Builds nothing: run "npm run build" first.
+ * front desk and a doctor see them, a failed load, a check-in under way, the
+ * booking, edit and walk-in dialogs (the booking with its rule messages),
+ * the assign and scan dialogs; the visitor log with its target panel, its
+ * blank-name refusal, the correction dialog and a filtered history; and the
+ * appointment slip and check-in ticket PDFs rendered to PNG with pdftoppm.
+ * The clinic's clock and the page's are pinned to one morning, so every run
+ * shows the same day. Builds nothing: run "npm run build" first.
  *
  *     npx tsx testing/browser/screenshots/appointments.ts [output folder]
  *
- * Writes PNG files to the folder given, else testing/browser/screenshots/out/
- * (git-ignored).
+ * Writes PNG files to the folder given, else
+ * testing/browser/screenshots/out/ (git-ignored).
  */
 import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
@@ -110,6 +110,12 @@ try {
       await shot('appointments-assign', 'secretary', '/appointments?unassigned=true', list, async (page) => {
         await page.locator('button.assign').first().click();
         await page.waitForSelector('app-appointment-assign-dialog mat-select');
+      });
+      // An arrival whose check-in is under way (its answer held): that button busy, the row's others disabled.
+      await shot('appointments-check-in-busy', 'secretary', '/appointments', list, async (page) => {
+        await page.route(`${API_BASE}/appointments/*/check-in/`, () => new Promise(() => undefined));
+        await page.locator('button.check-in').first().click();
+        await page.waitForSelector('button.check-in[aria-busy="true"]');
       });
       await shot('appointments-scan', 'secretary', '/appointments', list, async (page) => {
         await page.click('button.scan');

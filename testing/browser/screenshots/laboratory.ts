@@ -4,7 +4,7 @@
  * its rule messages, edit), the order list (a technician's, a doctor's with a
  * search that finds nothing) and the order form, an order at each step as
  * the person who acts sees it (requested, entering results with an abnormal
- * one, completed for the prescriber, validated with a correction, its
+ * one and while they are saved, completed for the prescriber, validated with a correction, its
  * history and an attachment), the correction dialog, a missing order; and
  * the result report rendered to PNG with pdftoppm. Builds nothing: run
  * "npm run build" first.
@@ -25,7 +25,7 @@ import { SUBMIT_BUTTON } from '../support/submit-button';
 
 const outDir = outputFolder();
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { API_BASE, launchBrowser, openClient, sessionStorageOf } = servers.client;
 const { controls } = servers;
 
 interface Order {
@@ -116,6 +116,13 @@ try {
       });
       await shot('order-requested', 'labtech', `/laboratory/orders/${requested}`);
       await shot('order-entering', 'labtech', `/laboratory/orders/${entering}`);
+      // Save results under way (its answer held): that button busy, the other steps disabled.
+      await shot('order-saving', 'labtech', `/laboratory/orders/${entering}`, async (page) => {
+        await page.route(`${API_BASE}/laboratory/orders/${entering}/results/`, () => new Promise(() => undefined));
+        await page.locator('app-lab-order-detail article.item .entry .value input').first().fill('4.2');
+        await page.click('app-lab-order-detail button.save-results');
+        await page.waitForSelector('app-lab-order-detail button.save-results[aria-busy="true"]');
+      });
       await shot('order-completed-prescriber', 'doctor', `/laboratory/orders/${completed}`);
       await shot('order-validated-corrected', 'labtech', `/laboratory/orders/${corrected}`, async (page) => {
         await page.locator('details.history summary').first().click();

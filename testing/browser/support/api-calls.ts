@@ -42,3 +42,8 @@ export async function apiCallMade(call: string, timeoutMs = 30_000): Promise<voi
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
 }
+
+/** The changes the stand-in saw (every call but a GET), as "METHOD path status", background calls aside. */
+export async function changesLogged(): Promise<string[]> {
+  return (await apiCalls()).filter((call) => !call.startsWith('GET '));
+}

@@ -120,3 +120,30 @@ export async function pickPatient(page: Page, root: Locator, search: string, opt
 export async function keepBodies(page: Page, url: string | RegExp): Promise<void> {
   await page.route(url, (route) => route.fallback());
 }
+
+/**
+ * Two presses of a button in one task, as a fast double click can land them
+ * before the page draws again: the second still finds the button enabled,
+ * so only the page's own bookkeeping can keep it from acting twice.
+ */
+export async function pressTwice(button: Locator): Promise<void> {
+  await button.evaluate((element) => {
+    (element as HTMLElement).click();
+    (element as HTMLElement).click();
+  });
+}
+
+/**
+ * Holds back the answers to the requests for `url` until the returned
+ * function is called, so that what the page shows while a request runs
+ * stays on screen for the test to read. Later requests pass at once.
+ */
+export async function holdAnswers(page: Page, url: string | RegExp): Promise<() => void> {
+  let release!: () => void;
+  const released = new Promise<void>((resolve) => (release = resolve));
+  await page.route(url, async (route) => {
+    await released;
+    await route.fallback();
+  });
+  return release;
+}

@@ -2,16 +2,18 @@
  * The appointment list against the stand-in on a pinned morning: the address
  * holds the filters; typed and scanned patient numbers; each role's actions
  * on the same rows; take (refused, then granted), assign and hand back,
- * check-in and its queue ticket, a failed load.
+ * check-in and its queue ticket, a double press sent once, a failed load.
  */
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
+import { changesLogged } from '../support/api-calls';
 import { API_BASE, launchBrowser } from '../support/client';
-import { choose, notice, pause } from '../support/page';
+import { choose, holdAnswers, notice, pause, pressTwice } from '../support/page';
 import { type Lang, api } from '../support/session';
+import { standIn } from '../support/stand-in';
 import { actionsOf, appointmentsSettled, callsTo, openAppointments, resetPinned, rowAt } from './appointments-helpers';
 
 let browser: Browser;
@@ -294,6 +296,35 @@ describe('arrivals', () => {
       await client.close();
     }
   });
+
+  // A fast double click: the second press lands before the page draws again.
+  const doubled = [
+    { action: 'check-in', patient: 'Ousmane Gueye', time: '10:30:00', call: (id: number) => `POST /api/v1/appointments/${id}/check-in/ 200`, shown: '.checked-in' },
+    { action: 'confirm', patient: 'Babacar Mbaye', time: '11:30:00', call: (id: number) => `PATCH /api/v1/appointments/${id}/ 200`, shown: '.status-chip-info' },
+  ];
+  for (const { action, patient, time, call, shown } of doubled) {
+    it(`${action} pressed twice at once sends one request; the row waits for its answer, and no refusal shows`, async () => {
+      const { id } = await appointmentOf(patient, time);
+      const client = await openAppointments(browser, 'secretary', '/appointments');
+      try {
+        const page = client.page;
+        const row = () => rowAt(page, patient, time);
+        const release = await holdAnswers(page, `${API_BASE}/appointments/${id}/**`);
+        await standIn.clearRequests();
+        await pressTwice(row().locator(`button.${action}`));
+        // While the answer is held: this button busy, the row's other actions disabled, one request out.
+        await row().locator(`button.${action}[aria-busy="true"]:disabled`).waitFor();
+        assert.equal(await row().locator('button.cancel').isDisabled(), true);
+        assert.equal(callsTo(client, 'appointments').filter((sent) => !sent.startsWith('GET ')).length, 1);
+        release();
+        await row().locator(shown).waitFor();
+        assert.deepEqual(await changesLogged(), [call(id)]);
+        assert.equal(await page.locator('app-appointment-list .action-error').count(), 0);
+      } finally {
+        await client.close();
+      }
+    });
+  }
 
   it('a failed load says why and offers a retry, never "no appointments"', async () => {
     const client = await openAppointments(browser, 'secretary', '/appointments');

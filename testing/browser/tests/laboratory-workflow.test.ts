@@ -2,16 +2,17 @@
  * An order carried through its workflow on its page: the technician's steps,
  * results and PDFs, the prescriber's validation, the buttons each role gets,
  * questions answered no, the server's refusals, typed values that outlive an
- * answer and reach Complete, corrections with their rules and history, and
- * an answer about an order the page has left.
+ * answer and reach Complete, corrections with their rules and history, an
+ * answer about an order the page has left, and double presses sent once.
  */
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
+import { changesLogged } from '../support/api-calls';
 import { API_BASE, launchBrowser } from '../support/client';
-import { keepBodies, pause } from '../support/page';
+import { holdAnswers, keepBodies, pause, pressTwice } from '../support/page';
 import { api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
@@ -350,6 +351,49 @@ describe('the workflow', () => {
       assert.equal((await page.locator(`${DETAIL} h1`).textContent())?.trim(), 'Laboratoire');
       assert.equal(await page.locator(`${DETAIL} .step-actions`).count(), 0);
       await page.locator(`${DETAIL} a.back-link[href="/laboratory"]`).waitFor();
+    } finally {
+      await client.close();
+    }
+  });
+});
+
+describe('one press, one request', () => {
+  it('a step pressed twice at once is sent once: busy until its answer, and no refusal under the notice (fr)', async () => {
+    const order = await freshOrder(['HB']);
+    const client = await openOrder(browser, 'labtech', order.id, { lang: 'fr' });
+    try {
+      const page = client.page;
+      const release = await holdAnswers(page, `${API_BASE}/laboratory/orders/${order.id}/collect/`);
+      await standIn.clearRequests();
+      await pressTwice(page.locator(`${DETAIL} .step-actions button.collect`));
+      await page.locator(`${DETAIL} .step-actions button.collect[aria-busy="true"]:disabled`).waitFor();
+      assert.deepEqual(labChanges(client), [`POST /laboratory/orders/${order.id}/collect/`]);
+      release();
+      await noticeSays(page, TEXT.collected.fr);
+      await statusIs(page, 'Prélevé');
+      assert.deepEqual(await changesLogged(), [`POST /api/v1/laboratory/orders/${order.id}/collect/ 200`]);
+      assert.equal(await page.locator(`${DETAIL} .action-error`).count(), 0);
+    } finally {
+      await client.close();
+    }
+  });
+
+  it('a step with a question asks once for two presses, and its yes pressed twice sends once (en)', async () => {
+    const order = await freshOrder(['HB'], ['collect', 'start', 'complete']);
+    const client = await openOrder(browser, 'doctor', order.id, { lang: 'en' });
+    try {
+      const page = client.page;
+      await standIn.clearRequests();
+      await pressTwice(page.locator(`${DETAIL} .step-actions button.validate`));
+      const question = page.locator('app-confirm-dialog');
+      await question.waitFor();
+      assert.equal(await question.count(), 1);
+      await pressTwice(question.locator('button.yes'));
+      await noticeSays(page, TEXT.validated.en);
+      await statusIs(page, 'Validated');
+      assert.deepEqual(labChanges(client), [`POST /laboratory/orders/${order.id}/validate/`]);
+      assert.deepEqual(await changesLogged(), [`POST /api/v1/laboratory/orders/${order.id}/validate/ 200`]);
+      assert.equal(await page.locator(`${DETAIL} .action-error`).count(), 0);
     } finally {
       await client.close();
     }

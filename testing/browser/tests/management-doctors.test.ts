@@ -1,15 +1,17 @@
 /**
  * The doctors page against the stand-in: what a secretary sees, actions by
- * status, the creation and edit bodies, and an administrator who becomes a
- * doctor through the profile dialog without signing in again.
+ * status, a deactivation sent once, the creation and edit bodies, and an
+ * administrator who becomes a doctor through the profile dialog without
+ * signing in again.
  */
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
+import { changesLogged } from '../support/api-calls';
 import { launchBrowser } from '../support/client';
-import { choose, notice, waitForList } from '../support/page';
+import { choose, notice, pressTwice, waitForList } from '../support/page';
 import { openAs } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { actionsOf, bodiesTo, bodiesUnder, callsTo, noticeShown, rowOf } from './management-helpers';
@@ -51,7 +53,7 @@ describe('the list', () => {
     }
   });
 
-  it('an administrator edits any doctor and deactivates only an active one (en)', async () => {
+  it('an administrator edits any doctor and deactivates only an active one, once however fast the press (en)', async () => {
     const client = await openAs(browser, 'admin', '/doctors', { lang: 'en' });
     try {
       const { page } = client;
@@ -61,7 +63,9 @@ describe('the list', () => {
       assert.deepEqual(await actionsOf(rowOf(page, LIST, radiologist)), ['edit']);
       assert.deepEqual(await actionsOf(rowOf(page, LIST, cardiologist)), ['edit', 'deactivate']);
 
-      await rowOf(page, LIST, cardiologist).locator('button.deactivate').click();
+      // Pressed twice at once, as a fast double click lands it: one deactivation.
+      await standIn.clearRequests();
+      await pressTwice(rowOf(page, LIST, cardiologist).locator('button.deactivate'));
       await page.waitForFunction(
         ({ list, name }) =>
           Array.from(document.querySelectorAll(`${list} tr.mat-mdc-row`)).some(
@@ -69,7 +73,10 @@ describe('the list', () => {
           ),
         { list: LIST, name: cardiologist },
       );
-      assert.ok(callsTo(client, '/doctors/').some((call) => /^DELETE \/doctors\/\d+\/$/.test(call)));
+      const deletes = callsTo(client, '/doctors/').filter((call) => call.startsWith('DELETE '));
+      assert.equal(deletes.length, 1);
+      assert.match(deletes[0]!, /^DELETE \/doctors\/\d+\/$/);
+      assert.deepEqual(await changesLogged(), [`${deletes[0]!.replace('/doctors/', '/api/v1/doctors/')} 204`]);
     } finally {
       await client.close();
     }

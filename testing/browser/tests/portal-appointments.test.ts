@@ -1,16 +1,18 @@
 /**
  * The portal's appointments against the stand-in: the cancellation row by
  * status and delay, one question at a time, a refused cancellation, a
- * cancellation that goes through, and booking: the active doctors only, the
- * first field focused, a body without patient, a refusal under its field.
+ * cancellation that goes through once however fast yes is pressed, and
+ * booking: the active doctors only, the first field focused, a body without
+ * patient, a refusal under its field.
  */
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Page, Request } from 'playwright-core';
 
+import { changesLogged } from '../support/api-calls';
 import { API_BASE, launchBrowser } from '../support/client';
-import { choose, notice } from '../support/page';
+import { choose, notice, pressTwice } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
@@ -127,7 +129,7 @@ describe('the cancellation row', () => {
   });
 
   for (const lang of ['fr', 'en'] as Lang[]) {
-    it(`a cancellation sends once with a spinner, then reloads; a refusal fills the error line and offers the button again (${lang})`, async () => {
+    it(`a cancellation sends once with a spinner, then reloads, however fast yes is pressed; a refusal fills the error line and offers the button again (${lang})`, async () => {
       const target = appointment(1, 'confirmed', 72);
       const booked = await api<{ id: number }>(PATIENT, 'POST', '/appointments/', { doctor: 2, date: target.date, time: '10:00', reason: '' });
       const client = await openPortal(browser, '/portal/appointments', { lang });
@@ -156,11 +158,15 @@ describe('the cancellation row', () => {
         await page.unroute(`${API_BASE}/appointments/${booked.id}/cancel/`);
         const cancelled = page.waitForResponse((r) => r.url() === `${API_BASE}/appointments/${booked.id}/cancel/`);
         const reloaded = page.waitForResponse((r) => r.url() === `${API_BASE}/appointments/?page=1`);
-        await card.locator('button.yes').click();
+        await standIn.clearRequests();
+        // Yes pressed twice at once, as a fast double click lands it: one cancellation, no refusal.
+        await pressTwice(card.locator('button.yes'));
         assert.equal((await cancelled).status(), 200);
         await reloaded;
         await card.locator('app-status-chip', { hasText: TEXT.status[lang].cancelled }).waitFor();
         assert.equal(await card.locator('.cancel-row').count(), 0);
+        assert.deepEqual(await changesLogged(), [`POST /api/v1/appointments/${booked.id}/cancel/ 200`]);
+        assert.equal(await line.count(), 0);
       } finally {
         await client.close();
       }
