@@ -12,7 +12,7 @@ import type { Browser, Page, Request } from 'playwright-core';
 
 import { changesLogged } from '../support/api-calls';
 import { API_BASE, launchBrowser } from '../support/client';
-import { choose, notice, pressTwice } from '../support/page';
+import { choose, notice, openSelect, pressTwice } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
@@ -209,7 +209,10 @@ describe('booking', () => {
         const width = await page.locator('.cdk-overlay-pane:has(app-portal-appointment-form)').evaluate((pane) => (pane as HTMLElement).style.width);
         assert.equal(width, '600px');
 
-        await choose(page, `${FORM} mat-select`, 'Rama Diagne');
+        // The select opens only once the doctors have come: on a loaded machine the first press may come before them.
+        await openSelect(page, page.locator(`${FORM} mat-select`));
+        await page.locator('.cdk-overlay-pane mat-option', { hasText: 'Rama Diagne' }).click();
+        await page.locator('.cdk-overlay-pane mat-option').first().waitFor({ state: 'detached' });
         const day = inHours(24 * 9).date;
         const [year, month, date] = day.split('-');
         await page.locator(`${FORM} .date input`).fill(lang === 'fr' ? `${date}/${month}/${year}` : `${Number(month)}/${Number(date)}/${year}`);
