@@ -7,7 +7,8 @@ namespace korvel {
 enum class UpdaterErrorKind {
   no_endpoints,
   insecure_endpoint,
-  transfer,           // network, TLS or proxy failure: libcurl's description
+  transfer,           // network, TLS or proxy failure, a stall: libcurl's description
+  too_large,          // a manifest or a package over its size limit
   no_release,         // no endpoint gave a manifest
   invalid_manifest,   // an answer that is not a valid manifest
   platform_missing,

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "common/result.hpp"
@@ -30,12 +29,13 @@ struct InstallRequest {
   std::string version;  // the offered version, for the file name
   InstallerCommandSettings command;
   std::optional<std::string> system_root;  // Windows folder, for msiexec.exe
-  std::filesystem::path temp_root;         // where the update's folder is made
 };
 
-// Writes the installer of a verified package, starts it and ends the host.
-// Returns only when that fails, or when a test double's exit_host returns.
-Result<Unit, UpdaterError> install_package(std::span<const std::uint8_t> package, const InstallRequest& request,
+// Makes the installer of a verified package, downloaded to `package` in its
+// update's own folder (make_update_folder), starts it and ends the host.
+// Returns only when that fails, having removed the update's folder, or when
+// a test double's exit_host returns.
+Result<Unit, UpdaterError> install_package(const std::filesystem::path& package, const InstallRequest& request,
                                            InstallerLauncher& launcher);
 
 }  // namespace korvel

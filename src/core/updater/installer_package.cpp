@@ -45,9 +45,9 @@ std::string file_name_part(std::string_view version) {
   return out;
 }
 
-// A new folder that only this user can enter, so no other local account can
-// swap the installer between writing and starting it.
-std::optional<std::filesystem::path> make_private_folder(const std::filesystem::path& root) {
+}  // namespace
+
+std::optional<std::filesystem::path> make_update_folder(const std::filesystem::path& root) {
 #ifndef _WIN32
   std::string pattern = (root / "korvel-updater-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;
@@ -66,6 +66,8 @@ std::optional<std::filesystem::path> make_private_folder(const std::filesystem::
   return std::nullopt;
 #endif
 }
+
+namespace {
 
 struct ZipDeleter {
   void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -90,12 +92,12 @@ std::optional<ZipEntry> first_installer_entry(zip_t* archive) {
   return std::nullopt;
 }
 
-Result<Unit, UpdaterError> write_bytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return io_error();
-  return Unit{};
+std::optional<PackageFormat> recognise_file(const std::filesystem::path& file) {
+  std::array<char, 8> start{};
+  std::ifstream in(file, std::ios::binary);
+  in.read(start.data(), start.size());
+  return recognise_package(std::span(reinterpret_cast<const std::uint8_t*>(start.data()),
+                                     static_cast<std::size_t>(in.gcount())));
 }
 
 Result<Unit, UpdaterError> write_zip_entry(zip_t* archive, zip_uint64_t index, const std::filesystem::path& file) {
@@ -125,23 +127,16 @@ std::optional<PackageFormat> recognise_package(std::span<const std::uint8_t> byt
   return std::nullopt;
 }
 
-Result<WrittenInstaller, UpdaterError> write_installer(std::span<const std::uint8_t> package,
-                                                       const std::filesystem::path& temp_root,
+Result<WrittenInstaller, UpdaterError> write_installer(const std::filesystem::path& package,
                                                        std::string_view version) {
-  const auto format = recognise_package(package);
+  const auto format = recognise_file(package);
   if (!format) return bad_format();
 
   std::unique_ptr<zip_t, ZipDeleter> archive;
   std::optional<ZipEntry> entry;
   if (*format == PackageFormat::zip_archive) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(package.data(), package.size(), 0, &error);
-    if (source != nullptr) {
-      archive.reset(zip_open_from_source(source, ZIP_RDONLY, &error));
-      if (!archive) zip_source_free(source);  // the archive owns the source only once opened
-    }
-    zip_error_fini(&error);
+    int error = 0;
+    archive.reset(zip_open(package.c_str(), ZIP_RDONLY, &error));
     if (!archive) return install_failed();
     entry = first_installer_entry(archive.get());
     if (!entry) return install_failed();
@@ -149,17 +144,21 @@ Result<WrittenInstaller, UpdaterError> write_installer(std::span<const std::uint
 
   const PackageFormat installer = entry ? entry->format : *format;
   const char* extension = installer == PackageFormat::setup_program ? ".exe" : ".msi";
-  auto folder = make_private_folder(temp_root);
-  if (!folder) return io_error();
-  WrittenInstaller written{*folder, *folder / ("korvel-" + file_name_part(version) + "-installer" + extension),
+  const std::filesystem::path folder = package.parent_path();
+  WrittenInstaller written{folder, folder / ("korvel-" + file_name_part(version) + "-installer" + extension),
                            installer};
-
-  auto result = entry ? write_zip_entry(archive.get(), entry->index, written.file) : write_bytes(written.file, package);
-  if (!result) {
-    std::error_code ignored;
-    std::filesystem::remove_all(written.folder, ignored);
+  std::error_code ec;
+  if (!entry) {
+    std::filesystem::rename(package, written.file, ec);
+    if (ec) return io_error();
+    return written;
+  }
+  if (auto result = write_zip_entry(archive.get(), entry->index, written.file); !result) {
+    std::filesystem::remove(written.file, ec);
     return result.error();
   }
+  archive.reset();
+  std::filesystem::remove(package, ec);
   return written;
 }
 

@@ -1,5 +1,7 @@
 #include "updater/minisign.hpp"
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -67,6 +69,8 @@ std::string minisign_error_text(MinisignError error) {
       return "The signature was created with a different key than the one provided";
     case MinisignError::verification_failed:
       return "The signature verification failed";
+    case MinisignError::unreadable:
+      return "i/o error";
   }
   return "The signature verification failed";
 }
@@ -105,31 +109,76 @@ Result<MinisignSignature, MinisignError> decode_minisign_signature(std::string_v
   return sig;
 }
 
-Result<std::string, MinisignError> verify_minisign(const MinisignPublicKey& key, const MinisignSignature& signature,
-                                                   std::span<const std::uint8_t> data) {
-  if (!sodium_ready()) return MinisignError::verification_failed;
-  if (signature.key_id != key.key_id) return MinisignError::different_key;
+namespace {
 
-  bool data_ok;
-  if (signature.prehashed) {
-    std::array<std::uint8_t, crypto_generichash_BYTES_MAX> hash;
-    static_assert(crypto_generichash_BYTES_MAX == 64);
-    crypto_generichash(hash.data(), hash.size(), data.data(), data.size(), nullptr, 0);
-    data_ok = crypto_sign_verify_detached(signature.signature.data(), hash.data(), hash.size(), key.key.data()) == 0;
-  } else {
-    data_ok =
-        crypto_sign_verify_detached(signature.signature.data(), data.data(), data.size(), key.key.data()) == 0;
-  }
-  if (!data_ok) return MinisignError::verification_failed;
-
-  // The trusted comment is bound to this signature by the global signature;
-  // without this check it could be swapped for any text.
+// The trusted comment is bound to the signature by the global signature;
+// without this check it could be swapped for any text.
+Result<std::string, MinisignError> check_global_signature(const MinisignPublicKey& key,
+                                                          const MinisignSignature& signature) {
   std::vector<std::uint8_t> global_message(signature.signature.begin(), signature.signature.end());
   global_message.insert(global_message.end(), signature.trusted_comment.begin(), signature.trusted_comment.end());
   if (crypto_sign_verify_detached(signature.global_signature.data(), global_message.data(), global_message.size(),
                                   key.key.data()) != 0)
     return MinisignError::verification_failed;
   return signature.trusted_comment;
+}
+
+bool signature_holds(const MinisignPublicKey& key, const MinisignSignature& signature,
+                     std::span<const std::uint8_t> message) {
+  return crypto_sign_verify_detached(signature.signature.data(), message.data(), message.size(), key.key.data()) == 0;
+}
+
+// The first checks, common to both forms of the data.
+std::optional<MinisignError> refuse_early(const MinisignPublicKey& key, const MinisignSignature& signature) {
+  if (!sodium_ready()) return MinisignError::verification_failed;
+  if (signature.key_id != key.key_id) return MinisignError::different_key;
+  return std::nullopt;
+}
+
+}  // namespace
+
+Result<std::string, MinisignError> verify_minisign(const MinisignPublicKey& key, const MinisignSignature& signature,
+                                                   std::span<const std::uint8_t> data) {
+  if (auto refused = refuse_early(key, signature)) return *refused;
+  bool data_ok;
+  if (signature.prehashed) {
+    std::array<std::uint8_t, crypto_generichash_BYTES_MAX> hash;
+    static_assert(crypto_generichash_BYTES_MAX == 64);
+    crypto_generichash(hash.data(), hash.size(), data.data(), data.size(), nullptr, 0);
+    data_ok = signature_holds(key, signature, hash);
+  } else {
+    data_ok = signature_holds(key, signature, data);
+  }
+  if (!data_ok) return MinisignError::verification_failed;
+  return check_global_signature(key, signature);
+}
+
+Result<std::string, MinisignError> verify_minisign(const MinisignPublicKey& key, const MinisignSignature& signature,
+                                                   const std::filesystem::path& data_file) {
+  if (auto refused = refuse_early(key, signature)) return *refused;
+  std::ifstream in(data_file, std::ios::binary);
+  if (!in) return MinisignError::unreadable;
+  if (!signature.prehashed) {
+    // The older form signs the data itself, which Ed25519 needs whole. The
+    // download's size limit bounds it; minisign makes this form only when
+    // asked to.
+    const std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return MinisignError::unreadable;
+    return verify_minisign(key, signature, data);
+  }
+  crypto_generichash_state state;
+  crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
+  std::vector<char> piece(256 * 1024);
+  while (in) {
+    in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+    crypto_generichash_update(&state, reinterpret_cast<const std::uint8_t*>(piece.data()),
+                              static_cast<unsigned long long>(in.gcount()));
+  }
+  if (in.bad()) return MinisignError::unreadable;
+  std::array<std::uint8_t, crypto_generichash_BYTES_MAX> hash;
+  crypto_generichash_final(&state, hash.data(), hash.size());
+  if (!signature_holds(key, signature, hash)) return MinisignError::verification_failed;
+  return check_global_signature(key, signature);
 }
 
 }  // namespace korvel

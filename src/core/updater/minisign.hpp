@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@ enum class MinisignError {
   invalid_encoding,     // not Base64, wrong line count, wrong lengths, unknown algorithm
   different_key,        // the signature names another key identifier
   verification_failed,  // a signature does not hold
+  unreadable,           // the data's file cannot be read
 };
 
 // The failure's text as the updater reports it.
@@ -47,5 +49,11 @@ Result<MinisignSignature, MinisignError> decode_minisign_signature(std::string_v
 Result<std::string, MinisignError> verify_minisign(const MinisignPublicKey& key,
                                                    const MinisignSignature& signature,
                                                    std::span<const std::uint8_t> data);
+
+// The same checks over the bytes of `data_file`, read in pieces: a package
+// signed over its hash (minisign's usual form) is never held in memory whole.
+Result<std::string, MinisignError> verify_minisign(const MinisignPublicKey& key,
+                                                   const MinisignSignature& signature,
+                                                   const std::filesystem::path& data_file);
 
 }  // namespace korvel

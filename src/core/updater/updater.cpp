@@ -1,7 +1,9 @@
 #include "updater/updater.hpp"
 
 #include <cstdlib>
+#include <fstream>
 
+#include "updater/installer_package.hpp"
 #include "updater/manifest.hpp"
 #include "updater/verify.hpp"
 
@@ -12,16 +14,36 @@ UpdaterError no_release() {
   return {UpdaterErrorKind::no_release, "Could not fetch a valid release JSON from the remote"};
 }
 
-Result<std::vector<std::uint8_t>, UpdaterError> download_package(const UpdateRecord& record,
-                                                                 std::optional<std::chrono::milliseconds> timeout,
-                                                                 const TransferOptions& transfer,
-                                                                 const DownloadEventSink& on_event) {
+TransferBounds bounds(const UpdaterLimits& limits, std::uint64_t max_body_bytes) {
+  return {.connect_timeout = limits.connect_timeout, .stall_timeout = limits.stall_timeout,
+          .max_body_bytes = max_body_bytes};
+}
+
+// What the client is told when a transfer fails: libcurl's description, or
+// which answer was too long.
+UpdaterError transfer_failed(std::string_view what, const TransferError& error) {
+  if (error.kind == TransferErrorKind::too_large)
+    return {UpdaterErrorKind::too_large, std::string(what) + " " + error.message};
+  return {UpdaterErrorKind::transfer, error.message};
+}
+
+// Streams the package into `file`, so that the host never holds it whole.
+Result<Unit, UpdaterError> download_package(const UpdateRecord& record, const std::filesystem::path& file,
+                                            std::optional<std::chrono::milliseconds> timeout,
+                                            const UpdaterLimits& limits, const TransferOptions& transfer,
+                                            const DownloadEventSink& on_event) {
   auto emit = [&](const DownloadEvent& event) {
     if (on_event) on_event(event);
   };
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) return UpdaterError{UpdaterErrorKind::io, "i/o error"};
   long refused_status = 0;
   auto response = https_get(
-      {.url = record.download_url, .accept = "application/octet-stream", .timeout = timeout}, transfer,
+      {.url = record.download_url,
+       .accept = "application/octet-stream",
+       .bounds = bounds(limits, limits.max_package_bytes),
+       .timeout = timeout},
+      transfer,
       [&](long status, std::optional<std::uint64_t> length) {
         if (status < 200 || status > 299) {
           refused_status = status;
@@ -30,13 +52,23 @@ Result<std::vector<std::uint8_t>, UpdaterError> download_package(const UpdateRec
         emit({.kind = DownloadEvent::Kind::started, .content_length = length});
         return true;
       },
-      [&](std::size_t length) { emit({.kind = DownloadEvent::Kind::progress, .chunk_length = length}); });
-  if (!response) return UpdaterError{UpdaterErrorKind::transfer, response.error()};
+      [&](std::span<const std::uint8_t> piece) {
+        out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+        if (!out) return false;
+        emit({.kind = DownloadEvent::Kind::progress, .chunk_length = piece.size()});
+        return true;
+      });
+  out.close();
+  if (!response) {
+    if (response.error().kind == TransferErrorKind::not_kept) return UpdaterError{UpdaterErrorKind::io, "i/o error"};
+    return transfer_failed("The update package", response.error());
+  }
   if (refused_status != 0)
     return UpdaterError{UpdaterErrorKind::download_status,
                         "Download request failed with status: " + std::to_string(refused_status)};
+  if (!out) return UpdaterError{UpdaterErrorKind::io, "i/o error"};
   emit({.kind = DownloadEvent::Kind::finished});
-  return std::move(response.value().body);
+  return Unit{};
 }
 
 }  // namespace
@@ -113,19 +145,26 @@ Result<std::optional<UpdateInfo>, UpdaterError> Updater::check() {
   std::optional<UpdateManifest> manifest;
   std::optional<UpdaterError> last_error;
   for (const std::string& address : addresses) {
-    auto response = https_get({.url = address, .accept = "application/json"}, transfer_);
+    std::string body;
+    auto response = https_get(
+        {.url = address,
+         .accept = "application/json",
+         .bounds = bounds(settings_.limits, settings_.limits.max_manifest_bytes)},
+        transfer_, {}, [&](std::span<const std::uint8_t> piece) {
+          body.append(reinterpret_cast<const char*>(piece.data()), piece.size());
+          return true;
+        });
     if (!response) {
-      last_error = UpdaterError{UpdaterErrorKind::transfer, response.error()};
+      last_error = transfer_failed("The update manifest", response.error());
       continue;
     }
-    const long status = response.value().status;
+    const long status = response.value();
     if (status == 204) return std::optional<UpdateInfo>{};
     if (status < 200 || status > 299) {
       last_error = no_release();
       continue;
     }
-    const auto& body = response.value().body;
-    auto parsed = parse_update_manifest(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+    auto parsed = parse_update_manifest(body);
     if (!parsed) {
       last_error = UpdaterError{UpdaterErrorKind::invalid_manifest, "invalid update manifest: " + parsed.error()};
       continue;
@@ -168,12 +207,22 @@ Result<Unit, UpdaterError> Updater::download_and_install(std::uint32_t rid, cons
   if (!update)
     return UpdaterError{UpdaterErrorKind::unknown_update, "no update is kept under the number " + std::to_string(rid)};
 
-  auto bytes = download_package(*update, options.timeout ? options.timeout : update->timeout, transfer_, on_event);
-  if (!bytes) return bytes.error();
-  // On failure the bytes go out of scope here: nothing unverified is written.
-  if (auto verified = verify_update_package(bytes.value(), update->signature, settings_.pubkey, update->version);
-      !verified)
-    return verified.error();
+  // The package is written into a folder of the update's own, where its
+  // installer is made too; a failure removes the folder with what it holds.
+  const auto folder = make_update_folder(host_.temp_root);
+  if (!folder) return UpdaterError{UpdaterErrorKind::io, "i/o error"};
+  const std::filesystem::path package = *folder / "package";
+  const auto fail = [&](UpdaterError error) -> Result<Unit, UpdaterError> {
+    std::error_code ignored;
+    std::filesystem::remove_all(*folder, ignored);
+    return error;
+  };
+  if (auto downloaded = download_package(*update, package, options.timeout ? options.timeout : update->timeout,
+                                         settings_.limits, transfer_, on_event);
+      !downloaded)
+    return fail(downloaded.error());
+  if (auto verified = verify_update_package(package, update->signature, settings_.pubkey, update->version); !verified)
+    return fail(verified.error());
 
   InstallRequest request{
       .version = update->version,
@@ -182,9 +231,8 @@ Result<Unit, UpdaterError> Updater::download_and_install(std::uint32_t rid, cons
                   .relaunch = options.restart_after_install.value_or(update->relaunch),
                   .host_args = host_.host_args},
       .system_root = host_.system_root,
-      .temp_root = host_.temp_root,
   };
-  return install_package(bytes.value(), request, launcher);
+  return install_package(package, request, launcher);
 }
 
 bool Updater::close(std::uint32_t rid) {

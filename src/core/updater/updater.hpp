@@ -22,11 +22,23 @@
 
 namespace korvel {
 
+// What the check and the download may take, fixed when the program is built.
+// A manifest is a few hundred bytes; a package is an installer of a few tens
+// of MiB. The stall limit is what the user waits, at most, on a server that
+// stopped sending.
+struct UpdaterLimits {
+  std::chrono::milliseconds connect_timeout{30'000};
+  std::chrono::seconds stall_timeout{30};
+  std::uint64_t max_manifest_bytes = 64 * 1024;
+  std::uint64_t max_package_bytes = 512ull * 1024 * 1024;
+};
+
 // The updater group's settings from the application configuration.
 struct UpdaterSettings {
   std::vector<std::string> endpoints;
   std::string pubkey;  // minisign public key file, Base64-encoded
   InstallMode install_mode = InstallMode::passive;
+  UpdaterLimits limits = {};
 };
 
 // Reads {"endpoints": [...], "pubkey": "...", "windows": {"installMode": "..."}};

@@ -12,6 +12,7 @@ UpdaterError from_minisign(MinisignError error) {
   UpdaterErrorKind kind = UpdaterErrorKind::verification_failed;
   if (error == MinisignError::invalid_encoding) kind = UpdaterErrorKind::invalid_signature_encoding;
   if (error == MinisignError::different_key) kind = UpdaterErrorKind::different_key;
+  if (error == MinisignError::unreadable) kind = UpdaterErrorKind::io;
   return {kind, minisign_error_text(error)};
 }
 
@@ -45,10 +46,9 @@ Result<Unit, UpdaterError> check_signed_version(std::string_view comment, std::s
   return Unit{};
 }
 
-}  // namespace
-
-Result<Unit, UpdaterError> verify_update_package(std::span<const std::uint8_t> package, std::string_view signature,
-                                                 std::string_view public_key, std::string_view offered_version) {
+template <typename Data>
+Result<Unit, UpdaterError> verify(const Data& package, std::string_view signature, std::string_view public_key,
+                                  std::string_view offered_version) {
   const auto key = decode_minisign_public_key(public_key);
   if (!key) return from_minisign(key.error());
   const auto sig = decode_minisign_signature(signature);
@@ -56,6 +56,19 @@ Result<Unit, UpdaterError> verify_update_package(std::span<const std::uint8_t> p
   const auto comment = verify_minisign(key.value(), sig.value(), package);
   if (!comment) return from_minisign(comment.error());
   return check_signed_version(comment.value(), offered_version);
+}
+
+}  // namespace
+
+Result<Unit, UpdaterError> verify_update_package(std::span<const std::uint8_t> package, std::string_view signature,
+                                                 std::string_view public_key, std::string_view offered_version) {
+  return verify(package, signature, public_key, offered_version);
+}
+
+Result<Unit, UpdaterError> verify_update_package(const std::filesystem::path& package_file,
+                                                 std::string_view signature, std::string_view public_key,
+                                                 std::string_view offered_version) {
+  return verify(package_file, signature, public_key, offered_version);
 }
 
 }  // namespace korvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string_view>
 
@@ -15,5 +16,10 @@ namespace korvel {
 // trusted comment must name `offered_version`.
 Result<Unit, UpdaterError> verify_update_package(std::span<const std::uint8_t> package, std::string_view signature,
                                                  std::string_view public_key, std::string_view offered_version);
+
+// The same for a package downloaded to `package_file`.
+Result<Unit, UpdaterError> verify_update_package(const std::filesystem::path& package_file,
+                                                 std::string_view signature, std::string_view public_key,
+                                                 std::string_view offered_version);
 
 }  // namespace korvel

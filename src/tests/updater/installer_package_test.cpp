@@ -13,6 +13,22 @@ namespace fs = std::filesystem;
 
 std::vector<std::uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
+// A package as the updater leaves it after the download: a file in a new
+// update folder under `temp`.
+fs::path downloaded(const testing::TempDir& temp, const std::vector<std::uint8_t>& package) {
+  const auto folder = make_update_folder(temp.path());
+  EXPECT_TRUE(folder.has_value());
+  const fs::path file = *folder / "package";
+  testing::write_file(file, package);
+  return file;
+}
+
+std::vector<fs::path> files_in(const fs::path& folder) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path().filename());
+  return files;
+}
+
 // A zip archive made with libzip; names ending in "/" become folders.
 std::vector<std::uint8_t> make_zip(const testing::TempDir& dir,
                                    const std::vector<std::pair<std::string, std::string>>& entries) {
@@ -52,7 +68,7 @@ TEST(InstallerPackage, RecognisesPackagesByTheirFirstBytes) {
   for (const auto& c : cases) EXPECT_EQ(recognise_package(c.start), c.format) << c.start.size();
 }
 
-TEST(InstallerPackage, WritesAnInstallerIntoAPrivateFolderOfItsOwn) {
+TEST(InstallerPackage, MakesTheInstallerInThePrivateFolderOfItsUpdate) {
   testing::TempDir temp;
   const struct {
     std::vector<std::uint8_t> package;
@@ -63,7 +79,7 @@ TEST(InstallerPackage, WritesAnInstallerIntoAPrivateFolderOfItsOwn) {
       {{0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 'm', 's', 'i'}, ".msi", PackageFormat::installer_package},
   };
   for (const auto& c : cases) {
-    const auto written = write_installer(c.package, temp.path(), "1.3.0-beta.1");
+    const auto written = write_installer(downloaded(temp, c.package), "1.3.0-beta.1");
     ASSERT_TRUE(written.ok());
     const auto& w = written.value();
     EXPECT_EQ(w.format, c.format);
@@ -72,14 +88,12 @@ TEST(InstallerPackage, WritesAnInstallerIntoAPrivateFolderOfItsOwn) {
     EXPECT_EQ(w.file.parent_path(), w.folder);
     EXPECT_EQ(w.file.filename(), std::string("korvel-1.3.0-beta.1-installer") + c.extension);
     EXPECT_EQ(testing::read_bytes(w.file), c.package);
+    EXPECT_EQ(files_in(w.folder), std::vector<fs::path>{w.file.filename()});
     struct stat info {};
     ASSERT_EQ(stat(w.folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
   }
-  const auto first = write_installer(bytes("MZ"), temp.path(), "1.3.0");
-  const auto second = write_installer(bytes("MZ"), temp.path(), "1.3.0");
-  ASSERT_TRUE(first.ok() && second.ok());
-  EXPECT_NE(first.value().folder, second.value().folder);
+  EXPECT_NE(make_update_folder(temp.path()), make_update_folder(temp.path()));
 }
 
 TEST(InstallerPackage, TakesTheFirstInstallerOutOfAZipArchive) {
@@ -97,7 +111,7 @@ TEST(InstallerPackage, TakesTheFirstInstallerOutOfAZipArchive) {
       {"name climbing out", {{"../../escape.exe", "MZ climbing"}}, "MZ climbing", ".exe"},
   };
   for (const auto& c : cases) {
-    const auto written = write_installer(make_zip(temp, c.entries), temp.path(), "1.3.0");
+    const auto written = write_installer(downloaded(temp, make_zip(temp, c.entries)), "1.3.0");
     ASSERT_TRUE(written.ok()) << c.name;
     EXPECT_EQ(written.value().file.filename(), std::string("korvel-1.3.0-installer") + c.extension) << c.name;
     EXPECT_EQ(testing::read_text(written.value().file), c.content) << c.name;
@@ -120,19 +134,17 @@ TEST(InstallerPackage, FailsOnPackagesItCannotInstall) {
       {"damaged zip", bytes("PK\x03\x04 not really an archive"), "Failed to install package"},
   };
   for (const auto& c : cases) {
-    const auto written = write_installer(c.package, temp.path(), "1.3.0");
+    const fs::path package = downloaded(temp, c.package);
+    const auto written = write_installer(package, "1.3.0");
     ASSERT_FALSE(written.ok()) << c.name;
     EXPECT_EQ(written.error().message, c.error) << c.name;
+    // Nothing is added beside the package by a failure.
+    EXPECT_EQ(files_in(package.parent_path()), std::vector<fs::path>{"package"}) << c.name;
   }
-  // Nothing is left behind by a failure.
-  for (const auto& entry : fs::directory_iterator(temp.path()))
-    EXPECT_EQ(entry.path().filename(), "archive.zip") << entry.path();
 }
 
-TEST(InstallerPackage, ReportsAnUnwritableTemporaryFolder) {
-  const auto written = write_installer(bytes("MZ"), "/nonexistent-korvel-folder", "1.3.0");
-  ASSERT_FALSE(written.ok());
-  EXPECT_EQ(written.error().message, "i/o error");
+TEST(InstallerPackage, MakesNoUpdateFolderInAFolderThatIsNotThere) {
+  EXPECT_FALSE(make_update_folder("/nonexistent-korvel-folder").has_value());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "updater/installer.hpp"
+#include "updater/installer_package.hpp"
 #include "updater_test_support.hpp"
 
 namespace korvel {
@@ -27,18 +28,22 @@ class RecordingLauncher : public InstallerLauncher {
   void exit_host() override { ++exits; }
 };
 
-InstallRequest request(const fs::path& temp_root) {
-  return {.version = "1.3.0",
-          .command = {.host_args = {"C:\\My Files\\a.txt"}},
-          .system_root = "C:\\Windows",
-          .temp_root = temp_root};
+InstallRequest request() {
+  return {.version = "1.3.0", .command = {.host_args = {"C:\\My Files\\a.txt"}}, .system_root = "C:\\Windows"};
+}
+
+// A package as the updater leaves it after the download.
+fs::path downloaded(const testing::TempDir& temp, const std::vector<std::uint8_t>& package) {
+  const fs::path file = make_update_folder(temp.path()).value() / "package";
+  testing::write_file(file, package);
+  return file;
 }
 
 TEST(InstallPackage, StartsTheWrittenInstallerThenEndsTheHost) {
   testing::TempDir temp;
   RecordingLauncher launcher;
   const std::vector<std::uint8_t> setup = {'M', 'Z', 1, 2, 3};
-  ASSERT_TRUE(install_package(setup, request(temp.path()), launcher).ok());
+  ASSERT_TRUE(install_package(downloaded(temp, setup), request(), launcher).ok());
   ASSERT_EQ(launcher.started.size(), 1u);
   EXPECT_TRUE(launcher.started[0].program.ends_with("-installer.exe"));
   EXPECT_THAT(launcher.started[0].arguments, ::testing::ElementsAre("/P", "/UPDATE", "/R", "/ARGS",
@@ -48,7 +53,7 @@ TEST(InstallPackage, StartsTheWrittenInstallerThenEndsTheHost) {
 
   RecordingLauncher msi_launcher;
   const std::vector<std::uint8_t> msi = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-  ASSERT_TRUE(install_package(msi, request(temp.path()), msi_launcher).ok());
+  ASSERT_TRUE(install_package(downloaded(temp, msi), request(), msi_launcher).ok());
   EXPECT_EQ(msi_launcher.started[0].program, "C:\\Windows\\System32\\msiexec.exe");
   EXPECT_EQ(msi_launcher.file_at_start[0], msi);
   EXPECT_EQ(msi_launcher.started[0].arguments.back(), "LAUNCHAPPARGS=\"\"\"C:\\My Files\\a.txt\"\"\"");
@@ -66,7 +71,7 @@ TEST(InstallPackage, ReportsAFailedStartAndStaysUp) {
   for (const auto& c : cases) {
     RecordingLauncher launcher;
     launcher.failure = c.system_error;
-    const auto result = install_package(std::vector<std::uint8_t>{'M', 'Z'}, request(temp.path()), launcher);
+    const auto result = install_package(downloaded(temp, {'M', 'Z'}), request(), launcher);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().kind, UpdaterErrorKind::install_failed);
     EXPECT_EQ(result.error().message, c.message);
@@ -78,11 +83,12 @@ TEST(InstallPackage, ReportsAFailedStartAndStaysUp) {
 TEST(InstallPackage, StartsNothingForAnUnknownPackage) {
   testing::TempDir temp;
   RecordingLauncher launcher;
-  const auto result = install_package(std::vector<std::uint8_t>{'#', '!'}, request(temp.path()), launcher);
+  const auto result = install_package(downloaded(temp, {'#', '!'}), request(), launcher);
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error().message, "invalid updater binary format");
   EXPECT_TRUE(launcher.started.empty());
   EXPECT_EQ(launcher.exits, 0);
+  EXPECT_TRUE(fs::is_empty(temp.path()));
 }
 
 }  // namespace

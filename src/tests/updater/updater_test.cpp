@@ -1,3 +1,7 @@
+#include <sys/resource.h>
+
+#include <chrono>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -40,13 +44,13 @@ class UpdaterOverHttps : public ::testing::Test {
 
   // Serves a manifest offering `version` of the package signed with `comment`.
   void offer(const std::string& version, const std::string& comment = "timestamp:1\tversion:1.3.0",
-             const std::string& name = "latest.json") {
+             const std::string& name = "latest.json", const std::string& package_path = "/setup.exe") {
     const nlohmann::json manifest = {
         {"version", version},
         {"notes", "Corrections"},
         {"pub_date", "2024-05-01T12:30:00Z"},
         {"platforms",
-         {{"linux-x86_64", {{"url", server_.url("/setup.exe")}, {"signature", keys_.sign(site_ / "setup.exe", comment)}}},
+         {{"linux-x86_64", {{"url", server_.url(package_path)}, {"signature", keys_.sign(site_ / "setup.exe", comment)}}},
           {"windows-x86_64", {{"url", server_.url("/other.exe")}, {"signature", "x"}}}}},
     };
     fs::create_directories((site_ / name).parent_path());
@@ -54,11 +58,12 @@ class UpdaterOverHttps : public ::testing::Test {
   }
 
   Updater updater(std::vector<std::string> endpoints, bool trust_test_authority = true,
-                  std::vector<std::string> host_args = {}) {
+                  std::vector<std::string> host_args = {}, UpdaterLimits limits = {}) {
     UpdaterHost host{"1.2.7", {"linux", "x86_64", "unknown"}, std::move(host_args), std::nullopt, temp_.path()};
     TransferOptions transfer;
     if (trust_test_authority) transfer.ca_file = authority_.ca_file();
-    return Updater({.endpoints = std::move(endpoints), .pubkey = keys_.pubkey_setting()}, std::move(host), transfer);
+    return Updater({.endpoints = std::move(endpoints), .pubkey = keys_.pubkey_setting(), .limits = limits},
+                   std::move(host), transfer);
   }
 
   testing::TempDir dir_;
@@ -254,6 +259,89 @@ TEST_F(UpdaterOverHttps, InstallsNothingThatFailsTheDownloadOrTheVerification) {
     if (c.error.starts_with("Download")) {
       EXPECT_TRUE(events.empty()) << c.name;
     }
+  }
+}
+
+// Limits a test can wait for: a stall ends after 2 s. The package limit is
+// large enough that holding a package in memory would show in the peak
+// resident size.
+constexpr std::uint64_t kTestPackageLimit = 48ull * 1024 * 1024;
+const UpdaterLimits kTestLimits{.connect_timeout = std::chrono::seconds(10),
+                                .stall_timeout = std::chrono::seconds(2),
+                                .max_manifest_bytes = 64 * 1024,
+                                .max_package_bytes = kTestPackageLimit};
+// A limit's error may come this much later than the limit on a loaded machine.
+constexpr auto kLateness = std::chrono::seconds(10);
+
+long peak_resident_kib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST_F(UpdaterOverHttps, EndsStalledAndOversizedDownloadsWithinTheirLimits) {
+  const std::string limit = std::to_string(kTestPackageLimit);
+  const struct {
+    const char* name;
+    std::string path;
+    UpdaterErrorKind kind;
+    std::string message;  // exact, or a part for transfer faults
+    std::chrono::seconds within;
+  } cases[] = {
+      {"stall after the headers", "/stall-headers", UpdaterErrorKind::transfer, "too slow",
+       kTestLimits.stall_timeout},
+      {"stall in the body", "/stall-body/100000", UpdaterErrorKind::transfer, "too slow", kTestLimits.stall_timeout},
+      {"announced over the limit", "/announce/1073741824", UpdaterErrorKind::too_large,
+       "The update package announces 1073741824 bytes, over the " + limit + " bytes allowed",
+       std::chrono::seconds(0)},
+      {"growing past the limit", "/endless", UpdaterErrorKind::too_large,
+       "The update package is longer than the " + limit + " bytes allowed", std::chrono::seconds(0)},
+  };
+  const long peak_before = peak_resident_kib();
+  for (const auto& c : cases) {
+    offer("1.3.0", "version:1.3.0", "latest.json", c.path);
+    Updater u = updater({server_.url("/latest.json")}, true, {}, kTestLimits);
+    const auto checked = u.check();
+    ASSERT_TRUE(checked.ok() && checked.value().has_value()) << c.name;
+    RecordingLauncher launcher;
+    const auto start = std::chrono::steady_clock::now();
+    const auto installed = u.download_and_install(checked.value()->rid, {}, launcher);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_FALSE(installed.ok()) << c.name;
+    EXPECT_EQ(installed.error().kind, c.kind) << c.name << ": " << installed.error().message;
+    if (c.kind == UpdaterErrorKind::transfer)
+      EXPECT_THAT(installed.error().message, HasSubstr(c.message)) << c.name;
+    else
+      EXPECT_EQ(installed.error().message, c.message) << c.name;
+    EXPECT_LT(took, c.within + kLateness) << c.name;
+    EXPECT_TRUE(launcher.started.empty()) << c.name;
+    EXPECT_TRUE(fs::is_empty(temp_.path())) << c.name << ": the partial package is removed";
+  }
+  // The package went to a file, never whole into memory.
+  EXPECT_LT(peak_resident_kib() - peak_before, 8 * 1024);
+}
+
+TEST_F(UpdaterOverHttps, RefusesAManifestOverItsLimitOrStalled) {
+  testing::write_file(site_ / "huge.json", std::string(100 * 1024, ' '));
+  const struct {
+    const char* name;
+    std::string path;
+    UpdaterErrorKind kind;
+    std::string message;
+  } cases[] = {
+      {"announced over the limit", "/huge.json", UpdaterErrorKind::too_large,
+       "The update manifest announces 102400 bytes, over the 65536 bytes allowed"},
+      {"growing past the limit", "/endless", UpdaterErrorKind::too_large,
+       "The update manifest is longer than the 65536 bytes allowed"},
+      {"stalled", "/stall-headers", UpdaterErrorKind::transfer, "too slow"},
+  };
+  for (const auto& c : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto checked = updater({server_.url(c.path)}, true, {}, kTestLimits).check();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kTestLimits.stall_timeout + kLateness) << c.name;
+    ASSERT_FALSE(checked.ok()) << c.name;
+    EXPECT_EQ(checked.error().kind, c.kind) << c.name << ": " << checked.error().message;
+    EXPECT_THAT(checked.error().message, HasSubstr(c.message)) << c.name;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -188,14 +189,27 @@ class TestAuthority {
 // serving the files of `root`; it is stopped with the object.
 class LocalHttpsServer {
  public:
+  static constexpr std::chrono::seconds kStartLimit{120};
+
   LocalHttpsServer(const TestAuthority::ServerCert& cert, const fs::path& root) : root_(root) {
     child_ = spawn({"python3", (updater_fixture_dir() / "https_server.py").string(), cert.cert.string(),
                     cert.key.string(), root.string()},
                    true);
+    // The server prints its port once it accepts connections. A loaded
+    // machine may take long to start Python: wait for that line, not for a
+    // fixed time, up to a limit that only a broken server reaches. The line
+    // ends early when the server dies.
+    const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
     std::string line;
-    pollfd pfd{child_.stdout_fd, POLLIN, 0};
-    char c;
-    while (poll(&pfd, 1, 10000) > 0 && read(child_.stdout_fd, &c, 1) == 1 && c != '\n') line += c;
+    bool ended = false;
+    while (!ended) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd pfd{child_.stdout_fd, POLLIN, 0};
+      char c;
+      ended = left.count() <= 0 || poll(&pfd, 1, static_cast<int>(left.count())) <= 0 ||
+              read(child_.stdout_fd, &c, 1) != 1 || c == '\n';
+      if (!ended) line += c;
+    }
     if (line.empty()) {
       stop();
       throw std::runtime_error("the test HTTPS server did not start");

@@ -58,15 +58,24 @@ TEST_F(UpdatePackageVerification, PassesGoodPackagesAndFailsEachFaultWithItsText
       {"public key not Base64", &package_, good, "untrusted comment: minisign public key", "1.3.0", kEncoding},
       {"no public key configured", &package_, good, "", "1.3.0", kEncoding},
   };
+  // The package as bytes, and as the downloaded file the updater checks.
+  const testing::fs::path file = other_dir_ / "package";
   for (const auto& c : cases) {
-    const auto result = verify_update_package(*c.package, c.signature, c.pubkey, c.offered);
-    if (c.error == nullptr) {
-      EXPECT_TRUE(result.ok()) << c.name << ": " << (result.ok() ? "" : result.error().message);
-    } else {
-      ASSERT_FALSE(result.ok()) << c.name;
-      EXPECT_EQ(result.error().message, c.error) << c.name;
+    testing::write_file(file, *c.package);
+    const auto results = {verify_update_package(*c.package, c.signature, c.pubkey, c.offered),
+                          verify_update_package(file, c.signature, c.pubkey, c.offered)};
+    for (const auto& result : results) {
+      if (c.error == nullptr) {
+        EXPECT_TRUE(result.ok()) << c.name << ": " << (result.ok() ? "" : result.error().message);
+      } else {
+        ASSERT_FALSE(result.ok()) << c.name;
+        EXPECT_EQ(result.error().message, c.error) << c.name;
+      }
     }
   }
+  const auto missing = verify_update_package(other_dir_ / "none", sign("version:1.3.0"), keys_.pubkey_setting(), "1.3.0");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().kind, UpdaterErrorKind::io);
 }
 
 TEST_F(UpdatePackageVerification, RefusesAPackageSignedForAnotherVersion) {
