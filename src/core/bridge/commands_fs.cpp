@@ -127,7 +127,9 @@ CommandResult write_file_command(const CommandCall& call, const UserFolders& fol
   mode_t mode = 0666;
   if (const auto found = options.find("mode"); found != options.end() && !found->is_null()) {
     if (!found->is_number_unsigned() || found->get<std::uint64_t>() > 07777) valid = false;
-    else mode = static_cast<mode_t>(found->get<std::uint64_t>());
+    // Permission bits only: a page must not make a setuid, setgid or sticky
+    // file. open() applies the umask to what is left.
+    else mode = static_cast<mode_t>(found->get<std::uint64_t>() & 0777);
   }
   if (!valid) return invalid_args(call, "the `options` header holds a value of the wrong kind");
 

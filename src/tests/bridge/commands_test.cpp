@@ -202,6 +202,30 @@ TEST_F(Commands, WriteFileHonoursAppendAndCreateNew) {
               "failed to open file at path: " + missing + " with error: No such file or directory");
 }
 
+TEST_F(Commands, WriteFileKeepsOnlyThePermissionBitsOfTheModeUnderTheUmask) {
+  const mode_t umask_before = umask(022);
+  const struct {
+    const char* name;
+    unsigned mode;
+    unsigned made;
+  } cases[] = {
+      {"setuid", 04777, 0755},
+      {"setgid and sticky", 03640, 0640},
+      {"plain", 0600, 0600},
+      {"umask applies", 0666, 0644},
+  };
+  for (const auto& c : cases) {
+    const std::string file = home_.path(std::string("Downloads/mode-") + std::to_string(c.mode) + ".csv");
+    ASSERT_TRUE(write({'x'}, file, R"({"mode":)" + std::to_string(c.mode) + "}").ok()) << c.name;
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0) << c.name;
+    EXPECT_EQ(info.st_mode & 07777, c.made) << c.name;
+  }
+  umask(umask_before);
+  EXPECT_THAT(error_of(write({'x'}, home_.path("Downloads/big.csv"), R"({"mode":8191})")),
+              ::testing::HasSubstr("wrong kind"));
+}
+
 TEST_F(Commands, WriteFileReportsTheSystemsError) {
   const std::string nowhere = home_.path("Downloads/no/such/folder/x.csv");
   EXPECT_EQ(error_of(write({'x'}, nowhere, std::nullopt)),
