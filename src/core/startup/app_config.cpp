@@ -54,6 +54,12 @@ CspDirectives content_security_policy() {
       {"img-src", sources({"'self'", "data:", "blob:", api})},
       {"media-src", sources({"'self'", audio})},
       {"style-src", sources({"'self'", "'unsafe-inline'"})},
+      // Neither a <base> element nor a form may send the page's links or data
+      // elsewhere, and no other page may frame the client. The start page's
+      // own <base href="/"> is the client's origin.
+      {"base-uri", sources({"'self'"})},
+      {"form-action", sources({"'self'"})},
+      {"frame-ancestors", sources({"'none'"})},
   };
 }
 

@@ -96,9 +96,14 @@ TEST_F(SchemeAnswerTest, PagePolicyAddsSelfAndHashesToScriptsOnly) {
   std::vector<std::string> expected = {"'self'"};
   expected.insert(expected.end(), scripts.begin(), scripts.end());
   EXPECT_EQ(start.at("script-src"), expected);
-  for (std::string_view name : {"default-src", "connect-src", "font-src", "img-src", "media-src", "style-src"})
+  for (std::string_view name : {"default-src", "connect-src", "font-src", "img-src", "media-src", "style-src",
+                                 "base-uri", "form-action", "frame-ancestors"})
     EXPECT_EQ(start.at(std::string(name)), configured(name)) << name;
-  EXPECT_EQ(start.size(), 7u);
+  EXPECT_EQ(start.size(), 10u);
+  // The page cannot be sent elsewhere by a <base> or a form, nor be framed.
+  EXPECT_EQ(start.at("base-uri"), std::vector<std::string>{"'self'"});
+  EXPECT_EQ(start.at("form-action"), std::vector<std::string>{"'self'"});
+  EXPECT_EQ(start.at("frame-ancestors"), std::vector<std::string>{"'none'"});
 
   // Inline scripts of a page join script-src; its inline style adds nothing.
   const auto about = parse_policy(*answer_scheme_request(context_, "korvel://localhost/about").header(

@@ -50,6 +50,9 @@ TEST(AppConfig, PolicyAllowsTheConfiguredServersAndNothingForScripts) {
       {"img-src", {"'self'", "data:", "blob:", api}},
       {"media-src", {"'self'", audio}},
       {"style-src", {"'self'", "'unsafe-inline'"}},
+      {"base-uri", {"'self'"}},
+      {"form-action", {"'self'"}},
+      {"frame-ancestors", {"'none'"}},
   };
   EXPECT_EQ(config.csp, expected);
   EXPECT_EQ(config.csp_exempt_directives, std::vector<std::string>{"style-src"});
