@@ -59,11 +59,9 @@ Bridge::Bridge(const AppContext& context, std::vector<std::string> registered_gr
       commands_(std::move(commands)),
       errors_(std::move(errors)) {
   groups_.emplace_back("path");
-  local_origins_.emplace_back(kAppOrigin);
-  // A development build loads the client from its own server; that page is
-  // the host's page all the same.
-  for (const WindowConfig& window : context.config.windows)
-    if (std::string origin = url_origin(window.url); !origin.empty()) local_origins_.push_back(std::move(origin));
+  std::vector<std::string> addresses;
+  for (const WindowConfig& window : context.config.windows) addresses.push_back(window.url);
+  local_origins_ = local_origins(addresses);
 }
 
 bool Bridge::key_matches(std::string_view received) const {
@@ -75,9 +73,7 @@ bool Bridge::key_matches(std::string_view received) const {
   return differ == 0;
 }
 
-bool Bridge::is_local(std::string_view origin) const {
-  return !origin.empty() && std::find(local_origins_.begin(), local_origins_.end(), origin) != local_origins_.end();
-}
+bool Bridge::is_local(std::string_view origin) const { return is_local_address(origin, local_origins_); }
 
 CommandResult Bridge::run(const BridgeCaller& caller, const std::string& command, bool local,
                           const Argument& argument, const HeaderList& headers) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/origins.hpp"
+
 namespace korvel {
 
 std::string url_origin(std::string_view url) {
@@ -22,6 +24,20 @@ std::string url_origin(std::string_view url) {
   std::transform(origin.begin(), origin.end(), origin.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return origin;
+}
+
+std::vector<std::string> local_origins(std::span<const std::string> window_addresses) {
+  std::vector<std::string> origins{std::string(kAppOrigin)};
+  for (const std::string& address : window_addresses)
+    if (std::string origin = url_origin(address); !origin.empty() &&
+        std::find(origins.begin(), origins.end(), origin) == origins.end())
+      origins.push_back(std::move(origin));
+  return origins;
+}
+
+bool is_local_address(std::string_view url, std::span<const std::string> origins) {
+  const std::string origin = url_origin(url);
+  return !origin.empty() && std::find(origins.begin(), origins.end(), origin) != origins.end();
 }
 
 }  // namespace korvel

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/origins.hpp"
+#include "common/url_origin.hpp"
 #include "gobject_ptr.hpp"
 #include "main_context.hpp"
 #include "scheme_response.hpp"
@@ -83,8 +84,19 @@ struct RequestJob final : Job {
   }
 };
 
+// What the view shows, as far as the message channel is concerned; read and
+// written on the main thread only.
+struct ShownPage {
+  std::vector<std::string> origins;
+  std::uint64_t load = 0;  // counts the loads started in the view
+  bool local = false;      // the load `load` committed a page of `origins`
+  std::string address;     // that page's address, when local
+};
+
 struct MessageJob final : Job {
   GObjectPtr<WebKitWebView> view;
+  std::shared_ptr<const ShownPage> page;
+  std::uint64_t load;  // of the page that posted the message
   BridgeCaller caller;
   std::string page_url;
   std::string message;
@@ -93,11 +105,35 @@ struct MessageJob final : Job {
   void work(Bridge& bridge) override { script = bridge.answer_message(caller, page_url, message); }
 
   void deliver() override {
-    if (script.empty()) return;
+    // The page that asked is gone: the answer would reach another one.
+    if (script.empty() || page->load != load || !page->local) return;
     webkit_web_view_evaluate_javascript(view.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr,
                                         nullptr, nullptr, nullptr, nullptr);
   }
 };
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  ShownPage& page = **static_cast<std::shared_ptr<ShownPage>*>(data);
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      // From here until the commit the view's address is the one asked for,
+      // while the page still shown is the previous one.
+      ++page.load;
+      page.local = false;
+      page.address.clear();
+      break;
+    case WEBKIT_LOAD_COMMITTED: {
+      // The committed address decides, as it decides whether the page
+      // scripts went into the page.
+      const char* address = webkit_web_view_get_uri(view);
+      page.local = address != nullptr && is_local_address(address, page.origins);
+      page.address = page.local ? address : "";
+      break;
+    }
+    default:
+      break;
+  }
+}
 
 }  // namespace
 
@@ -107,6 +143,7 @@ struct BridgeHandler::Route {
   BridgeHandler* handler;
   std::string label;
   GWeakRef view;
+  std::shared_ptr<ShownPage> page;
 };
 
 BridgeHandler::BridgeHandler(Bridge& bridge, CallerOf caller_of) : bridge_(bridge), caller_of_(std::move(caller_of)) {
@@ -126,8 +163,14 @@ void BridgeHandler::attach(WebKitWebContext* web_context) {
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme.c_str());
 }
 
-void BridgeHandler::listen(WebKitUserContentManager* content, WebKitWebView* view, const std::string& label) {
-  auto* route = new Route{this, label, {}};
+void BridgeHandler::listen(WebKitUserContentManager* content, WebKitWebView* view, const std::string& label,
+                           std::vector<std::string> origins) {
+  auto page = std::make_shared<ShownPage>();
+  page->origins = std::move(origins);
+  g_signal_connect_data(view, "load-changed", G_CALLBACK(&on_load_changed), new std::shared_ptr<ShownPage>(page),
+                        [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<ShownPage>*>(data); },
+                        G_CONNECT_DEFAULT);
+  auto* route = new Route{this, label, {}, std::move(page)};
   g_weak_ref_init(&route->view, view);
   g_signal_connect_data(content, kMessageSignal.c_str(), G_CALLBACK(&BridgeHandler::on_message), route,
                         [](gpointer data, GClosure*) {
@@ -161,16 +204,19 @@ void BridgeHandler::on_message(WebKitUserContentManager*, WebKitJavascriptResult
   auto* route = static_cast<Route*>(data);
   auto view = adopt(static_cast<WebKitWebView*>(g_weak_ref_get(&route->view)));
   if (!view) return;
+  if (!route->page->local) {
+    write_to_error_stream("command bridge: dropped a message: the view shows no page of the application\n");
+    return;
+  }
   // The page posts its call as JSON text; anything else is not a call.
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (!jsc_value_is_string(value)) return;
   auto job = std::make_unique<MessageJob>();
   GCharPtr text(jsc_value_to_string(value));
   job->message = text.get();
-  // The page's address decides whether the call is local; the view shows
-  // its top-level page, the only one the bridge's script talks for.
-  const char* address = webkit_web_view_get_uri(view.get());
-  job->page_url = address != nullptr ? address : "";
+  job->page = route->page;
+  job->load = route->page->load;
+  job->page_url = route->page->address;
   job->caller = {route->label, route->label};
   job->view = std::move(view);
   route->handler->push(static_cast<Job*>(job.release()));

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <webkit2/webkit2.h>
 
@@ -36,7 +37,16 @@ class BridgeHandler {
 
   // Takes the calls that the pages of `view`, the web view of the window
   // `label`, post to the message channel of `content`.
-  void listen(WebKitUserContentManager* content, WebKitWebView* view, const std::string& label);
+  //
+  // The web view does not say which frame posted a message, and its address
+  // changes as soon as a navigation starts, before the new page is there. So
+  // a message is taken only while the view's last committed page is one of
+  // `origins`, the pages into which the page scripts (the bridge and its
+  // key) go; between a navigation's start and its commit, and on any other
+  // page, messages are dropped unanswered. An answer is delivered only to
+  // the page that asked: not after the view has started another load.
+  void listen(WebKitUserContentManager* content, WebKitWebView* view, const std::string& label,
+              std::vector<std::string> origins);
 
  private:
   struct Route;

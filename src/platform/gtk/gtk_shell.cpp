@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bridge/page_scripts.hpp"
+#include "common/url_origin.hpp"
 #include "main_context.hpp"
 #include "updater_commands.hpp"
 #include "web_context.hpp"
@@ -50,17 +51,20 @@ void GtkShell::register_group(CommandGroup group) { groups_.push_back(std::move(
 
 void GtkShell::on_page_loaded(PageLoaded handler) { page_loaded_ = std::move(handler); }
 
-std::vector<PageScript> GtkShell::page_scripts() const {
-  std::vector<PageScript> scripts{{presence_flag_script(), true}};
-  if (!bridge_script_.empty()) scripts.push_back({bridge_script_, true});
+std::vector<std::string> GtkShell::page_scripts() const {
+  std::vector<std::string> scripts{presence_flag_script()};
+  if (!bridge_script_.empty()) scripts.push_back(bridge_script_);
   for (const CommandGroup& group : groups_) {
-    if (group.page_script) scripts.push_back({*group.page_script, false});
+    if (group.page_script) scripts.push_back(*group.page_script);
   }
   return scripts;
 }
 
 Result<Unit, ShellError> GtkShell::build(AppContext context) {
   context_.emplace(std::move(context));
+  std::vector<std::string> addresses;
+  for (const WindowConfig& window : context_->config.windows) addresses.push_back(window.url);
+  local_origins_ = local_origins(addresses);
   auto web_context = make_web_context(profile_folders(context_->config.identifier));
   if (!web_context) return web_context.error();
   web_context_ = std::move(web_context).value();
@@ -110,12 +114,12 @@ void GtkShell::create_windows() {
     if (!config.create) continue;
     // A content manager of its own, so that the page's posts to the message
     // channel are known to come from this window.
-    auto content = make_page_content(page_scripts());
-    auto created = create_window(config, {web_context_.get(), content.get()});
+    auto content = make_page_content(page_scripts(), local_origins_);
+    auto created = create_window(config, {web_context_.get(), content.get(), local_origins_});
     if (!created) fail_setup(created.error().description);
     AppWindow& open = windows_.emplace_back(std::move(created).value());
     // The page has only started loading: no script of it has run yet.
-    bridge_handler_->listen(content.get(), open.view.get(), open.label);
+    bridge_handler_->listen(content.get(), open.view.get(), open.label, local_origins_);
     g_signal_connect(open.window.get(), "destroy", G_CALLBACK(&GtkShell::on_window_destroyed), this);
     g_signal_connect(open.view.get(), "load-changed", G_CALLBACK(&GtkShell::on_load_changed), this);
   }

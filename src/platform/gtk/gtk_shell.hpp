@@ -61,7 +61,7 @@ class GtkShell final : public WindowShell {
   void on_page_loaded(PageLoaded handler);
 
  private:
-  std::vector<PageScript> page_scripts() const;
+  std::vector<std::string> page_scripts() const;
   void create_windows();
   GtkWindow* main_window() const;
   void evaluate_in_main(std::string script);
@@ -80,6 +80,7 @@ class GtkShell final : public WindowShell {
   // done before the web context goes, and the bridge, the commands and the
   // context they use outlive those workers.
   std::optional<AppContext> context_;
+  std::vector<std::string> local_origins_;  // of the host's own pages
   std::unique_ptr<SchemeHandler> scheme_;
   std::unique_ptr<GtkPlatformCommands> platform_;
   std::unique_ptr<Updater> updater_;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/origins.hpp"
+#include "navigation_policy.hpp"
 #include "permission_requests.hpp"
 
 namespace korvel::gtk {
@@ -58,7 +59,8 @@ Result<AppWindow, ShellError> create_window(const WindowConfig& config, const We
   if (config.maximized) gtk_window_maximize(window.get());
 
   // File drops and form autofill are the web view's defaults on this
-  // platform; there is nothing to switch on.
+  // platform; there is nothing to switch on. A file or link dropped outside
+  // the page's own drop zones is a navigation, which the policy refuses.
   auto settings = make_view_settings();
   auto view = retain(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,
                                                   "web-context", setup.web_context,
@@ -67,6 +69,7 @@ Result<AppWindow, ShellError> create_window(const WindowConfig& config, const We
                                                   nullptr)));
   if (!view) return ShellError{"cannot create the web view of window " + config.label};
   answer_permission_requests(view.get(), address.value());
+  keep_on_local_pages(view.get(), setup.local_origins);
   gtk_container_add(GTK_CONTAINER(window.get()), GTK_WIDGET(view.get()));
   webkit_web_view_load_uri(view.get(), address.value().c_str());
 

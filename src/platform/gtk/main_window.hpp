@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -21,6 +24,8 @@ struct AppWindow {
 struct WebViewSetup {
   WebKitWebContext* web_context;
   WebKitUserContentManager* page_content;
+  // The origins of the host's own pages, the only ones the view may show.
+  const std::vector<std::string>& local_origins;
 };
 
 // The address a window opens: a relative one is taken under the host's own

@@ -9,15 +9,16 @@
 
 namespace korvel::gtk {
 
-struct PageScript {
-  std::string source;
-  // The bridge's script holds the run's key: only the window's own page gets
-  // it, never a frame inside it.
-  bool top_frame_only = false;
-};
-
 // A content manager that runs `scripts`, in order, at the start of every
-// document, before the page's own scripts.
-GObjectPtr<WebKitUserContentManager> make_page_content(const std::vector<PageScript>& scripts);
+// document of the view's own page (never of a frame inside it) that is
+// served from one of `origins`, before the page's own scripts. The bridge's
+// script holds the run's key: no other page may get it.
+GObjectPtr<WebKitUserContentManager> make_page_content(const std::vector<std::string>& scripts,
+                                                       const std::vector<std::string>& origins);
+
+// The web view's pattern for the pages of `origin` ("scheme://host", with
+// or without a port): "scheme://host/*". The web view's patterns name no
+// port, so a development server's pattern matches its host on any port.
+std::string page_pattern(const std::string& origin);
 
 }  // namespace korvel::gtk

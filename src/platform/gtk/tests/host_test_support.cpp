@@ -26,6 +26,13 @@ void evaluate(WebKitWebView* view, const std::string& body, Evaluated done) {
       new Evaluated(std::move(done)));
 }
 
+void hold_back_navigation_policy(WebKitWebView* view) {
+  const guint decide = g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW);
+  const auto unblocked = GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED);
+  while (const gulong handler = g_signal_handler_find(view, unblocked, decide, 0, nullptr, nullptr, nullptr))
+    g_signal_handler_block(view, handler);
+}
+
 void write_text(const std::filesystem::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
 }

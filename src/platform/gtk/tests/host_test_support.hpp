@@ -16,6 +16,10 @@ using Evaluated = std::function<void(WebKitWebView*, nlohmann::json, std::string
 // text, and hands over the parsed value or the failure.
 void evaluate(WebKitWebView* view, const std::string& body, Evaluated done);
 
+// Holds back the view's navigation policy, so that a test can show a page of
+// another origin in it, as if the view had been sent there.
+void hold_back_navigation_policy(WebKitWebView* view);
+
 void write_text(const std::filesystem::path& file, const std::string& text);
 // The file's bytes; empty when it cannot be read.
 std::string read_text(const std::filesystem::path& file);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
 
+#include "common/origins.hpp"
 #include "gobject_ptr.hpp"
 #include "host_test_support.hpp"
 #include "main_window.hpp"
@@ -71,7 +72,8 @@ TEST(PermissionRequests, TheHostsOwnPageGetsTheCameraAloneAndNoOtherPageGetsAnyt
   config.visible = true;
   config.resizable = true;
   config.decorations = true;
-  auto window = create_window(config, {context.get(), content.get()});
+  const std::vector<std::string> origins{std::string(kAppOrigin)};
+  auto window = create_window(config, {context.get(), content.get(), origins});
   ASSERT_TRUE(window) << window.error().description;
   WebKitWebView* view = window.value().view.get();
   webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(view), TRUE);
@@ -92,6 +94,7 @@ TEST(PermissionRequests, TheHostsOwnPageGetsTheCameraAloneAndNoOtherPageGetsAnyt
                        } else if (!step.run.own_page) {
                          step.run.own_page = std::move(answer);
                          // The same web view, now on a page the host did not serve.
+                         host_test::hold_back_navigation_policy(view);
                          webkit_web_view_load_html(view, kPage, "https://clinic.example/");
                        } else {
                          step.run.other_page = std::move(answer);

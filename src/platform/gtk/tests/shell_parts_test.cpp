@@ -12,6 +12,7 @@
 #include "gobject_ptr.hpp"
 #include "installer_launcher.hpp"
 #include "main_window.hpp"
+#include "page_content.hpp"
 #include "updater_commands.hpp"
 #include "window_icon.hpp"
 
@@ -76,6 +77,19 @@ TEST(WindowAddress, MalformedAbsoluteAddressIsAnError) {
   EXPECT_NE(resolved.error().description.find("http://[::1/"), std::string::npos);
 }
 
+
+TEST(PageContent, PatternsNameTheHostsOfTheOwnPagesWithoutPorts) {
+  const struct {
+    const char* origin;
+    const char* pattern;
+  } cases[] = {
+      {"korvel://localhost", "korvel://localhost/*"},
+      {"http://localhost:4200", "http://localhost/*"},
+      {"http://[::1]", "http://[::1]/*"},
+      {"http://[::1]:4200", "http://[::1]/*"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(page_pattern(c.origin), c.pattern) << c.origin;
+}
 
 TEST(InstallerLauncher, RefusesWindowsInstallerPackagesWhateverTheFolder) {
   // The command of an installer package runs msiexec.exe from the Windows
