@@ -10,6 +10,8 @@ CHECKED_BUILD ?= build-checked
 # and in the longer `make fuzz-soak`, which CI does not run.
 FUZZ_SECONDS ?= 30
 SOAK_SECONDS ?= 1800
+# When set, each soaked target also stops after this many executions.
+SOAK_RUNS ?=
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
@@ -87,9 +89,9 @@ fuzz-build: checked-build
 fuzz: fuzz-build
 	./scripts/run-fuzzers.sh $(CHECKED_BUILD) $(FUZZ_SECONDS) $(JOBS)
 
-# The long run, outside CI: SOAK_SECONDS per target.
+# The long run, outside CI: SOAK_SECONDS per target, or SOAK_RUNS executions.
 fuzz-soak: fuzz-build
-	./scripts/run-fuzzers.sh $(CHECKED_BUILD) $(SOAK_SECONDS) $(JOBS)
+	FUZZ_RUNS=$(SOAK_RUNS) ./scripts/run-fuzzers.sh $(CHECKED_BUILD) $(SOAK_SECONDS) $(JOBS)
 
 bench: build
 	$(BUILD)/src/bench/korvel_scheme_bench

@@ -1,10 +1,16 @@
 // Feeds arbitrary requests to the command bridge. The input is read as a
 // method line, an address line, "Name: value" header lines up to an empty
-// line, and the body. Every request must get one of the bridge's answers with
-// its CORS headers, and with no folder known nothing may be written.
+// line, and the body; the body is also posted to the message channel. Every
+// request must get one of the bridge's answers with its CORS headers. The
+// user's folders exist in a temporary home, so that granted writes succeed
+// and the commands run to their end; nothing may be written or opened
+// outside those folders.
+
+#include <stdlib.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -15,14 +21,44 @@ const korvel::EmbeddedTable& korvel_fixture_table();
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// The user's folders, made once in a temporary home.
+struct Home {
+  std::string root;
+  korvel::UserFolders folders;
+};
+
+const Home& home() {
+  static const Home made = [] {
+    std::string pattern = (fs::temp_directory_path() / "korvel-bridge-fuzz-XXXXXX").string();
+    const std::string root = fs::canonical(mkdtemp(pattern.data())).string();
+    const korvel::UserFolders folders{.app_cache = root + "/h/.cache/com.korvel.desktop",
+                                      .download = root + "/h/Downloads",
+                                      .document = root + "/h/Documents",
+                                      .desktop = root + "/h/Desktop"};
+    for (const std::string& folder : {folders.app_cache + "/documents", folders.download + "/a/b", folders.document,
+                                      folders.desktop})
+      fs::create_directories(folder);
+    return Home{root, folders};
+  }();
+  return made;
+}
+
+bool inside(std::string_view path, std::string_view folder) {
+  return path.starts_with(folder) && path.size() > folder.size() && path[folder.size()] == '/';
+}
+
 class InertPlatform : public korvel::PlatformCommands {
  public:
   korvel::Result<std::optional<std::string>, korvel::CommandError> save_dialog(
       const std::optional<std::string>&) override {
     return std::optional<std::string>();
   }
-  korvel::Result<korvel::Unit, korvel::CommandError> open_path(const std::string&) override {
-    std::abort();  // no path may pass the opener's scope with no folder known
+  korvel::Result<korvel::Unit, korvel::CommandError> open_path(const std::string& path) override {
+    // The opener's scope: PDF files of the documents folder only.
+    if (!inside(path, home().folders.app_cache + "/documents")) std::abort();
+    return korvel::Unit{};
   }
   void restart() override {}
 };
@@ -38,12 +74,32 @@ korvel::Bridge& bridge() {
   static InertPlatform platform;
   static korvel::Bridge instance = [] {
     korvel::AppContext context = korvel::build_app_context(korvel_fixture_table());
-    context.permissions = korvel::make_permission_set(korvel::UserFolders{});
+    context.permissions = korvel::make_permission_set(home().folders);
     context.bridge_key = "0123456789abcdefghij";
     return korvel::Bridge(context, {"dialog", "fs", "opener", "updater", "process"},
-                          korvel::make_command_table(korvel::UserFolders{}, platform), [](std::string_view) {});
+                          korvel::make_command_table(home().folders, platform), [](std::string_view) {});
   }();
   return instance;
+}
+
+// Written files pile up under names the fuzzer makes; they are cleared now
+// and then, the folders kept. Anything that appeared elsewhere in the home
+// is a write that escaped its scope.
+void clear_written_files() {
+  static unsigned runs = 0;
+  if (++runs % 4096 != 0) return;
+  const Home& h = home();
+  for (const auto& entry : fs::recursive_directory_iterator(h.root)) {
+    if (entry.is_directory() && !entry.is_symlink()) continue;
+    const std::string path = entry.path().string();
+    const bool in_scope = inside(path, h.folders.download) || inside(path, h.folders.document) ||
+                          inside(path, h.folders.desktop) || inside(path, h.folders.app_cache + "/documents");
+    if (!in_scope) std::abort();
+  }
+  for (const std::string& folder : {h.folders.download, h.folders.document, h.folders.desktop,
+                                    h.folders.app_cache + "/documents"})
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      if (!entry.is_directory()) fs::remove(entry.path());
 }
 
 }  // namespace
@@ -72,5 +128,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
 
   (void)bridge().answer_message({"main", "main"}, request.address, rest);
+  clear_written_files();
   return 0;
 }
