@@ -273,6 +273,21 @@ const UpdaterLimits kTestLimits{.connect_timeout = std::chrono::seconds(10),
 // A limit's error may come this much later than the limit on a loaded machine.
 constexpr auto kLateness = std::chrono::seconds(10);
 
+// AddressSanitizer keeps freed memory aside for a while (every TLS record
+// the transfer went through, among others): under it the peak resident
+// size tells nothing about what the updater holds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeakSizeTells = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPeakSizeTells = false;
+#else
+constexpr bool kPeakSizeTells = true;
+#endif
+#else
+constexpr bool kPeakSizeTells = true;
+#endif
+
 long peak_resident_kib() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -286,7 +301,7 @@ TEST_F(UpdaterOverHttps, EndsStalledAndOversizedDownloadsWithinTheirLimits) {
     std::string path;
     UpdaterErrorKind kind;
     std::string message;  // exact, or a part for transfer faults
-    std::chrono::seconds within;
+    std::optional<std::chrono::seconds> within;  // for a time limit; a size limit ends with the bytes
   } cases[] = {
       {"stall after the headers", "/stall-headers", UpdaterErrorKind::transfer, "too slow",
        kTestLimits.stall_timeout},
@@ -295,7 +310,7 @@ TEST_F(UpdaterOverHttps, EndsStalledAndOversizedDownloadsWithinTheirLimits) {
        "The update package announces 1073741824 bytes, over the " + limit + " bytes allowed",
        std::chrono::seconds(0)},
       {"growing past the limit", "/endless", UpdaterErrorKind::too_large,
-       "The update package is longer than the " + limit + " bytes allowed", std::chrono::seconds(0)},
+       "The update package is longer than the " + limit + " bytes allowed", std::nullopt},
   };
   const long peak_before = peak_resident_kib();
   for (const auto& c : cases) {
@@ -313,12 +328,16 @@ TEST_F(UpdaterOverHttps, EndsStalledAndOversizedDownloadsWithinTheirLimits) {
       EXPECT_THAT(installed.error().message, HasSubstr(c.message)) << c.name;
     else
       EXPECT_EQ(installed.error().message, c.message) << c.name;
-    EXPECT_LT(took, c.within + kLateness) << c.name;
+    if (c.within) {
+      EXPECT_LT(took, *c.within + kLateness) << c.name;
+    }
     EXPECT_TRUE(launcher.started.empty()) << c.name;
     EXPECT_TRUE(fs::is_empty(temp_.path())) << c.name << ": the partial package is removed";
   }
   // The package went to a file, never whole into memory.
-  EXPECT_LT(peak_resident_kib() - peak_before, 8 * 1024);
+  if (kPeakSizeTells) {
+    EXPECT_LT(peak_resident_kib() - peak_before, 8 * 1024);
+  }
 }
 
 TEST_F(UpdaterOverHttps, RefusesAManifestOverItsLimitOrStalled) {
