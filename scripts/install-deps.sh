@@ -12,6 +12,7 @@ packages=(
   xvfb xauth openbox
   chromium
   minisign openssl python3
+  python3-fonttools python3-brotli
   espeak-ng lame
 )
 
