@@ -40,10 +40,10 @@ test-host:
 	node --test src/tests/bridge/bridge_script.test.js
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# The client's unit tests, and those of its build's icon font step.
+# The client's unit tests, and those of its build's font step.
 test-client:
 	npm test --silent
-	npx tsx --test scripts/icon-font.test.ts
+	npx tsx --test scripts/fonts.test.ts
 
 # The spoken help's recordings, served by the stand-in under /aide-audio. The
 # script itself records only capsules whose text changed; the stamp spares even

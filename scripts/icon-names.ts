@@ -1,6 +1,6 @@
 /**
  * The icon names the client's sources show, for cutting the icon font down to
- * them (scripts/icon-font.ts).
+ * them (scripts/fonts.ts).
  *
  * A name is found where it is written:
  * - in a template, as the text of a `mat-icon` element, as a string in the

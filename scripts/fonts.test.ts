@@ -1,7 +1,7 @@
-// The icon font's build step: which names the sources are found to show, what
-// is refused, and the cut font itself (Debian's fontTools on the real font).
+// The build's font step: which icon names the sources are found to show, what
+// is refused, and the cut fonts themselves (Debian's fontTools on the real fonts).
 //
-//   npx tsx --test scripts/icon-font.test.ts
+//   npx tsx --test scripts/fonts.test.ts
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -65,21 +65,46 @@ test('an icon whose name cannot be told from the sources is a problem', () => {
 });
 
 const python = '/usr/bin/python3';
-const subsetScript = join(root, 'scripts/icon-font-subset.py');
+const fontTool = join(root, 'scripts/fonts.py');
 const fullFont = join(root, 'node_modules/material-icons/iconfont/material-icons.woff2');
 
 test('the cut font makes exactly the icons asked for, and refuses a name the font lacks', (t) => {
-  const folder = mkdtempSync(join(tmpdir(), 'icon-font-'));
+  const folder = mkdtempSync(join(tmpdir(), 'icons-'));
   t.after(() => rmSync(folder, { recursive: true, force: true }));
   const cut = join(folder, 'icons.woff2');
 
   // "check" and "check_circle" share their first letters: only the one asked for may stay.
-  execFileSync(python, [subsetScript, fullFont, cut], { input: 'check\nlooks_3\nhome\n' });
-  const listed = execFileSync(python, [subsetScript, '--list', cut], { encoding: 'utf8' }).split('\n').filter(Boolean);
+  execFileSync(python, [fontTool, 'icons', fullFont, cut], { input: 'check\nlooks_3\nhome\n' });
+  const listed = execFileSync(python, [fontTool, 'icons', '--list', cut], { encoding: 'utf8' }).split('\n').filter(Boolean);
   assert.deepEqual(listed, ['check', 'home', 'looks_3']);
 
-  const refused = spawnSync(python, [subsetScript, fullFont, join(folder, 'refused.woff2')], { input: 'home\nhomme\n', encoding: 'utf8' });
+  const refused = spawnSync(python, [fontTool, 'icons', fullFont, join(folder, 'refused.woff2')], { input: 'home\nhomme\n', encoding: 'utf8' });
   assert.equal(refused.status, 3);
   assert.equal(refused.stdout, 'unknown: homme\n');
   assert.equal(spawnSync('test', ['-e', join(folder, 'refused.woff2')]).status, 1, 'nothing is written');
+});
+
+test('Inter keeps its glyphs and its regular weight, its weight axis held to the range asked for', (t) => {
+  const folder = mkdtempSync(join(tmpdir(), 'inter-'));
+  t.after(() => rmSync(folder, { recursive: true, force: true }));
+  const variable = join(root, 'node_modules/@fontsource-variable/inter/files/inter-latin-wght-normal.woff2');
+  const cut = join(folder, 'inter.woff2');
+  execFileSync(python, [fontTool, 'weights', variable, '400', '700', cut]);
+
+  // The axis, the glyph set and the default (400) outlines, read back from both files.
+  const describe = (font: string) =>
+    JSON.parse(
+      execFileSync(python, ['-c', `
+import json, sys
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1]); g = f['glyf']
+print(json.dumps({'axis': [[a.axisTag, a.minValue, a.defaultValue, a.maxValue] for a in f['fvar'].axes],
+  'outlines': {n: [list(p) for p in g[n].getCoordinates(g)[0]] for n in f.getGlyphOrder()},
+  'advances': {n: f['hmtx'][n][0] for n in f.getGlyphOrder()}}))`, font], { encoding: 'utf8', maxBuffer: 64 << 20 }),
+    ) as { axis: unknown[]; outlines: Record<string, number[][]>; advances: Record<string, number> };
+  const [before, after] = [describe(variable), describe(cut)];
+  assert.deepEqual(after.axis, [['wght', 400, 400, 700]]);
+  assert.deepEqual(before.axis, [['wght', 100, 400, 900]]);
+  assert.deepEqual(after.outlines, before.outlines);
+  assert.deepEqual(after.advances, before.advances);
 });
