@@ -69,6 +69,16 @@ constexpr const char* kPageProbe = R"js(
   report.fontFamily = body.fontFamily;
   report.background = body.backgroundColor;
   report.interLoaded = document.fonts.check('16px Inter');
+  // An icon name in the client's cut icon font: its ligature makes one glyph
+  // 1em wide, where the name spelt out in letters would be 5em.
+  const icon = document.createElement('span');
+  icon.className = 'material-icons';
+  icon.textContent = 'close';
+  document.body.appendChild(icon);
+  await document.fonts.load('24px "Material Icons"', 'close');
+  await frame();
+  report.iconWidth = icon.getBoundingClientRect().width;
+  icon.remove();
 
   const violations = [];
   document.addEventListener('securitypolicyviolation', e => violations.push(e.violatedDirective));
@@ -391,6 +401,11 @@ TEST_F(HostWindow, StartPageIsTheStyledClientFromTheAppOrigin) {
   EXPECT_TRUE(fact("fontFamily").starts_with("Inter")) << fact("fontFamily");
   EXPECT_EQ(fact("background"), "rgb(248, 250, 252)");
   EXPECT_EQ(fact("interLoaded"), "true");
+}
+
+TEST_F(HostWindow, IconNamesAreDrawnAsIconsOfTheShippedFont) {
+  ASSERT_TRUE(page().is_object()) << run_->page_error;
+  EXPECT_EQ(fact("iconWidth"), "24");
 }
 
 TEST_F(HostWindow, ShellScriptsGiveThePageTheFlagAndTheBridge) {
