@@ -28,7 +28,7 @@ function settled(page: Page): Promise<void> {
 
 describe('the audit log', () => {
   it('one request per pause in the typing; an action chosen on page 4 lists page 1 (en)', async () => {
-    const client = await openAs(browser, 'admin', '/audit-log?page=4', { lang: 'en' });
+    const client = await openAs(browser, 'admin', '/audit-log?page=4', { lang: 'en', clock: new Date() });
     try {
       const { page } = client;
       await settled(page);
@@ -43,7 +43,12 @@ describe('the audit log', () => {
       assert.ok(actions.length > 0 && actions.every((action) => action === 'Login'));
 
       const before = callsTo(client, '/audit-log/').length;
+      // The page's timers stand still while the keys go in, so a busy machine
+      // cannot stretch the gap between two keys past the search's wait.
+      await page.clock.pauseAt(await page.evaluate(() => Date.now() + 10_000));
       await page.locator('input[name="search"]').pressSequentially('adm', { delay: 60 });
+      await page.clock.runFor(300);
+      await page.clock.resume();
       await page.waitForURL(/search=adm/);
       await settled(page);
       await pause(400);
