@@ -214,6 +214,38 @@ describe('submitForm and the error display', () => {
       expect(await retry).toBe(true);
     });
 
+    it.each([
+      { label: 'a failure of the form as a whole', second: serverAnswer(null, 500), email: null, name: null, alert: /\(erreur 500\)\.$/ },
+      {
+        label: 'an error under another field',
+        second: serverAnswer({ code: 'x', message: 'Prénom refusé.', field: 'first_name' }),
+        email: null,
+        name: 'Prénom refusé.',
+        alert: null,
+      },
+    ])('under a field go as the next try is sent, though its value did not change; then $label shows alone', async ({ second, email, name, alert: alertText }) => {
+      const { fixture, page, type, errorUnder, alert } = await render();
+      await type('email', 'awa@clinique.sn');
+      page.send.mockImplementation(() => Promise.reject(serverAnswer({ code: 'x', message: 'Adresse déjà utilisée.', field: 'email' })));
+      await page.save();
+      await fixture.whenStable();
+      expect(errorUnder('email')).toBe('Adresse déjà utilisée.');
+
+      const answer = new Subject<void>();
+      page.send.mockImplementation(() => answer);
+      const retry = page.save();
+      await fixture.whenStable();
+      expect(errorUnder('email')).toBeNull();
+      answer.error(second);
+      expect(await retry).toBe(false);
+      await fixture.whenStable();
+
+      expect(errorUnder('email')).toBe(email);
+      expect(errorUnder('name')).toBe(name);
+      if (alertText) expect(alert()).toMatch(alertText);
+      else expect(alert()).toBeNull();
+    });
+
     it('under a field do not stop the next press either', async () => {
       const { page, type } = await render();
       await type('email', 'awa@clinique.sn');

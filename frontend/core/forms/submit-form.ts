@@ -1,4 +1,4 @@
-import { untracked } from '@angular/core';
+import { WritableSignal, untracked } from '@angular/core';
 import { FieldTree, ValidationError, submit } from '@angular/forms/signals';
 import { translate } from '@jsverse/transloco';
 import { Observable, isObservable, lastValueFrom } from 'rxjs';
@@ -64,6 +64,23 @@ export function serverError<T>(
   return { kind: 'server', message: error.message, fieldTree };
 }
 
+/** Every field a server error can be put on: the form as a whole and those `fieldFor` names. */
+function serverErrorPlaces(form: FieldTree<unknown>, options: SubmitOptions<never>): FieldTree<unknown>[] {
+  const fields = form as unknown as Record<string, FieldTree<unknown>>;
+  const named = ((options.errorFields as readonly string[] | undefined) ?? []).map((key) => fields[key]);
+  return [form, ...named.filter((field) => field !== undefined), ...Object.values(options.renamedFields ?? {})];
+}
+
+/**
+ * Drops the server error a field holds from an earlier try. The signal forms
+ * drop it only when the field's own value changes and offer no call for it,
+ * so this reaches the submission state they keep on each field.
+ */
+function clearServerError(field: FieldTree<unknown>): void {
+  const state = untracked(field) as unknown as { submitState?: { submissionErrors?: WritableSignal<unknown[]> } };
+  state.submitState?.submissionErrors?.set([]);
+}
+
 /** A client rule fails somewhere in the form; a server error from an earlier try is no rule. */
 function breaksARule(form: FieldTree<unknown>): boolean {
   return untracked(() => form().errorSummary()).some((error) => error.kind !== 'server');
@@ -76,7 +93,8 @@ function breaksARule(form: FieldTree<unknown>): boolean {
  * when the action succeeded.
  *
  * The error of an earlier try does not stop the next one: after "server
- * unreachable, try again", pressing the button again must send again.
+ * unreachable, try again", pressing the button again must send again, and
+ * the errors of that earlier try go as it is sent.
  */
 export async function submitForm<T>(
   form: FieldTree<T>,
@@ -91,11 +109,10 @@ export async function submitForm<T>(
         return undefined;
       }
       sent = true;
-      // A fresh value for the form as a whole drops its earlier error while this try runs.
-      const root = (form as FieldTree<unknown>)();
-      const model = untracked(root.value);
-      if (typeof model === 'object' && model !== null && !Array.isArray(model)) {
-        root.value.set({ ...model });
+      // The answer to this try alone is shown: an earlier error under a field
+      // whose value did not change would otherwise stay beside the new one.
+      for (const place of serverErrorPlaces(form as FieldTree<unknown>, options as SubmitOptions<never>)) {
+        clearServerError(place);
       }
       try {
         const running = action();

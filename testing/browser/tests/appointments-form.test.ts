@@ -12,6 +12,7 @@ import type { Browser, Page } from 'playwright-core';
 import { API_BASE, launchBrowser } from '../support/client';
 import { choose, notice, pickPatient } from '../support/page';
 import { type Lang, api } from '../support/session';
+import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { appointmentsSettled, openAppointments, resetPinned, rowAt } from './appointments-helpers';
 
@@ -103,6 +104,32 @@ describe('booking', () => {
       }
     });
   }
+
+  it('a refusal under the time field goes as the next try is sent; a server failure then shows alone', async () => {
+    const client = await openAppointments(browser, 'secretary', '/appointments', { lang: 'fr' });
+    try {
+      const page = client.page;
+      await page.click('button.new');
+      await pickPatient(page, page.locator(FORM), 'kouadio', /Kouadio Yao/);
+      await choose(page, `${FORM} .department mat-select`, 'Cardiologie');
+      await choose(page, `${FORM} .doctor mat-select`, 'Mamadou Ndiaye');
+      await page.locator(`${FORM} .date input`).fill('05/03/2026');
+      await page.locator(`${FORM} .time input`).fill('15:30');
+      await page.click(`${FORM} ${SUBMIT_BUTTON}`);
+      await page.locator(`${FORM} .time mat-error`, { hasText: 'Ce médecin a déjà un rendez-vous à cette heure.' }).waitFor();
+
+      // Nothing changed in the form: the same booking is sent again, and the server fails this time.
+      await standIn.forceAnswer('POST', '/appointments/', 500, undefined, { once: true });
+      await page.click(`${FORM} ${SUBMIT_BUTTON}`);
+      const alert = page.locator(`${FORM} app-form-alert [role="alert"]`);
+      await alert.waitFor();
+      assert.match((await alert.textContent()) ?? '', /^\s*Impossible d'enregistrer le rendez-vous\. Erreur interne du serveur.*\(erreur 500\)\.\s*$/);
+      assert.deepEqual((await page.locator(`${FORM} mat-error`).allTextContents()).map((text) => text.trim()).filter(Boolean), []);
+      assert.equal(await page.locator(`${FORM} mat-form-field.time.mat-form-field-invalid`).count(), 0);
+    } finally {
+      await client.close();
+    }
+  });
 });
 
 describe('walk-ins', () => {
