@@ -4,7 +4,6 @@ import type { Dictionary } from './dictionary';
 export const en: Dictionary = {
   language: {
     choose: 'Choose language',
-    saveError: 'The language was not changed: it could not be saved to your account.',
   },
   nav: {
     dashboard: 'Dashboard',

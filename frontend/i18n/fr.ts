@@ -4,7 +4,6 @@ import type { Dictionary } from './dictionary';
 export const fr: Dictionary = {
   language: {
     choose: 'Choisir la langue',
-    saveError: "La langue n'a pas été changée : elle n'a pas pu être enregistrée dans votre compte.",
   },
   nav: {
     dashboard: 'Tableau de bord',

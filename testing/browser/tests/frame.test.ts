@@ -270,23 +270,23 @@ describe('language menu', () => {
     }
   });
 
-  it('signed in: when the account cannot be saved, says so and keeps the screen as it is', async () => {
+  it('signed in: when the account cannot be saved, starts again in the chosen language all the same, and says nothing', async () => {
     const client = await signedIn('admin');
     try {
-      await markPage(client.page);
       await client.page.route(`${API_BASE}/accounts/me/`, (route) =>
         route.request().method() === 'PATCH' ? route.fulfill({ status: 503, body: 'Service Unavailable' }) : route.fallback(),
       );
       await client.page.click('app-shell app-language-switcher button');
+      const loaded = client.page.waitForEvent('load');
       await client.page.click('.mat-mdc-menu-panel button[lang="en"]');
-      await client.page.waitForSelector('.mat-mdc-snack-bar-label');
-      assert.match(
-        (await client.page.textContent('.mat-mdc-snack-bar-label')) ?? '',
-        /La langue n'a pas été changée : elle n'a pas pu être enregistrée dans votre compte\. .*\(erreur 503\)\./,
-      );
-      assert.equal(await isSamePage(client.page), true);
-      assert.equal(await client.page.getAttribute('html', 'lang'), 'fr');
-      assert.equal((await client.storage())['clinic_language'], 'fr');
+      await loaded;
+      await settle(client.page);
+
+      assert.equal(await client.page.getAttribute('html', 'lang'), 'en');
+      assert.equal((await client.storage())['clinic_language'], 'en');
+      assert.equal(await client.page.locator('.mat-mdc-snack-bar-label').count(), 0);
+      // The account keeps its language until a change goes through.
+      assert.equal(JSON.parse((await client.storage())['clinic_user']).language, 'fr');
       const { user } = await standIn.signIn('admin');
       assert.equal(user.language, 'fr');
     } finally {

@@ -131,29 +131,22 @@ describe('LanguageSwitcher', () => {
   });
 
   it.each([
-    {
-      label: 'an answer without a message',
-      body: null,
-      status: 500,
-      text: /^La langue n'a pas été changée : elle n'a pas pu être enregistrée dans votre compte\. Erreur interne du serveur.*\(erreur 500\)\.$/,
-    },
-    {
-      label: "the server's message",
-      body: { code: 'invalid_language', message: 'Langue non prise en charge.', field: 'language' },
-      status: 400,
-      text: /^Langue non prise en charge\.$/,
-    },
-  ])('keeps the current language and says why when saving fails with $label', async ({ body, status, text }) => {
+    { label: 'an answer without a message', body: null, status: 500 },
+    { label: "the server's message", body: { code: 'invalid_language', message: 'Langue non prise en charge.', field: 'language' }, status: 400 },
+    { label: 'no answer at all', body: new ProgressEvent('error'), status: 0 },
+  ])('switches anyway, and says nothing, when saving fails with $label', async ({ body, status }) => {
     const switcher = await render({ screen: 'fr', account: 'fr' });
     await switcher.choose('en');
-    switcher.http.expectOne(ME).flush(body, { status, statusText: 'Refused' });
+    const update = switcher.http.expectOne(ME);
+    expect(switcher.pages.reload).not.toHaveBeenCalled();
+    if (body instanceof ProgressEvent) update.error(body, { status });
+    else update.flush(body, { status, statusText: 'Refused' });
     await switcher.fixture.whenStable();
 
-    expect(switcher.pages.reload).not.toHaveBeenCalled();
-    expect(localStorage.getItem(LANGUAGE_KEY)).toBe('fr');
+    expect(switcher.pages.reload).toHaveBeenCalledTimes(1);
+    expect(localStorage.getItem(LANGUAGE_KEY)).toBe('en');
+    // The account keeps its language until a later change goes through.
     expect(JSON.parse(localStorage.getItem(USER_KEY)!).language).toBe('fr');
-    expect(switcher.snackText()).toMatch(text);
-    // The user may try again.
-    expect(switcher.trigger.disabled).toBe(false);
+    expect(switcher.snackText()).toBeNull();
   });
 });

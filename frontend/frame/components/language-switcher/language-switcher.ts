@@ -2,20 +2,15 @@ import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/cor
 import { MatButtonModule } from '@angular/material/button';
 import { MatIconModule } from '@angular/material/icon';
 import { MatMenuModule } from '@angular/material/menu';
-import { MatSnackBar } from '@angular/material/snack-bar';
-import { TranslocoPipe, translate } from '@jsverse/transloco';
+import { TranslocoPipe } from '@jsverse/transloco';
 
-import { toApiError } from '../../../core/http/api-error';
 import { LANG_LABELS, Lang, LanguageService, SUPPORTED_LANGS } from '../../../core/language/language.service';
 import { AuthService } from '../../../core/session/auth.service';
 
-/** Long enough to read a sentence and a status text. */
-export const LANGUAGE_ERROR_NOTICE_MS = 6000;
-
 /**
  * The language menu of the public pages and both frames. Signed in, the
- * choice is the account's too: the next sign-in applies the account's
- * language, so the screen only switches once the account holds the new one.
+ * choice is saved to the account too, which the next sign-in applies; the
+ * screen switches whether or not that save went through.
  */
 @Component({
   selector: 'app-language-switcher',
@@ -55,7 +50,6 @@ export const LANGUAGE_ERROR_NOTICE_MS = 6000;
 export class LanguageSwitcher {
   private readonly language = inject(LanguageService);
   private readonly auth = inject(AuthService);
-  private readonly snackBar = inject(MatSnackBar);
 
   protected readonly current = this.language.current;
   protected readonly languages = SUPPORTED_LANGS;
@@ -69,19 +63,13 @@ export class LanguageSwitcher {
       return;
     }
     this.saving.set(true);
-    this.auth.updateLanguage(lang).subscribe({
-      next: () => {
-        // Choosing the language already on screen saves it without a reload.
-        this.saving.set(false);
-        this.language.setLanguage(lang);
-      },
-      // Switching the screen anyway would leave the account on the old
-      // language, and the next sign-in would silently switch back.
-      error: (failure: unknown) => {
-        this.saving.set(false);
-        const message = toApiError(failure, translate('language.saveError')).message;
-        this.snackBar.open(message, undefined, { duration: LANGUAGE_ERROR_NOTICE_MS });
-      },
-    });
+    // The reload waits for the call to end, or it would cut the call short.
+    const switchLanguage = () => {
+      this.saving.set(false);
+      this.language.setLanguage(lang);
+    };
+    // A failed save is not shown: the screen is in the chosen language, and
+    // the account keeps its old one until a later change goes through.
+    this.auth.updateLanguage(lang).subscribe({ next: switchLanguage, error: switchLanguage });
   }
 }
