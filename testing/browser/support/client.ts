@@ -330,9 +330,13 @@ async function quiet(page: Page): Promise<void> {
   throw new Error(`the page kept requests open for 30 s: ${[...pending].map((request) => request.url()).join(', ')}`);
 }
 
-/** Waits until the first screen is up: a page component rendered, the harness handle when asked, its requests done and its fonts loaded. */
+/**
+ * Waits until the first screen is up: a page component rendered (its heading,
+ * or the alert a record page shows alone when its record cannot be read), the
+ * harness handle when asked, its requests done and its fonts loaded.
+ */
 export async function settle(page: Page, harness = false): Promise<void> {
-  await page.waitForFunction(() => document.querySelector('app-root')?.querySelector('h1') !== null);
+  await page.waitForFunction(() => document.querySelector('app-root')?.querySelector('h1, [role="alert"]') !== null);
   if (harness) await page.waitForFunction(() => 'korvelHarness' in window);
   await page.waitForLoadState('load');
   await quiet(page);

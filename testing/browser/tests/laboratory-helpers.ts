@@ -56,7 +56,7 @@ export async function openLabList(browser: Browser, username: string, address: s
 /** An order's page, once the order (or the reason it is missing) is on screen. */
 export async function openOrder(browser: Browser, username: string, id: number, options: OpenAsOptions = {}): Promise<Client> {
   const client = await openAs(browser, username, `/laboratory/orders/${id}`, options);
-  await client.page.locator(`${DETAIL} h1`).waitFor();
+  await client.page.locator(`${DETAIL} h1, ${DETAIL} .not-found`).first().waitFor();
   return client;
 }
 

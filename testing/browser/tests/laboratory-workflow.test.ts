@@ -348,8 +348,13 @@ describe('the workflow', () => {
 
       await goToOrder(page, 999999);
       await page.locator(`${DETAIL} .not-found`, { hasText: TEXT.notFound.fr }).waitFor();
-      assert.equal((await page.locator(`${DETAIL} h1`).textContent())?.trim(), 'Laboratoire');
-      assert.equal(await page.locator(`${DETAIL} .step-actions`).count(), 0);
+      // Nothing but the back link and the alert.
+      assert.deepEqual(
+        await page
+          .locator(`${DETAIL} > *`)
+          .evaluateAll((nodes) => nodes.map((node) => ['back-link', 'not-found'].find((name) => node.classList.contains(name)) ?? node.tagName)),
+        ['back-link', 'not-found'],
+      );
       await page.locator(`${DETAIL} a.back-link[href="/laboratory"]`).waitFor();
     } finally {
       await client.close();
