@@ -54,6 +54,7 @@ async function render(url = '/login', notice?: string) {
       await settle();
     },
     settle,
+    destroy: () => harness.fixture.destroy(),
     errors: () => [...element.querySelectorAll('mat-error')].map((error) => error.textContent?.trim()).filter(Boolean),
     formError: () => element.querySelector('.form-error-text')?.textContent?.trim() ?? null,
   };
@@ -133,11 +134,20 @@ describe('Login', () => {
     expect(page.formError()).toBeNull();
   });
 
-  it('tells a user the client has just signed out why, once', async () => {
-    const page = await render('/login', 'auth.noUsableRole');
-    expect(page.element.querySelector('.notice [role="alert"]')?.textContent?.trim()).toBe(
-      "Votre compte n'a aucun rôle utilisable dans Korvel : demandez à l'administrateur de votre clinique de vous en attribuer un.",
-    );
-    expect(TestBed.inject(SignInNotice).take()).toBeNull();
+  it.each([
+    { label: 'told before the page was built', before: true },
+    { label: 'told while the page is on screen (a redirect back to it)', before: false },
+  ])('tells a user the client has just signed out why, $label, and only on this visit', async ({ before }) => {
+    const NOTICE =
+      "Votre compte n'a aucun rôle utilisable dans Korvel : demandez à l'administrateur de votre clinique de vous en attribuer un.";
+    const page = await render('/login', before ? 'auth.noUsableRole' : undefined);
+    if (!before) {
+      TestBed.inject(SignInNotice).show('auth.noUsableRole');
+      await page.settle();
+    }
+    expect([...page.element.querySelectorAll('.notice [role="alert"]')].map((alert) => alert.textContent?.trim())).toEqual([NOTICE]);
+
+    page.destroy();
+    expect(TestBed.inject(SignInNotice).current()).toBeNull();
   });
 });

@@ -1,4 +1,4 @@
-import { ChangeDetectionStrategy, Component, computed, inject, input, signal } from '@angular/core';
+import { ChangeDetectionStrategy, Component, DestroyRef, computed, inject, input, signal } from '@angular/core';
 import { FormField, email, form, required } from '@angular/forms/signals';
 import { MatButtonModule } from '@angular/material/button';
 import { MatCardModule } from '@angular/material/card';
@@ -50,8 +50,9 @@ export class Login {
 
   protected readonly appName = appName;
   protected readonly appLogo = appLogo;
-  /** Why the client has just signed this user out, shown once. */
-  protected readonly noticeKey = inject(SignInNotice).take();
+  private readonly notice = inject(SignInNotice);
+  /** Why the client has just signed this user out: read as it changes, the page may already be on screen. */
+  protected readonly noticeKey = this.notice.current;
 
   protected readonly model = signal<LoginCredentials>({ email: '', password: '' });
   protected readonly form = form(this.model, (path) => {
@@ -61,6 +62,10 @@ export class Login {
   });
   protected readonly fieldError = fieldError;
   protected readonly formError = computed(() => formError(this.form));
+
+  constructor() {
+    inject(DestroyRef).onDestroy(() => this.notice.clear());
+  }
 
   protected async onSubmit(event: Event): Promise<void> {
     event.preventDefault();
