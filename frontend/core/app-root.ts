@@ -2,6 +2,7 @@ import { Component, inject } from '@angular/core';
 import { RouterOutlet } from '@angular/router';
 
 import { DesktopUpdater } from './desktop-updater';
+import { OverlaySweep } from './dialogs/overlay-sweep';
 import { ThemeService } from './theme/theme.service';
 
 // Gives the first screen time to settle before the update check talks to the host.
@@ -17,6 +18,8 @@ export class AppRoot {
     const theme = inject(ThemeService);
     const updater = inject(DesktopUpdater);
     theme.init();
+    // From the first screen on: a guard may end the session before any page is drawn.
+    inject(OverlaySweep);
     setTimeout(() => updater.checkOnStartup(), UPDATE_CHECK_DELAY_MS);
   }
 }

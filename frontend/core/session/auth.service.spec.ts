@@ -278,6 +278,31 @@ describe('AuthService', () => {
     });
   });
 
+  describe('sessionEnded', () => {
+    function otherWindowWrites(key: string, newValue: string | null): void {
+      window.dispatchEvent(new StorageEvent('storage', { key, newValue, storageArea: localStorage }));
+    }
+
+    it.each([
+      { label: 'a sign-out here', signedIn: true, end: (a: AuthService) => a.logout(), fires: 1 },
+      { label: "another window's sign-out", signedIn: true, end: () => otherWindowWrites(ACCESS_TOKEN_KEY, null), fires: 1 },
+      { label: 'an unreadable user from another window', signedIn: true, end: () => otherWindowWrites(USER_KEY, '{'), fires: 1 },
+      { label: 'a sign-out with no session held', signedIn: false, end: (a: AuthService) => a.logout(), fires: 0 },
+      { label: 'a token another window renewed', signedIn: true, end: () => otherWindowWrites(ACCESS_TOKEN_KEY, 'access-2'), fires: 0 },
+    ])('fires $fires time(s) for $label', ({ signedIn, end, fires }) => {
+      if (signedIn) signedInStorage();
+      const auth = create();
+      let count = 0;
+      const watching = auth.sessionEnded.subscribe(() => count++);
+
+      end(auth);
+      if (signedIn) http.match(`${API}/auth/logout/`);
+
+      expect(count).toBe(fires);
+      watching.unsubscribe();
+    });
+  });
+
   describe('mirroring another window', () => {
     function otherWindowWrites(key: string | null, newValue: string | null): void {
       window.dispatchEvent(new StorageEvent('storage', { key, newValue, storageArea: localStorage }));

@@ -1,6 +1,6 @@
 import { HttpClient } from '@angular/common/http';
 import { DestroyRef, Injectable, computed, inject, signal } from '@angular/core';
-import { Observable, finalize, shareReplay, tap } from 'rxjs';
+import { Observable, Subject, finalize, shareReplay, tap } from 'rxjs';
 
 import { environment } from '../environment';
 import { AuthSession, CurrentUser, LoginCredentials, TokenPair } from './session';
@@ -82,6 +82,14 @@ export class AuthService {
 
   /** The pending refresh call, shared by every request that got a 401 meanwhile. */
   private refreshInFlight: Observable<TokenPair> | null = null;
+
+  private readonly endings = new Subject<void>();
+  /**
+   * Fires, at once, when a session held here ends: a sign-out of this window,
+   * of the HTTP layer or of a guard, or another window's. Whatever still shows
+   * the previous user's work is cleared from it before any page is drawn.
+   */
+  readonly sessionEnded: Observable<void> = this.endings.asObservable();
 
   constructor() {
     this.takeStoredUser(readStored(USER_KEY));
@@ -207,12 +215,16 @@ export class AuthService {
   }
 
   private clearSession(): void {
+    const held = this.accessToken() !== null || this.refreshTokenValue() !== null || this.user() !== null;
     this.accessToken.set(null);
     this.refreshTokenValue.set(null);
     this.user.set(null);
     removeStored(ACCESS_TOKEN_KEY);
     removeStored(REFRESH_TOKEN_KEY);
     removeStored(USER_KEY);
+    if (held) {
+      this.endings.next();
+    }
   }
 
   private takeStoredUser(text: string | null): void {
@@ -232,9 +244,14 @@ export class AuthService {
       return;
     }
     switch (event.key) {
-      case ACCESS_TOKEN_KEY:
+      case ACCESS_TOKEN_KEY: {
+        const held = this.accessToken() !== null;
         this.accessToken.set(event.newValue);
+        if (held && event.newValue === null) {
+          this.endings.next();
+        }
         break;
+      }
       case REFRESH_TOKEN_KEY:
         this.refreshTokenValue.set(event.newValue);
         break;

@@ -4,6 +4,7 @@ import { MatIconModule } from '@angular/material/icon';
 import { MatMenuModule } from '@angular/material/menu';
 import { TranslocoPipe } from '@jsverse/transloco';
 
+import { SessionMenu } from '../../../core/dialogs/overlay-sweep';
 import { LANG_LABELS, Lang, LanguageService, SUPPORTED_LANGS } from '../../../core/language/language.service';
 import { AuthService } from '../../../core/session/auth.service';
 
@@ -14,7 +15,7 @@ import { AuthService } from '../../../core/session/auth.service';
  */
 @Component({
   selector: 'app-language-switcher',
-  imports: [MatButtonModule, MatIconModule, MatMenuModule, TranslocoPipe],
+  imports: [MatButtonModule, MatIconModule, MatMenuModule, SessionMenu, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styles: `
     .trigger {

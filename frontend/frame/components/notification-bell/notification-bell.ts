@@ -8,6 +8,7 @@ import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
 import { RouterLink } from '@angular/router';
 import { TranslocoPipe } from '@jsverse/transloco';
 
+import { SessionMenu } from '../../../core/dialogs/overlay-sweep';
 import { Notification, categoryIcon, unreadBadgeText } from '../../data/notification';
 import { NotificationOpening } from '../../data/notification-opening';
 import { NotificationService } from '../../data/notification.service';
@@ -23,7 +24,7 @@ export const BELL_PANEL_SIZE = 6;
  */
 @Component({
   selector: 'app-notification-bell',
-  imports: [DatePipe, MatBadgeModule, MatButtonModule, MatIconModule, MatMenuModule, MatProgressSpinnerModule, RouterLink, TranslocoPipe],
+  imports: [DatePipe, MatBadgeModule, MatButtonModule, MatIconModule, MatMenuModule, MatProgressSpinnerModule, RouterLink, SessionMenu, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   // The panel lives in the overlay, outside this component's element.
   encapsulation: ViewEncapsulation.None,

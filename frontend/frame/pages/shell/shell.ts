@@ -9,6 +9,7 @@ import { MatTooltipModule } from '@angular/material/tooltip';
 import { RouterLink, RouterLinkActive, RouterOutlet } from '@angular/router';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
+import { SessionMenu } from '../../../core/dialogs/overlay-sweep';
 import { Avatar } from '../../../core/display/avatar';
 import { appLogo, appName } from '../../../core/display/brand';
 import { environment } from '../../../core/environment';
@@ -51,6 +52,7 @@ const SEARCH_ROLES = ['doctor', 'secretary', 'accountant', 'clinic_admin'];
     RouterLink,
     RouterLinkActive,
     RouterOutlet,
+    SessionMenu,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,

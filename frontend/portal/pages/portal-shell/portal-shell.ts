@@ -6,6 +6,7 @@ import { MatSidenavModule } from '@angular/material/sidenav';
 import { RouterLink, RouterLinkActive, RouterOutlet } from '@angular/router';
 import { TranslocoPipe } from '@jsverse/transloco';
 
+import { SessionMenu } from '../../../core/dialogs/overlay-sweep';
 import { appLogo } from '../../../core/display/brand';
 import { AuthService } from '../../../core/session/auth.service';
 import { BottomNav } from '../../../frame/components/bottom-nav/bottom-nav';
@@ -42,6 +43,7 @@ export const PORTAL_BOTTOM_TABS: readonly BottomTab[] = PORTAL_NAV_ITEMS.slice(0
     RouterLink,
     RouterLinkActive,
     RouterOutlet,
+    SessionMenu,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
