@@ -124,6 +124,14 @@ export interface Client {
   close(): Promise<void>;
 }
 
+export const SESSION_KEYS = ['clinic_access_token', 'clinic_refresh_token', 'clinic_user'];
+
+/** Which of the session's local-storage keys the client holds now: none once signed out. */
+export async function sessionKeys(client: Client): Promise<string[]> {
+  const storage = await client.storage();
+  return SESSION_KEYS.filter((key) => key in storage);
+}
+
 /** The three local-storage keys of a signed-in session. */
 export function sessionStorageOf(session: DemoSession, user: Partial<DemoSession['user']> = {}): Record<string, string> {
   return {

@@ -26,6 +26,17 @@ const FORM = 'app-appointment-form';
 /** The date as the field takes it in each language. */
 const TOMORROW = { fr: '06/03/2026', en: '3/6/2026' };
 
+/** Books Kouadio Yao with Dr Ndiaye today at 15:30, when the doctor already has an appointment. */
+async function bookTakenSlot(page: Page, lang: Lang): Promise<void> {
+  await page.click('button.new');
+  await pickPatient(page, page.locator(FORM), 'kouadio', /Kouadio Yao/);
+  await choose(page, `${FORM} .department mat-select`, 'Cardiologie');
+  await choose(page, `${FORM} .doctor mat-select`, 'Mamadou Ndiaye');
+  await page.locator(`${FORM} .date input`).fill(lang === 'fr' ? '05/03/2026' : '3/5/2026');
+  await page.locator(`${FORM} .time input`).fill('15:30');
+  await page.click(`${FORM} ${SUBMIT_BUTTON}`);
+}
+
 describe('booking', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`a booking with a department only closes with the appointment and offers its slip for 10 s (${lang})`, async () => {
@@ -86,13 +97,7 @@ describe('booking', () => {
       const client = await openAppointments(browser, 'secretary', '/appointments', { lang });
       try {
         const page = client.page;
-        await page.click('button.new');
-        await pickPatient(page, page.locator(FORM), 'kouadio', /Kouadio Yao/);
-        await choose(page, `${FORM} .department mat-select`, 'Cardiologie');
-        await choose(page, `${FORM} .doctor mat-select`, 'Mamadou Ndiaye');
-        await page.locator(`${FORM} .date input`).fill(lang === 'fr' ? '05/03/2026' : '3/5/2026');
-        await page.locator(`${FORM} .time input`).fill('15:30');
-        await page.click(`${FORM} ${SUBMIT_BUTTON}`);
+        await bookTakenSlot(page, lang);
         const refusal = lang === 'fr' ? 'Ce médecin a déjà un rendez-vous à cette heure.' : 'This doctor already has an appointment at this time.';
         await page.locator(`${FORM} .time mat-error`, { hasText: refusal }).waitFor();
         assert.equal(await page.locator(`${FORM} app-form-alert [role="alert"]`).count(), 0);
@@ -109,13 +114,7 @@ describe('booking', () => {
     const client = await openAppointments(browser, 'secretary', '/appointments', { lang: 'fr' });
     try {
       const page = client.page;
-      await page.click('button.new');
-      await pickPatient(page, page.locator(FORM), 'kouadio', /Kouadio Yao/);
-      await choose(page, `${FORM} .department mat-select`, 'Cardiologie');
-      await choose(page, `${FORM} .doctor mat-select`, 'Mamadou Ndiaye');
-      await page.locator(`${FORM} .date input`).fill('05/03/2026');
-      await page.locator(`${FORM} .time input`).fill('15:30');
-      await page.click(`${FORM} ${SUBMIT_BUTTON}`);
+      await bookTakenSlot(page, 'fr');
       await page.locator(`${FORM} .time mat-error`, { hasText: 'Ce médecin a déjà un rendez-vous à cette heure.' }).waitFor();
 
       // Nothing changed in the form: the same booking is sent again, and the server fails this time.

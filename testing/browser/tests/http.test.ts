@@ -4,7 +4,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
-import { API_BASE, type Client, launchBrowser, openClient, sessionStorageOf } from '../support/client';
+import { API_BASE, type Client, SESSION_KEYS, launchBrowser, openClient, sessionKeys, sessionStorageOf } from '../support/client';
 import { harnessOf } from '../support/harness';
 import { DEMO_PASSWORD, type DemoSession, bearer, demoEmail, standIn } from '../support/stand-in';
 
@@ -13,8 +13,6 @@ before(async () => (browser = await launchBrowser()));
 after(() => browser?.close());
 beforeEach(() => standIn.reset());
 
-const SESSION_KEYS = ['clinic_access_token', 'clinic_refresh_token', 'clinic_user'];
-
 // "/reset-password" opens signed in or out and sends nothing itself, so every
 // request the server sees comes from the test.
 async function harnessClient(storage: Record<string, string>, lang: 'fr' | 'en' = 'en'): Promise<Client> {
@@ -22,11 +20,6 @@ async function harnessClient(storage: Record<string, string>, lang: 'fr' | 'en' 
   await client.open('/reset-password');
   await standIn.clearRequests();
   return client;
-}
-
-async function sessionKeys(client: Client): Promise<string[]> {
-  const storage = await client.storage();
-  return SESSION_KEYS.filter((key) => key in storage);
 }
 
 describe('request headers', () => {

@@ -9,7 +9,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
-import { type Client, launchBrowser, openClient, sessionStorageOf } from '../support/client';
+import { launchBrowser, openClient, sessionKeys, sessionStorageOf } from '../support/client';
 import { choose, waitForList } from '../support/page';
 import { fillSignIn, setAccountLanguage, signInThroughPage } from '../support/sign-in-page';
 import { demoEmail, standIn } from '../support/stand-in';
@@ -21,16 +21,10 @@ after(() => browser?.close());
 beforeEach(() => standIn.reset());
 
 type Lang = 'fr' | 'en';
-const SESSION_KEYS = ['clinic_access_token', 'clinic_refresh_token', 'clinic_user'];
 const NO_USABLE_ROLE = {
   fr: "Votre compte n'a aucun rôle utilisable dans Korvel : demandez à l'administrateur de votre clinique de vous en attribuer un.",
   en: "Your account has no role that Korvel can use: ask your clinic's administrator to give you one.",
 };
-
-async function sessionKeys(client: Client): Promise<string[]> {
-  const storage = await client.storage();
-  return SESSION_KEYS.filter((key) => key in storage);
-}
 
 describe('a session that ends under an open dialog', () => {
   it('a refused renewal on Save closes the dialog before the sign-in page, which is usable at once', async () => {
