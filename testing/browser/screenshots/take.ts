@@ -1,7 +1,8 @@
 /**
- * Screenshots of the sign-in page and of the signed-in frame, in French and
- * English, on a 1280 x 800 window and a 390 x 844 handset, for checking the
- * layout by eye. Builds nothing: run "npm run build" first.
+ * Screenshots of the sign-in page (with its notice to an account without a
+ * usable role) and of the signed-in frame, in French and English, on a
+ * 1280 x 800 window and a 390 x 844 handset, for checking the layout by eye.
+ * Builds nothing: run "npm run build" first.
  *
  *     npx tsx testing/browser/screenshots/take.ts [folder]
  *
@@ -52,6 +53,8 @@ try {
         await page.click(`app-login ${SUBMIT_BUTTON}`);
         await page.waitForSelector('app-login .form-error');
       });
+      // An account with no role the client can use, signed out and told why.
+      await shot('login-no-role', sessionStorageOf(await controls.signIn('noroles')), '/');
       await shot('forgot-password', {}, '/forgot-password');
       await shot('reset-password', {}, '/reset-password?uid=MQ&token=0123456789abcdef');
       await shot('reset-password-incomplete', {}, '/reset-password?uid=MQ');
