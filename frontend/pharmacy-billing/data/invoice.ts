@@ -3,7 +3,7 @@ import { translate } from '@jsverse/transloco';
 import { parseIsoDate, toIsoDate } from '../../core/dates/iso-date';
 import { labelMap } from '../../core/labels/label-map';
 import { numberOrZero, rateInTenThousandths } from '../../core/money/vat-rate';
-import { Medication, formatStock, isPackaged } from './medication';
+import { Medication, formatStock, isPackaged, unitLabel } from './medication';
 
 // The settings page reads rates too: the conversions live with the money helpers.
 export { numberOrZero, rateToPercent } from '../../core/money/vat-rate';
@@ -211,6 +211,11 @@ export function scanMedication(lines: readonly LineModel[], medication: Medicati
   const target = free >= 0 ? lines : [...lines, emptyLine()];
   const index = free >= 0 ? free : target.length - 1;
   return target.map((line, at) => (at === index ? applySaleUnit({ ...line, medication: medication.id, quantity: 1 }, medication, unit) : line));
+}
+
+/** "Paracétamol 500 mg (comprimé (boîte de 20))": a medication as a line offers it, the unit and pack in brackets. */
+export function medicationOptionLabel(medication: Medication): string {
+  return `${medication.name} (${unitLabel(medication)})`;
 }
 
 /** The hint under a line's medication: its stock in packs and units, the base unit after a bare count. */

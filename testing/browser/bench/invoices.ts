@@ -2,25 +2,32 @@
  * How fast billing answers with 20,000 invoices and 200 medications in the
  * stand-in, in headless Chromium: the invoice search from the last keystroke
  * to its rows painted (the search's 300 ms wait included) and a page turned;
- * the payments page over a year, its list and its cash summary; the dialog
- * of an invoice of 60 lines, from the open button to its lines shown, and a
- * quantity keystroke in a new invoice of 60 lines to its new estimate
+ * the payments page over a year, its list and its cash summary; and an
+ * invoice of 60 lines: its dialog from the open button to its first screen
+ * of lines painted and to its last line drawn, for a user who may change it
+ * (fields) and for one who only reads it (text); a key typed in its line 60
+ * to the frame that shows it; and in a new invoice, "Add a line" to the
+ * 60th line painted and a quantity typed in line 60 to its new estimate
  * painted. Prints the median of several runs, with the fastest and the
  * slowest. Builds nothing: run "npm run build" first.
  *
- *     npx tsx testing/browser/bench/invoices.ts [runs]
+ *     npx tsx testing/browser/bench/invoices.ts [runs] [parts]
+ *
+ * `parts`, comma-separated, picks among "list", "payments" and "dialog"
+ * (all three by default); the dialog alone needs no 20,000 invoices.
  */
 import type { Page } from 'playwright-core';
 
 import { startScriptServers } from '../support/script-servers';
-import { paintedRows, summary } from './measure';
+import { paintedRows, summary, untilPainted } from './measure';
 
 const RUNS = Number(process.argv[2] ?? 7);
+const PARTS = new Set((process.argv[3] ?? 'list,payments,dialog').split(','));
 const INVOICES = 20_000;
 const MEDICATIONS = 200;
 const LINES = 60;
 
-process.env.SEED_INVOICES = String(INVOICES);
+if (PARTS.has('list') || PARTS.has('payments')) process.env.SEED_INVOICES = String(INVOICES);
 process.env.SEED_MEDICATIONS = String(MEDICATIONS);
 const servers = await startScriptServers();
 const { launchBrowser, openClient, sessionStorageOf } = servers.client;
@@ -31,8 +38,23 @@ const INVOICE_LIST = 'app-invoice-list';
 const PAYMENT_LIST = 'app-payment-list';
 const DIALOG = 'app-invoice-form';
 
-async function signedIn(): Promise<Record<string, string>> {
-  return { clinic_language: 'fr', ...sessionStorageOf(await controls.signIn('admin')) };
+/**
+ * The dialog shows its first screen of lines: every line is drawn, or the
+ * last one drawn starts below the dialog's visible part. `arg` is the count.
+ */
+const FIRST_SCREEN_DRAWN = `
+  const dialog = document.querySelector('${DIALOG}');
+  if (!dialog || dialog.querySelector('app-record-opening')) return false;
+  const lines = dialog.querySelectorAll('.line');
+  if (lines.length === arg) return true;
+  const content = dialog.querySelector('mat-dialog-content');
+  return lines.length > 0 && lines[lines.length - 1].getBoundingClientRect().top >= content.getBoundingClientRect().bottom;`;
+const EVERY_LINE_DRAWN = `
+  const dialog = document.querySelector('${DIALOG}');
+  return !!dialog && !dialog.querySelector('app-record-opening') && dialog.querySelectorAll('.line').length === arg;`;
+
+async function signedIn(username = 'admin'): Promise<Record<string, string>> {
+  return { clinic_language: 'fr', ...sessionStorageOf(await controls.signIn(username)) };
 }
 
 /** The range the paginator of `list` shows, "1 – 20 sur 20014". */
@@ -73,6 +95,17 @@ async function paintedWhen(page: Page, ready: string, arg: unknown = null): Prom
   return page.evaluate(() => new Promise<number>((done) => requestAnimationFrame(() => setTimeout(() => done(performance.now())))));
 }
 
+/** `key` typed RUNS times into the focused input, each from its keydown to the frame that shows it. */
+async function typedKeys(page: Page, key: string): Promise<number[]> {
+  const times: number[] = [];
+  for (let run = 0; run < RUNS; run++) {
+    await page.evaluate('document.activeElement.addEventListener("keydown", (event) => (document.activeElement.keyAt = event.timeStamp), { once: true })');
+    await page.keyboard.type(key);
+    times.push(await page.evaluate<number>(untilPainted(`input.value.endsWith(${JSON.stringify(key.repeat(run + 1))})`, 'input.keyAt')));
+  }
+  return times;
+}
+
 const browser = await launchBrowser();
 try {
   // An invoice of 60 lines, medications of the catalogue and services.
@@ -102,83 +135,130 @@ try {
   await page.setViewportSize({ width: 1440, height: 900 });
   await client.open('/billing');
   await paintedRows(page, INVOICE_LIST, 'td.patient', 'return true', null);
-  const total = await range(page, INVOICE_LIST);
+  const figures: string[] = [`${await range(page, INVOICE_LIST)} invoices and ${MEDICATIONS} medications in the stand-in`];
 
-  const searches: number[] = [];
-  // Each ends in a key the keyboard has: the last one is pressed, the rest filled.
-  const SEARCHES = ['Diop', 'Ndiaye', 'FAC-2025', 'Sow', 'Ba', 'Fall', 'Camara', 'Sarr', 'Diallo'];
-  for (let run = 0; run < RUNS; run++) {
-    searches.push(await timedSearch(page, SEARCHES[run % SEARCHES.length]!));
-  }
-  await client.open('/billing');
-  await paintedRows(page, INVOICE_LIST, 'td.patient', 'return true', null);
-  const turns: number[] = [];
-  for (let run = 0; run < RUNS; run++) turns.push(await turnPage(page));
-
-  // The 60-line invoice, from the open button to its last line on screen.
-  const openings: number[] = [];
-  for (let run = 0; run < RUNS; run++) {
-    await client.open(`/billing`);
+  if (PARTS.has('list')) {
+    const searches: number[] = [];
+    // Each ends in a key the keyboard has: the last one is pressed, the rest filled.
+    const SEARCHES = ['Diop', 'Ndiaye', 'FAC-2025', 'Sow', 'Ba', 'Fall', 'Camara', 'Sarr', 'Diallo'];
+    for (let run = 0; run < RUNS; run++) {
+      searches.push(await timedSearch(page, SEARCHES[run % SEARCHES.length]!));
+    }
+    await client.open('/billing');
     await paintedRows(page, INVOICE_LIST, 'td.patient', 'return true', null);
-    const pressed = await page.evaluate(() => performance.now());
-    await page.click(`${INVOICE_LIST} tr[data-id="${long.id}"] button.open`);
-    const shown = await paintedWhen(page, `return document.querySelectorAll('${DIALOG} .line').length === arg && !document.querySelector('${DIALOG} app-record-opening')`, LINES);
-    openings.push(shown - pressed);
-    await page.keyboard.press('Escape');
-    await page.locator(DIALOG).waitFor({ state: 'detached' });
+    const turns: number[] = [];
+    for (let run = 0; run < RUNS; run++) turns.push(await turnPage(page));
+    figures.push(summary('invoice search, last keystroke to rows painted', searches), summary('invoice list, page turned to rows painted', turns));
   }
 
-  // A new invoice of 60 lines: a quantity typed, to the estimate that follows it.
-  await page.click(`${INVOICE_LIST} button.new`);
-  await page.locator(`${DIALOG} app-patient-picker`).waitFor();
-  for (let line = 1; line < LINES; line++) await page.click(`${DIALOG} button.add-line`);
-  await page.locator(`${DIALOG} .line .unit-price input`).first().fill('1000');
-  const quantity = page.locator(`${DIALOG} .line .quantity input`).first();
-  const keystrokes: number[] = [];
-  for (let run = 0; run < RUNS; run++) {
-    await quantity.fill('1');
-    await paintedWhen(page, `return document.querySelector('${DIALOG} .totals .total dd').textContent.replace(/\\s/g, '') === '1000FCFA'`);
-    const before = await page.locator(`${DIALOG} .totals .total dd`).textContent();
-    const typed = await page.evaluate(() => performance.now());
-    await quantity.press(String((run % 8) + 2));
-    const shown = await paintedWhen(page, `return document.querySelector('${DIALOG} .totals .total dd').textContent !== arg`, before);
-    keystrokes.push(shown - typed);
-  }
+  if (PARTS.has('dialog')) figures.push(...(await dialogFigures()));
   await client.close();
 
-  // The payments of a year, as the payments page lists and sums them.
-  const year = new Date().getFullYear();
-  const yearAddress = `/payments?dateFrom=${year - 1}-12-14&dateTo=${year}-12-13`;
-  const paymentsList: number[] = [];
-  const paymentsSummary: number[] = [];
-  const payments = await openClient(browser, { storage: await signedIn() });
-  try {
-    await payments.page.setViewportSize({ width: 1440, height: 900 });
-    await payments.open('/payments');
-    await paintedRows(payments.page, PAYMENT_LIST, 'td.patient', 'return true', null);
-    for (let run = 0; run < RUNS; run++) {
-      await payments.page.goto('about:blank');
-      // Times in the new page's clock: from its navigation start, the client's start included.
-      await payments.page.goto(`${payments.origin}${yearAddress}`);
-      const [list, sums] = await Promise.all([
-        paintedRows(payments.page, PAYMENT_LIST, 'td.patient', 'return true', null),
-        paintedWhen(payments.page, "return !!document.querySelector('app-cash-summary .total')"),
-      ]);
-      paymentsList.push(list);
-      paymentsSummary.push(sums);
+  if (PARTS.has('payments')) figures.push(...(await paymentFigures()));
+  console.log(figures.join('\n'));
+
+  async function dialogFigures(): Promise<string[]> {
+    // The 60-line invoice as one who may change it (the administrator) and one
+    // who only reads it (a doctor), from the open button to its first screen of
+    // lines painted, and on to its last line drawn.
+    const openings = { editable: { screen: [] as number[], all: [] as number[] }, readOnly: { screen: [] as number[], all: [] as number[] } };
+    const doctor = await openClient(browser, { storage: await signedIn('doctor') });
+    try {
+      await doctor.page.setViewportSize({ width: 1440, height: 900 });
+      for (let run = 0; run < RUNS; run++) {
+        for (const [who, times] of [[client, openings.editable], [doctor, openings.readOnly]] as const) {
+          await who.open('/billing');
+          await paintedRows(who.page, INVOICE_LIST, 'td.patient', 'return true', null);
+          const pressed = await who.page.evaluate(() => performance.now());
+          await who.page.click(`${INVOICE_LIST} tr[data-id="${long.id}"] button.open`);
+          times.screen.push((await paintedWhen(who.page, FIRST_SCREEN_DRAWN, LINES)) - pressed);
+          times.all.push((await paintedWhen(who.page, EVERY_LINE_DRAWN, LINES)) - pressed);
+          await who.page.keyboard.press('Escape');
+          await who.page.locator(DIALOG).waitFor({ state: 'detached' });
+        }
+      }
+    } finally {
+      await doctor.close();
     }
-    console.log(`payments over the year: ${await range(payments.page, PAYMENT_LIST)}; summary ${(await payments.page.locator('app-cash-summary .total').textContent())?.trim()}`);
-  } finally {
-    await payments.close();
+
+    // In the open 60-line invoice, a key typed in the last line's description, to the frame that shows it.
+    await page.click(`${INVOICE_LIST} tr[data-id="${long.id}"] button.open`);
+    await paintedWhen(page, EVERY_LINE_DRAWN, LINES);
+    const lastDescription = page.locator(`${DIALOG} .line`).nth(LINES - 1).locator('.description input');
+    await lastDescription.focus();
+    const typedInLast = await typedKeys(page, 'x');
+    await page.keyboard.press('Escape');
+    await page.locator(DIALOG).waitFor({ state: 'detached' });
+
+    // A new invoice of 60 lines: "Add a line" to the new line painted, then
+    // a quantity typed in line 60, to the estimate that follows it.
+    await page.click(`${INVOICE_LIST} button.new`);
+    await page.locator(`${DIALOG} app-patient-picker`).waitFor();
+    for (let line = 1; line < LINES; line++) await page.click(`${DIALOG} button.add-line`);
+    const adding: number[] = [];
+    for (let run = 0; run < RUNS; run++) {
+      adding.push(
+        await page.evaluate<number>(
+          untilPainted(
+            `document.querySelectorAll('${DIALOG} .line').length > count`,
+            'started',
+            `const count = document.querySelectorAll('${DIALOG} .line').length; const started = performance.now(); document.querySelector('${DIALOG} button.add-line').click();`,
+          ),
+        ),
+      );
+    }
+    const lastLine = page.locator(`${DIALOG} .line`).nth(LINES - 1);
+    await lastLine.locator('.unit-price input').fill('1000');
+    const quantity = lastLine.locator('.quantity input');
+    const keystrokes: number[] = [];
+    for (let run = 0; run < RUNS; run++) {
+      await quantity.fill('1');
+      await paintedWhen(page, `return document.querySelector('${DIALOG} .totals .total dd').textContent.replace(/\\s/g, '') === '1000FCFA'`);
+      const before = await page.locator(`${DIALOG} .totals .total dd`).textContent();
+      const typed = await page.evaluate(() => performance.now());
+      await quantity.press(String((run % 8) + 2));
+      const shown = await paintedWhen(page, `return document.querySelector('${DIALOG} .totals .total dd').textContent !== arg`, before);
+      keystrokes.push(shown - typed);
+    }
+    return [
+      summary(`invoice of ${LINES} lines, open to first screen painted`, openings.editable.screen),
+      summary(`  and to its last line drawn`, openings.editable.all),
+      summary(`the same read-only, open to first screen`, openings.readOnly.screen),
+      summary(`  and to its last line drawn`, openings.readOnly.all),
+      summary(`a key typed in line ${LINES}, to paint`, typedInLast),
+      summary(`"Add a line" to ${LINES} lines, to paint`, adding),
+      summary(`new invoice: a quantity in line ${LINES} to estimate`, keystrokes),
+    ];
   }
 
-  console.log(`${INVOICES} invoices and ${MEDICATIONS} medications in the stand-in; invoice list: ${total}`);
-  console.log(summary('invoice search, last keystroke to rows painted', searches));
-  console.log(summary('invoice list, page turned to rows painted', turns));
-  console.log(summary('payments over a year, opening to rows painted', paymentsList));
-  console.log(summary('payments over a year, opening to summary painted', paymentsSummary));
-  console.log(summary(`invoice of ${LINES} lines, open button to lines shown`, openings));
-  console.log(summary(`new invoice of ${LINES} lines, keystroke to estimate`, keystrokes));
+  /** The payments of a year, as the payments page lists and sums them. */
+  async function paymentFigures(): Promise<string[]> {
+    const year = new Date().getFullYear();
+    const yearAddress = `/payments?dateFrom=${year - 1}-12-14&dateTo=${year}-12-13`;
+    const paymentsList: number[] = [];
+    const paymentsSummary: number[] = [];
+    const payments = await openClient(browser, { storage: await signedIn() });
+    try {
+      await payments.page.setViewportSize({ width: 1440, height: 900 });
+      await payments.open('/payments');
+      await paintedRows(payments.page, PAYMENT_LIST, 'td.patient', 'return true', null);
+      for (let run = 0; run < RUNS; run++) {
+        await payments.page.goto('about:blank');
+        // Times in the new page's clock: from its navigation start, the client's start included.
+        await payments.page.goto(`${payments.origin}${yearAddress}`);
+        const [list, sums] = await Promise.all([
+          paintedRows(payments.page, PAYMENT_LIST, 'td.patient', 'return true', null),
+          paintedWhen(payments.page, "return !!document.querySelector('app-cash-summary .total')"),
+        ]);
+        paymentsList.push(list);
+        paymentsSummary.push(sums);
+      }
+      const shown = `payments over the year: ${await range(payments.page, PAYMENT_LIST)}; summary ${(await payments.page.locator('app-cash-summary .total').textContent())?.trim()}`;
+      return [shown, summary('payments over a year, opening to rows painted', paymentsList), summary('payments over a year, opening to summary painted', paymentsSummary)];
+    } finally {
+      await payments.close();
+    }
+  }
 } finally {
   await browser.close();
   await servers.close();

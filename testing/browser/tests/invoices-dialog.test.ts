@@ -46,6 +46,7 @@ const TEXT = {
   paidLock: { fr: 'Cette facture est payée et ne peut plus être modifiée.', en: 'This invoice is paid and can no longer be edited.' },
   refundQuestion: { fr: 'Rembourser le paiement de 10450.00 ?', en: 'Refund the payment of 10450.00?' },
   remaining: { fr: '10 450 F CFA', en: '10,450 F CFA' },
+  price: { fr: '1 180 F CFA', en: '1,180 F CFA' },
 };
 
 /** The workflow buttons and blocks the dialog offers, by class. */
@@ -84,9 +85,13 @@ describe('a new invoice', () => {
         await dialog.locator('.restricted-notice').waitFor();
         assert.equal(plain(await dialog.locator('.restricted-notice span').textContent()), TEXT.restricted[lang]);
         assert.equal(await statusChip(dialog), TEXT.draft[lang]);
-        const description = field(dialog, LABEL.description[lang]).locator('input');
-        assert.equal(await description.inputValue(), '<b>Pansement</b> & soins');
-        assert.equal(await description.isDisabled(), true);
+        // Nothing she may change: her line reads as text, not as fields.
+        assert.equal(await dialog.locator('app-invoice-line').count(), 0);
+        assert.deepEqual((await dialog.locator('.lines-text tbody tr.line td').allTextContents()).map(plain), [
+          '<b>Pansement</b> & soins',
+          '2',
+          TEXT.price[lang],
+        ]);
         assert.equal(await dialog.locator('b').count(), 0);
         assert.deepEqual(await offered(dialog), ['restricted-notice']);
         assert.equal(await dialog.locator(SUBMIT_BUTTON).count(), 0);
@@ -111,6 +116,7 @@ describe('each role', () => {
       accountant: ['entry'],
       admin: ['cancel-invoice', 'entry', 'refund'],
     };
+    const lines = (await api<{ results: { lines: unknown[] }[] }>('admin', 'GET', '/billing/?search=FAC-2026-00003')).results[0]!.lines.length;
     for (const [username, blocks] of Object.entries(expected)) {
       // Found by its number: the newest invoices of the seeded day fill the first page.
       const client = await openBilling(browser, username, 'fr', { address: '/billing?search=FAC-2026-00003' });
@@ -118,7 +124,10 @@ describe('each role', () => {
         const dialog = await openInvoice(client.page, 'FAC-2026-00003');
         await dialog.locator('app-invoice-payments table').waitFor();
         assert.deepEqual(await offered(dialog), blocks, username);
-        assert.equal(await field(dialog, LABEL.description.fr).first().locator('input').isDisabled(), !['accountant', 'admin'].includes(username));
+        // Those who may change the invoice get its lines as fields, the others as text.
+        const changes = ['accountant', 'admin'].includes(username);
+        assert.equal(await field(dialog, LABEL.description.fr).count(), changes ? lines : 0, username);
+        assert.equal(await dialog.locator('.lines-text tr.line').count(), changes ? 0 : lines, username);
       } finally {
         await client.close();
       }
@@ -170,6 +179,7 @@ describe('an administrator', () => {
       await dialog.waitFor({ state: 'detached' });
 
       // The day's draft sells 3 boîtes of Metformine, of 23 in stock.
+      const stocked = (await medication('Metformine 850 mg')).current_stock;
       await page.locator('app-invoice-list tr[data-id="19"] button.open').click();
       dialog = await dialogReady(page);
       const metformine = field(dialog, LABEL.medication.fr).locator('mat-hint');
@@ -189,8 +199,10 @@ describe('an administrator', () => {
       await page.locator('app-confirm-dialog button.yes').click();
       await dialog.locator('h2 app-status-chip', { hasText: 'Annulée' }).waitFor();
       await dialogReady(page);
-      assert.equal(plain(await metformine.textContent()), 'Stock disponible : 23 × boîte');
       assert.equal(plain(await dialog.locator('.lock-notice span').textContent()), 'Cette facture est annulée et ne peut plus être modifiée.');
+      // Nothing may change it now: its line reads as text, and its boxes are back in stock.
+      assert.match(plain(await dialog.locator('.lines-text tr.line .medication').textContent()), /^Metformine 850 mg .* · Vendu par boîte$/);
+      assert.equal((await medication('Metformine 850 mg')).current_stock, stocked);
       assert.equal(
         client.requests.filter((request) => request.method() === 'POST' && /\/billing\/19\/(issue|cancel)\/$/.test(request.url())).length,
         2,
@@ -242,4 +254,43 @@ describe('an administrator', () => {
       }
     });
   }
+});
+
+describe('a long invoice', () => {
+  it('draws every one of its 60 lines in order, and Save finds an invalid line however far down, sending nothing', async () => {
+    const lines = Array.from({ length: 60 }, (_, index) => ({ description: `Soin ${index + 1}`, quantity: 1, unit_price: 100, medication: null, sale_unit: 'unit' }));
+    const long = await api<{ id: number }>('admin', 'POST', '/billing/', { patient: 1, doctor: null, issue_date: '2026-12-12', lines });
+    const client = await openBilling(browser, 'accountant', 'fr');
+    try {
+      const page = client.page;
+      // As read, its 58th line has lost its description: the form must find it.
+      const stored = await api<{ lines: { description: string }[] }>('accountant', 'GET', `/billing/${long.id}/`);
+      stored.lines[57]!.description = '';
+      await page.route(`${API_BASE}/billing/${long.id}/`, (route) => (route.request().method() === 'GET' ? route.fulfill({ json: stored }) : route.fallback()));
+      await page.locator(`app-invoice-list tr[data-id="${long.id}"] button.open`).click();
+      const dialog = await dialogReady(page);
+      // Pressed as soon as the first lines show, while the rest may still be coming.
+      await dialog.locator('app-submit-button.save button').click();
+
+      const invalid = dialog.locator('app-invoice-line').nth(57);
+      assert.equal(await shownText(invalid.locator('.description mat-error')), 'Description requise');
+      await page.waitForFunction(() => document.activeElement?.closest('app-invoice-line .description') !== null);
+      assert.equal(
+        await page.evaluate(() => Array.from(document.querySelectorAll('app-invoice-line')).indexOf(document.activeElement!.closest('app-invoice-line')!)),
+        57,
+        'the caret is in the 58th line',
+      );
+      // Scrolled into the dialog's view.
+      await page.waitForFunction(() => {
+        const field = document.activeElement!.getBoundingClientRect();
+        const view = document.querySelector('app-invoice-form mat-dialog-content')!.getBoundingClientRect();
+        return field.top >= view.top && field.bottom <= view.bottom;
+      });
+      const descriptions = await dialog.locator('app-invoice-line .description input').evaluateAll((inputs) => inputs.map((input) => (input as HTMLInputElement).value));
+      assert.deepEqual(descriptions, lines.map((line, index) => (index === 57 ? '' : line.description)));
+      assert.equal(client.requests.filter((request) => request.method() === 'PUT').length, 0, 'nothing sent');
+    } finally {
+      await client.close();
+    }
+  });
 });

@@ -142,7 +142,13 @@ describe('InvoiceForm', () => {
     expect(notices).toEqual(['Facture créée avec succès.']);
     expect(dialogRef.close).not.toHaveBeenCalled();
     expect(view.text('.restricted-notice span')).toBe('Seuls un comptable ou un administrateur peuvent modifier une facture déjà créée.');
-    expect(view.input('Description')!.disabled).toBe(true);
+    // Nothing she may change: the line reads as text, not as fields.
+    expect(view.input('Description')).toBeNull();
+    expect([view.text('.lines-text .description'), view.text('.lines-text .quantity'), view.text('.lines-text .unit-price')]).toEqual([
+      'Consultation',
+      '1',
+      '5 000 F CFA',
+    ]);
     expect(view.element.querySelector('app-submit-button')).toBeNull();
     expect(buttons()).toEqual(['pdf']);
     http.expectNone((request) => request.method !== 'GET');

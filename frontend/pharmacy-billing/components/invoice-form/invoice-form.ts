@@ -8,13 +8,13 @@ import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
 import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
 import { MatSelectModule } from '@angular/material/select';
-import { MatTooltipModule } from '@angular/material/tooltip';
 import { Router } from '@angular/router';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { firstValueFrom } from 'rxjs';
 
 import { RecordOpeningState, openRecord } from '../../../core/dialogs/record-opening';
 import { Confirmation } from '../../../core/dialogs/confirmation';
+import { drawnInPieces } from '../../../core/display/drawn-in-pieces';
 import { openPdfStream } from '../../../core/documents/document-delivery';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { focusFirstInvalid } from '../../../core/forms/focus-first-invalid';
@@ -50,20 +50,16 @@ import {
   invoiceStatusLabel,
   isLocked,
   lockNoticeKey,
+  medicationOptionLabel,
   rateToPercent,
   scanMedication,
-  stockHint,
 } from '../../data/invoice';
-import { Medication, isPackaged, unitLabel } from '../../data/medication';
+import { Medication, isPackaged } from '../../data/medication';
 import { MEDICATIONS_URL } from '../../data/medication.service';
 import { InvoiceService, invoiceUrl } from '../../data/invoice.service';
+import { InvoiceLine } from '../invoice-line/invoice-line';
 import { InvoicePayments } from '../invoice-payments/invoice-payments';
 import { MedicationScanner } from '../medication-scanner/medication-scanner';
-
-/** "Paracétamol 500 mg (comprimé (boîte de 20))": the name, then the unit and pack in brackets. */
-function medicationOptionLabel(medication: Medication): string {
-  return `${medication.name} (${unitLabel(medication)})`;
-}
 
 /** Opened without data it creates an invoice; with `{id}` it opens that one. */
 export type InvoiceFormData = { id: string } | null | undefined;
@@ -90,6 +86,7 @@ const WORKFLOW = 'invoice';
     FieldErrorState,
     FormAlert,
     FormField,
+    InvoiceLine,
     InvoicePayments,
     MatButtonModule,
     MatDatepickerModule,
@@ -99,7 +96,6 @@ const WORKFLOW = 'invoice';
     MatInputModule,
     MatProgressSpinnerModule,
     MatSelectModule,
-    MatTooltipModule,
     MoneyPipe,
     PatientPicker,
     RecordOpeningState,
@@ -137,6 +133,7 @@ export class InvoiceForm {
     fill: (invoice) => {
       this.model.set(invoiceModel(invoice));
       this.patientDisplay.set(invoice.patient_display);
+      this.lines.restart();
     },
   });
   /** The invoice as last read; none while new. */
@@ -164,6 +161,10 @@ export class InvoiceForm {
       });
     });
   });
+
+  /** The lines being written, a screenful first: sixty lines of fields at once keep the dialog blank a long while. */
+  protected readonly lines = drawnInPieces(() => [...this.form.lines], { first: 4, step: 2 });
+  protected readonly lineCount = computed(() => this.model().lines.length);
 
   readonly doctorsResource = apiResource(() => ({ url: DOCTORS_URL, params: { page_size: DOCTOR_CHOICES_SIZE } }), {
     defaultValue: emptyPage<Doctor>(),
@@ -203,7 +204,6 @@ export class InvoiceForm {
   protected readonly doctorLabel = doctorLabel;
   protected readonly fieldError = fieldError;
   protected readonly isPackaged = isPackaged;
-  protected readonly stockHint = stockHint;
 
   constructor() {
     // Escape and a click beside the dialog close it as its close button does,
@@ -293,6 +293,8 @@ export class InvoiceForm {
     if (!this.formEditable()) {
       return;
     }
+    // The first invalid field may be on a line not drawn yet.
+    this.lines.drawAll();
     focusFirstInvalid(this.host, this.form.patient);
     const id = this.currentId();
     let created: Invoice | null = null;
