@@ -29,6 +29,7 @@ import {
   openOrder,
   pdfFile,
   stepButtons,
+  testsByCode,
 } from './laboratory-helpers';
 
 let browser: Browser;
@@ -399,6 +400,35 @@ describe('one press, one request', () => {
       assert.deepEqual(labChanges(client), [`POST /laboratory/orders/${order.id}/validate/`]);
       assert.deepEqual(await changesLogged(), [`POST /api/v1/laboratory/orders/${order.id}/validate/ 200`]);
       assert.equal(await page.locator(`${DETAIL} .action-error`).count(), 0);
+    } finally {
+      await client.close();
+    }
+  });
+});
+
+describe('a long order', () => {
+  it('draws a card for every test in order, each with its entry once the analysis starts, and saves a result typed in the last', async () => {
+    const codes = [...(await testsByCode()).values()].filter((test) => test.is_active).map((test) => test.code);
+    const order = await freshOrder(codes, ['collect']);
+    const client = await openOrder(browser, 'labtech', order.id, { lang: 'fr' });
+    try {
+      const page = client.page;
+      const names = order.items.map((item) => item.test_name);
+      const drawn = () => page.locator(`${DETAIL} article.item .test-name`).allTextContents();
+      await page.locator(`${DETAIL} article.item`).nth(names.length - 1).waitFor();
+      assert.deepEqual(await drawn(), names);
+
+      await press(page, 'start');
+      await noticeSays(page, TEXT.started.fr);
+      const last = page.locator(`${DETAIL} article.item`).nth(names.length - 1);
+      await last.locator('.entry .value input').fill('4.2');
+      assert.deepEqual(await drawn(), names);
+      assert.equal(await page.locator(`${DETAIL} article.item .entry`).count(), names.length);
+
+      await press(page, 'save-results');
+      await noticeSays(page, TEXT.saved.fr);
+      const sent = client.requests.find((request) => request.url().endsWith(`/laboratory/orders/${order.id}/results/`))!;
+      assert.deepEqual(sent.postDataJSON(), { results: [{ item: order.items.at(-1)!.id, value: '4.2', comment: '' }] });
     } finally {
       await client.close();
     }

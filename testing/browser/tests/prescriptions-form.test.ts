@@ -234,8 +234,9 @@ describe('the workflow', () => {
       assert.deepEqual([put.patient, put.consultation], [stored.patient, stored.consultation]);
       assert.deepEqual(lastBody(client, 'PATCH', `/prescriptions/${stored.id}/`), { status: 'validated' });
 
-      assert.equal(await line(page, 1).locator('.dosage input').inputValue(), '1 comprimé le matin');
-      assert.ok(await line(page, 1).locator('.dosage input').isDisabled());
+      // Locked, the lines read as text, the saved change included.
+      assert.equal(await dialog(page).locator('fieldset.line').count(), 0);
+      assert.equal(await shownText(dialog(page).locator('.lines-text tr.line').nth(1).locator('.dosage')), '1 comprimé le matin');
       assert.equal(await dialog(page).locator(`button.remove-line, button.add-line, ${SUBMIT_BUTTON}, button.finalize, button.cancel-prescription`).count(), 0);
       await dialog(page).locator('.workflow button.pdf').waitFor();
     } finally {
@@ -317,6 +318,53 @@ describe('refusals', () => {
         { field: 'status', place: 'app-form-alert [role="alert"]' },
       ];
       await refusalsLand(dialog(page), cases, (given) => (refusal = given));
+    } finally {
+      await client.close();
+    }
+  });
+});
+
+describe('a long prescription', () => {
+  it('draws every one of its 40 lines in order, and Save finds an invalid line however far down, sending nothing', async () => {
+    const consultation = await findOne<{ id: number; patient: number; doctor: number; patient_display: string }>('doctor', '/consultations/?page=1', () => true);
+    const items = Array.from({ length: 40 }, (_, index) => ({
+      medication_name: `Médicament ${index + 1}`,
+      dosage: '1 comprimé',
+      frequency: '2 fois par jour',
+      duration: '10 jours',
+      quantity: 1,
+      instructions: '',
+    }));
+    const stored = await api<Prescription>('doctor', 'POST', '/prescriptions/', {
+      patient: consultation.patient,
+      consultation: consultation.id,
+      doctor: consultation.doctor,
+      notes: '',
+      items,
+    });
+    const client = await openList(browser, 'doctor', 'prescriptions', '', { lang: 'fr' });
+    try {
+      const page = client.page;
+      // As read, its 38th line has lost its dosage: the form must find it.
+      const read = await api<Prescription>('doctor', 'GET', `/prescriptions/${stored.id}/`);
+      read.items[37]!.dosage = '';
+      await page.route(`${API_BASE}/prescriptions/${stored.id}/`, (route) => (route.request().method() === 'GET' ? route.fulfill({ json: read }) : route.fallback()));
+      const listed = await api<{ results: { id: number }[] }>('doctor', 'GET', '/prescriptions/?page=1');
+      await page.locator(`${LIST} button.open`).nth(listed.results.findIndex((row) => row.id === stored.id)).click();
+      await line(page, 0).waitFor();
+      // Pressed as soon as the first lines show, while the rest may still be coming.
+      await page.click(`${FORM} ${SUBMIT_BUTTON}`);
+
+      assert.equal(await shownText(line(page, 37).locator('.dosage mat-error')), 'Dosage requis');
+      await page.waitForFunction(() => document.activeElement?.closest('fieldset.line .dosage') !== null);
+      assert.equal(
+        await page.evaluate(() => Array.from(document.querySelectorAll('app-prescription-form fieldset.line')).indexOf(document.activeElement!.closest('fieldset.line')!)),
+        37,
+        'the caret is in the 38th line',
+      );
+      const names = await dialog(page).locator('fieldset.line .medication input').evaluateAll((inputs) => inputs.map((input) => (input as HTMLInputElement).value));
+      assert.deepEqual(names, items.map((item) => item.medication_name));
+      assert.deepEqual(changesSent(client, 'prescriptions'), []);
     } finally {
       await client.close();
     }

@@ -6,10 +6,10 @@ import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
 import { MatSelectModule } from '@angular/material/select';
-import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { RecordOpeningState } from '../../../core/dialogs/record-opening';
+import { drawnInPieces } from '../../../core/display/drawn-in-pieces';
 import { openPdfStream } from '../../../core/documents/document-delivery';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { focusFirstInvalid } from '../../../core/forms/focus-first-invalid';
@@ -37,6 +37,7 @@ import {
 import { PrescriptionService, prescriptionUrl } from '../../data/prescription.service';
 import { ClinicalDialogActions, ClinicalDialogHeader, ClinicalDoctorField, ClinicalEditor, LockedBanner } from '../clinical-record/clinical-record';
 import { PatientPicker } from '../patient-picker/patient-picker';
+import { PrescriptionLine } from '../prescription-line/prescription-line';
 
 /** Opened without data it writes a new prescription; with `{id}` it edits that one. */
 export type PrescriptionFormData = { id: number } | null | undefined;
@@ -69,8 +70,8 @@ const ERROR_FIELDS = ['patient', 'doctor', 'consultation', 'notes'] as const;
     MatIconModule,
     MatInputModule,
     MatSelectModule,
-    MatTooltipModule,
     PatientPicker,
+    PrescriptionLine,
     RecordOpeningState,
     TranslocoPipe,
   ],
@@ -97,6 +98,7 @@ export class PrescriptionForm {
     filled: (prescription) => {
       this.patientDisplay.set(prescription.patient_display);
       this.offeredPatient.set(prescription.patient);
+      this.lines.restart();
     },
     isLocked: isPrescriptionLocked,
   });
@@ -117,6 +119,9 @@ export class PrescriptionForm {
       min(line.quantity, 1, { message: translate('prescriptions.quantityMin') });
     });
   });
+
+  /** The lines being written, a screenful first: forty lines of fields at once keep the dialog blank a long while. */
+  protected readonly lines = drawnInPieces(() => [...this.form.items], { first: 4, step: 2 });
 
   /** The chosen patient's consultations, first page; a later patient's request replaces an earlier one. */
   readonly consultationsResource = apiResource(() => patientConsultationsRequest(this.offeredPatient()), {
@@ -158,6 +163,8 @@ export class PrescriptionForm {
   }
 
   private persist(): Promise<Prescription | boolean> {
+    // The first invalid field may be on a line not drawn yet.
+    this.lines.drawAll();
     focusFirstInvalid(this.host, this.form.patient);
     return this.editor.save(this.form, this.prescriptionService, () => prescriptionBody(this.model(), this.editor.record()), {
       context: 'prescriptions.saveError',

@@ -1,5 +1,5 @@
 import { DatePipe } from '@angular/common';
-import { ChangeDetectionStrategy, Component, computed, inject, input, linkedSignal, numberAttribute } from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, effect, inject, input, linkedSignal, numberAttribute, untracked } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
 import { MatDialog } from '@angular/material/dialog';
 import { MatFormFieldModule } from '@angular/material/form-field';
@@ -11,6 +11,7 @@ import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { Observable, switchMap, tap } from 'rxjs';
 
 import { Confirmation } from '../../../core/dialogs/confirmation';
+import { drawnInPieces } from '../../../core/display/drawn-in-pieces';
 import { openPdfStream } from '../../../core/documents/document-delivery';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
@@ -97,6 +98,25 @@ export class LabOrderDetail {
   });
 
   readonly flags = computed(() => labOrderFlags(this.auth.roles(), this.auth.user()?.doctor_id, this.order()));
+
+  /**
+   * The order's tests, a screenful first: sixty cards, with two fields each
+   * while results are entered, keep the order off the screen a long while.
+   */
+  protected readonly items = drawnInPieces(() => this.order()?.items ?? [], { first: 5, step: 3 });
+  private readonly entering = computed(() => this.flags().canEnter);
+
+  constructor() {
+    // Another order, or the entry fields coming onto every card, is drawn anew.
+    let shown: { id: number; entering: boolean } | null = null;
+    effect(() => {
+      const now = { id: this.id(), entering: this.entering() };
+      if (shown !== null && (now.id !== shown.id || (now.entering && !shown.entering))) {
+        untracked(() => this.items.restart());
+      }
+      shown = now;
+    });
+  }
 
   protected readonly statusLabels = LAB_ORDER_STATUS_LABELS as Readonly<Record<string, string>>;
   protected readonly statusTones = LAB_ORDER_STATUS_TONES;
