@@ -19,7 +19,7 @@
 import type { Page } from 'playwright-core';
 
 import { startScriptServers } from '../support/script-servers';
-import { paintedRows, summary, untilPainted } from './measure';
+import { everyItemDrawn, firstScreenDrawn, paintedRows, paintedWhen, summary, typedKeys, untilPainted } from './measure';
 
 const RUNS = Number(process.argv[2] ?? 7);
 const PARTS = new Set((process.argv[3] ?? 'list,payments,dialog').split(','));
@@ -38,20 +38,8 @@ const INVOICE_LIST = 'app-invoice-list';
 const PAYMENT_LIST = 'app-payment-list';
 const DIALOG = 'app-invoice-form';
 
-/**
- * The dialog shows its first screen of lines: every line is drawn, or the
- * last one drawn starts below the dialog's visible part. `arg` is the count.
- */
-const FIRST_SCREEN_DRAWN = `
-  const dialog = document.querySelector('${DIALOG}');
-  if (!dialog || dialog.querySelector('app-record-opening')) return false;
-  const lines = dialog.querySelectorAll('.line');
-  if (lines.length === arg) return true;
-  const content = dialog.querySelector('mat-dialog-content');
-  return lines.length > 0 && lines[lines.length - 1].getBoundingClientRect().top >= content.getBoundingClientRect().bottom;`;
-const EVERY_LINE_DRAWN = `
-  const dialog = document.querySelector('${DIALOG}');
-  return !!dialog && !dialog.querySelector('app-record-opening') && dialog.querySelectorAll('.line').length === arg;`;
+const FIRST_SCREEN_DRAWN = firstScreenDrawn(DIALOG, '.line', 'mat-dialog-content');
+const EVERY_LINE_DRAWN = everyItemDrawn(DIALOG, '.line');
 
 async function signedIn(username = 'admin'): Promise<Record<string, string>> {
   return { clinic_language: 'fr', ...sessionStorageOf(await controls.signIn(username)) };
@@ -87,23 +75,6 @@ async function turnPage(page: Page): Promise<number> {
     before,
   );
   return shown - clicked;
-}
-
-/** Waits for the frame after `ready` holds in the page, and gives its time. */
-async function paintedWhen(page: Page, ready: string, arg: unknown = null): Promise<number> {
-  await page.waitForFunction(([test, value]) => new Function('arg', test)(value), [ready, arg] as const, { polling: 'raf', timeout: 60_000 });
-  return page.evaluate(() => new Promise<number>((done) => requestAnimationFrame(() => setTimeout(() => done(performance.now())))));
-}
-
-/** `key` typed RUNS times into the focused input, each from its keydown to the frame that shows it. */
-async function typedKeys(page: Page, key: string): Promise<number[]> {
-  const times: number[] = [];
-  for (let run = 0; run < RUNS; run++) {
-    await page.evaluate('document.activeElement.addEventListener("keydown", (event) => (document.activeElement.keyAt = event.timeStamp), { once: true })');
-    await page.keyboard.type(key);
-    times.push(await page.evaluate<number>(untilPainted(`input.value.endsWith(${JSON.stringify(key.repeat(run + 1))})`, 'input.keyAt')));
-  }
-  return times;
 }
 
 const browser = await launchBrowser();
@@ -186,7 +157,7 @@ try {
     await paintedWhen(page, EVERY_LINE_DRAWN, LINES);
     const lastDescription = page.locator(`${DIALOG} .line`).nth(LINES - 1).locator('.description input');
     await lastDescription.focus();
-    const typedInLast = await typedKeys(page, 'x');
+    const typedInLast = await typedKeys(page, 'x', RUNS);
     await page.keyboard.press('Escape');
     await page.locator(DIALOG).waitFor({ state: 'detached' });
 

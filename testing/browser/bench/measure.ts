@@ -37,6 +37,47 @@ export function untilPainted(done: string, since: string, before = ''): string {
   })`;
 }
 
+/**
+ * Page source for `paintedWhen`-style checks (the body of a function of
+ * `arg`, the number of items the record holds): `container` shows no
+ * spinner and its first screen of `items` is drawn, that is every item, or
+ * enough that the last one drawn starts below the bottom of `view` (the
+ * scrolling box, the window when none is given).
+ */
+export function firstScreenDrawn(container: string, items: string, view?: string): string {
+  return `
+    const host = document.querySelector(${JSON.stringify(container)});
+    if (!host || host.querySelector('app-record-opening, mat-spinner')) return false;
+    const drawn = host.querySelectorAll(${JSON.stringify(items)});
+    if (drawn.length === arg) return true;
+    const bottom = ${view ? `host.querySelector(${JSON.stringify(view)}).getBoundingClientRect().bottom` : 'innerHeight'};
+    return drawn.length > 0 && drawn[drawn.length - 1].getBoundingClientRect().top >= bottom;`;
+}
+
+/** Page source, as for `firstScreenDrawn`: every one of the `arg` items is drawn. */
+export function everyItemDrawn(container: string, items: string): string {
+  return `
+    const host = document.querySelector(${JSON.stringify(container)});
+    return !!host && !host.querySelector('app-record-opening, mat-spinner') && host.querySelectorAll(${JSON.stringify(items)}).length === arg;`;
+}
+
+/** Waits for the frame after `ready` (page source of a function of `arg`) holds, and gives its time. */
+export async function paintedWhen(page: Page, ready: string, arg: unknown = null): Promise<number> {
+  await page.waitForFunction(([test, value]) => new Function('arg', test)(value), [ready, arg] as const, { polling: 'raf', timeout: 60_000 });
+  return page.evaluate(() => new Promise<number>((done) => requestAnimationFrame(() => setTimeout(() => done(performance.now())))));
+}
+
+/** `key` typed `runs` times into the focused input, each from its keydown to the frame that shows it. */
+export async function typedKeys(page: Page, key: string, runs: number): Promise<number[]> {
+  const times: number[] = [];
+  for (let run = 0; run < runs; run++) {
+    await page.evaluate('document.activeElement.addEventListener("keydown", (event) => (document.activeElement.keyAt = event.timeStamp), { once: true })');
+    await page.keyboard.type(key);
+    times.push(await page.evaluate<number>(untilPainted(`input.value.endsWith(${JSON.stringify(key.repeat(run + 1))})`, 'input.keyAt')));
+  }
+  return times;
+}
+
 export function median(values: number[]): number {
   const sorted = [...values].sort((a, b) => a - b);
   const middle = sorted.length / 2;
