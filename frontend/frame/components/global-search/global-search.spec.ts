@@ -10,7 +10,9 @@ import { en } from '../../../i18n/en';
 import { SEARCH_DEBOUNCE_MS, SEARCH_URL, SearchHit, SearchResults, emptySearchResults } from '../../data/search';
 import { GlobalSearch } from './global-search';
 
-const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+// Under the test's fake clock a pause moves that clock; otherwise it waits.
+const pause = (ms: number) =>
+  vi.isFakeTimers() ? vi.advanceTimersByTimeAsync(ms) : new Promise((resolve) => setTimeout(resolve, ms));
 
 function hit(id: number, title: string, extra: Partial<SearchHit> = {}): SearchHit {
   return { id, title, subtitle: `sub ${id}`, route: '/patients', query_params: {}, ...extra };
@@ -80,6 +82,7 @@ async function render() {
 
 describe('GlobalSearch', () => {
   afterEach(() => {
+    vi.useRealTimers();
     TestBed.inject(HttpTestingController).verify();
     document.body.innerHTML = '';
   });
@@ -100,6 +103,9 @@ describe('GlobalSearch', () => {
 
   it('sends one request for keystrokes within the pause, the last text', async () => {
     const view = await render();
+    // The gap between the keystrokes is measured on the fake clock: a busy
+    // machine must not stretch it past the pause.
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
     await view.type(['ab', 'abc'], 100);
     expect(view.searches()).toEqual([]);
     await view.afterPause();
