@@ -48,6 +48,9 @@ ScopeGlob::ScopeGlob(std::string_view literal_folder, std::string_view pattern) 
   absolute_ = !first.empty() && is_separator(first.front());
   for (std::string_view name : split_names(literal_folder)) names_.push_back({std::string(name), true, false});
   for (std::string_view name : split_names(pattern)) names_.push_back({std::string(name), false, name == "**"});
+  if (!names_.empty() && !names_.back().literal && !names_.back().any_folders &&
+      names_.back().text.find('*') != std::string::npos)
+    names_.back().folds_case = true;
 }
 
 bool ScopeGlob::matches(std::string_view path) const {
@@ -63,13 +66,15 @@ bool ScopeGlob::matches(std::string_view path) const {
 
   // The same matching as within a name, one level up: "**" is the star and a
   // whole name is the character. Letter case is ignored in the file's own
-  // name only: this file system tells "Downloads" from "downloads", so a
-  // folder differing in case is another folder, outside the scope.
+  // name only, where a wildcard name stands for it: this file system tells
+  // "Downloads" from "downloads", so a folder differing in case is another
+  // folder, outside the scope, and a file named like a scope's folder in
+  // another case is a file beside that folder.
   return wildcard_match(
       names_, names, [](const Name& pattern) { return pattern.any_folders; },
       [](const Name& pattern, const PathName& name) {
-        return pattern.literal ? same_text(pattern.text, name.text, name.last)
-                               : name_matches(pattern.text, name.text, name.last);
+        return pattern.literal ? same_text(pattern.text, name.text, false)
+                               : name_matches(pattern.text, name.text, name.last && pattern.folds_case);
       });
 }
 

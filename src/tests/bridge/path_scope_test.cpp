@@ -44,7 +44,16 @@ TEST(ScopeGlob, MatchesNamesAsTheScopesAreWritten) {
       {"/Users/Me", "*.pdf", "/Users/Me/RAPPORT.PDF", true},
       {"/Users/Me", "*.pdf", "/users/ME/RAPPORT.PDF", false},
       {"/d", "documents/*", "/d/DOCUMENTS/a.pdf", false},
-      {"/d", "documents/RAPPORT.pdf", "/d/documents/rapport.PDF", true},
+      {"/d", "documents/*.pdf", "/d/documents/rapport.PDF", true},
+      // A name without a wildcard names one folder or file: in another case
+      // it is a file beside it ("**" taking no name leaves the folder).
+      {"/d", "documents/RAPPORT.pdf", "/d/documents/rapport.PDF", false},
+      {"/d", "documents/RAPPORT.pdf", "/d/documents/RAPPORT.pdf", true},
+      {"/d", "documents", "/d/documEnts", false},
+      {"/d", "documents/**", "/d/documents", true},
+      {"/d", "documents/**", "/d/documEnts", false},
+      {"/d/documents", "**", "/d/DOCUMENTS", false},
+      {"/d/documents", "", "/d/Documents", false},
       {"/d", "é*.pdf", "/d/É.pdf", false},
       {"/d", "*.pdf", "/d/a.pdF", true},
       // Either separator on either side.
