@@ -121,7 +121,8 @@ describe('BarChart', () => {
 
   it('makes the column under the pointer active and clears it when the pointer leaves', async () => {
     const { chart, element, fixture, tooltip } = await draw(['1 mars', '2 mars', '3 mars'], [DONE]);
-    element.querySelectorAll('.hit')[0].dispatchEvent(new PointerEvent('pointerenter'));
+    // What a pointer coming onto the column sends first, up through the plot.
+    element.querySelectorAll('.hit')[0].dispatchEvent(new PointerEvent('pointerover', { bubbles: true }));
     await fixture.whenStable();
     expect(chart.active()).toBe(0);
     // One series: no total row.

@@ -1,10 +1,10 @@
-import { ChangeDetectionStrategy, Component, computed, input, linkedSignal, signal } from '@angular/core';
+import { ChangeDetectionStrategy, Component, ElementRef, computed, input, linkedSignal, signal, viewChild } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
 import { MatIconModule } from '@angular/material/icon';
 import { TranslocoPipe } from '@jsverse/transloco';
 
 import { BAR_MARGIN, BarSeries, barLayout, barTooltipLeft, columnTotals, seriesTotal, valueOf } from './bar-geometry';
-import { observeWidth, readOnFocus, readWithKeys } from './chart-reading';
+import { listenToPlot, observeWidth, readOnFocus, readWithKeys } from './chart-reading';
 
 /**
  * A stacked bar chart in plain SVG: a value axis from 0, one column a
@@ -99,17 +99,7 @@ import { observeWidth, readOnFocus, readWithKeys } from './chart-reading';
         </div>
       } @else {
         <div class="plot-box">
-          <svg
-            [attr.width]="width()"
-            [attr.height]="chart.height"
-            tabindex="0"
-            role="img"
-            [attr.aria-label]="caption()"
-            (pointerleave)="active.set(null)"
-            (focus)="onFocus()"
-            (blur)="active.set(null)"
-            (keydown)="onKey($event)"
-          >
+          <svg #plot [attr.width]="width()" [attr.height]="chart.height" tabindex="0" role="img" [attr.aria-label]="caption()">
             @let index = active();
             @if (index !== null) {
               <rect
@@ -137,15 +127,7 @@ import { observeWidth, readOnFocus, readWithKeys } from './chart-reading';
               <text class="category" [attr.x]="chart.columns[i].center" [attr.y]="chart.height - 6" text-anchor="middle">{{ categories()[i] }}</text>
             }
             @for (column of chart.columns; track $index; let i = $index) {
-              <rect
-                class="hit"
-                [attr.x]="column.bandX"
-                [attr.y]="margin.top"
-                [attr.width]="chart.band"
-                [attr.height]="plotHeight()"
-                (pointerenter)="active.set(i)"
-                (pointerdown)="active.set(i)"
-              />
+              <rect class="hit" [attr.data-index]="i" [attr.x]="column.bandX" [attr.y]="margin.top" [attr.width]="chart.band" [attr.height]="plotHeight()" />
             }
           </svg>
           @if (index !== null) {
@@ -206,8 +188,18 @@ export class BarChart {
   protected readonly totals = computed(() => columnTotals(this.categories().length, this.series()));
   protected readonly seriesTotals = computed(() => this.series().map((line) => seriesTotal(line, this.categories().length)));
 
+  private readonly plot = viewChild<ElementRef<SVGSVGElement>>('plot');
+
   constructor() {
     observeWidth(this.width);
+    listenToPlot(this.plot, {
+      pointerover: (event) => this.readColumn(event),
+      pointerdown: (event) => this.readColumn(event),
+      pointerleave: () => this.active.set(null),
+      focus: () => readOnFocus(this.active, this.categories().length),
+      blur: () => this.active.set(null),
+      keydown: (event) => readWithKeys(event, this.active, this.categories().length),
+    });
   }
 
   protected titleOf(index: number): string {
@@ -222,11 +214,11 @@ export class BarChart {
     return barTooltipLeft(center, this.width());
   }
 
-  protected onFocus(): void {
-    readOnFocus(this.active, this.categories().length);
-  }
-
-  protected onKey(event: KeyboardEvent): void {
-    readWithKeys(event, this.active, this.categories().length);
+  /** The column whose band the pointer came onto; elsewhere (an axis label) the reading stays. */
+  private readColumn(event: PointerEvent): void {
+    const index = (event.target as Element).getAttribute('data-index');
+    if (index !== null) {
+      this.active.set(Number(index));
+    }
   }
 }

@@ -1,28 +1,38 @@
-import { DestroyRef, ElementRef, WritableSignal, afterNextRender, inject } from '@angular/core';
+import { DestroyRef, ElementRef, Signal, WritableSignal, afterRenderEffect, inject } from '@angular/core';
+
+/** The width signal of each observed chart element. */
+const widths = new Map<Element, WritableSignal<number>>();
+let observer: ResizeObserver | null = null;
 
 /**
- * Keeps `width` at the host element's content width in whole pixels. Call
- * from a component's constructor. The width is also measured at once:
- * WebKitGTK delivers a new observer's first size only at its next rendering
- * update, which a page at rest may not have for a long while, leaving the
- * chart drawn 0 px wide.
+ * One observer for every chart on the page: a size change reaches them all
+ * in one callback, with the sizes the browser has just laid out, so no chart
+ * ever asks for a layout of its own.
+ */
+function sharedObserver(): ResizeObserver {
+  observer ??= new ResizeObserver((entries) => {
+    for (const entry of entries) {
+      widths.get(entry.target)?.set(Math.floor(entry.contentRect.width));
+    }
+  });
+  return observer;
+}
+
+/**
+ * Keeps `width` at the host element's content width in whole pixels, from
+ * the size the browser reports after laying the page out. Call from a
+ * component's constructor; where no resize observer exists the width stays 0.
  */
 export function observeWidth(width: WritableSignal<number>): void {
+  if (typeof ResizeObserver === 'undefined') {
+    return;
+  }
   const host = inject<ElementRef<HTMLElement>>(ElementRef).nativeElement;
-  const destroyRef = inject(DestroyRef);
-  afterNextRender(() => {
-    if (typeof ResizeObserver === 'undefined') {
-      return;
-    }
-    width.set(Math.floor(host.getBoundingClientRect().width));
-    const observer = new ResizeObserver((entries) => {
-      const entry = entries[entries.length - 1];
-      if (entry) {
-        width.set(Math.floor(entry.contentRect.width));
-      }
-    });
-    observer.observe(host);
-    destroyRef.onDestroy(() => observer.disconnect());
+  widths.set(host, width);
+  sharedObserver().observe(host);
+  inject(DestroyRef).onDestroy(() => {
+    widths.delete(host);
+    observer?.unobserve(host);
   });
 }
 
@@ -48,4 +58,31 @@ export function readWithKeys(event: KeyboardEvent, active: WritableSignal<number
   }
   event.preventDefault();
   active.set(stepIndex(active(), count, event.key));
+}
+
+type PlotListeners = { [K in keyof GlobalEventHandlersEventMap]?: (event: GlobalEventHandlersEventMap[K]) => void };
+
+/**
+ * Listens on the plot whenever one is drawn. These are the plot's own
+ * listeners rather than the template's: a template listener marks every view
+ * around the chart for checking, so the page holding the chart (a stay's
+ * thousands of vital signs) would be checked again at each pointer move,
+ * where the signals the handlers set redraw the chart alone.
+ */
+export function listenToPlot(plot: Signal<ElementRef<Element> | undefined>, listeners: PlotListeners): void {
+  const entries = Object.entries(listeners) as [string, EventListener][];
+  afterRenderEffect((onCleanup) => {
+    const element = plot()?.nativeElement;
+    if (!element) {
+      return;
+    }
+    for (const [name, listener] of entries) {
+      element.addEventListener(name, listener);
+    }
+    onCleanup(() => {
+      for (const [name, listener] of entries) {
+        element.removeEventListener(name, listener);
+      }
+    });
+  });
 }

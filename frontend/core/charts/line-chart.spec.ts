@@ -1,6 +1,6 @@
-import { Component, signal } from '@angular/core';
+import { ChangeDetectionStrategy, Component, signal } from '@angular/core';
 import { ComponentFixture, TestBed } from '@angular/core/testing';
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { stepIndex } from './chart-reading';
 import { LineChart } from './line-chart';
@@ -152,14 +152,22 @@ describe('line geometry', () => {
   });
 });
 
+/** A page around the chart, checked only when something of its own changed, as every page is. */
 @Component({
   imports: [LineChart],
-  template: `<app-line-chart [times]="times()" [series]="series()" caption="Pouls (/min)" [format]="format" />`,
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  template: `{{ checked() }}<app-line-chart [times]="times()" [series]="series()" caption="Pouls (/min)" [format]="format" />`,
 })
 class Host {
   readonly times = signal<string[]>([]);
   readonly series = signal<LineSeries[]>([]);
   readonly format = (value: number) => `${value}!`;
+  /** How many times the page around the chart was checked. */
+  checks = 0;
+  checked(): string {
+    this.checks++;
+    return '';
+  }
 }
 
 describe('LineChart', () => {
@@ -264,6 +272,34 @@ describe('LineChart', () => {
     expect(crosshair()).toBeNull();
   });
 
+  it('reads the point nearest to the pointer over the plot, against the positions already laid out', async () => {
+    const layoutReads = vi.spyOn(Element.prototype, 'getBoundingClientRect');
+    const { fixture, chart, svg, tooltip } = await draw(TIMES, [series([70, 90, 80])]);
+    const checks = fixture.componentInstance.checks;
+    const move = async (type: string, offsetX: number) => {
+      // The plot's own coordinates: what a pointer event carries over it.
+      const event = new PointerEvent(type, { bubbles: true });
+      Object.defineProperty(event, 'offsetX', { value: offsetX });
+      svg()!.dispatchEvent(event);
+      await fixture.whenStable();
+    };
+    await move('pointermove', 240);
+    expect(chart.active()).toBe(1);
+    expect(tooltip()).toBe('2026-03-02T12:00:00Z 90! Pulse');
+    await move('pointerdown', 450);
+    expect(chart.active()).toBe(2);
+    // Halfway between two points, 103 px from either.
+    await move('pointermove', 353);
+    expect(chart.active()).toBeNull();
+    await move('pointermove', 60);
+    svg()!.dispatchEvent(new PointerEvent('pointerleave'));
+    await fixture.whenStable();
+    expect(chart.active()).toBeNull();
+    // Only the chart was drawn again: a page of thousands of rows around it is not checked at each move.
+    expect(fixture.componentInstance.checks).toBe(checks);
+    expect(layoutReads).not.toHaveBeenCalled();
+  });
+
   it('outlines only the markers at the active index', async () => {
     const { element, focus, key } = await draw(TIMES, [series([70, 90, 80])]);
     await focus();
@@ -271,5 +307,49 @@ describe('LineChart', () => {
     const active = element.querySelectorAll('.markers.active');
     expect(active).toHaveLength(1);
     expect(active[0].getAttribute('d')).toBe(markerPath([{ index: 1, x: 250, y: 12 }], 'circle'));
+  });
+});
+
+describe('chart width', () => {
+  afterEach(() => vi.unstubAllGlobals());
+
+  it('follows the sizes one shared observer reports, until the chart goes away', async () => {
+    const observers: FakeObserver[] = [];
+    class FakeObserver {
+      readonly observed = new Set<Element>();
+      constructor(readonly report: (entries: { target: Element; contentRect: { width: number } }[]) => void) {
+        observers.push(this);
+      }
+      observe(element: Element): void {
+        this.observed.add(element);
+      }
+      unobserve(element: Element): void {
+        this.observed.delete(element);
+      }
+      disconnect(): void {
+        this.observed.clear();
+      }
+    }
+    vi.stubGlobal('ResizeObserver', FakeObserver);
+    const layoutReads = vi.spyOn(Element.prototype, 'getBoundingClientRect');
+    const first = TestBed.createComponent(Host);
+    const second = TestBed.createComponent(Host);
+    await Promise.all([first.whenStable(), second.whenStable()]);
+    const chartOf = (fixture: ComponentFixture<Host>) => fixture.debugElement.children[0];
+    expect(observers).toHaveLength(1);
+    const [observer] = observers;
+    expect(observer.observed).toEqual(new Set([chartOf(first).nativeElement, chartOf(second).nativeElement]));
+
+    observer.report([
+      { target: chartOf(first).nativeElement, contentRect: { width: 480.75 } },
+      { target: chartOf(second).nativeElement, contentRect: { width: 320 } },
+    ]);
+    expect((chartOf(first).componentInstance as LineChart).width()).toBe(480);
+    expect((chartOf(second).componentInstance as LineChart).width()).toBe(320);
+
+    const gone = chartOf(first).nativeElement;
+    first.destroy();
+    expect(observer.observed.has(gone)).toBe(false);
+    expect(layoutReads).not.toHaveBeenCalled();
   });
 });

@@ -1,6 +1,6 @@
-import { ChangeDetectionStrategy, Component, computed, input, signal } from '@angular/core';
+import { ChangeDetectionStrategy, Component, ElementRef, computed, input, signal, viewChild } from '@angular/core';
 
-import { observeWidth, readOnFocus, readWithKeys } from './chart-reading';
+import { listenToPlot, observeWidth, readOnFocus, readWithKeys } from './chart-reading';
 
 import {
   CHART_MARGIN,
@@ -34,6 +34,11 @@ const EM_DASH = '\u2014';
     svg {
       /* A layer of its own, kept while the overlay changes. */
       will-change: transform;
+    }
+
+    /* The pointer is read against the plot itself, whatever it is over. */
+    .plot * {
+      pointer-events: none;
     }
 
     svg.overlay {
@@ -72,19 +77,7 @@ const EM_DASH = '\u2014';
   `,
   template: `
     @if (layout(); as chart) {
-      <svg
-        [attr.width]="width()"
-        [attr.height]="chart.height"
-        tabindex="0"
-        role="img"
-        [attr.aria-label]="caption()"
-        (pointermove)="onPointer($event)"
-        (pointerdown)="onPointer($event)"
-        (pointerleave)="active.set(null)"
-        (focus)="onFocus()"
-        (blur)="active.set(null)"
-        (keydown)="onKey($event)"
-      >
+      <svg #plot class="plot" [attr.width]="width()" [attr.height]="chart.height" tabindex="0" role="img" [attr.aria-label]="caption()">
         @for (tick of chart.ticks; track $index) {
           <line class="grid" [attr.x1]="margin.left" [attr.x2]="width() - margin.right" [attr.y1]="chart.y(tick)" [attr.y2]="chart.y(tick)" />
           <text class="tick" [attr.x]="margin.left - 8" [attr.y]="chart.y(tick)" text-anchor="end" dominant-baseline="middle">
@@ -190,8 +183,18 @@ export class LineChart {
 
   protected readonly tooltipLeft = computed(() => tooltipLeft(this.layout()?.xs ?? [], this.active(), this.width()));
 
+  private readonly plot = viewChild<ElementRef<SVGSVGElement>>('plot');
+
   constructor() {
     observeWidth(this.width);
+    listenToPlot(this.plot, {
+      pointermove: (event) => this.readAt(event.offsetX),
+      pointerdown: (event) => this.readAt(event.offsetX),
+      pointerleave: () => this.active.set(null),
+      focus: () => readOnFocus(this.active, this.times().length),
+      blur: () => this.active.set(null),
+      keydown: (event) => readWithKeys(event, this.active, this.times().length),
+    });
   }
 
   valueAt(line: LineSeries, index: number): string {
@@ -199,17 +202,8 @@ export class LineChart {
     return value === null || value === undefined || !Number.isFinite(value) ? EM_DASH : this.format()(value);
   }
 
-  protected onPointer(event: PointerEvent): void {
-    const svg = event.currentTarget as SVGSVGElement;
-    const left = event.clientX - svg.getBoundingClientRect().left;
+  /** The point nearest to `left`, the pointer's distance from the plot's left edge, among the positions already laid out. */
+  private readAt(left: number): void {
     this.active.set(nearestIndex(this.layout()?.xs ?? [], left));
-  }
-
-  protected onFocus(): void {
-    readOnFocus(this.active, this.times().length);
-  }
-
-  protected onKey(event: KeyboardEvent): void {
-    readWithKeys(event, this.active, this.times().length);
   }
 }

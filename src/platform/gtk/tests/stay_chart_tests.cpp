@@ -48,6 +48,9 @@ constexpr const char* kChartScript = R"js(
     report.page = document.body.innerText.slice(0, 2000);
     return JSON.stringify(report);
   }
+  // A chart takes its width from the size the web view reports once it has
+  // laid the page out, a rendering update after the chart is first drawn.
+  await until(() => charts.every(chart => Number(chart.querySelector('svg')?.getAttribute('width')) > 0), 10000);
   report.charts = charts.map(chart => {
     const svg = chart.querySelector('svg[role="img"]') ?? chart.querySelector('svg');
     const box = svg.getBoundingClientRect();
