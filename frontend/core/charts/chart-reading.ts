@@ -1,7 +1,7 @@
-import { DestroyRef, ElementRef, Signal, WritableSignal, afterRenderEffect, inject } from '@angular/core';
+import { DestroyRef, ElementRef, Signal, WritableSignal, afterRenderEffect, inject, signal } from '@angular/core';
 
-/** The width signal of each observed chart element. */
-const widths = new Map<Element, WritableSignal<number>>();
+/** What each observed chart element does with its width. */
+const widths = new Map<Element, (width: number) => void>();
 let observer: ResizeObserver | null = null;
 
 /**
@@ -12,7 +12,7 @@ let observer: ResizeObserver | null = null;
 function sharedObserver(): ResizeObserver {
   observer ??= new ResizeObserver((entries) => {
     for (const entry of entries) {
-      widths.get(entry.target)?.set(Math.floor(entry.contentRect.width));
+      widths.get(entry.target)?.(Math.floor(entry.contentRect.width));
     }
   });
   return observer;
@@ -21,19 +21,26 @@ function sharedObserver(): ResizeObserver {
 /**
  * Keeps `width` at the host element's content width in whole pixels, from
  * the size the browser reports after laying the page out. Call from a
- * component's constructor; where no resize observer exists the width stays 0.
+ * component's constructor. Gives whether the width is known: false until the
+ * first size comes, a rendering update after the chart is first drawn; true
+ * at once where no resize observer exists, the width then staying 0.
  */
-export function observeWidth(width: WritableSignal<number>): void {
+export function observeWidth(width: WritableSignal<number>): Signal<boolean> {
   if (typeof ResizeObserver === 'undefined') {
-    return;
+    return signal(true);
   }
+  const sized = signal(false);
   const host = inject<ElementRef<HTMLElement>>(ElementRef).nativeElement;
-  widths.set(host, width);
+  widths.set(host, (measured) => {
+    width.set(measured);
+    sized.set(true);
+  });
   sharedObserver().observe(host);
   inject(DestroyRef).onDestroy(() => {
     widths.delete(host);
     observer?.unobserve(host);
   });
+  return sized;
 }
 
 /** The index the arrow keys move to from `active` among `count`, stopping at either end; from nothing, the nearest end. */

@@ -9,6 +9,7 @@ import {
   chartLayout,
   markerPath,
   nearestIndex,
+  plotSeries,
   timeTicks,
   tooltipLeft,
   valueRange,
@@ -149,6 +150,13 @@ describe('line geometry', () => {
     expect(markerPath(points, 'circle')).toBe('M6,20 a4,4 0 1,0 8,0 a4,4 0 1,0 -8,0 Z M26,40 a4,4 0 1,0 8,0 a4,4 0 1,0 -8,0 Z');
     expect(markerPath(points, 'square').match(/M/g)).toHaveLength(2);
     expect(markerPath([], 'square')).toBe('');
+  });
+
+  it('writes the coordinates of lines and markers to a hundredth of a pixel', () => {
+    const [plotted] = plotSeries([series([1, 2])], [44.123456, 100.005001], (value) => value / 3);
+    expect(plotted.path).toBe('M44.12,0.33 L100.01,0.67');
+    expect(plotted.points[0]).toEqual({ index: 0, x: 44.123456, y: 1 / 3 });
+    expect(markerPath(plotted.points.slice(0, 1), 'circle')).toBe('M40.12,0.33 a4,4 0 1,0 8,0 a4,4 0 1,0 -8,0 Z');
   });
 });
 

@@ -9,6 +9,7 @@ import {
   markerPath,
   nearestIndex,
   tooltipLeft,
+  valueRange,
 } from './line-geometry';
 
 const EM_DASH = '\u2014';
@@ -130,6 +131,9 @@ const EM_DASH = '\u2014';
           }
         </div>
       }
+    } @else if (!isEmpty()) {
+      <!-- The room the chart will take once its width is known, so that nothing below it moves then. -->
+      <div [style.height.px]="plotHeight() + margin.top + margin.bottom"></div>
     }
   `,
 })
@@ -148,8 +152,12 @@ export class LineChart {
 
   protected readonly margin = CHART_MARGIN;
 
-  /** Null while there is no value to draw: nothing at all is drawn then. */
-  readonly layout = computed(() => chartLayout(this.times(), this.series(), this.width(), this.plotHeight()));
+  /** Whether the width is known; until it is, thousands of points would be placed only to be placed again. */
+  private readonly sized = observeWidth(this.width);
+
+  /** Null while there is no value to draw (nothing at all is drawn then), and until the width is known. */
+  readonly layout = computed(() => (this.sized() ? chartLayout(this.times(), this.series(), this.width(), this.plotHeight()) : null));
+  protected readonly isEmpty = computed(() => valueRange(this.series()) === null);
 
   protected readonly directLabels = computed(() => this.series().length > 1);
 
@@ -186,7 +194,6 @@ export class LineChart {
   private readonly plot = viewChild<ElementRef<SVGSVGElement>>('plot');
 
   constructor() {
-    observeWidth(this.width);
     listenToPlot(this.plot, {
       pointermove: (event) => this.readAt(event.offsetX),
       pointerdown: (event) => this.readAt(event.offsetX),

@@ -92,6 +92,15 @@ export function xPositions(stamps: readonly number[], width: number): number[] {
   );
 }
 
+/**
+ * A coordinate as drawn: to a hundredth of a pixel, finer than any screen
+ * shows, so that thousands of points make paths a third as long to write and
+ * for the browser to read.
+ */
+export function pathCoordinate(coordinate: number): number {
+  return Math.round(coordinate * 100) / 100;
+}
+
 export function plotSeries(series: readonly LineSeries[], xs: readonly number[], y: (value: number) => number): PlottedSeries[] {
   return series.map((line) => {
     const points: PlotPoint[] = [];
@@ -101,7 +110,7 @@ export function plotSeries(series: readonly LineSeries[], xs: readonly number[],
         return;
       }
       const point = { index, x: xs[index], y: y(value) };
-      parts.push(`${points.length === 0 ? 'M' : 'L'}${point.x},${point.y}`);
+      parts.push(`${points.length === 0 ? 'M' : 'L'}${pathCoordinate(point.x)},${pathCoordinate(point.y)}`);
       points.push(point);
     });
     return { series: line, points, path: parts.join(' '), last: points.at(-1) ?? null };
@@ -152,6 +161,18 @@ export interface ChartLayout {
   y: (value: number) => number;
 }
 
+/** The charts of one page share their times: each list is read once. */
+const stamps = new WeakMap<readonly string[], number[]>();
+
+function stampsOf(times: readonly string[]): number[] {
+  let read = stamps.get(times);
+  if (!read) {
+    read = times.map((time) => Date.parse(time));
+    stamps.set(times, read);
+  }
+  return read;
+}
+
 export function chartLayout(times: readonly string[], series: readonly LineSeries[], width: number, plotHeight: number): ChartLayout | null {
   const range = valueRange(series);
   if (range === null) {
@@ -159,10 +180,7 @@ export function chartLayout(times: readonly string[], series: readonly LineSerie
   }
   const ticks = axisTicks(range.min, range.max);
   const y = (value: number) => yOf(value, ticks, plotHeight);
-  const xs = xPositions(
-    times.map((time) => Date.parse(time)),
-    width,
-  );
+  const xs = xPositions(stampsOf(times), width);
   return {
     height: plotHeight + CHART_MARGIN.top + CHART_MARGIN.bottom,
     ticks,
@@ -186,12 +204,12 @@ export function markerPath(points: readonly PlotPoint[], shape: MarkerShape): st
 }
 
 function circleAt(x: number, y: number): string {
-  return `M${x - 4},${y} a4,4 0 1,0 8,0 a4,4 0 1,0 -8,0 Z`;
+  return `M${pathCoordinate(x - 4)},${pathCoordinate(y)} a4,4 0 1,0 8,0 a4,4 0 1,0 -8,0 Z`;
 }
 
 /** An 8 px square with corners of 1.5 px, centred on the point. */
 function squareAt(x: number, y: number): string {
   const r = 1.5;
   const side = 8 - 2 * r;
-  return `M${x - 4 + r},${y - 4} h${side} a${r},${r} 0 0 1 ${r},${r} v${side} a${r},${r} 0 0 1 -${r},${r} h-${side} a${r},${r} 0 0 1 -${r},-${r} v-${side} a${r},${r} 0 0 1 ${r},-${r} Z`;
+  return `M${pathCoordinate(x - 4 + r)},${pathCoordinate(y - 4)} h${side} a${r},${r} 0 0 1 ${r},${r} v${side} a${r},${r} 0 0 1 -${r},${r} h-${side} a${r},${r} 0 0 1 -${r},-${r} v-${side} a${r},${r} 0 0 1 ${r},-${r} Z`;
 }
