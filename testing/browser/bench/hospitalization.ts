@@ -70,7 +70,7 @@ try {
     opening.push(
       await page.evaluate<number>(
         untilPainted(
-          `document.querySelectorAll('app-stay-detail .vitals-table tbody tr').length === ${most} && document.querySelectorAll('app-vital-trends svg[role="img"]').length === 7 && ${TEMPERATURE_SVG}.getAttribute('width') > 0`,
+          `document.querySelector('app-stay-detail .vitals-table[aria-rowcount="${most + 1}"] tbody tr[aria-rowindex="2"]') && document.querySelectorAll('app-vital-trends svg[role="img"]').length === 7 && ${TEMPERATURE_SVG}.getAttribute('width') > 0`,
           `history.pushState(null, '', '/hospitalization/stays/${stay}'); dispatchEvent(new PopStateEvent('popstate'));`,
         ),
       ),

@@ -245,6 +245,62 @@ describe('care records', () => {
     }
   });
 
+  it('a long table draws the rows near the screen, each in its place: scrolling reaches every set in order, never showing a gap (fr)', async () => {
+    const { bare } = await admittedStays();
+    const SETS = 240;
+    const path = `/hospitalization/admissions/${bare.id}/vitals/`;
+    for (let first = 0; first < SETS; first += 40) {
+      await Promise.all(
+        Array.from({ length: Math.min(40, SETS - first) }, (_, i) => api('nurse', 'POST', path, { pulse: 60 + ((first + i) % 90), weight: 50 + (first + i) / 10 })),
+      );
+    }
+    const stored = await api<{ pulse: number | string; weight: number | string; recorded_by_display: string }[]>('doctor', 'GET', path);
+    assert.equal(stored.length, SETS);
+    const client = await openWard(browser, 'doctor', `/hospitalization/stays/${bare.id}`, 'fr');
+    try {
+      const page = client.page;
+      const table = page.locator(`${DETAIL} .vitals-table[aria-rowcount="${SETS + 1}"]`);
+      await table.locator('tbody tr[aria-rowindex="2"]').waitFor();
+      assert.ok((await table.locator('tbody tr[aria-rowindex]').count()) < SETS / 2, 'only the first rows are drawn');
+
+      // Scrolls the page a screen at a time; at each stop the rows on screen are drawn, and their cells read.
+      const seen = new Map<number, string[]>();
+      for (let stop = 0; stop < 200; stop++) {
+        const atEnd = await page.evaluate(() => {
+          const scroller = document.querySelector('mat-sidenav-content')!;
+          const before = scroller.scrollTop;
+          scroller.scrollTop += innerHeight * 0.8;
+          return scroller.scrollTop === before;
+        });
+        await page.waitForFunction(
+          () => {
+            const body = document.querySelector('app-stay-detail .vitals-table tbody')!.getBoundingClientRect();
+            const top = Math.max(body.top, 0);
+            const bottom = Math.min(body.bottom, innerHeight);
+            if (bottom <= top) return true;
+            const rows = Array.from(document.querySelectorAll('app-stay-detail .vitals-table tbody tr[aria-rowindex]'), (row) => row.getBoundingClientRect());
+            return rows.length > 0 && rows[0].top <= top + 1 && rows.at(-1)!.bottom >= bottom - 1;
+          },
+          null,
+          { polling: 'raf' },
+        );
+        for (const [index, cells] of await table.locator('tbody tr[aria-rowindex]').evaluateAll((rows) =>
+          rows.map((row) => [Number(row.getAttribute('aria-rowindex')), Array.from(row.querySelectorAll('td'), (cell) => cell.textContent!.trim())] as const),
+        )) {
+          seen.set(index, cells);
+        }
+        if (atEnd) break;
+      }
+      assert.deepEqual([...seen.keys()].sort((a, b) => a - b), Array.from({ length: SETS }, (_, i) => i + 2));
+      stored.forEach((set, i) => {
+        const cells = seen.get(i + 2)!;
+        assert.deepEqual([cells[4], cells[7], cells[9]], [String(set.pulse), String(set.weight), set.recorded_by_display], `row ${i + 1}`);
+      });
+    } finally {
+      await client.close();
+    }
+  });
+
   it('moving straight to another stay shows it alone, without the draft written for the first', async () => {
     const { charted, bare } = await admittedStays();
     const client = await openWard(browser, 'nurse', `/hospitalization/stays/${charted.id}`, 'en');

@@ -1,5 +1,5 @@
 import { DatePipe } from '@angular/common';
-import { ChangeDetectionStrategy, Component, computed, inject, input, numberAttribute } from '@angular/core';
+import { ChangeDetectionStrategy, Component, ElementRef, computed, inject, input, numberAttribute, viewChild } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
 import { MatDialog } from '@angular/material/dialog';
 import { MatFormFieldModule } from '@angular/material/form-field';
@@ -17,6 +17,7 @@ import { StatusChip } from '../../../core/labels/status-chip';
 import { apiResource } from '../../../core/lists/api-resource';
 import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
 import { ListEmptyState } from '../../../core/lists/list-empty-state';
+import { rowWindow } from '../../../core/lists/row-window';
 import { routeRecord } from '../../../core/routing/route-record';
 import { AuthService } from '../../../core/session/auth.service';
 import { BedChoiceData, BedChoiceDialog } from '../../components/bed-choice-dialog/bed-choice-dialog';
@@ -101,6 +102,16 @@ export class StayDetail {
   });
   protected readonly vitals = computed(() => this.vitalsResource.value() ?? []);
   protected readonly notes = computed(() => this.notesResource.value() ?? []);
+  private readonly vitalsBody = viewChild<ElementRef<HTMLElement>>('vitalsBody');
+  /** A long stay's thousands of sets are drawn as they come near the screen. */
+  protected readonly vitalRows = rowWindow(
+    computed(() => this.vitals().length),
+    this.vitalsBody,
+  );
+  protected readonly drawnVitals = computed(() => {
+    const { start, end } = this.vitalRows.range();
+    return this.vitals().slice(start, end);
+  });
 
   protected readonly location = stayDetailLocation;
   protected readonly noteIsBlank = computed(() => this.noteDraft().trim() === '');
