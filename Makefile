@@ -98,6 +98,7 @@ fuzz-soak: fuzz-build
 bench: build
 	$(BUILD)/src/bench/korvel_scheme_bench
 	./tools/bench/launch_compare.sh $(BUILD)
+	npx tsx tools/bench/window_pages.mts $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(CHECKED_BUILD) dist .angular

@@ -2,7 +2,7 @@
 // as the program's own is, one web view with WebKit's defaults, one page. The
 // launch comparison measures it next to the real program.
 //
-//   korvel_bare_webview PAGE.html|ADDRESS [--setup SCRIPT.js] [--until SELECTOR]
+//   korvel_bare_webview PAGE.html|ADDRESS [--setup SCRIPT.js] [--until SELECTOR] [--measure SCRIPT.js]
 
 #include <cstdio>
 #include <string>

@@ -1,7 +1,8 @@
 // The program as shipped, plus a report of when its start page (or the screen
-// a setup script leads to) is on screen; built only for the launch comparison.
+// a setup script leads to) is on screen, or of what a script times in it;
+// built for the launch comparison and the window page benchmark.
 //
-//   korvel_launch_probe [--setup SCRIPT.js] [--until SELECTOR]
+//   korvel_launch_probe [--setup SCRIPT.js] [--until SELECTOR] [--measure SCRIPT.js]
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,8 @@
 
 // Shared by the two programs the launch comparison measures, so that both
 // stop the clock at the same moment: the screen measured has loaded, has been
-// rendered, and a frame showing it has gone out.
+// rendered, and a frame showing it has gone out. The window page benchmark
+// runs its page scripts through the same options.
 
 #include <cstdio>
 #include <optional>
@@ -24,12 +25,32 @@ namespace korvel::bench {
 //   --until SELECTOR  the screen is ready once an element matches SELECTOR
 //                     (by default: once the client has rendered its root, or
 //                     at once for a page without one)
+//   --measure FILE    instead of reporting the screen painted, runs the body
+//                     of an async function in it, which times what it does
+//                     with the page's own clock; writes "measured " and the
+//                     text it returns on stdout, then closes the window
 struct Screen {
   std::string setup;
   std::string until;
+  std::string measure;
 };
 
-inline constexpr const char* kScreenUsage = "[--setup SCRIPT.js] [--until SELECTOR]";
+inline constexpr const char* kScreenUsage = "[--setup SCRIPT.js] [--until SELECTOR] [--measure SCRIPT.js]";
+
+namespace detail {
+
+inline bool read_script(const char* file, std::string& into) {
+  gchar* text = nullptr;
+  gtk::ErrorSlot error;
+  if (!g_file_get_contents(file, &text, nullptr, error.out())) {
+    std::fprintf(stderr, "cannot read %s: %s\n", file, error.message());
+    return false;
+  }
+  into = gtk::GCharPtr(text).get();
+  return true;
+}
+
+}  // namespace detail
 
 // Reads the options from argv[first] on; nothing when they are malformed or
 // the script cannot be read (the reason is on stderr).
@@ -37,21 +58,15 @@ inline std::optional<Screen> screen_from_arguments(int argc, char** argv, int fi
   Screen screen;
   for (int i = first; i < argc; i += 2) {
     const std::string_view option = argv[i];
-    if (i + 1 >= argc || (option != "--setup" && option != "--until")) {
+    if (i + 1 >= argc || (option != "--setup" && option != "--until" && option != "--measure")) {
       std::fprintf(stderr, "unknown or incomplete option %s\n", argv[i]);
       return std::nullopt;
     }
     if (option == "--until") {
       screen.until = argv[i + 1];
-      continue;
-    }
-    gchar* text = nullptr;
-    gtk::ErrorSlot error;
-    if (!g_file_get_contents(argv[i + 1], &text, nullptr, error.out())) {
-      std::fprintf(stderr, "cannot read %s: %s\n", argv[i + 1], error.message());
+    } else if (!detail::read_script(argv[i + 1], option == "--setup" ? screen.setup : screen.measure)) {
       return std::nullopt;
     }
-    screen.setup = gtk::GCharPtr(text).get();
   }
   return screen;
 }
@@ -93,9 +108,30 @@ inline void report_when_painted(WebKitWebView* view, const std::string& until) {
       nullptr);
 }
 
+// Runs `script` in `view`'s page, writes what it returns on stdout, then
+// closes the window: the program ends with it.
+inline void measure_in(WebKitWebView* view, const std::string& script) {
+  webkit_web_view_call_async_javascript_function(
+      view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer) {
+        auto* view = WEBKIT_WEB_VIEW(source);
+        gtk::ErrorSlot error;
+        auto value = gtk::adopt(webkit_web_view_call_async_javascript_function_finish(view, result, error.out()));
+        if (value) {
+          gtk::GCharPtr text(jsc_value_to_string(value.get()));
+          std::printf("measured %s\n", text.get());
+          std::fflush(stdout);
+        } else {
+          std::fprintf(stderr, "measure script failed: %s\n", error.message());
+        }
+        gtk_window_close(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view))));
+      },
+      nullptr);
+}
+
 // Follows the loads of the measured view: runs the setup script in the
 // first page, and reports the screen it leads to (or the first page itself
-// when there is no script).
+// when there is no script), or measures in it.
 class PaintWatch {
  public:
   explicit PaintWatch(Screen screen) : screen_(std::move(screen)) {}
@@ -115,7 +151,12 @@ class PaintWatch {
           nullptr);
       return;
     }
-    if (loads_ == (screen_.setup.empty() ? 1 : 2)) report_when_painted(view, screen_.until);
+    if (loads_ != (screen_.setup.empty() ? 1 : 2)) return;
+    if (screen_.measure.empty()) {
+      report_when_painted(view, screen_.until);
+    } else {
+      measure_in(view, screen_.measure);
+    }
   }
 
  private:

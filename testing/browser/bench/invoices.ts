@@ -19,6 +19,7 @@
 import type { Page } from 'playwright-core';
 
 import { startScriptServers } from '../support/script-servers';
+import { invoiceOfLines } from './long-records';
 import { everyItemDrawn, firstScreenDrawn, paintedRows, paintedWhen, summary, typedKeys, untilPainted } from './measure';
 
 const RUNS = Number(process.argv[2] ?? 7);
@@ -79,27 +80,7 @@ async function turnPage(page: Page): Promise<number> {
 
 const browser = await launchBrowser();
 try {
-  // An invoice of 60 lines, medications of the catalogue and services.
-  const catalogue = await api<{ results: { id: number; name: string; unit: string; unit_price: string; units_per_pack: number; pack_price: string }[] }>(
-    'admin',
-    'GET',
-    `/pharmacy/medications/?is_active=true&page_size=${MEDICATIONS}`,
-  );
-  const lines = Array.from({ length: LINES }, (_, index) => {
-    const medication = index % 2 === 0 ? catalogue.results[index % catalogue.results.length]! : null;
-    const byPack = !!medication && medication.units_per_pack > 1;
-    return medication
-      ? {
-          description: medication.name,
-          quantity: 1,
-          unit_price: Number(byPack ? medication.pack_price : medication.unit_price),
-          medication: medication.id,
-          sale_unit: byPack ? 'pack' : 'unit',
-        }
-      : { description: `Prestation ${index}`, quantity: 1, unit_price: 1000, medication: null, sale_unit: 'unit' };
-  });
-  // Dated at the year's end: the list's first row, the latest issue date first.
-  const long = await api<{ id: number }>('admin', 'POST', '/billing/', { patient: 1, doctor: null, issue_date: `${new Date().getFullYear()}-12-31`, lines });
+  const long = await invoiceOfLines(api, LINES);
 
   const client = await openClient(browser, { storage: await signedIn() });
   const page = client.page;

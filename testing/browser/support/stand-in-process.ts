@@ -9,14 +9,18 @@ export interface StandInProcess {
 
 const READY = /listening on (http:\/\/127\.0\.0\.1:\d+)\//;
 
-/** Starts the stand-in clinic server on a port the system picks, with its test controls on. */
-export async function startStandIn(serverDir: string): Promise<StandInProcess> {
+/**
+ * Starts the stand-in clinic server with its test controls on, on a port the
+ * system picks, or on `port` (the one the shipped client calls, for a
+ * program window that has no proxy in between).
+ */
+export async function startStandIn(serverDir: string, port = 0): Promise<StandInProcess> {
   if (!existsSync(join(serverDir, 'node_modules'))) {
     throw new Error(`the stand-in's packages are missing: run "npm --prefix ${serverDir} ci" first`);
   }
   const child = spawn(process.execPath, ['--import', 'tsx', 'src/main.ts'], {
     cwd: serverDir,
-    env: { ...process.env, PORT: '0', TEST_CONTROLS: '1' },
+    env: { ...process.env, PORT: String(port), TEST_CONTROLS: '1' },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let errors = '';
