@@ -7,6 +7,7 @@ import { MedicalRecord } from '../../../care/data/medical-record';
 import { MEDICAL_RECORDS_URL, medicalRecordUrl } from '../../../care/data/medical-record.service';
 import { Prescription, PrescriptionItem } from '../../../care/data/prescription';
 import { PRESCRIPTIONS_URL } from '../../../care/data/prescription.service';
+import { drawnInPieces } from '../../../core/display/drawn-in-pieces';
 import { apiResource } from '../../../core/lists/api-resource';
 import { ListEmptyState } from '../../../core/lists/list-empty-state';
 import { emptyPage } from '../../../core/lists/paged-list';
@@ -57,6 +58,15 @@ export class InpatientSummary {
     this.prescriptionsResource.value().results.flatMap((prescription) => prescription.items ?? []),
   );
   protected readonly labOrders = computed(() => this.labResource.value().results);
+  /** Each result line of the validated orders, with its order: one list to draw. */
+  private readonly labLines = computed(() => this.labOrders().flatMap((order) => order.items.map((item) => ({ order, item }))));
+
+  // A long stay's patient may hold hundreds of prescribed items and results,
+  // which would keep the stay page, its charts and table below, off the
+  // screen until all were laid out: each card draws a screenful at once and
+  // the rest in the next frames.
+  protected readonly drawnPrescriptionItems = drawnInPieces(this.prescriptionItems, { first: 10, step: 10 });
+  protected readonly drawnLabLines = drawnInPieces(this.labLines, { first: 10, step: 10 });
 
   protected readonly referenceRange = referenceRange;
 
