@@ -47,7 +47,9 @@ export interface RowWindow {
  * height, as unwrapped rows are) are measured from `body`, the table body that
  * holds them after a spacer row; it is read when its size changes and when
  * the page scrolls, once the browser has laid it out. Call from a component's
- * constructor.
+ * constructor. A record's few dozen lines are rather drawn whole, a screenful
+ * first (drawnInPieces): thousands of rows drawn whole, even in pieces, would
+ * be laid out again at every resize of the page.
  */
 export function rowWindow(count: Signal<number>, body: Signal<ElementRef<HTMLElement> | undefined>): RowWindow {
   const rowHeight = signal(0);
