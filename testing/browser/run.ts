@@ -70,8 +70,8 @@ const files = allFiles
   .sort((a, b) => (lastDurations[name(b)] ?? Infinity) - (lastDurations[name(a)] ?? Infinity) || a.localeCompare(b));
 
 // Files that measure the page's timers against the wall clock: the update
-// prompt's 3 s, 8 s and 30 s, and the patient and header searches' 300 ms after the last key.
-const ALONE = ['tests/updater.test.ts', 'tests/patients-list.test.ts', 'tests/global-search.test.ts'];
+// prompt's 3 s, 8 s and 30 s.
+const ALONE = ['tests/updater.test.ts'];
 // KORVEL_BROWSER_RUN_AGAIN=0 keeps a failed file's first verdict (when hunting an intermittent failure).
 const RUN_AGAIN = process.env.KORVEL_BROWSER_RUN_AGAIN !== '0';
 const workers = workerCount(files.length);

@@ -73,7 +73,7 @@ for (const lang of ['fr', 'en'] as Lang[]) {
     const t = TEXTS[lang];
     let client: Client;
     before(async () => {
-      client = await openAs(browser, 'secretary', '/patients', { lang, viewport: { width: 1440, height: 900 } });
+      client = await openAs(browser, 'secretary', '/patients', { lang, viewport: { width: 1440, height: 900 }, clock: new Date() });
       await waitForList(client.page, 'app-patient-list');
     });
     after(() => client?.close());
@@ -82,15 +82,34 @@ for (const lang of ['fr', 'en'] as Lang[]) {
       const { page } = client;
       const sent = searches(client).length;
       await box(page).click();
-      await box(page).pressSequentially('d', { delay: 0 });
-      await pause(450);
+      // The keys go in on the page's own clock, which stands still between
+      // them: a busy machine can neither stretch a gap past the wait nor make
+      // the wait look short.
+      await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
+      await box(page).press('d');
+      await page.clock.runFor(450);
+      await page.clock.resume();
+      await pause(150);
       assert.equal(await panel(page).count(), 0, 'no panel for one character');
       assert.equal(searches(client).length, sent);
 
-      await box(page).pressSequentially('iop', { delay: 60 });
-      // Still typing a moment ago: nothing sent yet.
-      await pause(150);
-      assert.equal(searches(client).length, sent);
+      // 200 ms apart, each key starts the wait again; nothing is sent a moment
+      // short of it, and the search goes within a few frames of its end.
+      await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
+      try {
+        for (const key of ['i', 'o']) {
+          await box(page).press(key);
+          await page.clock.runFor(200);
+        }
+        await box(page).press('p');
+        await page.clock.runFor(299);
+        await pause(150);
+        assert.equal(searches(client).length, sent);
+        await page.clock.runFor(50);
+        await eventually(() => searches(client).length > sent, 'the search at the end of the wait');
+      } finally {
+        await page.clock.resume();
+      }
       const lines = await answered(page);
       assert.deepEqual(lines.slice(0, 2), [t.patients, 'Awa Diop']);
       assert.ok(lines.slice(2).every((line) => line === t.appointments || line === 'Awa Diop'), lines.join(' | '));

@@ -23,14 +23,29 @@ beforeEach(() => standIn.reset());
 describe('search, filter and page in the address', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`a burst of typing makes one request 300 ms after the last key, back on page 1 (${lang})`, async () => {
-      const client = await openPatients(browser, 'secretary', '/patients?page=2&gender=female', { lang });
+      const client = await openPatients(browser, 'secretary', '/patients?page=2&gender=female', { lang, clock: new Date() });
       try {
+        const { page } = client;
         const before = patientCalls(client).length;
-        await client.page.locator('input[name="search"]').pressSequentially('dio', { delay: 60 });
-        // Still typing a moment ago: nothing has reached the address yet.
+        // The keys go in 200 ms apart on the page's own clock, which stands
+        // still between them: a busy machine can neither stretch a gap past
+        // the wait nor make the wait look short. Each key starts the wait again.
+        await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
+        const search = page.locator('input[name="search"]');
+        for (const key of ['d', 'i']) {
+          await search.press(key);
+          await page.clock.runFor(200);
+        }
+        await search.press('o');
+        await page.clock.runFor(299);
+        // A moment short of the wait after the last key: nothing has reached the address yet.
         await pause(150);
         assert.equal(client.path(), '/patients?page=2&gender=female');
-        await client.page.waitForURL(/search=dio/);
+        assert.equal(patientCalls(client).length, before);
+        // The wait ends on the page's clock, not on a later real one.
+        await page.clock.runFor(1);
+        await page.waitForURL(/search=dio/);
+        await page.clock.resume();
         await listSettled(client.page);
         await pause(400);
 
