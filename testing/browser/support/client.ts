@@ -164,7 +164,14 @@ async function openContext(browser: Browser, options: ClientOptions): Promise<Cl
   if (!origin) throw new Error('the client URLs are not set: run the browser tests with "npm run test:browser"');
 
   const key = reuseKey(options);
-  const { context, page } = (key !== null ? takeParked(browser, key) : undefined) ?? (await freshContext(browser, options));
+  const kept = key !== null ? takeParked(browser, key) : undefined;
+  if (kept && options.clock) {
+    // The kept context's clock flows on from its last client: it starts again
+    // at this client's instant, flowing, as a new one would.
+    await kept.context.clock.resume();
+    await kept.context.clock.setSystemTime(options.clock);
+  }
+  const { context, page } = kept ?? (await freshContext(browser, options));
   if (options.storage) await seedLocalStorage(context, origin, options.storage);
 
   const requests: Request[] = [];
@@ -192,7 +199,7 @@ async function openContext(browser: Browser, options: ClientOptions): Promise<Cl
     async close() {
       if (closed) return;
       closed = true;
-      if (key === null || !(await park(browser, key, context, page))) await context.close();
+      if (key === null || !(await park(browser, key, context, page, options.clock !== undefined))) await context.close();
     },
   };
 }
@@ -230,15 +237,17 @@ async function freshContext(browser: Browser, options: ClientOptions): Promise<{
  * with the same settings. A new context costs Chromium a renderer process
  * started cold, seconds of processor time per client, which makes most of a
  * test's cost on a small machine; a kept one costs a page load. Only contexts
- * whose lasting settings are the zone and the languages are kept: a fake
- * bridge, a camera or a clock stay in a context for good.
+ * whose lasting settings are the zone, the languages and a clock asked for
+ * in the options are kept (the clock is set to the next client's instant): a
+ * fake bridge, a camera, or a clock a test installed itself stay in a
+ * context for good.
  */
 const parked = new WeakMap<Browser, Map<string, { context: BrowserContext; page: Page }[]>>();
 
 function reuseKey(options: ClientOptions): string | null {
   if (process.env.KORVEL_BROWSER_FRESH_CONTEXTS === '1') return null;
-  if (options.camera || options.cameraWatch || options.bridge || options.clock) return null;
-  return JSON.stringify([options.timeZone ?? null, options.languages ?? null]);
+  if (options.camera || options.cameraWatch || options.bridge) return null;
+  return JSON.stringify([options.timeZone ?? null, options.languages ?? null, options.clock !== undefined]);
 }
 
 function takeParked(browser: Browser, key: string): { context: BrowserContext; page: Page } | undefined {
@@ -251,12 +260,12 @@ const CONTEXT_EVENTS = ['page', 'request', 'requestfinished', 'requestfailed', '
 const VIEWPORT = { width: 1280, height: 720 };
 const ACTION_TIMEOUT_MS = 30_000;
 
-/** Cleans a closed client's context for the next one; false when it cannot be (a clock installed, the page gone). */
-async function park(browser: Browser, key: string, context: BrowserContext, page: Page): Promise<boolean> {
+/** Cleans a closed client's context for the next one; false when it cannot be (a test's own clock installed, the page gone). */
+async function park(browser: Browser, key: string, context: BrowserContext, page: Page, clock: boolean): Promise<boolean> {
   try {
     if (page.isClosed()) return false;
-    // A test's own clock stays in the context's pages for good.
-    if (await page.evaluate(() => '__pwClock' in globalThis)) return false;
+    // A clock the test installed itself stays in the context's pages for good.
+    if (!clock && (await page.evaluate(() => '__pwClock' in globalThis))) return false;
     for (const other of context.pages()) if (other !== page) await other.close();
     for (const event of PAGE_EVENTS) page.removeAllListeners(event);
     for (const event of CONTEXT_EVENTS) context.removeAllListeners(event);
