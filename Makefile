@@ -40,8 +40,10 @@ test-host:
 	node --test src/tests/bridge/bridge_script.test.js
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# The client's unit tests, and those of its build's font step.
+# The client's import boundaries (a feature imports no other feature, no layer
+# imports one above it), its unit tests, and those of its build's font step.
 test-client:
+	npm run --silent lint
 	npm test --silent
 	npx tsx --test scripts/fonts.test.ts
 

@@ -2,8 +2,8 @@ import { registerLocaleData } from '@angular/common';
 import localeFr from '@angular/common/locales/fr';
 import { bootstrapApplication } from '@angular/platform-browser';
 
-import { appConfig } from './core/app.config';
-import { AppRoot } from './core/app-root';
+import { appConfig } from './app/app.config';
+import { AppRoot } from './app/app-root';
 
 // English ships with Angular; French dates and numbers need their data first.
 registerLocaleData(localeFr);

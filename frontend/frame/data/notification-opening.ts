@@ -2,7 +2,7 @@ import { Injectable, inject } from '@angular/core';
 import { Router } from '@angular/router';
 
 import { inAppPath } from '../../core/routing/in-app-path';
-import { Notification } from './notification';
+import { Notification } from '../../records/notification';
 import { NotificationService } from './notification.service';
 
 /**

@@ -5,7 +5,7 @@ import { Observable, tap } from 'rxjs';
 import { environment } from '../../core/environment';
 import { QueryValue } from '../../core/lists/api-resource';
 import { PagedList } from '../../core/lists/paged-list';
-import { Notification } from './notification';
+import { Notification } from '../../records/notification';
 
 export const NOTIFICATIONS_URL = `${environment.apiBaseUrl}/notifications/`;
 

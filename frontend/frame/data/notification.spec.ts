@@ -5,8 +5,8 @@ import { TestBed } from '@angular/core/testing';
 import { Router, provideRouter } from '@angular/router';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
-import { notificationState, stateParams, unreadBadgeText } from './notification';
-import { notification } from './notification.testing';
+import { notificationState, stateParams, unreadBadgeText } from '../../records/notification';
+import { notification } from '../../records/notification.testing';
 import { NotificationOpening } from './notification-opening';
 import { NOTIFICATIONS_URL, NotificationService } from './notification.service';
 

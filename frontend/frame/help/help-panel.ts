@@ -11,7 +11,7 @@ import { AuthService } from '../../core/session/auth.service';
 import type { HelpTexts } from '../../i18n/help-text';
 import { helpAudioUrl, helpCapsulesForScreen, withTexts } from './help-catalogue';
 import { HelpPlayer } from './help-player';
-import { HelpService } from './help.service';
+import { HelpLibrary } from './help-library';
 
 /** The capsules of the current screen, in a side sheet (a bottom sheet on a handset). */
 @Component({
@@ -24,7 +24,7 @@ import { HelpService } from './help.service';
   styleUrl: './help-panel.scss',
 })
 export class HelpPanel {
-  private readonly help = inject(HelpService);
+  private readonly help = inject(HelpLibrary);
   private readonly language = inject(LanguageService).current;
   private readonly roles = inject(AuthService).roles;
   private readonly dialogRef = inject(MatDialogRef<HelpPanel>);

@@ -7,7 +7,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import fr from '../../i18n/fr';
 import { HelpPlayer, formatPlayTime, nextSpeed, transcriptParagraphs } from './help-player';
 import { foldForSearch, searchHelp } from './help-search';
-import { HELP_PANEL_ID, HelpService, LISTENED_KEY, parseListened } from './help.service';
+import { HelpLibrary, LISTENED_KEY, parseListened } from './help-library';
+import { HELP_PANEL_ID, HelpService } from './help.service';
 
 describe('the listened entry', () => {
   it.each([
@@ -23,9 +24,14 @@ describe('the listened entry', () => {
   });
 });
 
-describe('HelpService', () => {
+describe('HelpLibrary and HelpService', () => {
   beforeEach(() => localStorage.clear());
   afterEach(() => vi.restoreAllMocks());
+
+  function library(): HelpLibrary {
+    TestBed.configureTestingModule({ providers: [provideNoopAnimations()] });
+    return TestBed.inject(HelpLibrary);
+  }
 
   function service(): HelpService {
     TestBed.configureTestingModule({ providers: [provideNoopAnimations()] });
@@ -34,7 +40,7 @@ describe('HelpService', () => {
 
   it('adds each played id once, stored in the order played', () => {
     localStorage.setItem(LISTENED_KEY, '["connexion"]');
-    const help = service();
+    const help = library();
     help.markListened('demarrer');
     help.markListened('connexion');
     help.markListened('demarrer');
@@ -46,7 +52,7 @@ describe('HelpService', () => {
     vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
       throw new DOMException('full', 'QuotaExceededError');
     });
-    const help = service();
+    const help = library();
     help.markListened('demarrer');
     expect(help.listened().has('demarrer')).toBe(true);
   });

@@ -2,7 +2,7 @@ import { HttpClient } from '@angular/common/http';
 import { Injectable, inject } from '@angular/core';
 import { Observable } from 'rxjs';
 
-import { DEPARTMENTS_URL, Department, DepartmentArchiving, DepartmentModel, DepartmentToggle, departmentUrl } from './department';
+import { DEPARTMENTS_URL, Department, DepartmentArchiving, DepartmentModel, DepartmentToggle, departmentUrl } from '../../records/department';
 
 /** The changes of the department resource; each call returns the pending request. */
 @Injectable({ providedIn: 'root' })

@@ -2,7 +2,7 @@ import { HttpClient } from '@angular/common/http';
 import { Injectable, inject } from '@angular/core';
 import { Observable } from 'rxjs';
 
-import { DOCTORS_URL, Doctor, DoctorCreateBody, DoctorFromStaffBody, DoctorProfileBody, doctorUrl } from './doctor';
+import { DOCTORS_URL, Doctor, DoctorCreateBody, DoctorFromStaffBody, DoctorProfileBody, doctorUrl } from '../../records/doctor';
 
 /** The changes of the doctor resource; each call returns the pending request. */
 @Injectable({ providedIn: 'root' })

@@ -6,9 +6,9 @@ import { percentToRate, rateToPercent } from '../../core/money/vat-rate';
 import { en } from '../../i18n/en';
 import { fr } from '../../i18n/fr';
 import { AUDIT_ACTIONS, AUDIT_ACTION_LABELS, AUDIT_MODELS, actionLabel, modelLabel } from './audit';
-import { Clinic, ClinicSettings, clinicSettings, isValidVatPercent, settingsParts, settingsProblem } from './clinic';
-import { departmentActions } from './department';
-import { doctorCandidates, initialCandidate } from './doctor';
+import { Clinic, ClinicSettings, clinicSettings, isValidVatPercent, settingsParts, settingsProblem } from '../../records/clinic';
+import { departmentActions } from '../../records/department';
+import { doctorCandidates, initialCandidate } from '../../records/doctor';
 import { avatarKind, cashWarning, memberRoleLabels, sameRoleSet, staffRolesOf, tickRole } from './staff';
 
 let transloco: TranslocoService;

@@ -5,7 +5,7 @@ import { TranslocoService, provideTransloco } from '@jsverse/transloco';
 import { beforeEach, describe, expect, it } from 'vitest';
 
 import { fr } from '../../i18n/fr';
-import { BatchModel, MedicationModel, SplitModel, emptyMedicationModel, emptySplitModel } from './medication';
+import { BatchModel, MedicationModel, SplitModel, emptyMedicationModel, emptySplitModel } from '../../records/medication';
 import { batchRules, medicationRules, splitRules } from './medication-rules';
 
 beforeEach(() => {

@@ -1,7 +1,7 @@
 import { SchemaPath, SchemaPathTree, applyWhen, maxLength, min, required, validate } from '@angular/forms/signals';
 import { translate } from '@jsverse/transloco';
 
-import { BatchModel, MedicationModel, SplitModel, hasPacks, isValidBarcode } from './medication';
+import { BatchModel, MedicationModel, SplitModel, hasPacks, isValidBarcode } from '../../records/medication';
 
 export const NAME_MAX_LENGTH = 200;
 export const UNIT_MAX_LENGTH = 50;

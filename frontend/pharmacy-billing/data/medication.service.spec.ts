@@ -5,7 +5,7 @@ import { Observable, firstValueFrom } from 'rxjs';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
 import { environment } from '../../core/environment';
-import { MedicationBody, StockBatch } from './medication';
+import { MedicationBody, StockBatch } from '../../records/medication';
 import { MedicationService } from './medication.service';
 
 const API = environment.apiBaseUrl;

@@ -3,7 +3,7 @@ import { Injectable, inject } from '@angular/core';
 import { Observable } from 'rxjs';
 
 import { environment } from '../../core/environment';
-import { Medication, MedicationBody, MedicationScan, SplitPacksBody, StockBatch } from './medication';
+import { Medication, MedicationBody, MedicationScan, SplitPacksBody, StockBatch } from '../../records/medication';
 
 /** Where the pharmacy's resources live; reads go through `apiResource` with these addresses. */
 export const MEDICATIONS_URL = `${environment.apiBaseUrl}/pharmacy/medications/`;

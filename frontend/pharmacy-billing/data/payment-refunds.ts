@@ -4,8 +4,8 @@ import { firstValueFrom } from 'rxjs';
 
 import { Confirmation } from '../../core/dialogs/confirmation';
 import { BusyActions } from '../../core/lists/busy-actions';
-import { Payment } from './payment';
-import { PaymentService } from './payment.service';
+import { Payment } from '../../records/payment';
+import { PaymentService } from '../../records/payment.service';
 
 /** Every refund of a list shares one busy mark: no second one starts while one runs. */
 const REFUNDS = 'refunds';

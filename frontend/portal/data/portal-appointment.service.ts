@@ -2,7 +2,7 @@ import { HttpClient } from '@angular/common/http';
 import { Injectable, inject } from '@angular/core';
 import { Observable } from 'rxjs';
 
-import { APPOINTMENTS_URL, appointmentUrl } from '../../care/data/appointment.service';
+import { APPOINTMENTS_URL, appointmentUrl } from '../../records/appointment.service';
 import { PortalBookingBody } from './portal-appointment';
 
 /** What a patient does to his or her appointments; each call returns the pending request. */

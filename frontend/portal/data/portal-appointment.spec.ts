@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { APPOINTMENT_STATUSES, AppointmentStatus } from '../../care/data/appointment';
+import { APPOINTMENT_STATUSES, AppointmentStatus } from '../../records/appointment';
 import { statusTone } from '../../core/labels/status-tone';
 import { PORTAL_APPOINTMENT_TONES, appointmentWhen, isCancellable } from './portal-appointment';
 

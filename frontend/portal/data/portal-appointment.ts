@@ -1,4 +1,4 @@
-import { APPOINTMENT_TABLE_TONES, Appointment } from '../../care/data/appointment';
+import { APPOINTMENT_TABLE_TONES, Appointment } from '../../records/appointment';
 import { ToneTable } from '../../core/labels/status-tone';
 
 /** A patient may cancel online only this long before the appointment; later, the clinic must be called. */

@@ -2,11 +2,11 @@ import { TestBed } from '@angular/core/testing';
 import { TranslocoService, provideTransloco } from '@jsverse/transloco';
 import { beforeEach, describe, expect, it } from 'vitest';
 
-import { PrescriptionStatus } from '../../care/data/prescription';
-import { LabResult } from '../../lab-hospital/data/laboratory';
+import { PrescriptionStatus } from '../../records/prescription';
+import { LabResult } from '../../records/laboratory';
 import { en } from '../../i18n/en';
 import { fr } from '../../i18n/fr';
-import { InvoiceStatus } from '../../pharmacy-billing/data/invoice';
+import { InvoiceStatus } from '../../records/invoice';
 import { invoiceHasPdf, invoiceTitle, isAbnormalItem, labValue, prescriptionHasPdf, showsBalance } from './portal-records';
 
 function result(change: Partial<LabResult>): LabResult {

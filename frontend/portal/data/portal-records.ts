@@ -1,8 +1,8 @@
 import { translate } from '@jsverse/transloco';
 
-import { Prescription } from '../../care/data/prescription';
-import { LabOrderItem } from '../../lab-hospital/data/laboratory';
-import { Invoice, isSettled } from '../../pharmacy-billing/data/invoice';
+import { Prescription } from '../../records/prescription';
+import { LabOrderItem } from '../../records/laboratory';
+import { Invoice, isSettled } from '../../records/invoice';
 
 /** The invoice card's title: its number, or "Draft" while it has none. */
 export function invoiceTitle(invoice: Pick<Invoice, 'number'>): string {

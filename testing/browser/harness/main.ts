@@ -13,8 +13,8 @@ import { Router } from '@angular/router';
 import { TranslocoService, Translation } from '@jsverse/transloco';
 import { firstValueFrom } from 'rxjs';
 
-import { AppRoot } from '../../../frontend/core/app-root';
-import { appConfig } from '../../../frontend/core/app.config';
+import { AppRoot } from '../../../frontend/app/app-root';
+import { appConfig } from '../../../frontend/app/app.config';
 import { isDesktopShell } from '../../../frontend/core/desktop-shell';
 import { openPdf, openPdfStream, saveFile } from '../../../frontend/core/documents/document-delivery';
 import { environment } from '../../../frontend/core/environment';
@@ -23,7 +23,7 @@ import { DICTIONARY_IMPORTS } from '../../../frontend/core/language/dictionary-l
 import { LanguageService } from '../../../frontend/core/language/language.service';
 import { AfterSignIn } from '../../../frontend/core/routing/after-sign-in';
 import { AuthService } from '../../../frontend/core/session/auth.service';
-import { BarcodeScanner } from '../../../frontend/pharmacy-billing/components/barcode-scan-dialog/barcode-scanner';
+import { BarcodeScanner } from '../../../frontend/widgets/barcode-scan-dialog/barcode-scanner';
 
 export interface HarnessCall {
   ok: boolean;

@@ -7,9 +7,9 @@ import { TranslocoService, provideTransloco } from '@jsverse/transloco';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { fr } from '../../../i18n/fr';
-import { DOCTORS_URL } from '../../../management/data/doctor';
-import { Appointment } from '../../data/appointment';
-import { appointmentUrl } from '../../data/appointment.service';
+import { DOCTORS_URL } from '../../../records/doctor';
+import { Appointment } from '../../../records/appointment';
+import { appointmentUrl } from '../../../records/appointment.service';
 import { AppointmentAssignDialog } from './appointment-assign-dialog';
 
 const NDIAYE = {

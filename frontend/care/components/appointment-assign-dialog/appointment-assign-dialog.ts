@@ -10,9 +10,9 @@ import { SubmitButton } from '../../../core/forms/submit-button';
 import { toApiError } from '../../../core/http/api-error';
 import { apiResource } from '../../../core/lists/api-resource';
 import { emptyPage } from '../../../core/lists/paged-list';
-import { Doctor, activeDoctorsRequest, doctorLabel } from '../../../management/data/doctor';
-import { Appointment } from '../../data/appointment';
-import { AppointmentService } from '../../data/appointment.service';
+import { Doctor, activeDoctorsRequest, doctorLabel } from '../../../records/doctor';
+import { Appointment } from '../../../records/appointment';
+import { AppointmentService } from '../../../records/appointment.service';
 
 /**
  * Gives an appointment to a doctor of its department, or hands it back to

@@ -9,11 +9,11 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { LocalDateAdapter } from '../../../core/dates/local-date-adapter';
 import { fr } from '../../../i18n/fr';
-import { DEPARTMENTS_URL } from '../../../management/data/department';
-import { DOCTORS_URL } from '../../../management/data/doctor';
-import { Appointment } from '../../data/appointment';
-import { APPOINTMENTS_URL, appointmentUrl } from '../../data/appointment.service';
-import { PATIENTS_URL } from '../../data/patient.service';
+import { DEPARTMENTS_URL } from '../../../records/department';
+import { DOCTORS_URL } from '../../../records/doctor';
+import { Appointment } from '../../../records/appointment';
+import { APPOINTMENTS_URL, appointmentUrl } from '../../../records/appointment.service';
+import { PATIENTS_URL } from '../../../records/patient.service';
 import { AppointmentForm, AppointmentFormData } from './appointment-form';
 
 const DEPARTMENTS = [

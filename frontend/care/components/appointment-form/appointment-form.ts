@@ -20,8 +20,8 @@ import { fieldError, submitForm } from '../../../core/forms/submit-form';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { apiResource } from '../../../core/lists/api-resource';
 import { emptyPage } from '../../../core/lists/paged-list';
-import { Department, activeDepartmentsRequest } from '../../../management/data/department';
-import { Doctor, activeDoctorsRequest, doctorLabel } from '../../../management/data/doctor';
+import { Department, activeDepartmentsRequest } from '../../../records/department';
+import { Doctor, activeDoctorsRequest, doctorLabel } from '../../../records/doctor';
 import {
   Appointment,
   AppointmentModel,
@@ -29,9 +29,9 @@ import {
   appointmentModel,
   emptyAppointmentModel,
   walkInBody,
-} from '../../data/appointment';
-import { AppointmentService, appointmentUrl } from '../../data/appointment.service';
-import { PatientPicker } from '../patient-picker/patient-picker';
+} from '../../../records/appointment';
+import { AppointmentService, appointmentUrl } from '../../../records/appointment.service';
+import { PatientPicker } from '../../../widgets/patient-picker/patient-picker';
 
 /**
  * Opened without data it books an appointment, with `{id}` it edits that

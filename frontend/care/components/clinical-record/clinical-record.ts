@@ -20,8 +20,8 @@ import { apiResource } from '../../../core/lists/api-resource';
 import { BusyActions } from '../../../core/lists/busy-actions';
 import { emptyPage } from '../../../core/lists/paged-list';
 import { AuthService } from '../../../core/session/auth.service';
-import { Doctor, allDoctorsRequest, doctorLabel } from '../../../management/data/doctor';
-import { isSelfDoctor, ownDoctorId, userDisplayName } from '../../data/clinical';
+import { Doctor, allDoctorsRequest, doctorLabel } from '../../../records/doctor';
+import { isSelfDoctor, ownDoctorId, userDisplayName } from '../../../records/clinical';
 
 /** What a consultation or a prescription has in common for its dialog. */
 export interface ClinicalRecord {

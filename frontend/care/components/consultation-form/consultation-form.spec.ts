@@ -11,8 +11,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { LocalDateAdapter } from '../../../core/dates/local-date-adapter';
 import { USER_KEY } from '../../../core/session/auth.service';
 import { fr } from '../../../i18n/fr';
-import { Consultation } from '../../data/consultation';
-import { consultationUrl } from '../../data/consultation.service';
+import { Consultation } from '../../../records/consultation';
+import { consultationUrl } from '../../../records/consultation.service';
 import { ConsultationForm } from './consultation-form';
 
 const STORED: Consultation = {

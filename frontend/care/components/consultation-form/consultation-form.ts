@@ -24,10 +24,10 @@ import {
   consultationModel,
   emptyConsultationModel,
   isConsultationLocked,
-} from '../../data/consultation';
-import { ConsultationService, consultationUrl } from '../../data/consultation.service';
+} from '../../../records/consultation';
+import { ConsultationService, consultationUrl } from '../../../records/consultation.service';
 import { ClinicalDialogActions, ClinicalDialogHeader, ClinicalDoctorField, ClinicalEditor, LockedBanner } from '../clinical-record/clinical-record';
-import { PatientPicker } from '../patient-picker/patient-picker';
+import { PatientPicker } from '../../../widgets/patient-picker/patient-picker';
 
 /** Opened without data it writes a new consultation; with `{id}` it edits that one. */
 export type ConsultationFormData = { id: number } | null | undefined;

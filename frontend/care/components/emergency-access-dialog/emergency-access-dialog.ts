@@ -12,8 +12,8 @@ import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { FormAlert } from '../../../core/forms/form-alert';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError, submitForm } from '../../../core/forms/submit-form';
-import { EmergencyAccessAnswer, EmergencyAccessRequest } from '../../data/patient';
-import { PatientService } from '../../data/patient.service';
+import { EmergencyAccessAnswer, EmergencyAccessRequest } from '../../../records/patient';
+import { PatientService } from '../../../records/patient.service';
 
 /** The shortest reason the clinic accepts for opening a record that is not the doctor's. */
 export const EMERGENCY_REASON_MIN_LENGTH = 10;

@@ -14,8 +14,8 @@ import { FormAlert } from '../../../core/forms/form-alert';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError, submitForm } from '../../../core/forms/submit-form';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
-import { MedicalRecord, MedicalRecordBody, medicalRecordBody } from '../../data/medical-record';
-import { MedicalRecordService, medicalRecordUrl } from '../../data/medical-record.service';
+import { MedicalRecord, MedicalRecordBody, medicalRecordBody } from '../../../records/medical-record';
+import { MedicalRecordService, medicalRecordUrl } from '../../../records/medical-record.service';
 
 export interface MedicalRecordFormData {
   id: number;

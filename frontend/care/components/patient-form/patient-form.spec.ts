@@ -10,8 +10,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { LocalDateAdapter } from '../../../core/dates/local-date-adapter';
 import { fr } from '../../../i18n/fr';
-import { Patient } from '../../data/patient';
-import { patientUrl } from '../../data/patient.service';
+import { Patient } from '../../../records/patient';
+import { patientUrl } from '../../../records/patient.service';
 import { PatientForm } from './patient-form';
 
 const AWA: Patient = {

@@ -30,8 +30,8 @@ import {
   emptyPatientModel,
   patientBody,
   patientModel,
-} from '../../data/patient';
-import { PatientService, patientUrl } from '../../data/patient.service';
+} from '../../../records/patient';
+import { PatientService, patientUrl } from '../../../records/patient.service';
 
 /** The fields with an error line; a refusal of the blood type, say, shows in the alert line. */
 const PATIENT_ERROR_FIELDS = ['first_name', 'last_name', 'phone', 'email', 'date_of_birth', 'gender', 'national_id'] as const;

@@ -18,10 +18,10 @@ import { fieldError } from '../../../core/forms/submit-form';
 import { apiResource } from '../../../core/lists/api-resource';
 import { BusyButton } from '../../../core/lists/busy-actions';
 import { emptyPage } from '../../../core/lists/paged-list';
-import { consultationOptionLabel } from '../../data/clinical';
-import { Consultation } from '../../data/consultation';
-import { patientConsultationsRequest } from '../../data/consultation.service';
-import { Patient } from '../../data/patient';
+import { consultationOptionLabel } from '../../../records/clinical';
+import { Consultation } from '../../../records/consultation';
+import { patientConsultationsRequest } from '../../../records/consultation.service';
+import { Patient } from '../../../records/patient';
 import {
   PRESCRIPTION_STATUS_LABELS,
   Prescription,
@@ -33,10 +33,10 @@ import {
   prescriptionBody,
   prescriptionModel,
   withoutLine,
-} from '../../data/prescription';
-import { PrescriptionService, prescriptionUrl } from '../../data/prescription.service';
+} from '../../../records/prescription';
+import { PrescriptionService, prescriptionUrl } from '../../../records/prescription.service';
 import { ClinicalDialogActions, ClinicalDialogHeader, ClinicalDoctorField, ClinicalEditor, LockedBanner } from '../clinical-record/clinical-record';
-import { PatientPicker } from '../patient-picker/patient-picker';
+import { PatientPicker } from '../../../widgets/patient-picker/patient-picker';
 import { PrescriptionLine } from '../prescription-line/prescription-line';
 
 /** Opened without data it writes a new prescription; with `{id}` it edits that one. */

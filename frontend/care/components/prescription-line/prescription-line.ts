@@ -9,7 +9,7 @@ import { TranslocoPipe } from '@jsverse/transloco';
 
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { fieldError } from '../../../core/forms/submit-form';
-import { PrescriptionItem } from '../../data/prescription';
+import { PrescriptionItem } from '../../../records/prescription';
 
 /**
  * One medication line of a prescription being written. A line of its own so

@@ -12,9 +12,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { USER_KEY } from '../../../core/session/auth.service';
 import { fr } from '../../../i18n/fr';
-import { BarcodeScanner } from '../../../pharmacy-billing/components/barcode-scan-dialog/barcode-scanner';
-import { Appointment } from '../../data/appointment';
-import { APPOINTMENTS_URL, appointmentUrl } from '../../data/appointment.service';
+import { BarcodeScanner } from '../../../widgets/barcode-scan-dialog/barcode-scanner';
+import { Appointment } from '../../../records/appointment';
+import { APPOINTMENTS_URL, appointmentUrl } from '../../../records/appointment.service';
 import { AppointmentList } from './appointment-list';
 
 const NOW = new Date(2026, 2, 5, 10, 0);

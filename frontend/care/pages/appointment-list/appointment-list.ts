@@ -28,7 +28,7 @@ import { ListEmptyState } from '../../../core/lists/list-empty-state';
 import { listNavigation, pageFromQuery } from '../../../core/lists/list-navigation';
 import { emptyPage } from '../../../core/lists/paged-list';
 import { AuthService } from '../../../core/session/auth.service';
-import { BarcodeScanner } from '../../../pharmacy-billing/components/barcode-scan-dialog/barcode-scanner';
+import { BarcodeScanner } from '../../../widgets/barcode-scan-dialog/barcode-scanner';
 import { AppointmentAssignDialog } from '../../components/appointment-assign-dialog/appointment-assign-dialog';
 import { AppointmentForm, AppointmentFormData, AppointmentFormResult } from '../../components/appointment-form/appointment-form';
 import {
@@ -49,8 +49,8 @@ import {
   queueTicket,
   slipFileName,
   ticketFileName,
-} from '../../data/appointment';
-import { APPOINTMENTS_URL, AppointmentService } from '../../data/appointment.service';
+} from '../../../records/appointment';
+import { APPOINTMENTS_URL, AppointmentService } from '../../../records/appointment.service';
 
 /** How long the notice after a booking or a walk-in offers its document. */
 export const PRINT_OFFER_MS = 10_000;

@@ -11,8 +11,8 @@ import { emptyPage } from '../../../core/lists/paged-list';
 import { AuthService } from '../../../core/session/auth.service';
 import { ClinicalList, openClinicalForm } from '../../components/clinical-list/clinical-list';
 import { ConsultationForm } from '../../components/consultation-form/consultation-form';
-import { CONSULTATION_STATUSES, CONSULTATION_STATUS_LABELS, Consultation } from '../../data/consultation';
-import { CONSULTATIONS_URL } from '../../data/consultation.service';
+import { CONSULTATION_STATUSES, CONSULTATION_STATUS_LABELS, Consultation } from '../../../records/consultation';
+import { CONSULTATIONS_URL } from '../../../records/consultation.service';
 
 /** The consultations the user may see, newest first, and the dialog that writes them. */
 @Component({

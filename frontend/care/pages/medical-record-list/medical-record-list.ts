@@ -19,8 +19,8 @@ import { ListEmptyState } from '../../../core/lists/list-empty-state';
 import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
 import { emptyPage } from '../../../core/lists/paged-list';
 import { MedicalRecordForm, MedicalRecordFormData } from '../../components/medical-record-form/medical-record-form';
-import { MedicalRecord } from '../../data/medical-record';
-import { MEDICAL_RECORDS_URL } from '../../data/medical-record.service';
+import { MedicalRecord } from '../../../records/medical-record';
+import { MEDICAL_RECORDS_URL } from '../../../records/medical-record.service';
 
 /** The medical records a doctor may see; other pages link here filtered on one patient. */
 @Component({

@@ -29,8 +29,8 @@ import { emptyPage } from '../../../core/lists/paged-list';
 import { AuthService } from '../../../core/session/auth.service';
 import { EmergencyAccessDialog } from '../../components/emergency-access-dialog/emergency-access-dialog';
 import { PatientForm, PatientFormData } from '../../components/patient-form/patient-form';
-import { EmergencyAccessAnswer, GENDERS, GENDER_LABELS, Patient, patientDisplayName } from '../../data/patient';
-import { PATIENTS_URL, PatientService } from '../../data/patient.service';
+import { EmergencyAccessAnswer, GENDERS, GENDER_LABELS, Patient, patientDisplayName } from '../../../records/patient';
+import { PATIENTS_URL, PatientService } from '../../../records/patient.service';
 
 /** Registering, finding, deactivating patients; statements, the export and emergency access. */
 @Component({

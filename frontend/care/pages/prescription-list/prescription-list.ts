@@ -12,9 +12,9 @@ import { emptyPage } from '../../../core/lists/paged-list';
 import { AuthService } from '../../../core/session/auth.service';
 import { ClinicalList, openClinicalForm } from '../../components/clinical-list/clinical-list';
 import { PrescriptionForm } from '../../components/prescription-form/prescription-form';
-import { ownDoctorId } from '../../data/clinical';
-import { PRESCRIPTION_STATUSES, PRESCRIPTION_STATUS_LABELS, Prescription, canDownloadPdfInList } from '../../data/prescription';
-import { PRESCRIPTIONS_URL, PrescriptionService } from '../../data/prescription.service';
+import { ownDoctorId } from '../../../records/clinical';
+import { PRESCRIPTION_STATUSES, PRESCRIPTION_STATUS_LABELS, Prescription, canDownloadPdfInList } from '../../../records/prescription';
+import { PRESCRIPTIONS_URL, PrescriptionService } from '../../../records/prescription.service';
 
 /** The prescriptions the user may see, newest first, their PDFs and the dialog that writes them. */
 @Component({

@@ -9,7 +9,7 @@ import { RouterLink } from '@angular/router';
 import { TranslocoPipe } from '@jsverse/transloco';
 
 import { SessionMenu } from '../../../core/dialogs/overlay-sweep';
-import { Notification, categoryIcon, unreadBadgeText } from '../../data/notification';
+import { Notification, categoryIcon, unreadBadgeText } from '../../../records/notification';
 import { NotificationOpening } from '../../data/notification-opening';
 import { NotificationService } from '../../data/notification.service';
 

@@ -14,7 +14,7 @@ import { FormAlert } from '../../../core/forms/form-alert';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError, submitForm } from '../../../core/forms/submit-form';
 import { AuthService } from '../../../core/session/auth.service';
-import { LanguageSwitcher } from '../../components/language-switcher/language-switcher';
+import { LanguageSwitcher } from '../../../widgets/language-switcher/language-switcher';
 
 /** Asks the server to e-mail a link for choosing a new password. */
 @Component({

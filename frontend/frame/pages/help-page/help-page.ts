@@ -11,7 +11,7 @@ import type { HelpTexts } from '../../../i18n/help-text';
 import { helpAudioUrl, helpCapsulesForRoles, withTexts } from '../../help/help-catalogue';
 import { HelpPlayer } from '../../help/help-player';
 import { searchHelp } from '../../help/help-search';
-import { HelpService } from '../../help/help.service';
+import { HelpLibrary } from '../../help/help-library';
 
 /** Every capsule open to the user's roles, with a search, and the player beside the list. */
 @Component({
@@ -22,7 +22,7 @@ import { HelpService } from '../../help/help.service';
   styleUrl: './help-page.scss',
 })
 export class HelpPage {
-  private readonly help = inject(HelpService);
+  private readonly help = inject(HelpLibrary);
   private readonly language = inject(LanguageService).current;
   private readonly roles = inject(AuthService).roles;
 

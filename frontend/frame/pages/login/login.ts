@@ -18,7 +18,7 @@ import { AfterSignIn } from '../../../core/routing/after-sign-in';
 import { AuthService } from '../../../core/session/auth.service';
 import { LoginCredentials } from '../../../core/session/session';
 import { SignInNotice } from '../../../core/session/sign-in-notice';
-import { LanguageSwitcher } from '../../components/language-switcher/language-switcher';
+import { LanguageSwitcher } from '../../../widgets/language-switcher/language-switcher';
 
 /** Staff and patients sign in here; the route table then sends each to their frame. */
 @Component({

@@ -8,7 +8,7 @@ import { TranslocoService, provideTransloco } from '@jsverse/transloco';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
 import { fr } from '../../../i18n/fr';
-import { notification } from '../../data/notification.testing';
+import { notification } from '../../../records/notification.testing';
 import { NOTIFICATIONS_URL } from '../../data/notification.service';
 import { NotificationList } from './notification-list';
 

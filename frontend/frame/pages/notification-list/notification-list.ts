@@ -28,7 +28,7 @@ import {
   notificationState,
   priorityLabel,
   stateParams,
-} from '../../data/notification';
+} from '../../../records/notification';
 import { NotificationOpening } from '../../data/notification-opening';
 import { NotificationService } from '../../data/notification.service';
 

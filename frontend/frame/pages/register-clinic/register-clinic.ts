@@ -20,7 +20,7 @@ import { LanguageService } from '../../../core/language/language.service';
 import { CountrySelect } from '../../../core/phone/country-select';
 import { DEFAULT_COUNTRY, dialCode, isCountry, isValidPhone, toE164 } from '../../../core/phone/phone';
 import { AuthService } from '../../../core/session/auth.service';
-import { LanguageSwitcher } from '../../components/language-switcher/language-switcher';
+import { LanguageSwitcher } from '../../../widgets/language-switcher/language-switcher';
 
 interface RegistrationModel {
   clinic_name: string;

@@ -16,7 +16,7 @@ import { PasswordToggle } from '../../../core/forms/password-toggle';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError, submitForm } from '../../../core/forms/submit-form';
 import { AuthService } from '../../../core/session/auth.service';
-import { LanguageSwitcher } from '../../components/language-switcher/language-switcher';
+import { LanguageSwitcher } from '../../../widgets/language-switcher/language-switcher';
 
 /**
  * Where the e-mailed reset link leads. It opens signed in or out and never

@@ -11,7 +11,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { environment } from '../../../core/environment';
 import { ACCESS_TOKEN_KEY, REFRESH_TOKEN_KEY, USER_KEY } from '../../../core/session/auth.service';
 import { ThemeService } from '../../../core/theme/theme.service';
-import { ClinicService } from '../../../management/data/clinic.service';
+import { ClinicService } from '../../../records/clinic.service';
 import { fr } from '../../../i18n/fr';
 import { Shell } from './shell';
 

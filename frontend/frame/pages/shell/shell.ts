@@ -17,17 +17,17 @@ import { apiResource } from '../../../core/lists/api-resource';
 import { AuthService } from '../../../core/session/auth.service';
 import { primaryRole } from '../../../core/session/roles';
 import { ThemeService } from '../../../core/theme/theme.service';
-import { ClinicService } from '../../../management/data/clinic.service';
-import { BottomNav } from '../../components/bottom-nav/bottom-nav';
+import { ClinicService } from '../../../records/clinic.service';
+import { BottomNav } from '../../../widgets/bottom-nav/bottom-nav';
 import { GlobalSearch } from '../../components/global-search/global-search';
-import { LanguageSwitcher } from '../../components/language-switcher/language-switcher';
+import { LanguageSwitcher } from '../../../widgets/language-switcher/language-switcher';
 import { MyPhotoDialog } from '../../components/my-photo-dialog/my-photo-dialog';
 import { NotificationBell } from '../../components/notification-bell/notification-bell';
 import { NotificationService } from '../../data/notification.service';
-import { UserGuideService } from '../../data/user-guide.service';
+import { UserGuideService } from '../../../records/user-guide.service';
 import { HelpService } from '../../help/help.service';
-import { ACCOUNT_DIALOG, FrameAccount, FrameDrawer } from '../../navigation/frame-drawer';
-import { ClinicLogos, bottomTabsFor, clinicLogoFor, navGroupsFor, roleKeysOf, userInitials } from '../../navigation/navigation';
+import { ACCOUNT_DIALOG, FrameAccount, FrameDrawer } from '../../../widgets/navigation/frame-drawer';
+import { ClinicLogos, bottomTabsFor, clinicLogoFor, navGroupsFor, roleKeysOf, userInitials } from '../../../widgets/navigation/navigation';
 
 const SEARCH_ROLES = ['doctor', 'secretary', 'accountant', 'clinic_admin'];
 

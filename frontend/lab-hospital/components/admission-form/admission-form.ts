@@ -11,7 +11,7 @@ import { MatSelectModule } from '@angular/material/select';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { firstValueFrom } from 'rxjs';
 
-import { PatientPicker } from '../../../care/components/patient-picker/patient-picker';
+import { PatientPicker } from '../../../widgets/patient-picker/patient-picker';
 import { toIsoDate } from '../../../core/dates/iso-date';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { focusFirstInvalid } from '../../../core/forms/focus-first-invalid';
@@ -21,7 +21,7 @@ import { fieldError, submitForm } from '../../../core/forms/submit-form';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { apiResource } from '../../../core/lists/api-resource';
 import { emptyPage } from '../../../core/lists/paged-list';
-import { Department, activeDepartmentsRequest } from '../../../management/data/department';
+import { Department, activeDepartmentsRequest } from '../../../records/department';
 import {
   ADMISSION_ERROR_FIELDS,
   Admission,

@@ -4,8 +4,8 @@ import { ComponentFixture, TestBed } from '@angular/core/testing';
 import { TranslocoService, provideTransloco } from '@jsverse/transloco';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { Prescription } from '../../../care/data/prescription';
-import { PRESCRIPTIONS_URL } from '../../../care/data/prescription.service';
+import { Prescription } from '../../../records/prescription';
+import { PRESCRIPTIONS_URL } from '../../../records/prescription.service';
 import { AuthService } from '../../../core/session/auth.service';
 import { fr } from '../../../i18n/fr';
 import { LabOrder } from '../../data/laboratory';

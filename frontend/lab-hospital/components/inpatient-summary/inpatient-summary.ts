@@ -3,18 +3,18 @@ import { ChangeDetectionStrategy, Component, computed, inject, input } from '@an
 import { MatIconModule } from '@angular/material/icon';
 import { TranslocoPipe } from '@jsverse/transloco';
 
-import { MedicalRecord } from '../../../care/data/medical-record';
-import { MEDICAL_RECORDS_URL, medicalRecordUrl } from '../../../care/data/medical-record.service';
-import { Prescription, PrescriptionItem } from '../../../care/data/prescription';
-import { PRESCRIPTIONS_URL } from '../../../care/data/prescription.service';
+import { MedicalRecord } from '../../../records/medical-record';
+import { MEDICAL_RECORDS_URL, medicalRecordUrl } from '../../../records/medical-record.service';
+import { Prescription, PrescriptionItem } from '../../../records/prescription';
+import { PRESCRIPTIONS_URL } from '../../../records/prescription.service';
 import { drawnInPieces } from '../../../core/display/drawn-in-pieces';
 import { apiResource } from '../../../core/lists/api-resource';
 import { ListEmptyState } from '../../../core/lists/list-empty-state';
 import { emptyPage } from '../../../core/lists/paged-list';
 import { AuthService } from '../../../core/session/auth.service';
-import { LabOrder, referenceRange } from '../../data/laboratory';
-import { LAB_ORDERS_URL } from '../../data/laboratory.service';
-import { AbnormalMark } from '../abnormal-mark/abnormal-mark';
+import { LabOrder, referenceRange } from '../../../records/laboratory';
+import { LAB_ORDERS_URL } from '../../../records/laboratory.service';
+import { AbnormalMark } from '../../../widgets/abnormal-mark/abnormal-mark';
 import { dotted } from '../../data/hospitalization';
 
 /** An inpatient's file at a glance: medical record, current prescriptions, validated laboratory results. */

@@ -17,13 +17,13 @@ import { fieldError, submitForm } from '../../../core/forms/submit-form';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { apiResource } from '../../../core/lists/api-resource';
 import { emptyPage } from '../../../core/lists/paged-list';
-import { PatientPicker } from '../../../care/components/patient-picker/patient-picker';
-import { consultationOptionLabel } from '../../../care/data/clinical';
-import { Consultation } from '../../../care/data/consultation';
-import { patientConsultationsRequest } from '../../../care/data/consultation.service';
-import { Patient } from '../../../care/data/patient';
-import { LabOrder, LabTest } from '../../data/laboratory';
-import { LAB_TESTS_URL, LaboratoryService, ORDERABLE_TESTS_SIZE } from '../../data/laboratory.service';
+import { PatientPicker } from '../../../widgets/patient-picker/patient-picker';
+import { consultationOptionLabel } from '../../../records/clinical';
+import { Consultation } from '../../../records/consultation';
+import { patientConsultationsRequest } from '../../../records/consultation.service';
+import { Patient } from '../../../records/patient';
+import { LabOrder, LabTest } from '../../../records/laboratory';
+import { LAB_TESTS_URL, LaboratoryService, ORDERABLE_TESTS_SIZE } from '../../../records/laboratory.service';
 
 /** The form's model; the patient is null until one is picked from the list. */
 interface OrderModel {

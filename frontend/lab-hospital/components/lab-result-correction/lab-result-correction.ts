@@ -13,8 +13,8 @@ import { FormAlert } from '../../../core/forms/form-alert';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError, submitForm } from '../../../core/forms/submit-form';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
-import { CorrectionBody, LabOrder, LabOrderItem } from '../../data/laboratory';
-import { LaboratoryService } from '../../data/laboratory.service';
+import { CorrectionBody, LabOrder, LabOrderItem } from '../../../records/laboratory';
+import { LaboratoryService } from '../../../records/laboratory.service';
 
 export interface LabResultCorrectionData {
   orderId: number;

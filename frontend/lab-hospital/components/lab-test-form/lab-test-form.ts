@@ -14,8 +14,8 @@ import { fieldError, submitForm } from '../../../core/forms/submit-form';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { clinicCurrency, currencySymbol } from '../../../core/money/currencies';
 import { AuthService } from '../../../core/session/auth.service';
-import { LabTest, LabTestModel, labTestBody, labTestModel, maxBelowMin } from '../../data/laboratory';
-import { LaboratoryService } from '../../data/laboratory.service';
+import { LabTest, LabTestModel, labTestBody, labTestModel, maxBelowMin } from '../../../records/laboratory';
+import { LaboratoryService } from '../../../records/laboratory.service';
 
 export const CODE_MAX_LENGTH = 30;
 export const NAME_MAX_LENGTH = 200;

@@ -13,7 +13,7 @@ import { apiResource } from '../../../core/lists/api-resource';
 import { emptyPage } from '../../../core/lists/paged-list';
 import { clinicCurrency, currencySymbol } from '../../../core/money/currencies';
 import { AuthService } from '../../../core/session/auth.service';
-import { DEPARTMENTS_URL, Department } from '../../../management/data/department';
+import { DEPARTMENTS_URL, Department } from '../../../records/department';
 import {
   Room,
   RoomType,

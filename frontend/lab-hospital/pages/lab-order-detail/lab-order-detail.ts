@@ -20,7 +20,7 @@ import { apiResource } from '../../../core/lists/api-resource';
 import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
 import { routeRecord } from '../../../core/routing/route-record';
 import { AuthService } from '../../../core/session/auth.service';
-import { AbnormalMark } from '../../components/abnormal-mark/abnormal-mark';
+import { AbnormalMark } from '../../../widgets/abnormal-mark/abnormal-mark';
 import { LabResultCorrection, LabResultCorrectionData } from '../../components/lab-result-correction/lab-result-correction';
 import {
   Draft,
@@ -35,8 +35,8 @@ import {
   rebuildDrafts,
   referenceRange,
   resultEntries,
-} from '../../data/laboratory';
-import { LaboratoryService, labOrderUrl } from '../../data/laboratory.service';
+} from '../../../records/laboratory';
+import { LaboratoryService, labOrderUrl } from '../../../records/laboratory.service';
 
 /**
  * One laboratory order carried through its workflow: collection, analysis,

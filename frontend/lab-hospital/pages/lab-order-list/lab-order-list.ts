@@ -21,10 +21,10 @@ import { ListEmptyState } from '../../../core/lists/list-empty-state';
 import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
 import { emptyPage } from '../../../core/lists/paged-list';
 import { AuthService } from '../../../core/session/auth.service';
-import { AbnormalMark } from '../../components/abnormal-mark/abnormal-mark';
+import { AbnormalMark } from '../../../widgets/abnormal-mark/abnormal-mark';
 import { LabOrderForm } from '../../components/lab-order-form/lab-order-form';
-import { LAB_ORDER_STATUSES, LAB_ORDER_STATUS_LABELS, LAB_ORDER_STATUS_TONES, LabOrder, testNames } from '../../data/laboratory';
-import { LAB_ORDERS_URL } from '../../data/laboratory.service';
+import { LAB_ORDER_STATUSES, LAB_ORDER_STATUS_LABELS, LAB_ORDER_STATUS_TONES, LabOrder, testNames } from '../../../records/laboratory';
+import { LAB_ORDERS_URL } from '../../../records/laboratory.service';
 
 /** The laboratory's orders, filtered by status and searched; a doctor with a profile orders from here. */
 @Component({

@@ -26,8 +26,8 @@ import { clinicCurrency } from '../../../core/money/currencies';
 import { MoneyPipe } from '../../../core/money/money.pipe';
 import { AuthService } from '../../../core/session/auth.service';
 import { LabTestForm } from '../../components/lab-test-form/lab-test-form';
-import { LabTest, referenceRange } from '../../data/laboratory';
-import { LAB_TESTS_URL, LaboratoryService } from '../../data/laboratory.service';
+import { LabTest, referenceRange } from '../../../records/laboratory';
+import { LAB_TESTS_URL, LaboratoryService } from '../../../records/laboratory.service';
 
 function testBadge(test: LabTest): Badge {
   return test.is_active

@@ -25,7 +25,7 @@ import {
   departmentModel,
   departmentUrl,
   emptyDepartmentModel,
-} from '../../data/department';
+} from '../../../records/department';
 import { DepartmentService } from '../../data/department.service';
 
 /**

@@ -19,7 +19,7 @@ import { fieldError, submitForm } from '../../../core/forms/submit-form';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { PhotoPicker } from '../../../core/photos/photo-picker';
 import { PhotoTargets } from '../../../core/photos/photo.service';
-import { activeDepartmentChoices } from '../../data/department';
+import { activeDepartmentChoices } from '../../../records/department';
 import {
   Doctor,
   DoctorModel,
@@ -29,7 +29,7 @@ import {
   doctorProfileBody,
   doctorUrl,
   emptyDoctorModel,
-} from '../../data/doctor';
+} from '../../../records/doctor';
 import { DoctorService } from '../../data/doctor.service';
 
 /** Opened without data it creates an account and its profile; with `{id}` (the profile's) it edits the profile. */

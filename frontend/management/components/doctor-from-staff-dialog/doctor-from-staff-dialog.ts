@@ -15,8 +15,8 @@ import { toApiError } from '../../../core/http/api-error';
 import { apiResource } from '../../../core/lists/api-resource';
 import { emptyPage } from '../../../core/lists/paged-list';
 import { AuthService } from '../../../core/session/auth.service';
-import { activeDepartmentChoices } from '../../data/department';
-import { DoctorCandidate, doctorCandidates, initialCandidate } from '../../data/doctor';
+import { activeDepartmentChoices } from '../../../records/department';
+import { DoctorCandidate, doctorCandidates, initialCandidate } from '../../../records/doctor';
 import { DoctorService } from '../../data/doctor.service';
 import { STAFF_URL } from '../../data/staff';
 

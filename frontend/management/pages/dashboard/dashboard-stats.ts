@@ -1,8 +1,8 @@
 import { translate } from '@jsverse/transloco';
 
-import { APPOINTMENTS_URL } from '../../../care/data/appointment.service';
-import { CONSULTATIONS_URL } from '../../../care/data/consultation.service';
-import { PRESCRIPTIONS_URL } from '../../../care/data/prescription.service';
+import { APPOINTMENTS_URL } from '../../../records/appointment.service';
+import { CONSULTATIONS_URL } from '../../../records/consultation.service';
+import { PRESCRIPTIONS_URL } from '../../../records/prescription.service';
 import { BarSeries, valueOf } from '../../../core/charts/bar-geometry';
 import { DonutSegment } from '../../../core/charts/donut-geometry';
 import { parseIsoDate, toIsoDate } from '../../../core/dates/iso-date';
@@ -10,7 +10,7 @@ import { environment } from '../../../core/environment';
 import { ToneTable } from '../../../core/labels/status-tone';
 import { ApiRequest } from '../../../core/lists/api-resource';
 import { formatMoney } from '../../../core/money/format-money';
-import { INVOICES_URL } from '../../../pharmacy-billing/data/invoice.service';
+import { INVOICES_URL } from '../../../records/invoice.service';
 import { AUDIT_LOG_URL } from '../../data/audit';
 
 export const DASHBOARD_STATS_URL = `${environment.apiBaseUrl}/reports/dashboard/`;

@@ -6,7 +6,7 @@ import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
 import { RouterLink } from '@angular/router';
 import { TranslocoPipe } from '@jsverse/transloco';
 
-import { APPOINTMENT_STATUS_LABELS, Appointment } from '../../../care/data/appointment';
+import { APPOINTMENT_STATUS_LABELS, Appointment } from '../../../records/appointment';
 import { BarChart } from '../../../core/charts/bar-chart';
 import { DonutChart } from '../../../core/charts/donut-chart';
 import { EmptyState } from '../../../core/display/empty-state';
@@ -16,7 +16,7 @@ import { LanguageService } from '../../../core/language/language.service';
 import { apiResource } from '../../../core/lists/api-resource';
 import { PagedList, emptyPage } from '../../../core/lists/paged-list';
 import { AuthService } from '../../../core/session/auth.service';
-import { CashSummary } from '../../../pharmacy-billing/components/cash-summary/cash-summary';
+import { CashSummary } from '../../../widgets/cash-summary/cash-summary';
 import { AuditEntry, actionLabel, modelLabel } from '../../data/audit';
 import { DashboardCharts, DashboardStats, SCHEDULE_TONES, dashboardFlags, dashboardRequests, patientInitials } from './dashboard-stats';
 

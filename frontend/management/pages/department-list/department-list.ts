@@ -32,7 +32,7 @@ import {
   Department,
   DepartmentStatus,
   departmentActions,
-} from '../../data/department';
+} from '../../../records/department';
 import { DepartmentService } from '../../data/department.service';
 
 /** The clinic's departments and their life cycle; filter and page live in the page, not the address. */

@@ -23,7 +23,7 @@ import { emptyPage } from '../../../core/lists/paged-list';
 import { AuthService } from '../../../core/session/auth.service';
 import { DoctorForm, DoctorFormData } from '../../components/doctor-form/doctor-form';
 import { DoctorFromStaffDialog } from '../../components/doctor-from-staff-dialog/doctor-from-staff-dialog';
-import { DOCTORS_URL, Doctor, doctorDisplayName } from '../../data/doctor';
+import { DOCTORS_URL, Doctor, doctorDisplayName } from '../../../records/doctor';
 import { DoctorService } from '../../data/doctor.service';
 
 /** Every staff member reads the doctors; only an administrator manages them. */

@@ -20,7 +20,7 @@ import { CountrySelect } from '../../../core/phone/country-select';
 import { dialCode, isCountry, isValidPhone } from '../../../core/phone/phone';
 import { AuthService } from '../../../core/session/auth.service';
 import { AccentPreference, ThemePreference, ThemeService } from '../../../core/theme/theme.service';
-import { UserGuideService } from '../../../frame/data/user-guide.service';
+import { UserGuideService } from '../../../records/user-guide.service';
 import {
   Clinic,
   ClinicSettings,
@@ -35,8 +35,8 @@ import {
   settingsFormData,
   settingsParts,
   settingsProblem,
-} from '../../data/clinic';
-import { ClinicService } from '../../data/clinic.service';
+} from '../../../records/clinic';
+import { ClinicService } from '../../../records/clinic.service';
 
 const ACCENTS: readonly { value: AccentPreference; key: string; swatch: string }[] = [
   { value: 'ocean', key: 'settings.accentOcean', swatch: '#0f3d5e' },

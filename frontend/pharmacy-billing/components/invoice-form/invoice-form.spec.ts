@@ -8,10 +8,10 @@ import { Confirmation } from '../../../core/dialogs/confirmation';
 import { environment } from '../../../core/environment';
 import { LANGUAGE_KEY } from '../../../core/language/language.service';
 import { USER_KEY } from '../../../core/session/auth.service';
-import { Invoice } from '../../data/invoice';
-import { PARACETAMOL } from '../../data/medication.testing';
+import { Invoice } from '../../../records/invoice';
+import { PARACETAMOL } from '../../../records/medication.testing';
 import { MedicationScanner } from '../medication-scanner/medication-scanner';
-import { BAD_REQUEST, configureDialog, dialogView, settle } from '../pharmacy-dialog.testing';
+import { BAD_REQUEST, configureDialog, dialogView, settle } from '../../../core/dialogs/dialog-surroundings.testing';
 import { InvoiceForm } from './invoice-form';
 
 const API = environment.apiBaseUrl;

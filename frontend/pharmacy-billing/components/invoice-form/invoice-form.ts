@@ -30,8 +30,8 @@ import { emptyPage } from '../../../core/lists/paged-list';
 import { MoneyPipe } from '../../../core/money/money.pipe';
 import { clinicCurrency, currencySymbol } from '../../../core/money/currencies';
 import { AuthService } from '../../../core/session/auth.service';
-import { PatientPicker } from '../../../care/components/patient-picker/patient-picker';
-import { DOCTORS_URL, DOCTOR_CHOICES_SIZE, Doctor, doctorLabel } from '../../../management/data/doctor';
+import { PatientPicker } from '../../../widgets/patient-picker/patient-picker';
+import { DOCTORS_URL, DOCTOR_CHOICES_SIZE, Doctor, doctorLabel } from '../../../records/doctor';
 import {
   INVOICE_CATALOGUE_SIZE,
   Invoice,
@@ -53,10 +53,10 @@ import {
   medicationOptionLabel,
   rateToPercent,
   scanMedication,
-} from '../../data/invoice';
-import { Medication, isPackaged } from '../../data/medication';
+} from '../../../records/invoice';
+import { Medication, isPackaged } from '../../../records/medication';
 import { MEDICATIONS_URL } from '../../data/medication.service';
-import { InvoiceService, invoiceUrl } from '../../data/invoice.service';
+import { InvoiceService, invoiceUrl } from '../../../records/invoice.service';
 import { InvoiceLine } from '../invoice-line/invoice-line';
 import { InvoicePayments } from '../invoice-payments/invoice-payments';
 import { MedicationScanner } from '../medication-scanner/medication-scanner';

@@ -10,8 +10,8 @@ import { TranslocoPipe } from '@jsverse/transloco';
 
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { fieldError } from '../../../core/forms/submit-form';
-import { LineModel, SaleUnit, medicationOptionLabel, stockHint } from '../../data/invoice';
-import { Medication, isPackaged } from '../../data/medication';
+import { LineModel, SaleUnit, medicationOptionLabel, stockHint } from '../../../records/invoice';
+import { Medication, isPackaged } from '../../../records/medication';
 
 /** A medication as a line's choice offers it. */
 export interface MedicationOption {

@@ -6,8 +6,8 @@ import { Confirmation } from '../../../core/dialogs/confirmation';
 import { environment } from '../../../core/environment';
 import { LANGUAGE_KEY } from '../../../core/language/language.service';
 import { USER_KEY } from '../../../core/session/auth.service';
-import { Payment } from '../../data/payment';
-import { BAD_REQUEST, configureDialog, dialogView, settle } from '../pharmacy-dialog.testing';
+import { Payment } from '../../../records/payment';
+import { BAD_REQUEST, configureDialog, dialogView, settle } from '../../../core/dialogs/dialog-surroundings.testing';
 import { InvoicePayments } from './invoice-payments';
 
 const PAYMENTS_URL = `${environment.apiBaseUrl}/payments/`;

@@ -23,7 +23,7 @@ import { emptyPage } from '../../../core/lists/paged-list';
 import { MoneyPipe } from '../../../core/money/money.pipe';
 import { currencySymbol } from '../../../core/money/currencies';
 import { AuthService } from '../../../core/session/auth.service';
-import { invoiceRules, isSettled } from '../../data/invoice';
+import { invoiceRules, isSettled } from '../../../records/invoice';
 import {
   PAYMENT_METHODS,
   Payment,
@@ -32,9 +32,9 @@ import {
   isRefundable,
   paymentMethodLabel,
   paymentStatusLabel,
-} from '../../data/payment';
+} from '../../../records/payment';
 import { paymentRefunds } from '../../data/payment-refunds';
-import { PAYMENTS_URL, PaymentService } from '../../data/payment.service';
+import { PAYMENTS_URL, PaymentService } from '../../../records/payment.service';
 import { RefundButton } from '../refund-button/refund-button';
 
 /** How many payments of one invoice the block lists. */

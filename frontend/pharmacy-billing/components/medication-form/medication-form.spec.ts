@@ -1,11 +1,11 @@
 import { HttpTestingController } from '@angular/common/http/testing';
 import { afterEach, describe, expect, it } from 'vitest';
 
-import { Medication, MedicationFormData } from '../../data/medication';
-import { CEFTRIAXONE } from '../../data/medication.testing';
+import { Medication, MedicationFormData } from '../../../records/medication';
+import { CEFTRIAXONE } from '../../../records/medication.testing';
 import { MEDICATIONS_URL, medicationUrl } from '../../data/medication.service';
-import { BarcodeScanner } from '../barcode-scan-dialog/barcode-scanner';
-import { BAD_REQUEST, openDialog, settle } from '../pharmacy-dialog.testing';
+import { BarcodeScanner } from '../../../widgets/barcode-scan-dialog/barcode-scanner';
+import { BAD_REQUEST, openDialog, settle } from '../../../core/dialogs/dialog-surroundings.testing';
 import { MedicationForm } from './medication-form';
 
 const SCAN_URL = `${MEDICATIONS_URL}scan/`;

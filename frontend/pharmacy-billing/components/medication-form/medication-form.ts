@@ -26,10 +26,10 @@ import {
   medicationErrorFields,
   medicationModel,
   packagingLocked,
-} from '../../data/medication';
+} from '../../../records/medication';
 import { medicationRules } from '../../data/medication-rules';
 import { MedicationService, medicationUrl } from '../../data/medication.service';
-import { BarcodeScanner } from '../barcode-scan-dialog/barcode-scanner';
+import { BarcodeScanner } from '../../../widgets/barcode-scan-dialog/barcode-scanner';
 import { UnitFields } from '../unit-fields/unit-fields';
 
 /**

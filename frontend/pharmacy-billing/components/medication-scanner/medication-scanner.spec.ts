@@ -10,8 +10,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { environment } from '../../../core/environment';
 import { USER_KEY } from '../../../core/session/auth.service';
 import { fr } from '../../../i18n/fr';
-import { MedicationScan } from '../../data/medication';
-import { BarcodeScanner } from '../barcode-scan-dialog/barcode-scanner';
+import { MedicationScan } from '../../../records/medication';
+import { BarcodeScanner } from '../../../widgets/barcode-scan-dialog/barcode-scanner';
 import { MEDICATION_FORM_LOADER, MedicationScanner } from './medication-scanner';
 
 const SCAN_URL = `${environment.apiBaseUrl}/pharmacy/medications/scan/`;

@@ -7,9 +7,9 @@ import { firstValueFrom } from 'rxjs';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
 import { AuthService } from '../../../core/session/auth.service';
-import { MedicationFormData, MedicationScan, MedicationScanResult } from '../../data/medication';
+import { MedicationFormData, MedicationScan, MedicationScanResult } from '../../../records/medication';
 import { MedicationService } from '../../data/medication.service';
-import { BarcodeScanner } from '../barcode-scan-dialog/barcode-scanner';
+import { BarcodeScanner } from '../../../widgets/barcode-scan-dialog/barcode-scanner';
 
 /** How long the notice about a code that matches no medication stays. */
 export const UNKNOWN_CODE_NOTICE_MS = 8000;

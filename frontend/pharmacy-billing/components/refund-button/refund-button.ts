@@ -5,7 +5,7 @@ import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe } from '@jsverse/transloco';
 
 import { BusyButton } from '../../../core/lists/busy-actions';
-import { Payment } from '../../data/payment';
+import { Payment } from '../../../records/payment';
 import { PaymentRefunds } from '../../data/payment-refunds';
 
 /**

@@ -1,10 +1,10 @@
 import { HttpTestingController } from '@angular/common/http/testing';
 import { afterEach, describe, expect, it } from 'vitest';
 
-import { Medication } from '../../data/medication';
-import { CEFTRIAXONE } from '../../data/medication.testing';
+import { Medication } from '../../../records/medication';
+import { CEFTRIAXONE } from '../../../records/medication.testing';
 import { medicationUrl } from '../../data/medication.service';
-import { BAD_REQUEST, openDialog, settle } from '../pharmacy-dialog.testing';
+import { BAD_REQUEST, openDialog, settle } from '../../../core/dialogs/dialog-surroundings.testing';
 import { SplitPacksDialog } from './split-packs-dialog';
 
 /** Counted per box, three boxes on the shelf. */

@@ -15,7 +15,7 @@ import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError, submitForm } from '../../../core/forms/submit-form';
 import { clinicCurrency, currencySymbol } from '../../../core/money/currencies';
 import { AuthService } from '../../../core/session/auth.service';
-import { Medication, SPLIT_ERROR_FIELDS, emptySplitModel, splitBody, splitPreview } from '../../data/medication';
+import { Medication, SPLIT_ERROR_FIELDS, emptySplitModel, splitBody, splitPreview } from '../../../records/medication';
 import { splitRules } from '../../data/medication-rules';
 import { MedicationService } from '../../data/medication.service';
 import { UnitFields } from '../unit-fields/unit-fields';

@@ -1,11 +1,11 @@
 import { HttpTestingController } from '@angular/common/http/testing';
 import { afterEach, describe, expect, it } from 'vitest';
 
-import { Medication, MedicationScan, MedicationScanResult } from '../../data/medication';
-import { PARACETAMOL } from '../../data/medication.testing';
+import { Medication, MedicationScan, MedicationScanResult } from '../../../records/medication';
+import { PARACETAMOL } from '../../../records/medication.testing';
 import { BATCHES_URL } from '../../data/medication.service';
 import { MedicationScanner } from '../medication-scanner/medication-scanner';
-import { BAD_REQUEST, openDialog, settle } from '../pharmacy-dialog.testing';
+import { BAD_REQUEST, openDialog, settle } from '../../../core/dialogs/dialog-surroundings.testing';
 import { StockBatchForm, StockBatchFormData } from './stock-batch-form';
 
 const SRO: Medication = { ...PARACETAMOL, id: 6, name: 'Sels de réhydratation orale (SRO)', unit: 'sachet', pack_unit: '', units_per_pack: 1 };

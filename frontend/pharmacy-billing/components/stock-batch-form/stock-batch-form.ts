@@ -27,7 +27,7 @@ import {
   isPackaged,
   scanBox,
   unitsPreview,
-} from '../../data/medication';
+} from '../../../records/medication';
 import { batchRules } from '../../data/medication-rules';
 import { MedicationService } from '../../data/medication.service';
 import { MedicationScanner } from '../medication-scanner/medication-scanner';

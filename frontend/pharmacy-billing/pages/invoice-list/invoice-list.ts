@@ -32,8 +32,8 @@ import {
   invoiceRules,
   invoiceStatusLabel,
   showsBalanceDue,
-} from '../../data/invoice';
-import { INVOICES_URL, InvoiceService } from '../../data/invoice.service';
+} from '../../../records/invoice';
+import { INVOICES_URL, InvoiceService } from '../../../records/invoice.service';
 
 /** The clinic's invoices: search, status filter, the dialog, PDFs and the export. */
 @Component({

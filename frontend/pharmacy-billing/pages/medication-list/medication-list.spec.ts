@@ -13,12 +13,12 @@ import { PagedList } from '../../../core/lists/paged-list';
 import { fr } from '../../../i18n/fr';
 import { MedicationForm } from '../../components/medication-form/medication-form';
 import { MedicationScanner } from '../../components/medication-scanner/medication-scanner';
-import { settle } from '../../components/pharmacy-dialog.testing';
+import { settle } from '../../../core/dialogs/dialog-surroundings.testing';
 import { SplitPacksDialog } from '../../components/split-packs-dialog/split-packs-dialog';
 import { StockBatchForm } from '../../components/stock-batch-form/stock-batch-form';
-import { Medication, MedicationScan, MedicationScanResult } from '../../data/medication';
+import { Medication, MedicationScan, MedicationScanResult } from '../../../records/medication';
 import { MEDICATIONS_URL, medicationUrl } from '../../data/medication.service';
-import { CEFTRIAXONE, PARACETAMOL } from '../../data/medication.testing';
+import { CEFTRIAXONE, PARACETAMOL } from '../../../records/medication.testing';
 import { MedicationList } from './medication-list';
 
 /** Low on stock: less than one box left. */

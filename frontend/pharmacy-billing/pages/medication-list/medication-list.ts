@@ -39,7 +39,7 @@ import {
   thresholdsLabel,
   totalUnitsLine,
   unitLabel,
-} from '../../data/medication';
+} from '../../../records/medication';
 import { MEDICATIONS_URL, MedicationService } from '../../data/medication.service';
 
 /** One row as the table and the cards show it. */

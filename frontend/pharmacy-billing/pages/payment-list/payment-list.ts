@@ -25,9 +25,9 @@ import { listNavigation, pageFromQuery } from '../../../core/lists/list-navigati
 import { emptyPage } from '../../../core/lists/paged-list';
 import { MoneyPipe } from '../../../core/money/money.pipe';
 import { AuthService } from '../../../core/session/auth.service';
-import { CashSummary } from '../../components/cash-summary/cash-summary';
+import { CashSummary } from '../../../widgets/cash-summary/cash-summary';
 import { RefundButton } from '../../components/refund-button/refund-button';
-import { invoiceRules } from '../../data/invoice';
+import { invoiceRules } from '../../../records/invoice';
 import {
   PAYMENT_METHODS,
   PAYMENT_STATUSES,
@@ -37,9 +37,9 @@ import {
   paymentMethodLabel,
   paymentStatusLabel,
   sameParams,
-} from '../../data/payment';
+} from '../../../records/payment';
 import { paymentRefunds } from '../../data/payment-refunds';
-import { PAYMENTS_URL, PaymentService } from '../../data/payment.service';
+import { PAYMENTS_URL, PaymentService } from '../../../records/payment.service';
 
 /** Every payment of the clinic: filters, the cash summary of the filtered period, receipts, refunds, the export. */
 @Component({

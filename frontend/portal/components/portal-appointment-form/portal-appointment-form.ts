@@ -20,7 +20,7 @@ import { fieldError, submitForm } from '../../../core/forms/submit-form';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { apiResource } from '../../../core/lists/api-resource';
 import { emptyPage } from '../../../core/lists/paged-list';
-import { Doctor, activeDoctorsRequest, doctorLabel } from '../../../management/data/doctor';
+import { Doctor, activeDoctorsRequest, doctorLabel } from '../../../records/doctor';
 import { PortalBookingModel, emptyBookingModel } from '../../data/portal-appointment';
 import { PortalAppointmentService } from '../../data/portal-appointment.service';
 

@@ -17,7 +17,7 @@ import { FormAlert } from '../../../core/forms/form-alert';
 import { PasswordToggle } from '../../../core/forms/password-toggle';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError, submitForm } from '../../../core/forms/submit-form';
-import { LanguageSwitcher } from '../../../frame/components/language-switcher/language-switcher';
+import { LanguageSwitcher } from '../../../widgets/language-switcher/language-switcher';
 import {
   ACTIVATION_CODE_MAX_LENGTH,
   ActivationCredentials,

@@ -5,8 +5,8 @@ import { MatIconModule } from '@angular/material/icon';
 import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
-import { APPOINTMENT_STATUS_LABELS, Appointment } from '../../../care/data/appointment';
-import { APPOINTMENTS_URL } from '../../../care/data/appointment.service';
+import { APPOINTMENT_STATUS_LABELS, Appointment } from '../../../records/appointment';
+import { APPOINTMENTS_URL } from '../../../records/appointment.service';
 import { toApiError } from '../../../core/http/api-error';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { statusTone } from '../../../core/labels/status-tone';

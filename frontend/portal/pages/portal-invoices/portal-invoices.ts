@@ -12,8 +12,8 @@ import { apiResource } from '../../../core/lists/api-resource';
 import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
 import { emptyPage } from '../../../core/lists/paged-list';
 import { MoneyPipe } from '../../../core/money/money.pipe';
-import { INVOICE_STATUS_LABELS, Invoice } from '../../../pharmacy-billing/data/invoice';
-import { INVOICES_URL, InvoiceService } from '../../../pharmacy-billing/data/invoice.service';
+import { INVOICE_STATUS_LABELS, Invoice } from '../../../records/invoice';
+import { INVOICES_URL, InvoiceService } from '../../../records/invoice.service';
 import { PortalCardList } from '../../components/portal-card-list/portal-card-list';
 import { invoiceHasPdf, invoiceTitle, showsBalance } from '../../data/portal-records';
 

@@ -9,9 +9,9 @@ import { openPdfStream } from '../../../core/documents/document-delivery';
 import { apiResource } from '../../../core/lists/api-resource';
 import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
 import { emptyPage } from '../../../core/lists/paged-list';
-import { AbnormalMark } from '../../../lab-hospital/components/abnormal-mark/abnormal-mark';
-import { LabOrder, LabOrderItem, referenceRange } from '../../../lab-hospital/data/laboratory';
-import { LAB_ORDERS_URL, LaboratoryService } from '../../../lab-hospital/data/laboratory.service';
+import { AbnormalMark } from '../../../widgets/abnormal-mark/abnormal-mark';
+import { LabOrder, LabOrderItem, referenceRange } from '../../../records/laboratory';
+import { LAB_ORDERS_URL, LaboratoryService } from '../../../records/laboratory.service';
 import { PortalCardList } from '../../components/portal-card-list/portal-card-list';
 import { isAbnormalItem, labValue } from '../../data/portal-records';
 

@@ -2,8 +2,8 @@ import { ChangeDetectionStrategy, Component, computed } from '@angular/core';
 import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
 import { TranslocoPipe } from '@jsverse/transloco';
 
-import { MedicalRecord } from '../../../care/data/medical-record';
-import { MEDICAL_RECORDS_URL } from '../../../care/data/medical-record.service';
+import { MedicalRecord } from '../../../records/medical-record';
+import { MEDICAL_RECORDS_URL } from '../../../records/medical-record.service';
 import { apiResource } from '../../../core/lists/api-resource';
 import { ListEmptyState } from '../../../core/lists/list-empty-state';
 import { emptyPage } from '../../../core/lists/paged-list';

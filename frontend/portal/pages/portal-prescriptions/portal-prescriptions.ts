@@ -5,8 +5,8 @@ import { MatIconModule } from '@angular/material/icon';
 import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe } from '@jsverse/transloco';
 
-import { PRESCRIPTION_STATUS_LABELS, Prescription } from '../../../care/data/prescription';
-import { PRESCRIPTIONS_URL, PrescriptionService } from '../../../care/data/prescription.service';
+import { PRESCRIPTION_STATUS_LABELS, Prescription } from '../../../records/prescription';
+import { PRESCRIPTIONS_URL, PrescriptionService } from '../../../records/prescription.service';
 import { openPdfStream } from '../../../core/documents/document-delivery';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { statusTone } from '../../../core/labels/status-tone';

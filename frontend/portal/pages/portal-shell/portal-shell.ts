@@ -9,10 +9,10 @@ import { TranslocoPipe } from '@jsverse/transloco';
 import { SessionMenu } from '../../../core/dialogs/overlay-sweep';
 import { appLogo } from '../../../core/display/brand';
 import { AuthService } from '../../../core/session/auth.service';
-import { BottomNav } from '../../../frame/components/bottom-nav/bottom-nav';
-import { LanguageSwitcher } from '../../../frame/components/language-switcher/language-switcher';
-import { FrameAccount, FrameDrawer } from '../../../frame/navigation/frame-drawer';
-import { BottomTab } from '../../../frame/navigation/navigation';
+import { BottomNav } from '../../../widgets/bottom-nav/bottom-nav';
+import { LanguageSwitcher } from '../../../widgets/language-switcher/language-switcher';
+import { FrameAccount, FrameDrawer } from '../../../widgets/navigation/frame-drawer';
+import { BottomTab } from '../../../widgets/navigation/navigation';
 
 /** The portal's pages, in the menu's order. */
 export const PORTAL_NAV_ITEMS: readonly BottomTab[] = [
