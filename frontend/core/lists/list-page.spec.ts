@@ -1,19 +1,22 @@
 import { provideHttpClient } from '@angular/common/http';
 import { HttpTestingController, TestRequest, provideHttpClientTesting } from '@angular/common/http/testing';
-import { ChangeDetectionStrategy, Component, computed, input } from '@angular/core';
+import { BreakpointObserver, BreakpointState } from '@angular/cdk/layout';
+import { ChangeDetectionStrategy, Component, input } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
+import { MatDialog } from '@angular/material/dialog';
 import { MatPaginator } from '@angular/material/paginator';
-import { MatProgressSpinner } from '@angular/material/progress-spinner';
 import { provideNoopAnimations } from '@angular/platform-browser/animations';
 import { Router, provideRouter, withComponentInputBinding } from '@angular/router';
 import { RouterTestingHarness } from '@angular/router/testing';
 import { TranslocoService, provideTransloco } from '@jsverse/transloco';
+import { BehaviorSubject, Subject, of } from 'rxjs';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { fr } from '../../i18n/fr';
-import { apiResource } from './api-resource';
-import { ListEmptyState } from './list-empty-state';
+import { RecordCardData } from '../display/record-card';
+import { ListColumn, ListFrame, RowActions } from './list-frame';
 import { listNavigation, listParams, pageFromQuery } from './list-navigation';
+import { listPage } from './list-page-state';
 import { emptyPage } from './paged-list';
 
 const URL = 'http://127.0.0.1:8000/api/v1/patients/';
@@ -23,24 +26,28 @@ interface Patient {
   name: string;
 }
 
-/** A list page built the way every list page of the client is. */
+/** A list page built the way every list page of the client is: on the list frame, wired by `listPage`. */
 @Component({
-  imports: [ListEmptyState, MatPaginator, MatProgressSpinner],
+  imports: [ListColumn, ListFrame, RowActions],
   changeDetection: ChangeDetectionStrategy.OnPush,
   template: `
-    <input class="search" [value]="list.searchInput()" (input)="list.onSearchInput($any($event.target).value)" />
-    @if (patientsResource.isLoading()) {
-      <mat-progress-spinner mode="indeterminate" diameter="32" />
-    } @else if (rows().length === 0) {
-      <app-list-empty-state [resource]="patientsResource" icon="group" message="Aucun patient pour l'instant" />
-    } @else {
-      <ul>
-        @for (row of rows(); track row.id) {
-          <li>{{ row.name }}</li>
-        }
-      </ul>
-      <mat-paginator [length]="totalCount()" [pageSize]="list.pageSize" [pageIndex]="page() - 1" [hidePageSize]="true" />
-    }
+    <app-list-frame
+      [list]="list"
+      title="Patients"
+      searchPlaceholder="Nom ou numéro"
+      emptyIcon="group"
+      emptyMessage="Aucun patient pour l'instant"
+      [columns]="['name', 'actions']"
+      [cardFor]="cardFor"
+    >
+      <button listActions type="button" class="new" (click)="openForm()">Nouveau</button>
+      <app-list-column name="name" header="Nom" cellClass="name" />
+      <ng-template appRowActions let-patient let-busy="busy" let-inCard="inCard">
+        <button type="button" class="archive" [class.in-card]="inCard" [disabled]="busy.isBusy(patient.id)" (click)="archive(patient)">
+          Archiver
+        </button>
+      </ng-template>
+    </app-list-frame>
   `,
 })
 class PatientListPage {
@@ -49,17 +56,27 @@ class PatientListPage {
   readonly gender = input<string>();
   readonly dateFrom = input<string>();
 
-  readonly list = listNavigation(this.search);
-  readonly patientsResource = apiResource(
-    () => ({
-      url: URL,
-      params: listParams(this.page(), { search: this.search(), gender: this.gender(), date_from: this.dateFrom() }),
-    }),
-    { defaultValue: emptyPage<Patient>() },
-  );
-  readonly totalCount = computed(() => this.patientsResource.value().count);
-  readonly rows = computed(() => this.patientsResource.value().results);
+  readonly list = listPage<Patient>({
+    url: URL,
+    page: this.page,
+    text: this.search,
+    filters: () => ({ search: this.search(), gender: this.gender(), date_from: this.dateFrom() }),
+  });
+  readonly archiving = new Subject<void>();
+
+  readonly cardFor = (patient: Patient): RecordCardData => ({ title: patient.name, fields: [] });
+
+  openForm(): void {
+    this.list.openDialog(PatientDialog, {});
+  }
+
+  archive(patient: Patient): void {
+    this.list.busy.run(patient.id, 'archive', () => this.archiving, { complete: () => this.list.reload() });
+  }
 }
+
+@Component({ template: '' })
+class PatientDialog {}
 
 /** A list whose box takes a patient number, with a box to tick. */
 @Component({
@@ -75,11 +92,15 @@ describe('the list-page pattern', () => {
   let harness: RouterTestingHarness;
   let http: HttpTestingController;
   let router: Router;
+  /** The window: desktop until a test makes it a handset. */
+  let handset: BehaviorSubject<BreakpointState>;
 
   beforeEach(async () => {
+    handset = new BehaviorSubject<BreakpointState>({ matches: false, breakpoints: {} });
     TestBed.configureTestingModule({
       providers: [
         provideNoopAnimations(),
+        { provide: BreakpointObserver, useValue: { observe: () => handset } },
         provideRouter(
           [
             { path: 'patients', component: PatientListPage },
@@ -206,7 +227,7 @@ describe('the list-page pattern', () => {
       const page = await open('/patients?page=2&gender=female');
       pending().forEach((request) => request.flush(emptyPage()));
       vi.useFakeTimers();
-      const box = element().querySelector<HTMLInputElement>('input.search')!;
+      const box = element().querySelector<HTMLInputElement>('.search-field input')!;
       for (const text of ['d', 'di', 'dio']) {
         box.value = text;
         box.dispatchEvent(new Event('input'));
@@ -291,11 +312,11 @@ describe('the list-page pattern', () => {
   describe('body', () => {
     it('shows the spinner while loading, then the rows with the paginator', async () => {
       await open('/patients');
-      expect(element().querySelector('mat-progress-spinner')).not.toBeNull();
+      expect(element().querySelector('mat-spinner')).not.toBeNull();
       pending()[0].flush({ count: 1, next: null, previous: null, results: [{ id: 1, name: 'Awa Diop' }] });
       await settle();
-      expect(element().querySelector('mat-progress-spinner')).toBeNull();
-      expect(element().querySelector('li')?.textContent).toBe('Awa Diop');
+      expect(element().querySelector('mat-spinner')).toBeNull();
+      expect(element().querySelector('td.name')?.textContent?.trim()).toBe('Awa Diop');
       expect(element().querySelector('mat-paginator')).not.toBeNull();
     });
 
@@ -339,7 +360,68 @@ describe('the list-page pattern', () => {
       expect(query(again)).toEqual({ page: '2' });
       again.flush({ count: 1, next: null, previous: null, results: [{ id: 1, name: 'Awa Diop' }] });
       await settle();
-      expect(element().querySelector('li')?.textContent).toBe('Awa Diop');
+      expect(element().querySelector('td.name')?.textContent?.trim()).toBe('Awa Diop');
+    });
+  });
+
+  describe('the frame', () => {
+    const awa = { count: 21, next: null, previous: null, results: [{ id: 1, name: 'Awa Diop' }] };
+
+    it('switches the same rows between table and cards as the window crosses the handset size, with the same actions', async () => {
+      await open('/patients');
+      pending()[0].flush(awa);
+      await settle();
+      expect(element().querySelector('td.name')?.textContent?.trim()).toBe('Awa Diop');
+      expect(element().querySelector('td button.archive:not(.in-card)')).not.toBeNull();
+
+      handset.next({ matches: true, breakpoints: {} });
+      await settle();
+      expect(element().querySelector('table')).toBeNull();
+      const card = element().querySelector('app-record-card')!;
+      expect(card.textContent).toContain('Awa Diop');
+      expect(card.querySelector('button.archive.in-card')).not.toBeNull();
+      expect(element().querySelector('mat-paginator')).not.toBeNull();
+      expect(pending()).toEqual([]);
+    });
+
+    it('disables the row while its action runs, then reloads the same page and filters', async () => {
+      await open('/patients?page=2&gender=female');
+      pending()[0].flush(awa);
+      await settle();
+      const archive = (): HTMLButtonElement => element().querySelector<HTMLButtonElement>('button.archive')!;
+
+      archive().click();
+      archive().click();
+      await settle();
+      expect(archive().disabled).toBe(true);
+      expect(pending()).toEqual([]);
+
+      const page = harness.routeDebugElement!.componentInstance as PatientListPage;
+      page.archiving.complete();
+      await settle();
+      const [again] = pending();
+      expect(query(again)).toEqual({ page: '2', gender: 'female' });
+      expect(address()).toBe('/patients?page=2&gender=female');
+      again.flush(awa);
+      await settle();
+      expect(archive().disabled).toBe(false);
+    });
+
+    it.each([
+      { closedWith: true, reloads: true },
+      { closedWith: false, reloads: false },
+      { closedWith: undefined, reloads: false },
+    ])('a dialog closed with $closedWith reloads the list: $reloads', async ({ closedWith, reloads }) => {
+      const dialog = TestBed.inject(MatDialog);
+      vi.spyOn(dialog, 'open').mockReturnValue({ afterClosed: () => of(closedWith) } as ReturnType<MatDialog['open']>);
+      await open('/patients?search=awa');
+      pending()[0].flush(awa);
+      await settle();
+
+      element().querySelector<HTMLButtonElement>('button.new')!.click();
+      await settle();
+      expect(dialog.open).toHaveBeenCalledOnce();
+      expect(pending().map(query)).toEqual(reloads ? [{ page: '1', search: 'awa' }] : []);
     });
   });
 });

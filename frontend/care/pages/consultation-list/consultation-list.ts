@@ -1,15 +1,13 @@
 import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
-import { MatDialog } from '@angular/material/dialog';
 import { MatIconModule } from '@angular/material/icon';
 import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe } from '@jsverse/transloco';
 
-import { apiResource } from '../../../core/lists/api-resource';
-import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
-import { emptyPage } from '../../../core/lists/paged-list';
+import { pageFromQuery } from '../../../core/lists/list-navigation';
+import { listPage } from '../../../core/lists/list-page-state';
 import { AuthService } from '../../../core/session/auth.service';
-import { ClinicalList, openClinicalForm } from '../../components/clinical-list/clinical-list';
+import { ClinicalList } from '../../components/clinical-list/clinical-list';
 import { ConsultationForm } from '../../components/consultation-form/consultation-form';
 import { CONSULTATION_STATUSES, CONSULTATION_STATUS_LABELS, Consultation } from '../../../records/consultation';
 import { CONSULTATIONS_URL } from '../../../records/consultation.service';
@@ -28,9 +26,7 @@ import { CONSULTATIONS_URL } from '../../../records/consultation.service';
       icon="medical_information"
       emptyIcon="medical_information"
       [canCreate]="canManage()"
-      [resource]="consultationsResource"
       [list]="list"
-      [page]="page()"
       [status]="status()"
       [statuses]="statuses"
       [statusLabels]="statusLabels"
@@ -58,18 +54,19 @@ import { CONSULTATIONS_URL } from '../../../records/consultation.service';
 })
 export class ConsultationList {
   private readonly auth = inject(AuthService);
-  private readonly dialog = inject(MatDialog);
 
   // Bound from the address's query parameters.
   readonly page = input(1, { transform: pageFromQuery });
   readonly search = input<string>();
   readonly status = input<string>();
 
-  readonly list = listNavigation(this.search);
-  readonly consultationsResource = apiResource(
-    () => ({ url: CONSULTATIONS_URL, params: listParams(this.page(), { search: this.search(), status: this.status() }) }),
-    { defaultValue: emptyPage<Consultation>() },
-  );
+  readonly list = listPage<Consultation>({
+    url: CONSULTATIONS_URL,
+    page: this.page,
+    text: this.search,
+    filters: () => ({ search: this.search(), status: this.status() }),
+  });
+  readonly consultationsResource = this.list.resource;
 
   readonly canManage = computed(() => this.auth.hasRole('doctor', 'clinic_admin'));
 
@@ -81,6 +78,6 @@ export class ConsultationList {
     if (!this.canManage()) {
       return;
     }
-    openClinicalForm(this.dialog, ConsultationForm, consultation, this.consultationsResource);
+    this.list.openDialog(ConsultationForm, { data: consultation ? { id: consultation.id } : null, width: '820px', maxWidth: '95vw' });
   }
 }

@@ -1,16 +1,14 @@
 import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
-import { MatDialog } from '@angular/material/dialog';
 import { MatIconModule } from '@angular/material/icon';
 import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe } from '@jsverse/transloco';
 
 import { openPdfStream } from '../../../core/documents/document-delivery';
-import { apiResource } from '../../../core/lists/api-resource';
-import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
-import { emptyPage } from '../../../core/lists/paged-list';
+import { pageFromQuery } from '../../../core/lists/list-navigation';
+import { listPage } from '../../../core/lists/list-page-state';
 import { AuthService } from '../../../core/session/auth.service';
-import { ClinicalList, openClinicalForm } from '../../components/clinical-list/clinical-list';
+import { ClinicalList } from '../../components/clinical-list/clinical-list';
 import { PrescriptionForm } from '../../components/prescription-form/prescription-form';
 import { ownDoctorId } from '../../../records/clinical';
 import { PRESCRIPTION_STATUSES, PRESCRIPTION_STATUS_LABELS, Prescription, canDownloadPdfInList } from '../../../records/prescription';
@@ -30,9 +28,7 @@ import { PRESCRIPTIONS_URL, PrescriptionService } from '../../../records/prescri
       icon="description"
       emptyIcon="medication"
       [canCreate]="canManage()"
-      [resource]="prescriptionsResource"
       [list]="list"
-      [page]="page()"
       [status]="status()"
       [statuses]="statuses"
       [statusLabels]="statusLabels"
@@ -72,7 +68,6 @@ import { PRESCRIPTIONS_URL, PrescriptionService } from '../../../records/prescri
 })
 export class PrescriptionList {
   private readonly auth = inject(AuthService);
-  private readonly dialog = inject(MatDialog);
   private readonly prescriptionService = inject(PrescriptionService);
 
   // Bound from the address's query parameters.
@@ -80,11 +75,13 @@ export class PrescriptionList {
   readonly search = input<string>();
   readonly status = input<string>();
 
-  readonly list = listNavigation(this.search);
-  readonly prescriptionsResource = apiResource(
-    () => ({ url: PRESCRIPTIONS_URL, params: listParams(this.page(), { search: this.search(), status: this.status() }) }),
-    { defaultValue: emptyPage<Prescription>() },
-  );
+  readonly list = listPage<Prescription>({
+    url: PRESCRIPTIONS_URL,
+    page: this.page,
+    text: this.search,
+    filters: () => ({ search: this.search(), status: this.status() }),
+  });
+  readonly prescriptionsResource = this.list.resource;
 
   readonly canManage = computed(() => this.auth.hasRole('doctor', 'clinic_admin'));
   private readonly ownDoctorId = ownDoctorId(this.auth.user());
@@ -101,7 +98,7 @@ export class PrescriptionList {
     if (!this.canManage()) {
       return;
     }
-    openClinicalForm(this.dialog, PrescriptionForm, prescription, this.prescriptionsResource);
+    this.list.openDialog(PrescriptionForm, { data: prescription ? { id: prescription.id } : null, width: '820px', maxWidth: '95vw' });
   }
 
   /** Straight from the click: in a browser the tab must open before the request goes out. */

@@ -1,24 +1,16 @@
-import { DatePipe } from '@angular/common';
-import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
+import { ChangeDetectionStrategy, Component, inject, input } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
-import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
-import { MatInputModule } from '@angular/material/input';
-import { MatPaginatorModule } from '@angular/material/paginator';
-import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
-import { MatSelectModule } from '@angular/material/select';
-import { MatTableModule } from '@angular/material/table';
 import { Router, RouterLink } from '@angular/router';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
-import { isHandset } from '../../../core/display/handset';
-import { RecordCard, RecordCardData } from '../../../core/display/record-card';
+import { RecordCardData } from '../../../core/display/record-card';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { Tone, statusTone } from '../../../core/labels/status-tone';
-import { apiResource } from '../../../core/lists/api-resource';
-import { ListEmptyState } from '../../../core/lists/list-empty-state';
-import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
-import { emptyPage } from '../../../core/lists/paged-list';
+import { ListColumn, ListFrame } from '../../../core/lists/list-frame';
+import { pageFromQuery } from '../../../core/lists/list-navigation';
+import { listPage } from '../../../core/lists/list-page-state';
+import { StatusFilter } from '../../../core/lists/status-filter';
 import {
   ADMISSION_STATUSES,
   ADMISSION_STATUS_LABELS,
@@ -31,25 +23,10 @@ import { ADMISSIONS_URL } from '../../data/hospitalization.service';
 /** Hospital stays, searched and filtered by status; each opens its own page. */
 @Component({
   selector: 'app-stay-list',
-  imports: [
-    DatePipe,
-    ListEmptyState,
-    MatButtonModule,
-    MatFormFieldModule,
-    MatIconModule,
-    MatInputModule,
-    MatPaginatorModule,
-    MatProgressSpinnerModule,
-    MatSelectModule,
-    MatTableModule,
-    RecordCard,
-    RouterLink,
-    StatusChip,
-    TranslocoPipe,
-  ],
+  imports: [ListColumn, ListFrame, MatButtonModule, MatIconModule, RouterLink, StatusChip, StatusFilter, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './stay-list.html',
-  styleUrls: ['../../../core/lists/list-page.scss', './stay-list.scss'],
+  styleUrl: './stay-list.scss',
 })
 export class StayList {
   private readonly router = inject(Router);
@@ -59,21 +36,20 @@ export class StayList {
   readonly status = input<string>();
   readonly search = input<string>();
 
-  readonly list = listNavigation(this.search);
-  readonly staysResource = apiResource(
-    () => ({ url: ADMISSIONS_URL, params: listParams(this.page(), { status: this.status(), search: this.search() }) }),
-    { defaultValue: emptyPage<Admission>() },
-  );
-  readonly stays = computed(() => this.staysResource.value().results);
-  readonly totalCount = computed(() => this.staysResource.value().count);
-  protected readonly isHandset = isHandset();
+  readonly list = listPage<Admission>({
+    url: ADMISSIONS_URL,
+    page: this.page,
+    text: this.search,
+    filters: () => ({ status: this.status(), search: this.search() }),
+  });
+  readonly staysResource = this.list.resource;
 
-  protected readonly pageSize = 20;
   protected readonly statuses = ADMISSION_STATUSES;
   protected readonly statusLabels = ADMISSION_STATUS_LABELS;
   protected readonly statusTones = ADMISSION_STATUS_TONES;
   protected readonly displayedColumns = ['number', 'patient', 'location', 'status', 'admitted_at', 'discharged_at'];
   protected readonly location = stayListLocation;
+  protected readonly rowClass = () => 'stay-row';
 
   open(stay: Admission): void {
     void this.router.navigate(['/hospitalization/stays', stay.id]);
@@ -87,17 +63,15 @@ export class StayList {
     return statusTone(stay.status, ADMISSION_STATUS_TONES);
   }
 
-  cardFor(stay: Admission): RecordCardData {
-    return {
-      title: stay.patient_display,
-      subtitle: stay.number,
-      icon: 'bed',
-      status: { label: this.statusLabel(stay), tone: this.statusTone(stay) },
-      fields: [
-        { label: translate('hospitalization.location'), value: stayListLocation(stay) },
-        { label: translate('hospitalization.admittedAt'), value: stay.admitted_at, date: 'short' },
-        ...(stay.discharged_at ? [{ label: translate('hospitalization.dischargedAt'), value: stay.discharged_at, date: 'short' }] : []),
-      ],
-    };
-  }
+  readonly cardFor = (stay: Admission): RecordCardData => ({
+    title: stay.patient_display,
+    subtitle: stay.number,
+    icon: 'bed',
+    status: { label: this.statusLabel(stay), tone: this.statusTone(stay) },
+    fields: [
+      { label: translate('hospitalization.location'), value: stayListLocation(stay) },
+      { label: translate('hospitalization.admittedAt'), value: stay.admitted_at, date: 'short' },
+      ...(stay.discharged_at ? [{ label: translate('hospitalization.dischargedAt'), value: stay.discharged_at, date: 'short' }] : []),
+    ],
+  });
 }

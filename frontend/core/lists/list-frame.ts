@@ -1,0 +1,139 @@
+import { DatePipe, NgTemplateOutlet } from '@angular/common';
+import { ChangeDetectionStrategy, Component, Directive, TemplateRef, computed, contentChild, contentChildren, inject, input, output } from '@angular/core';
+import { MatButtonModule } from '@angular/material/button';
+import { MatFormFieldModule } from '@angular/material/form-field';
+import { MatIconModule } from '@angular/material/icon';
+import { MatInputModule } from '@angular/material/input';
+import { MatPaginatorModule, PageEvent } from '@angular/material/paginator';
+import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
+import { MatTableModule } from '@angular/material/table';
+import { TranslocoPipe } from '@jsverse/transloco';
+
+import { RecordCard, RecordCardData } from '../display/record-card';
+import { ApiResource } from './api-resource';
+import { BusyActions } from './busy-actions';
+import { ListEmptyState } from './list-empty-state';
+import { PagedList } from './paged-list';
+
+/** What the frame needs of a list page's wiring (`listPage`, or a list that keeps its state in the page). */
+export interface ListFrameState<T> {
+  readonly page: () => number;
+  readonly pageSize: number;
+  readonly resource: ApiResource<PagedList<T>>;
+  readonly rows: () => T[];
+  readonly totalCount: () => number;
+  readonly isHandset: () => boolean;
+  readonly busy: BusyActions;
+  readonly searchInput?: () => string;
+  onSearchInput?(text: string): void;
+  onPageChange(event: Pick<PageEvent, 'pageIndex'>): void;
+}
+
+/** What a row's cell and actions templates receive: the row, where it shows, and the rows' busy state. */
+export interface ListRowContext<T> {
+  $implicit: T;
+  inCard: boolean;
+  busy: BusyActions;
+}
+
+/**
+ * A column of the list's table, given by the page in the manner of the
+ * CDK's text column: `<app-list-column name="phone" [header]="…" cellClass="phone" />` shows the
+ * row's `phone`; `field` names another member, `text` computes the text,
+ * or with its own cell: `<app-list-column name="status" [header]="…"><ng-template let-row>…</ng-template></app-list-column>`.
+ */
+@Directive({ selector: 'app-list-column' })
+export class ListColumn<T = never> {
+  readonly name = input.required<string>();
+  /** The header's text, already translated; a photo column hides it for sight only. */
+  readonly header = input('');
+  readonly headerHidden = input(false);
+  readonly field = input<string>();
+  readonly text = input<(row: T) => unknown>();
+  /** With `text`: the date display format of its value, an em dash standing for none. */
+  readonly date = input<string>();
+  readonly cellClass = input('');
+  readonly headerClass = input('');
+  readonly cell = contentChild(TemplateRef<ListRowContext<T>>);
+
+  /** The cell's value, for a column without a template of its own. */
+  valueOf(row: T): unknown {
+    const text = this.text();
+    return text ? text(row) : (row as Record<string, unknown>)[this.field() ?? this.name()];
+  }
+}
+
+/** The row actions of a list, one template for the table's last column and each card's foot: `<ng-template appRowActions let-row>`. */
+@Directive({ selector: 'ng-template[appRowActions]' })
+export class RowActions {
+  readonly template = inject(TemplateRef<ListRowContext<unknown>>);
+}
+
+/**
+ * The frame of every list page: the header with its title and actions (content
+ * marked `listActions`), the filter bar (the search box when the page gives its
+ * placeholder, then content marked `listFilters`), anything else the page
+ * projects, then the spinner, the empty or failed state, or the rows, as a
+ * table on a desktop window and record cards on a handset, and the paginator.
+ */
+@Component({
+  selector: 'app-list-frame',
+  imports: [
+    DatePipe,
+    ListEmptyState,
+    MatButtonModule,
+    MatFormFieldModule,
+    MatIconModule,
+    MatInputModule,
+    MatPaginatorModule,
+    MatProgressSpinnerModule,
+    MatTableModule,
+    NgTemplateOutlet,
+    RecordCard,
+    TranslocoPipe,
+  ],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  templateUrl: './list-frame.html',
+  styleUrls: ['./list-page.scss'],
+  host: { class: 'app-list-frame' },
+})
+export class ListFrame<T extends { id: number | string }> {
+  readonly list = input.required<ListFrameState<T>>();
+  /** The page's h1, already translated. */
+  readonly title = input.required<string>();
+  /** The search box's placeholder, already translated; none, no search box. */
+  readonly searchPlaceholder = input<string>();
+  readonly searchLabel = input<string>();
+  readonly emptyIcon = input.required<string>();
+  readonly emptyMessage = input.required<string>();
+  /** The columns the table shows, in order ("actions" for the row actions). */
+  readonly columns = input.required<readonly string[]>();
+  readonly cardFor = input.required<(row: T) => RecordCardData>();
+  readonly rowClass = input<(row: T) => string | Record<string, boolean>>(() => '');
+  readonly tableClass = input('');
+  /** Rows that open on a click or Enter, and cards with an Open button. */
+  readonly rowsOpen = input(false);
+  readonly rowOpen = output<T>();
+
+  protected readonly columnList = contentChildren(ListColumn<T>);
+  /** The row actions, for a frame that a component of the page's wraps (else `appRowActions` content). */
+  readonly actions = input<TemplateRef<ListRowContext<T>>>();
+
+  private readonly actionsContent = contentChild(RowActions);
+  protected readonly rowActions = computed(() => this.actions() ?? this.actionsContent()?.template);
+  protected readonly rows = computed(() => this.list().rows());
+
+  protected context(row: T, inCard: boolean): ListRowContext<T> {
+    return { $implicit: row, inCard, busy: this.list().busy };
+  }
+
+  protected onSearchInput(text: string): void {
+    this.list().onSearchInput?.(text);
+  }
+
+  protected open(row: T): void {
+    if (this.rowsOpen()) {
+      this.rowOpen.emit(row);
+    }
+  }
+}

@@ -1,0 +1,86 @@
+import { ComponentType } from '@angular/cdk/portal';
+import { Signal, computed, inject } from '@angular/core';
+import { MatDialog, MatDialogConfig } from '@angular/material/dialog';
+
+import { whenSaved } from '../dialogs/when-saved';
+import { isHandset } from '../display/handset';
+import { ApiRequest, ApiResource, apiResource } from './api-resource';
+import { BusyActions } from './busy-actions';
+import { FilterValue, ListNavigation, listParams } from './list-navigation';
+import { PagedList, emptyPage } from './paged-list';
+
+export interface ListPageOptions {
+  /** The list's address on the server. */
+  url: string;
+  /** The page number: the page's input bound from the address. */
+  page: Signal<number>;
+  /** The query besides `page`, under the server's keys; unset values are left out. */
+  filters?: () => Readonly<Record<string, FilterValue>>;
+  /** The page's input bound to the search box's parameter, and that parameter's name. */
+  text?: Signal<string | undefined>;
+  textName?: string;
+}
+
+/**
+ * What a list page shares with every other: its address (filters, search,
+ * page number), the list request, its rows and total, the handset switch,
+ * the rows' actions under way, and the dialogs after which the list loads
+ * again. Create it while the page is built: `readonly list = listPage<Patient>({ ... })`.
+ */
+export class ListPageState<T> extends ListNavigation {
+  readonly resource: ApiResource<PagedList<T>>;
+  readonly rows: Signal<T[]>;
+  readonly totalCount: Signal<number>;
+  readonly isHandset = isHandset();
+  /** One action a row at a time, from the press to its answer. */
+  readonly busy = new BusyActions();
+
+  private readonly dialog = inject(MatDialog);
+
+  constructor(
+    readonly page: Signal<number>,
+    request: () => ApiRequest,
+    text?: Signal<string | undefined>,
+    textName?: string,
+  ) {
+    super(text, textName);
+    this.resource = apiResource(request, { defaultValue: emptyPage<T>() });
+    this.rows = computed(() => this.resource.value().results);
+    this.totalCount = computed(() => this.resource.value().count);
+  }
+
+  /** The same page and filters again, after a change the page made. */
+  reload(): void {
+    this.resource.reload();
+  }
+
+  /**
+   * Opens a dialog and loads the list again when it closes saved (true, or
+   * what `isSaved` accepts); `then` takes the saved result first.
+   */
+  openDialog<D, R>(
+    component: ComponentType<unknown>,
+    config: MatDialogConfig<D>,
+    then?: (result: R) => void,
+    isSaved?: (result: R | undefined) => boolean,
+  ): void {
+    whenSaved<R>(
+      this.dialog.open<unknown, D, R>(component, config),
+      (result) => {
+        then?.(result);
+        this.reload();
+      },
+      isSaved,
+    );
+  }
+}
+
+/** A list page's wiring, for a list that keeps its state in the address. */
+export function listPage<T>(options: ListPageOptions): ListPageState<T> {
+  return new ListPageState<T>(
+    options.page,
+    () => ({ url: options.url, params: listParams(options.page(), options.filters?.() ?? {}) }),
+    options.text,
+    options.textName,
+  );
+}

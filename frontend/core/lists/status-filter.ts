@@ -1,0 +1,42 @@
+import { ChangeDetectionStrategy, Component, input, output } from '@angular/core';
+import { MatFormFieldModule } from '@angular/material/form-field';
+import { MatSelectModule } from '@angular/material/select';
+import { TranslocoPipe } from '@jsverse/transloco';
+
+/**
+ * A list's status filter: all, then each status by its label, written to the
+ * address by the page:
+ * `<app-status-filter listFilters [value]="status()" [statuses]="statuses" [labels]="statusLabels" (valueChange)="list.setFilter('status', $event)" />`.
+ */
+@Component({
+  selector: 'app-status-filter',
+  imports: [MatFormFieldModule, MatSelectModule, TranslocoPipe],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  styles: `
+    :host {
+      display: contents;
+    }
+  `,
+  template: `
+    <mat-form-field appearance="outline" class="status-filter" [style.min-width.px]="minWidth()">
+      <mat-label>{{ label() | transloco }}</mat-label>
+      <mat-select [value]="value() ?? ''" (selectionChange)="valueChange.emit($event.value)">
+        <mat-option value="">{{ allLabel() | transloco }}</mat-option>
+        @for (status of statuses(); track status) {
+          <mat-option [value]="status">{{ labels()[status] }}</mat-option>
+        }
+      </mat-select>
+    </mat-form-field>
+  `,
+})
+export class StatusFilter {
+  readonly value = input<string | undefined>();
+  readonly statuses = input.required<readonly string[]>();
+  readonly labels = input.required<Readonly<Record<string, string>>>();
+  /** Dictionary keys of the field's label and of the choice of all statuses. */
+  readonly label = input('common.columns.status');
+  readonly allLabel = input('common.all');
+  /** A floor only: on a handset the filter bar gives every field the full width. */
+  readonly minWidth = input<number>();
+  readonly valueChange = output<string>();
+}
