@@ -8,8 +8,8 @@ import { Prescription } from '../../../records/prescription';
 import { PRESCRIPTIONS_URL } from '../../../records/prescription.service';
 import { AuthService } from '../../../core/session/auth.service';
 import { fr } from '../../../i18n/fr';
-import { LabOrder } from '../../data/laboratory';
-import { LAB_ORDERS_URL } from '../../data/laboratory.service';
+import { LabOrder } from '../../../records/laboratory';
+import { LAB_ORDERS_URL } from '../../../records/laboratory.service';
 import { InpatientSummary } from './inpatient-summary';
 
 const page = <T>(results: T[]) => ({ count: results.length, next: null, previous: null, results });
