@@ -36,6 +36,23 @@ describe('formatMoney', () => {
     expect(formatMoney(value, 'EUR', 'fr')).toBe(`${text}${NBSP}€`);
   });
 
+  // toFixed writes these in exponent notation; an amount prints as digits whatever its size.
+  it.each([
+    {
+      value: 1e21, code: 'XOF',
+      fr: `1${THIN}000${THIN}000${THIN}000${THIN}000${THIN}000${THIN}000${THIN}000${NBSP}F CFA`,
+      en: `1,000,000,000,000,000,000,000${NBSP}F CFA`,
+    },
+    {
+      value: '-123456789012345678901234', code: 'EUR', // the digits of the number the text reads as
+      fr: `-123${THIN}456${THIN}789${THIN}012${THIN}345${THIN}685${THIN}803${THIN}008,00${NBSP}€`,
+      en: '€-123,456,789,012,345,685,803,008.00',
+    },
+  ])('$value $code prints in fixed-point digits', ({ value, code, fr, en }) => {
+    expect(formatMoney(value, code, 'fr')).toBe(fr);
+    expect(formatMoney(value, code, 'en')).toBe(en);
+  });
+
   it('gives a currency without decimals two places for a fractional amount only', () => {
     expect(formatMoney(2500, 'GNF', 'en')).toBe(`2,500${NBSP}FG`);
     expect(formatMoney('2500.25', 'GNF', 'en')).toBe(`2,500.25${NBSP}FG`);

@@ -11,6 +11,19 @@ function groupThousands(digits: string, separator: string): string {
   return digits.replace(/\B(?=(\d{3})+(?!\d))/g, separator);
 }
 
+/**
+ * Fixed-point digits of a non-negative number at `places`. `toFixed` turns to
+ * exponent notation from 1e21 on; every number that large is a whole number,
+ * whose exact digits BigInt gives.
+ */
+function fixedDigits(amount: number, places: number): string {
+  if (amount < 1e21) {
+    return amount.toFixed(places);
+  }
+  const integer = BigInt(amount).toString();
+  return places > 0 ? `${integer}.${'0'.repeat(places)}` : integer;
+}
+
 function currencyOf(code: string): Currency {
   return isCurrencyCode(code) ? CURRENCIES[code] : { symbol: code, decimals: 2, english: 'suffix' };
 }
@@ -31,7 +44,7 @@ export function formatMoney(value: MoneyValue, code: string | null | undefined, 
   }
   const currency = currencyOf(code);
   const places = currency.decimals === 0 && !Number.isInteger(amount) ? 2 : currency.decimals;
-  const [integer, fraction = ''] = Math.abs(amount).toFixed(places).split('.');
+  const [integer, fraction = ''] = fixedDigits(Math.abs(amount), places).split('.');
   // From the number, not the rounded digits: -0.001 shows as -0,00.
   const sign = amount < 0 ? '-' : '';
 
