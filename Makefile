@@ -65,8 +65,9 @@ client:
 	cmake --build $(BUILD) -j $(JOBS) --target korvel_client
 
 # Headless Chromium against that client and the stand-in server, the test
-# files in parallel workers; only the test harness is built here.
-test-browser: client
+# files in parallel workers; only the test harness is built here. The help
+# tests play the spoken help, so the recordings come first, as for `make test`.
+test-browser: client help-audio
 	npm run --silent test:browser:built
 
 test-server:
