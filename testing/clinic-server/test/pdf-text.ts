@@ -19,6 +19,8 @@ export interface PdfText {
   document: PDFDocument;
   /** The pieces of text of each page, in the order they were drawn. */
   pages: string[][];
+  /** What each glyph drawn stands for, piece by piece, as the pages list them. */
+  glyphs: string[][][];
 }
 
 export async function pdfText(bytes: Uint8Array): Promise<PdfText> {
@@ -30,7 +32,7 @@ export async function pdfText(bytes: Uint8Array): Promise<PdfText> {
     return resolved as T;
   };
   const operators = pageOperators(document);
-  const pages = document.getPages().map((page, index) => {
+  const glyphTexts = document.getPages().map((page, index) => {
     const fonts = new Map<string, Map<string, string>>();
     const fontDict = lookup(page.node.Resources()!.get(PDFName.of('Font')), PDFDict);
     for (const [name, ref] of fontDict.entries()) {
@@ -38,15 +40,15 @@ export async function pdfText(bytes: Uint8Array): Promise<PdfText> {
       fonts.set(name.decodeText(), toUnicodeMap(streamText(lookup(font.get(PDFName.of('ToUnicode')), PDFStream))));
     }
 
-    const pieces: string[] = [];
+    const pieces: string[][] = [];
     let glyphs: Map<string, string> | undefined;
     for (const [, font, hex] of operators[index]!.matchAll(/\/(\S+)\s+[\d.]+\s+Tf|<([0-9A-Fa-f]*)>\s*Tj/g)) {
       if (font !== undefined) glyphs = fonts.get(font);
-      else pieces.push(hex!.match(/.{4}/g)?.map((id) => glyphs?.get(id.toUpperCase()) ?? '\u0000').join('') ?? '');
+      else pieces.push(hex!.match(/.{4}/g)?.map((id) => glyphs?.get(id.toUpperCase()) ?? '\u0000') ?? []);
     }
     return pieces;
   });
-  return { document, pages };
+  return { document, pages: glyphTexts.map((pieces) => pieces.map((piece) => piece.join(''))), glyphs: glyphTexts };
 }
 
 /** The drawing operators of each page, as the content streams hold them once decoded. */

@@ -52,6 +52,18 @@ describe('printed documents', () => {
     }
   });
 
+  it('copies and searches as printed, one glyph a character, without ligatures', async () => {
+    const words = 'fiche confirmé, effet, fleur, affligé, office';
+    const pdf = await PdfDocument.create(OPTIONS);
+    pdf.heading(words, 1);
+    pdf.paragraph(words);
+    const { pages, glyphs } = await pdfText(await pdf.save());
+    const drawn = pages[0]!.flatMap((text, index) => (text === words ? [glyphs[0]![index]!] : []));
+    assert.equal(drawn.length, 2, `bold and regular in ${JSON.stringify(pages[0])}`);
+    // A viewer that reads one character a glyph gets the same words.
+    for (const piece of drawn) assert.deepEqual(piece, [...words]);
+  });
+
   it('composes decomposed accents before printing', async () => {
     const pdf = await PdfDocument.create(OPTIONS);
     pdf.paragraph('Nguye\u0302\u0303n');

@@ -43,6 +43,15 @@ const HEADER_FILL = rgb(0.945, 0.961, 0.976);
 const WHITE = rgb(1, 1, 1);
 const STAMP = rgb(0.75, 0.11, 0.11);
 
+/**
+ * No ligatures: the font would set "fi", "fl", "ff" and "ffi" as one glyph,
+ * which a viewer can copy or search as the letters only if it reads a glyph
+ * that stands for several characters, and many do not ("fiche" copies as
+ * garbage, a search for "confirmé" misses). One glyph a character copies and
+ * searches as printed everywhere.
+ */
+const ONE_GLYPH_A_CHARACTER = { liga: false, clig: false };
+
 /** Stands in for a character the font has no glyph for. */
 const MISSING = '\uFFFD';
 
@@ -118,8 +127,8 @@ export class PdfDocument {
     const doc = await PDFDocument.create();
     doc.registerFontkit(fontkit);
     // Fixed names keep the bytes of a document the same from one run to the next.
-    const regular = await doc.embedFont(REGULAR_TTF, { subset: true, customName: 'KRVLAA+DejaVuSans' });
-    const bold = await doc.embedFont(BOLD_TTF, { subset: true, customName: 'KRVLAB+DejaVuSans-Bold' });
+    const regular = await doc.embedFont(REGULAR_TTF, { subset: true, customName: 'KRVLAA+DejaVuSans', features: ONE_GLYPH_A_CHARACTER });
+    const bold = await doc.embedFont(BOLD_TTF, { subset: true, customName: 'KRVLAB+DejaVuSans-Bold', features: ONE_GLYPH_A_CHARACTER });
     const stamp = new Date(`${options.day}T00:00:00Z`);
     doc.setTitle(options.metadataTitle ?? options.title);
     doc.setAuthor(options.clinic.name);
