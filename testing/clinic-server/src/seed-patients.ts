@@ -105,9 +105,14 @@ const DEMO_PATIENTS: DemoPatient[] = [
 
 /** Patients each doctor treats, by position in the list above; doctors by username. */
 const TREATED_BY: Record<string, number[]> = {
-  doctor: [0, 1, 3, 5, 7, 11, 14, 18, 21, 25],
+  // Pierre Lefèvre (16) lies in his ward, as do 1, 3, 5 and 18.
+  doctor: [0, 1, 3, 5, 7, 11, 14, 16, 18, 21, 25],
   // The children, Moussa Diallo (14) shared with the demo doctor.
   doctor2: [4, 14, 19, 32],
+  // A doctor attends only the stays of patients he or she treats, as the
+  // admission refuses any other: theirs lie in the ward.
+  mdiouf: [23],
+  ygaye: [20, 33],
 };
 /** Deactivated patients, by position. */
 const INACTIVE_PATIENTS = [12, 30];

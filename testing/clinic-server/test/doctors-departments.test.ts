@@ -164,7 +164,7 @@ describe('the doctor accounts', () => {
       ['admin', 'doctor', 'accountant', 'pharmacist', 'labtech', 'nurse', 'secretary', 'patient', 'manager', 'noroles'].map((name) => ids[name]),
       [1, 2, 3, 4, 5, 6, 7, 8, 9, 10],
     );
-    assert.equal((await page('/patients/', 'doctor')).count, 10);
+    assert.equal((await page('/patients/', 'doctor')).count, 11);
   });
 });
 

@@ -146,6 +146,18 @@ describe('a stay’s life', () => {
   });
 });
 
+describe('the demo ward', () => {
+  it('names as attending doctor of each current stay a doctor who may read the patient’s record', async () => {
+    const current = [...data().stays.values()].filter((stay) => stay.status === 'admitted' || stay.status === 'planned');
+    assert.ok(current.some((stay) => stay.patient === patient('Lefèvre').id));
+    for (const stay of current) {
+      const doctor = [...data().accounts.values()].find((account) => account.doctor_id === stay.doctor)!;
+      const records = await succeeded(call(doctor.username, 'GET', `/medical-records/?patient=${stay.patient}`));
+      assert.equal(records.count, 1, `${doctor.username} on ${stay.number}`);
+    }
+  });
+});
+
 describe('the visitor desk', () => {
   const targets = async (search: string) =>
     (await succeeded(call('secretary', 'GET', `/visitors/targets/?search=${encodeURIComponent(search)}`))).admissions.map((row: { label: string }) => row.label);

@@ -115,7 +115,7 @@ describe('the list', () => {
 
   it('gives a doctor only the patients he treats', async () => {
     const own = await names('?page_size=100', 'doctor');
-    assert.equal(own.count, 10);
+    assert.equal(own.count, 11);
     assert.ok(!own.names.includes('Aminata Traoré'));
     assert.equal((await call('doctor', 'GET', `/patients/${patientByName('Traoré').id}/`)).statusCode, 404);
   });
@@ -300,7 +300,7 @@ describe('documents', () => {
     assert.equal(rows[0], 'patient_number,last_name,first_name,date_of_birth,gender,phone,email,blood_type,national_id,is_active,created_at');
     assert.equal(rows.length, 1 + 38);
     assert.ok(rows.includes('PAT-2025-00001,Diop,Awa,1988-04-12,female,+221 77 412 36 58,awa.diop@exemple.sn,O+,2 751 1988 01234,true,2025-01-03T09:30:00.000Z'));
-    assert.equal(csvRows(await call('doctor', 'GET', '/patients/export/')).length, 1 + 10);
+    assert.equal(csvRows(await call('doctor', 'GET', '/patients/export/')).length, 1 + 11);
   });
 
   const hostile = [

@@ -136,12 +136,15 @@ describe('seeded links to accounts', () => {
     accounts.set(40, { ...draft('doctor', 'doctor@x.sn'), id: 40, doctor_id: 9 });
     accounts.set(41, { ...draft('doctor2', 'doctor2@x.sn'), id: 41, doctor_id: 4 });
     accounts.set(42, { ...draft('patient', 'patient@x.sn'), id: 42, roles: ['patient'] });
+    accounts.set(43, { ...draft('mdiouf', 'mdiouf@x.sn'), id: 43, doctor_id: 2 });
+    accounts.set(44, { ...draft('ygaye', 'ygaye@x.sn'), id: 44, doctor_id: 3 });
     const { patients } = seedPatients(1, accounts);
     const named = (first: string, last: string) =>
       [...patients.values()].find((patient) => patient.first_name === first && patient.last_name === last)!;
     assert.equal(named('Ousmane', 'Gueye').account, 42);
     assert.deepEqual(named('Awa', 'Diop').doctors, [9]);
     assert.deepEqual(named('Moussa', 'Diallo').doctors, [9, 4]);
+    assert.deepEqual(named('Kouadio', 'Yao').doctors, [3]);
     assert.equal([...patients.values()].filter((patient) => patient.account !== null).length, 1);
   });
 });
