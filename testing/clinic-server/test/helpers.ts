@@ -50,6 +50,19 @@ export function sleep(ms: number): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
+/** How long a token `apiCaller` hands out still lasts at least. */
+const TOKEN_MARGIN_MS = 60_000;
+
+/** When a JSON web token expires, in ms since the epoch; 0 when it cannot be read. */
+function expiryOf(token: string): number {
+  try {
+    const { exp } = JSON.parse(Buffer.from(token.split('.')[1] ?? '', 'base64url').toString('utf8')) as { exp?: unknown };
+    return typeof exp === 'number' ? exp * 1000 : 0;
+  } catch {
+    return 0;
+  }
+}
+
 export type Caller = (
   username: string,
   method: 'GET' | 'POST' | 'PUT' | 'PATCH' | 'DELETE',
@@ -66,7 +79,9 @@ export type Caller = (
 export function apiCaller(app: () => FastifyInstance): Caller {
   const tokens = new Map<string, string>();
   return async (username, method, url, payload, language = 'en') => {
-    if (!tokens.has(username)) tokens.set(username, (await signIn(app(), username)).access);
+    // A file can outlast an access token on a loaded machine: one near its end is replaced.
+    const held = tokens.get(username);
+    if (held === undefined || expiryOf(held) < Date.now() + TOKEN_MARGIN_MS) tokens.set(username, (await signIn(app(), username)).access);
     return app().inject({
       method,
       url: `${API}${url}`,
