@@ -176,9 +176,9 @@ export interface RecordCardData {
           }
         </span>
         <div class="heading">
-          <div class="title">{{ data.title }}</div>
+          <div class="title" [attr.title]="data.title">{{ data.title }}</div>
           @if (data.subtitle) {
-            <div class="subtitle">{{ data.subtitle }}</div>
+            <div class="subtitle" [attr.title]="data.subtitle">{{ data.subtitle }}</div>
           }
         </div>
         @if (data.status; as status) {

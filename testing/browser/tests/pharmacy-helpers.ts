@@ -47,10 +47,11 @@ export async function rowNames(page: Page): Promise<string[]> {
   return (await page.locator('app-medication-list td.name').allTextContents()).map((name) => name.trim());
 }
 
-/** A cell's text, its lines joined by a blank. */
+/** A cell's text, its lines (the cell's own spans) joined by a blank. */
 export async function cell(row: Locator, column: string): Promise<string> {
-  const lines = await row.locator(`td.mat-column-${column} span`).allTextContents();
-  return lines.length > 0 ? lines.map((line) => line.trim()).join(' ') : ((await row.locator(`td.mat-column-${column}`).textContent()) ?? '').trim();
+  const lines = await row.locator(`td.mat-column-${column} > span`).allTextContents();
+  const text = lines.length > 0 ? lines.join(' ') : ((await row.locator(`td.mat-column-${column}`).textContent()) ?? '');
+  return text.replace(/\s+/g, ' ').trim();
 }
 
 /** The form field of a dialog whose label is `label`. */
