@@ -2,7 +2,8 @@
  * The invoice dialog against the stand-in: a secretary's new invoice, which
  * she then only reads; what each role is offered; a box scanned into the
  * lines; issue refused for short stock, issue and cancel moving the stock
- * the lines show; payments up to "paid" and a refund back.
+ * the lines show; payments up to "paid" and a refund back; a closed dialog
+ * let go.
  */
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
@@ -289,6 +290,44 @@ describe('a long invoice', () => {
       const descriptions = await dialog.locator('app-invoice-line .description input').evaluateAll((inputs) => inputs.map((input) => (input as HTMLInputElement).value));
       assert.deepEqual(descriptions, lines.map((line, index) => (index === 57 ? '' : line.description)));
       assert.equal(client.requests.filter((request) => request.method() === 'PUT').length, 0, 'nothing sent');
+    } finally {
+      await client.close();
+    }
+  });
+});
+
+describe('a closed dialog', () => {
+  it('is let go: after ten opened and closed the page holds what it held after the first', async () => {
+    const client = await openBilling(browser, 'accountant', 'fr');
+    try {
+      const { page } = client;
+      const cdp = await client.context.newCDPSession(page);
+      // What the page still holds once the garbage is gone: a dialog kept by a
+      // subscription, an effect or its overlay would add its nodes and
+      // listeners every time.
+      const held = async () => {
+        await cdp.send('HeapProfiler.collectGarbage');
+        const { nodes, jsEventListeners } = await cdp.send('Memory.getDOMCounters');
+        return { elements: await page.evaluate(() => document.getElementsByTagName('*').length), nodes, listeners: jsEventListeners };
+      };
+      const openAndClose = async () => {
+        await page.locator('app-invoice-list tr.mat-mdc-row button.open').first().click();
+        const dialog = await dialogReady(page);
+        await dialog.locator('button.close').click();
+        await dialog.waitFor({ state: 'detached' });
+      };
+
+      // Measured from the first close, not from before any dialog: the
+      // component kit keeps the element last clicked (the close button, and
+      // through it that one dialog) until the next click.
+      await openAndClose();
+      const first = await held();
+      for (let time = 2; time <= 10; time++) await openAndClose();
+      const tenth = await held();
+      // One dialog is some hundreds of nodes and a hundred listeners: nine kept would show.
+      assert.ok(tenth.elements <= first.elements + 20, `elements: ${first.elements} → ${tenth.elements}`);
+      assert.ok(tenth.nodes <= first.nodes * 1.1, `nodes: ${first.nodes} → ${tenth.nodes}`);
+      assert.ok(tenth.listeners <= first.listeners + 20, `listeners: ${first.listeners} → ${tenth.listeners}`);
     } finally {
       await client.close();
     }
