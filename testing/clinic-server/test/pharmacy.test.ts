@@ -4,10 +4,9 @@ import type { LightMyRequestResponse } from 'fastify';
 import { GS } from '../src/barcode-scan.ts';
 import { createDraft } from '../src/invoices.ts';
 import type { Medication } from '../src/medications.ts';
-import { API, bearer, harness, signIn, type Harness } from './helpers.ts';
+import { API, apiCaller, bearer, harness, signIn, type Harness } from './helpers.ts';
 
 let h: Harness;
-const tokens = new Map<string, string>();
 before(async () => {
   h = await harness();
 });
@@ -16,16 +15,7 @@ beforeEach(() => h.context.store.reset());
 
 type Method = 'GET' | 'POST' | 'PATCH';
 
-async function call(username: string, method: Method, url: string, payload?: unknown, language = 'en'): Promise<LightMyRequestResponse> {
-  // Sessions survive a reset: accounts keep their ids.
-  if (!tokens.has(username)) tokens.set(username, (await signIn(h.app, username)).access);
-  return h.app.inject({
-    method,
-    url: `${API}${url}`,
-    headers: { ...bearer(tokens.get(username)!), 'accept-language': language },
-    ...(payload === undefined ? {} : { payload: payload as object }),
-  });
-}
+const call: (username: string, method: Method, url: string, payload?: unknown, language?: string) => Promise<LightMyRequestResponse> = apiCaller(() => h.app);
 
 /** The answer's JSON, after checking its status. */
 async function ok(response: Promise<LightMyRequestResponse>, status = 200) {
