@@ -1,8 +1,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
 
 import { isDesktopShell } from './desktop-shell';
-
-const FLAG = '__KORVEL_DESKTOP__';
+import { PRESENCE_FLAG as FLAG } from './native/bridge-protocol';
 
 describe('isDesktopShell', () => {
   afterEach(() => {

@@ -1,6 +1,4 @@
-interface DesktopShellWindow {
-  __KORVEL_DESKTOP__?: unknown;
-}
+import { PRESENCE_FLAG } from './native/bridge-protocol';
 
 /**
  * True when the page runs inside the Korvel desktop host, whose bridge script
@@ -8,5 +6,5 @@ interface DesktopShellWindow {
  * stray value left by something else never routes calls to a missing bridge.
  */
 export function isDesktopShell(): boolean {
-  return typeof window !== 'undefined' && (window as DesktopShellWindow).__KORVEL_DESKTOP__ === true;
+  return typeof window !== 'undefined' && (window as unknown as Record<string, unknown>)[PRESENCE_FLAG] === true;
 }

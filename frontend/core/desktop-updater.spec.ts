@@ -7,11 +7,12 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { en } from '../i18n/en';
 import { fr } from '../i18n/fr';
 import { DesktopUpdater } from './desktop-updater';
+import { BRIDGE_GLOBAL, NATIVE_COMMANDS, PRESENCE_FLAG } from './native/bridge-protocol';
 import type { UpdateDescriptor } from './updater/updater-commands';
 
-const CHECK = 'plugin:updater|check';
-const INSTALL = 'plugin:updater|download_and_install';
-const RESTART = 'plugin:process|restart';
+const CHECK = NATIVE_COMMANDS.checkUpdate;
+const INSTALL = NATIVE_COMMANDS.downloadAndInstall;
+const RESTART = NATIVE_COMMANDS.restart;
 
 const UPDATE: UpdateDescriptor = {
   rid: 3,
@@ -70,8 +71,8 @@ const hostWindow = window as unknown as Record<string, unknown>;
 function installHost(answers: Record<string, Answer>, inHost = true): FakeHost {
   const host = new FakeHost(answers);
   // A bridge object without the flag must still count as a plain browser.
-  hostWindow['__KORVEL_IPC__'] = host;
-  if (inHost) hostWindow['__KORVEL_DESKTOP__'] = true;
+  hostWindow[BRIDGE_GLOBAL] = host;
+  if (inHost) hostWindow[PRESENCE_FLAG] = true;
   return host;
 }
 
@@ -133,8 +134,8 @@ describe('DesktopUpdater', () => {
   afterEach(() => {
     TestBed.inject(MatSnackBar).dismiss();
     TestBed.resetTestingModule();
-    delete hostWindow['__KORVEL_IPC__'];
-    delete hostWindow['__KORVEL_DESKTOP__'];
+    delete hostWindow[BRIDGE_GLOBAL];
+    delete hostWindow[PRESENCE_FLAG];
     vi.restoreAllMocks();
     vi.useRealTimers();
   });
@@ -151,7 +152,7 @@ describe('DesktopUpdater', () => {
 
     it.each([
       { label: 'up to date', answer: { value: null }, warned: false },
-      { label: 'the host refuses the check', answer: { error: 'Command plugin:updater|check not allowed by ACL' }, warned: true },
+      { label: 'the host refuses the check', answer: { error: `Command ${CHECK} not allowed by ACL` }, warned: true },
       { label: 'the manifest cannot be fetched', answer: { error: 'Could not fetch a valid release JSON from the remote' }, warned: true },
     ])('$label: one check and nothing on screen', async ({ answer, warned }) => {
       const host = installHost({ [CHECK]: answer });
@@ -219,7 +220,7 @@ describe('DesktopUpdater', () => {
 
     it.each([
       { label: 'the download or its signature fails', failing: INSTALL, reason: 'The signature verification failed', sent: [CHECK, INSTALL] },
-      { label: 'the restart fails', failing: RESTART, reason: 'Command plugin:process|restart not allowed by ACL', sent: [CHECK, INSTALL, RESTART] },
+      { label: 'the restart fails', failing: RESTART, reason: `Command ${RESTART} not allowed by ACL`, sent: [CHECK, INSTALL, RESTART] },
     ])('$label: the error on the console and the failure notice for 8 s', async ({ failing, reason, sent }) => {
       const { host } = await prompted({ [failing]: { error: reason } });
       pressAction();

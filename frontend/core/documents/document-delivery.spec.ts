@@ -1,6 +1,7 @@
 import { Subject, of, throwError } from 'rxjs';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
+import { BRIDGE_GLOBAL, NATIVE_COMMANDS as COMMANDS, PRESENCE_FLAG } from '../native/bridge-protocol';
 import { openPdf, openPdfStream, saveFile } from './document-delivery';
 
 interface HostCall {
@@ -31,11 +32,11 @@ const refusal = 'forbidden path: C:\\somewhere';
 
 function hostAnswer(command: string, args: Record<string, unknown>): unknown {
   switch (command) {
-    case 'plugin:path|resolve_directory':
+    case COMMANDS.resolveDirectory:
       return args['directory'] === 7 ? DOWNLOADS : args['directory'] === 16 ? CACHE : undefined;
-    case 'plugin:path|join':
+    case COMMANDS.joinPaths:
       return (args['paths'] as string[]).join('\\');
-    case 'plugin:dialog|save':
+    case COMMANDS.saveDialog:
       return chosen;
     default:
       return null;
@@ -45,8 +46,8 @@ function hostAnswer(command: string, args: Record<string, unknown>): unknown {
 const ipcWindow = window as unknown as Record<string, unknown>;
 
 function enterHost(): void {
-  ipcWindow['__KORVEL_DESKTOP__'] = true;
-  ipcWindow['__KORVEL_IPC__'] = {
+  ipcWindow[PRESENCE_FLAG] = true;
+  ipcWindow[BRIDGE_GLOBAL] = {
     invoke(command: string, args: unknown, options?: { headers?: Record<string, string> }) {
       calls.push({
         command,
@@ -62,22 +63,22 @@ function enterHost(): void {
 function pdfSequence(fileName: string): HostCall[] {
   const name = `${NOW}-${fileName}`;
   return [
-    { command: 'plugin:fs|mkdir', args: { path: 'documents', options: { baseDir: 16, recursive: true } } },
+    { command: COMMANDS.makeDirectory, args: { path: 'documents', options: { baseDir: 16, recursive: true } } },
     {
-      command: 'plugin:fs|write_file',
+      command: COMMANDS.writeFile,
       args: BYTES,
       headers: { path: `documents%2F${encodeURIComponent(name)}`, options: '{"baseDir":16}' },
     },
-    { command: 'plugin:path|resolve_directory', args: { directory: 16 } },
-    { command: 'plugin:path|join', args: { paths: [CACHE, 'documents', name] } },
-    { command: 'plugin:opener|open_path', args: { path: `${CACHE}\\documents\\${name}` } },
+    { command: COMMANDS.resolveDirectory, args: { directory: 16 } },
+    { command: COMMANDS.joinPaths, args: { paths: [CACHE, 'documents', name] } },
+    { command: COMMANDS.openPath, args: { path: `${CACHE}\\documents\\${name}` } },
   ];
 }
 
 const SAVE_START: HostCall[] = [
-  { command: 'plugin:path|resolve_directory', args: { directory: 7 } },
-  { command: 'plugin:path|join', args: { paths: [DOWNLOADS, 'patients.csv'] } },
-  { command: 'plugin:dialog|save', args: { options: { defaultPath: `${DOWNLOADS}\\patients.csv` } } },
+  { command: COMMANDS.resolveDirectory, args: { directory: 7 } },
+  { command: COMMANDS.joinPaths, args: { paths: [DOWNLOADS, 'patients.csv'] } },
+  { command: COMMANDS.saveDialog, args: { options: { defaultPath: `${DOWNLOADS}\\patients.csv` } } },
 ];
 
 let consoleError: ReturnType<typeof vi.spyOn>;
@@ -93,8 +94,8 @@ beforeEach(() => {
 });
 
 afterEach(() => {
-  delete ipcWindow['__KORVEL_DESKTOP__'];
-  delete ipcWindow['__KORVEL_IPC__'];
+  delete ipcWindow[PRESENCE_FLAG];
+  delete ipcWindow[BRIDGE_GLOBAL];
   vi.useRealTimers();
   vi.unstubAllGlobals();
   vi.restoreAllMocks();
@@ -136,7 +137,7 @@ describe('inside the desktop host', () => {
     expect(windowOpen).not.toHaveBeenCalled();
   });
 
-  it.each(['plugin:fs|mkdir', 'plugin:fs|write_file', 'plugin:path|resolve_directory', 'plugin:path|join', 'plugin:opener|open_path'])(
+  it.each([COMMANDS.makeDirectory, COMMANDS.writeFile, COMMANDS.resolveDirectory, COMMANDS.joinPaths, COMMANDS.openPath])(
     'a refused %s ends the PDF sequence there, on the console only',
     async (command) => {
       refused = command;
@@ -166,14 +167,14 @@ describe('inside the desktop host', () => {
     expect(calls).toEqual([
       ...SAVE_START,
       {
-        command: 'plugin:fs|write_file',
+        command: COMMANDS.writeFile,
         args: Array.from(new TextEncoder().encode('nom;prénom\n')),
         headers: { path: 'E%3A%5CExports%20clinique%5Cpatients%202025.csv', options: 'undefined' },
       },
     ]);
   });
 
-  it.each(['plugin:path|resolve_directory', 'plugin:path|join', 'plugin:dialog|save', 'plugin:fs|write_file'])(
+  it.each([COMMANDS.resolveDirectory, COMMANDS.joinPaths, COMMANDS.saveDialog, COMMANDS.writeFile])(
     'a refused %s ends the save there, on the console only',
     async (command) => {
       chosen = 'C:\\Users\\awa\\Downloads\\patients.csv';
@@ -181,7 +182,7 @@ describe('inside the desktop host', () => {
 
       await expect(saveFile(csv('x'), 'patients.csv')).resolves.toBeUndefined();
 
-      const sequence = [...SAVE_START.map((call) => call.command), 'plugin:fs|write_file'];
+      const sequence = [...SAVE_START.map((call) => call.command), COMMANDS.writeFile];
       expect(calls.map((call) => call.command)).toEqual(sequence.slice(0, sequence.indexOf(command) + 1));
       expect(consoleError).toHaveBeenCalledWith(refusal);
     },

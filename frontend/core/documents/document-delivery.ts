@@ -11,6 +11,7 @@
 import { Observable, firstValueFrom } from 'rxjs';
 
 import { isDesktopShell } from '../desktop-shell';
+import { NATIVE_COMMANDS } from '../native/bridge-protocol';
 import { invoke } from '../native/native-bridge';
 import { pdfFileName } from './pdf-file-name';
 
@@ -82,12 +83,12 @@ export async function openPdfStream(request: Observable<Blob>, fileName = DEFAUL
 }
 
 async function saveThroughHost(bytes: Blob, fileName: string): Promise<void> {
-  const downloads = await invoke<string>('plugin:path|resolve_directory', { directory: DOWNLOAD_DIR });
-  const proposed = await invoke<string>('plugin:path|join', { paths: [downloads, fileName] });
-  const chosen = await invoke<string | null>('plugin:dialog|save', { options: { defaultPath: proposed } });
+  const downloads = await invoke<string>(NATIVE_COMMANDS.resolveDirectory, { directory: DOWNLOAD_DIR });
+  const proposed = await invoke<string>(NATIVE_COMMANDS.joinPaths, { paths: [downloads, fileName] });
+  const chosen = await invoke<string | null>(NATIVE_COMMANDS.saveDialog, { options: { defaultPath: proposed } });
   if (chosen == null) return;
   // The dialog has admitted the chosen file to the host's file scope, wherever it is.
-  await invoke('plugin:fs|write_file', await bytesOf(bytes), {
+  await invoke(NATIVE_COMMANDS.writeFile, await bytesOf(bytes), {
     headers: { path: encodeURIComponent(chosen), options: NO_OPTIONS },
   });
 }
@@ -96,20 +97,20 @@ async function openThroughHost(bytes: Blob, fileName: string): Promise<void> {
   // The time keeps earlier files of the same name, which the client never deletes.
   const name = `${Date.now()}-${pdfFileName(fileName)}`;
   const content = await bytesOf(bytes);
-  await invoke('plugin:fs|mkdir', {
+  await invoke(NATIVE_COMMANDS.makeDirectory, {
     path: DOCUMENTS_FOLDER,
     options: { baseDir: APP_CACHE_DIR, recursive: true },
   });
-  await invoke('plugin:fs|write_file', content, {
+  await invoke(NATIVE_COMMANDS.writeFile, content, {
     headers: {
       path: encodeURIComponent(`${DOCUMENTS_FOLDER}/${name}`),
       options: JSON.stringify({ baseDir: APP_CACHE_DIR }),
     },
   });
   // The viewer needs the full path, which only the host knows.
-  const cache = await invoke<string>('plugin:path|resolve_directory', { directory: APP_CACHE_DIR });
-  const path = await invoke<string>('plugin:path|join', { paths: [cache, DOCUMENTS_FOLDER, name] });
-  await invoke('plugin:opener|open_path', { path });
+  const cache = await invoke<string>(NATIVE_COMMANDS.resolveDirectory, { directory: APP_CACHE_DIR });
+  const path = await invoke<string>(NATIVE_COMMANDS.joinPaths, { paths: [cache, DOCUMENTS_FOLDER, name] });
+  await invoke(NATIVE_COMMANDS.openPath, { path });
 }
 
 async function bytesOf(blob: Blob): Promise<Uint8Array> {

@@ -1,17 +1,18 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
+import { BRIDGE_GLOBAL } from './bridge-protocol';
 import { createChannel, invoke } from './native-bridge';
 
 const ipcWindow = window as unknown as Record<string, unknown>;
 
 afterEach(() => {
-  delete ipcWindow['__KORVEL_IPC__'];
+  delete ipcWindow[BRIDGE_GLOBAL];
 });
 
 describe('invoke', () => {
   it('hands the command, its argument and its headers to the host and gives back its answer', async () => {
     const hostInvoke = vi.fn().mockResolvedValue('C:\\Users\\awa\\Downloads');
-    ipcWindow['__KORVEL_IPC__'] = { invoke: hostInvoke };
+    ipcWindow[BRIDGE_GLOBAL] = { invoke: hostInvoke };
     const bytes = new Uint8Array([1, 2]);
 
     await expect(invoke('plugin:path|resolve_directory', { directory: 7 })).resolves.toBe('C:\\Users\\awa\\Downloads');
@@ -24,7 +25,7 @@ describe('invoke', () => {
   });
 
   it("rejects with the host's refusal text", async () => {
-    ipcWindow['__KORVEL_IPC__'] = {
+    ipcWindow[BRIDGE_GLOBAL] = {
       invoke: (command: string) => Promise.reject(`Command ${command} not allowed by ACL`),
     };
 
@@ -46,7 +47,7 @@ describe('createChannel', () => {
       readonly id = 41;
       constructor(readonly onmessage: (message: unknown) => void) {}
     }
-    ipcWindow['__KORVEL_IPC__'] = { invoke: vi.fn(), Channel: HostChannel };
+    ipcWindow[BRIDGE_GLOBAL] = { invoke: vi.fn(), Channel: HostChannel };
     const received: unknown[] = [];
 
     const channel = createChannel((message) => received.push(message));

@@ -5,6 +5,8 @@
  * answered true.
  */
 
+import { BRIDGE_GLOBAL } from './bridge-protocol';
+
 /** A command's argument: a JSON object, or raw bytes (sent as the request body). */
 export type NativeArgs = Record<string, unknown> | ArrayBuffer | ArrayBufferView;
 
@@ -27,7 +29,7 @@ interface HostBridge {
 }
 
 function hostBridge(): HostBridge | undefined {
-  return (window as unknown as { __KORVEL_IPC__?: HostBridge }).__KORVEL_IPC__;
+  return (window as unknown as Record<string, HostBridge | undefined>)[BRIDGE_GLOBAL];
 }
 
 /**

@@ -2,6 +2,7 @@
  * The host's updater and restart commands, loaded only when the update check
  * runs: a plain browser, or a start without an update, never needs them.
  */
+import { NATIVE_COMMANDS } from '../native/bridge-protocol';
 import { createChannel, invoke } from '../native/native-bridge';
 
 /** The host's answer to a check when a newer version exists. */
@@ -17,7 +18,7 @@ export interface UpdateDescriptor {
 
 /** Null when the program is up to date. */
 export function checkForUpdate(): Promise<UpdateDescriptor | null> {
-  return invoke<UpdateDescriptor | null>('plugin:updater|check', {});
+  return invoke<UpdateDescriptor | null>(NATIVE_COMMANDS.checkUpdate, {});
 }
 
 /**
@@ -27,9 +28,9 @@ export function checkForUpdate(): Promise<UpdateDescriptor | null> {
 export function downloadAndInstall(rid: number): Promise<void> {
   // The host insists on a progress channel; nothing on screen shows progress.
   const onEvent = createChannel(() => undefined);
-  return invoke<void>('plugin:updater|download_and_install', { onEvent, rid });
+  return invoke<void>(NATIVE_COMMANDS.downloadAndInstall, { onEvent, rid });
 }
 
 export function restart(): Promise<void> {
-  return invoke<void>('plugin:process|restart');
+  return invoke<void>(NATIVE_COMMANDS.restart);
 }

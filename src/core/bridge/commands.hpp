@@ -49,6 +49,9 @@ using CommandHandler = std::function<CommandResult(const CommandCall&)>;
 class CommandTable {
  public:
   void add(std::string_view group, std::string_view command, CommandHandler handler);
+  void add(const NativeCommandName& name, CommandHandler handler) {
+    add(name.group, name.command, std::move(handler));
+  }
   const CommandHandler* find(std::string_view group, std::string_view command) const;
 
  private:

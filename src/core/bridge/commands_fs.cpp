@@ -168,8 +168,8 @@ CommandResult write_file_command(const CommandCall& call, const UserFolders& fol
 
 
 void add_fs_commands(CommandTable& table, const UserFolders& folders) {
-  table.add("fs", "mkdir", [folders](const CommandCall& call) { return mkdir_command(call, folders); });
-  table.add("fs", "write_file", [folders](const CommandCall& call) { return write_file_command(call, folders); });
+  table.add(bridge_commands::make_directory, [folders](const CommandCall& call) { return mkdir_command(call, folders); });
+  table.add(bridge_commands::write_file, [folders](const CommandCall& call) { return write_file_command(call, folders); });
 }
 
 }  // namespace korvel

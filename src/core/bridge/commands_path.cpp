@@ -79,7 +79,7 @@ std::string join_paths(const std::vector<std::string>& parts) {
 }
 
 void add_path_commands(CommandTable& table, const UserFolders& folders) {
-  table.add("path", "resolve_directory", [folders](const CommandCall& call) -> CommandResult {
+  table.add(bridge_commands::resolve_directory, [folders](const CommandCall& call) -> CommandResult {
     const nlohmann::json* args = argument_object(call);
     const auto directory = args ? args->find("directory") : nlohmann::json::const_iterator();
     if (!args || directory == args->end() || !directory->is_number_integer())
@@ -94,7 +94,7 @@ void add_path_commands(CommandTable& table, const UserFolders& folders) {
     return CommandValue(nlohmann::json(*folder));
   });
 
-  table.add("path", "join", [](const CommandCall& call) -> CommandResult {
+  table.add(bridge_commands::join_paths, [](const CommandCall& call) -> CommandResult {
     const nlohmann::json* args = argument_object(call);
     auto parts = args ? text_list(*args, "paths") : std::nullopt;
     if (!parts) return invalid_args(call, "`paths` must be a list of texts");

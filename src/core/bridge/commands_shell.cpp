@@ -37,9 +37,9 @@ CommandResult open_path(const CommandCall& call, PlatformCommands& platform) {
 }  // namespace
 
 void add_shell_commands(CommandTable& table, PlatformCommands& platform) {
-  table.add("dialog", "save", [&platform](const CommandCall& call) { return save(call, platform); });
-  table.add("opener", "open_path", [&platform](const CommandCall& call) { return open_path(call, platform); });
-  table.add("process", "restart", [&platform](const CommandCall&) -> CommandResult {
+  table.add(bridge_commands::save_dialog, [&platform](const CommandCall& call) { return save(call, platform); });
+  table.add(bridge_commands::open_path, [&platform](const CommandCall& call) { return open_path(call, platform); });
+  table.add(bridge_commands::restart, [&platform](const CommandCall&) -> CommandResult {
     platform.restart();
     return CommandValue(nlohmann::json(nullptr));
   });

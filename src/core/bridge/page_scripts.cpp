@@ -40,8 +40,8 @@ constexpr std::string_view kOpenerLinkScript = R"JS((function () {
     }
     if (!protocols.includes(url.protocol)) return;
     event.preventDefault();
-    const ipc = window.__KORVEL_IPC__;
-    if (ipc) ipc.invoke('plugin:opener|open_url', { url: url.toString() }).catch(function () {});
+    const ipc = window[HOST_GLOBAL];
+    if (ipc) ipc.invoke(HOST_OPEN_URL, { url: url.toString() }).catch(function () {});
   });
 })();
 )JS";
@@ -78,6 +78,11 @@ std::string bridge_script(std::string_view bridge_key, std::string_view os_name,
   return script;
 }
 
-std::string opener_link_script() { return std::string(kOpenerLinkScript); }
+std::string opener_link_script() {
+  std::string script(kOpenerLinkScript);
+  replace_all(script, "HOST_GLOBAL", js_string(kBridgeGlobal));
+  replace_all(script, "HOST_OPEN_URL", js_string(bridge_commands::open_url.name));
+  return script;
+}
 
 }  // namespace korvel

@@ -4,16 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "bridge/protocol.hpp"
+
 namespace korvel {
-
-// Global the client reads to know it runs inside the desktop host.
-inline constexpr std::string_view kPresenceFlagName = "__KORVEL_DESKTOP__";
-
-// Operating-system name the bridge script reports to the page.
-inline constexpr std::string_view kShellOsName = "linux";
-
-// Command through which the page reads a channel's queued messages.
-inline constexpr std::string_view kChannelFetchCommand = "plugin:__KORVEL_CHANNEL__|fetch";
 
 std::string presence_flag_script();
 

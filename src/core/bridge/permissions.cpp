@@ -1,4 +1,5 @@
 #include "bridge/permissions.hpp"
+#include "bridge/protocol.hpp"
 #include "bridge/wildcard.hpp"
 
 #include <initializer_list>
@@ -22,17 +23,22 @@ struct GroupGrants {
   std::optional<std::string_view> scope;
 };
 
+namespace sent = bridge_commands;
+
 // The shell's built-in groups are granted their default sets; of these the
-// client uses only "path".
+// client uses only "path". The commands the client sends are named as it
+// names them.
 const std::initializer_list<GroupGrants> kGrants = {
-    {"dialog", {"save"}, std::nullopt},
-    {"fs", {"mkdir"}, "fs:mkdir"},
-    {"fs", {"open", "write", "write_file"}, "fs:write"},
-    {"opener", {"open_path"}, "opener:open_path"},
-    {"process", {"restart"}, std::nullopt},
-    {"updater", {"check", "download", "download_and_install", "install"}, std::nullopt},
+    {"dialog", {sent::save_dialog.command}, std::nullopt},
+    {"fs", {sent::make_directory.command}, "fs:mkdir"},
+    {"fs", {"open", "write", sent::write_file.command}, "fs:write"},
+    {"opener", {sent::open_path.command}, "opener:open_path"},
+    {"process", {sent::restart.command}, std::nullopt},
+    {"updater", {sent::check_update.command, "download", sent::download_and_install.command, "install"},
+     std::nullopt},
     {"path",
-     {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory"},
+     {"basename", "dirname", "extname", "is_absolute", sent::join_paths.command, "normalize", "resolve",
+      sent::resolve_directory.command},
      std::nullopt},
     {"app",
      {"bundle_type", "identifier", "name", "register_listener", "remove_listener", "supports_multiple_windows",

@@ -5,23 +5,10 @@
 #include <utility>
 #include <vector>
 
+// The names the page side and the host share, made from protocol.json.
+#include "bridge/protocol_names.hpp"
+
 namespace korvel {
-
-// Names shared by the page side of the command bridge and the host.
-inline constexpr std::string_view kInvokeKeyHeader = "Korvel-Invoke-Key";
-inline constexpr std::string_view kCallbackHeader = "Korvel-Callback";
-inline constexpr std::string_view kErrorCallbackHeader = "Korvel-Error";
-inline constexpr std::string_view kResponseStatusHeader = "Korvel-Response-Status";
-
-// Name under which the page posts to the web view's message channel when
-// requests to the bridge's address are blocked.
-inline constexpr std::string_view kBridgeMessageHandler = "korvelIpc";
-
-// The page object that holds `invoke` and takes the host's deliveries.
-inline constexpr std::string_view kBridgeGlobal = "__KORVEL_IPC__";
-
-// Prefix of a channel argument, followed by the channel's callback number.
-inline constexpr std::string_view kChannelPrefix = "__CHANNEL__:";
 
 // Request or answer headers in the order they came; names compare without
 // regard to case.

@@ -55,8 +55,8 @@ CommandResult download_and_install(const CommandCall& call, Updater& updater, In
 }  // namespace
 
 void add_updater_commands(CommandTable& table, Updater& updater, InstallerLauncher& launcher, PageScripts to_page) {
-  table.add("updater", "check", [&updater](const CommandCall&) { return check(updater); });
-  table.add("updater", "download_and_install",
+  table.add(bridge_commands::check_update, [&updater](const CommandCall&) { return check(updater); });
+  table.add(bridge_commands::download_and_install,
             [&updater, &launcher, to_page = std::move(to_page)](const CommandCall& call) {
               return download_and_install(call, updater, launcher, to_page);
             });

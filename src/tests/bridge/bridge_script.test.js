@@ -10,17 +10,18 @@ const path = require('node:path');
 
 const filledIn = process.env.KORVEL_BRIDGE_SCRIPT;
 const source = fs.readFileSync(filledIn || path.join(__dirname, '../../core/bridge/bridge_script.js'), 'utf8');
+// The names the host fills in, from the file its build reads them from.
+const names = JSON.parse(fs.readFileSync(path.join(__dirname, '../../core/bridge/protocol.json'), 'utf8'));
+const headers = names.headers;
 const hostValues = filledIn ? {} : {
   HOST_KEY: 'test-key',
-  HOST_OS: 'linux',
-  HOST_CHANNEL_FETCH: 'plugin:__KORVEL_CHANNEL__|fetch',
+  HOST_OS: names.os,
+  HOST_CHANNEL_FETCH: names.channelFetch,
   HOST_BRIDGE: 'ipc://localhost',
-  HOST_HEADER_NAMES: {
-    callback: 'Korvel-Callback', error: 'Korvel-Error', key: 'Korvel-Invoke-Key', status: 'Korvel-Response-Status',
-  },
-  HOST_MESSAGE_HANDLER: 'korvelIpc',
-  HOST_CHANNEL_PREFIX: '__CHANNEL__:',
-  HOST_GLOBAL: '__KORVEL_IPC__',
+  HOST_HEADER_NAMES: headers,
+  HOST_MESSAGE_HANDLER: names.messageHandler,
+  HOST_CHANNEL_PREFIX: names.channelPrefix,
+  HOST_GLOBAL: names.bridgeGlobal,
 };
 
 // A fresh page with the script run in it: `answer` makes the bridge's reply,
@@ -32,14 +33,14 @@ function page() {
     if (p.fetchFails) throw new TypeError('blocked');
     return p.answer();
   };
-  const window = { webkit: { messageHandlers: { korvelIpc: { postMessage: (m) => p.posted.push(JSON.parse(m)) } } } };
+  const window = { webkit: { messageHandlers: { [names.messageHandler]: { postMessage: (m) => p.posted.push(JSON.parse(m)) } } } };
   new Function('window', 'fetch', ...Object.keys(hostValues), source)(window, fetch, ...Object.values(hostValues));
-  p.ipc = window.__KORVEL_IPC__;
+  p.ipc = window[names.bridgeGlobal];
   return p;
 }
 
 const reply = (status, type, body) => () => new Response(body, { status: 200, headers: Object.assign(
-  { 'Content-Type': type }, status ? { 'Korvel-Response-Status': status } : {}) });
+  { 'Content-Type': type }, status ? { [headers.status]: status } : {}) });
 
 if (filledIn) {
   test('the host fills in every name', () => {
@@ -49,7 +50,7 @@ if (filledIn) {
 
 test('the page sees a frozen global without the key', () => {
   const { ipc } = page();
-  assert.equal(ipc.os, 'linux');
+  assert.equal(ipc.os, names.os);
   assert.ok(Object.isFrozen(ipc));
   assert.equal(JSON.stringify(Object.keys(ipc)).includes('key'), false);
   assert.equal(String(ipc.invoke).includes('test-key'), false);
@@ -64,10 +65,10 @@ test('JSON arguments are posted with the bridge headers and settle with the answ
   assert.equal(request.url, 'ipc://localhost/plugin%3Apath%7Cjoin');
   assert.equal(request.init.method, 'POST');
   assert.equal(request.init.headers['Content-Type'], 'application/json');
-  assert.equal(request.init.headers['Korvel-Invoke-Key'], 'test-key');
-  assert.match(request.init.headers['Korvel-Callback'], /^[0-9]+$/);
-  assert.match(request.init.headers['Korvel-Error'], /^[0-9]+$/);
-  assert.notEqual(request.init.headers['Korvel-Callback'], request.init.headers['Korvel-Error']);
+  assert.equal(request.init.headers[headers.key], 'test-key');
+  assert.match(request.init.headers[headers.callback], /^[0-9]+$/);
+  assert.match(request.init.headers[headers.error], /^[0-9]+$/);
+  assert.notEqual(request.init.headers[headers.callback], request.init.headers[headers.error]);
   assert.equal(request.init.body, '{"paths":["/a","b"]}');
 
   // No argument is an empty object.
@@ -77,7 +78,7 @@ test('JSON arguments are posted with the bridge headers and settle with the answ
   // Maps, byte arrays and channels inside JSON.
   const channel = new ipc.Channel();
   await ipc.invoke('x', { m: new Map([['a', 1]]), u: new Uint8Array([1, 2]), b: new Uint8Array([3]).buffer, onEvent: channel });
-  assert.deepEqual(JSON.parse(sent.at(-1).init.body), { m: { a: 1 }, u: [1, 2], b: [3], onEvent: '__CHANNEL__:' + channel.id });
+  assert.deepEqual(JSON.parse(sent.at(-1).init.body), { m: { a: 1 }, u: [1, 2], b: [3], onEvent: names.channelPrefix + channel.id });
 });
 
 test('raw bytes go with the caller\'s headers, which cannot replace the key', async () => {
@@ -85,13 +86,13 @@ test('raw bytes go with the caller\'s headers, which cannot replace the key', as
   for (const [arg, bytes] of [[new Uint8Array([37, 80]), [37, 80]], [[1, 2, 300], [1, 2, 44]],
                                [new Uint8Array([9, 8, 7]).subarray(1), [8, 7]], [new Uint16Array([258]).buffer, [2, 1]]]) {
     p.answer = reply('ok', 'application/json', 'null');
-    assert.equal(await p.ipc.invoke('plugin:fs|write_file', arg, { headers: { path: 'documents%2Fa.pdf', options: '{"baseDir":16}', 'korvel-invoke-key': 'forged', 'content-type': 'text/plain' } }), null);
+    assert.equal(await p.ipc.invoke('plugin:fs|write_file', arg, { headers: { path: 'documents%2Fa.pdf', options: '{"baseDir":16}', [headers.key.toLowerCase()]: 'forged', 'content-type': 'text/plain' } }), null);
     const request = p.sent.at(-1);
     assert.equal(request.init.headers['Content-Type'], 'application/octet-stream');
     assert.deepEqual(Array.from(request.init.body), bytes);
     assert.equal(request.init.headers.path, 'documents%2Fa.pdf');
     assert.equal(request.init.headers.options, '{"baseDir":16}');
-    assert.equal(request.init.headers['Korvel-Invoke-Key'], 'test-key');
+    assert.equal(request.init.headers[headers.key], 'test-key');
     assert.equal(request.init.headers['korvel-invoke-key'], undefined);
     assert.equal(request.init.headers['content-type'], undefined);
   }

@@ -10,6 +10,7 @@
 #include "bridge/commands.hpp"
 #include "bridge/commands_fs.hpp"
 #include "bridge/commands_path.hpp"
+#include "bridge/permissions.hpp"
 #include "path_scope_test_home.hpp"
 
 namespace korvel {
@@ -86,6 +87,25 @@ class Commands : public ::testing::Test {
   FileScopes scopes_;
   CommandTable table_;
 };
+
+// The client names its commands from the same protocol file as the host: each
+// one it may send must be granted to its window and, but for the updater's
+// (which the shell adds), have a handler here; otherwise the page would be
+// refused at run time.
+TEST_F(Commands, EveryCommandTheClientSendsIsGrantedAndHandled) {
+  for (const NativeCommandName& sent : bridge_commands::all) {
+    const CommandName split = split_command_name(sent.name);
+    EXPECT_EQ(split.group, sent.group) << sent.name;
+    EXPECT_EQ(split.command, sent.command) << sent.name;
+    // The opener's link script sends open_url, which stays refused: such a
+    // link opens nothing.
+    const bool refused = sent.name == bridge_commands::open_url.name;
+    EXPECT_EQ(is_command_allowed(set_, sent.name, "main", "main", true) != nullptr, !refused) << sent.name;
+    if (!refused && sent.group != "updater") {
+      EXPECT_NE(table_.find(sent.group, sent.command), nullptr) << sent.name;
+    }
+  }
+}
 
 TEST_F(Commands, ResolveDirectoryFindsTheTwoBaseFolders) {
   EXPECT_EQ(json_of(run("path", "resolve_directory", nlohmann::json{{"directory", 7}})), home_.path("Downloads"));

@@ -1,14 +1,25 @@
 /**
  * A stand-in for the desktop host's page scripts, for tests of the client's
  * host-only paths (saving and opening documents, the update prompt) in a plain
- * browser. Like the host, it defines the presence flag and a frozen
- * `__KORVEL_IPC__` with `invoke(command, args)` before any page script runs;
- * instead of reaching a host it records each call (with the headers a caller
- * adds, as a file write does) and answers from a table that the test sets.
- * Its `Channel`, as the host's, stands in an argument for its own reference
- * ("__CHANNEL__:" and its number); the test sends the messages itself.
+ * browser. Like the host, it defines the presence flag and a frozen bridge
+ * global (`__KORVEL_IPC__`) with `invoke(command, args)` before any page
+ * script runs; instead of reaching a host it records each call (with the
+ * headers a caller adds, as a file write does) and answers from a table that
+ * the test sets. Its `Channel`, as the host's, stands in an argument for its
+ * own reference (the channel prefix, "__CHANNEL__:", and its number); the test
+ * sends the messages itself. Every name comes from the host's protocol file,
+ * as the host's and the client's do.
  */
 import type { BrowserContext, Page } from 'playwright-core';
+
+import protocol from '../../../src/core/bridge/protocol.json';
+
+/** The commands the client sends, by what they do ("plugin:group|command"). */
+export const COMMANDS = protocol.commands;
+
+/** The global the client invokes the host through, and a channel reference's prefix. */
+export const BRIDGE_GLOBAL = protocol.bridgeGlobal;
+export const CHANNEL_PREFIX = protocol.channelPrefix;
 
 /** What `invoke` gives back for one command: a value, or a rejection with `error`. */
 export type BridgeAnswer = { value: unknown } | { error: unknown };
@@ -30,8 +41,9 @@ interface FakeBridgeState {
 // Page source rather than a function: functions handed to the page would
 // carry the helpers that the TypeScript loader adds around them.
 function installScript(answers: Record<string, BridgeAnswer>): string {
+  const literal = (value: unknown) => JSON.stringify(value);
   return `(() => {
-    const state = { calls: [], answers: ${JSON.stringify(answers)}, channels: {} };
+    const state = { calls: [], answers: ${literal(answers)}, channels: {} };
     let lastChannel = 0;
     class Channel {
       constructor(onmessage) {
@@ -40,7 +52,7 @@ function installScript(answers: Record<string, BridgeAnswer>): string {
         state.channels[this.id] = this;
       }
       toIPC() {
-        return '__CHANNEL__:' + this.id;
+        return ${literal(protocol.channelPrefix)} + this.id;
       }
     }
     const withChannels = (_name, value) =>
@@ -50,11 +62,11 @@ function installScript(answers: Record<string, BridgeAnswer>): string {
       if (ArrayBuffer.isView(value)) return Array.from(new Uint8Array(value.buffer, value.byteOffset, value.byteLength));
       return value === undefined ? {} : JSON.parse(JSON.stringify(value, withChannels));
     };
-    Object.defineProperty(window, '__KORVEL_DESKTOP__', { value: true, writable: false, configurable: false });
-    Object.defineProperty(window, '__KORVEL_IPC__', {
+    Object.defineProperty(window, ${literal(protocol.presenceFlag)}, { value: true, writable: false, configurable: false });
+    Object.defineProperty(window, ${literal(protocol.bridgeGlobal)}, {
       value: Object.freeze({
-        os: 'linux',
-        channelFetch: 'plugin:__KORVEL_CHANNEL__|fetch',
+        os: ${literal(protocol.os)},
+        channelFetch: ${literal(protocol.channelFetch)},
         invoke(command, args, options) {
           const call = { command, args: recordable(args) };
           if (options && options.headers) call.headers = { ...options.headers };
@@ -97,11 +109,11 @@ export function setBridgeAnswer(page: Page, command: string, answer: BridgeAnswe
   );
 }
 
-/** Delivers one message on the channel whose reference a command received ("__CHANNEL__:<id>"). */
+/** Delivers one message on the channel whose reference a command received (the channel prefix and its number). */
 export function sendOnChannel(page: Page, reference: string, message: unknown): Promise<void> {
   return page.evaluate(
     ([ref, value]) => {
-      const id = Number(ref.slice(ref.indexOf(':') + 1));
+      const id = Number(ref.slice(ref.lastIndexOf(':') + 1));
       (window as unknown as { __KORVEL_FAKE_BRIDGE__: FakeBridgeState }).__KORVEL_FAKE_BRIDGE__.channels[id].onmessage(value);
     },
     [reference, message] as const,
@@ -113,7 +125,7 @@ export function sendOnChannel(page: Page, reference: string, message: unknown): 
  * check, 3 s after start, later on a loaded machine): a test that compares
  * the whole list of commands a page action sent leaves them out.
  */
-export const BACKGROUND_COMMANDS: readonly string[] = ['plugin:updater|check'];
+export const BACKGROUND_COMMANDS: readonly string[] = [COMMANDS.checkUpdate];
 
 /** The commands the page has sent so far other than the background ones, in order. */
 export async function foregroundCalls(page: Page): Promise<BridgeCall[]> {

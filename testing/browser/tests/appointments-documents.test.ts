@@ -11,7 +11,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser } from 'playwright-core';
 
 import { API_BASE, launchBrowser } from '../support/client';
-import { commandsSent } from '../support/fake-bridge';
+import { COMMANDS, commandsSent } from '../support/fake-bridge';
 import { type Lang, apiBytes } from '../support/session';
 import { openAppointments, resetPinned, rowAt } from './appointments-helpers';
 
@@ -35,8 +35,8 @@ describe('inside the desktop host', () => {
         const client = await openAppointments(browser, 'secretary', '/appointments?status=confirmed', {
           lang,
           bridge: {
-            'plugin:path|resolve_directory': { value: CACHE },
-            'plugin:path|join': { value: `${CACHE}\\documents\\${name}.pdf` },
+            [COMMANDS.resolveDirectory]: { value: CACHE },
+            [COMMANDS.joinPaths]: { value: `${CACHE}\\documents\\${name}.pdf` },
           },
         });
         try {
@@ -54,11 +54,11 @@ describe('inside the desktop host', () => {
           const stored = (calls[3]?.args as { paths: string[] }).paths[2]!;
           assert.match(stored, file);
           assert.deepEqual(calls[1], {
-            command: 'plugin:fs|write_file',
+            command: COMMANDS.writeFile,
             args: pdf,
             headers: { path: encodeURIComponent(`documents/${stored}`), options: '{"baseDir":16}' },
           });
-          assert.deepEqual(calls[4], { command: 'plugin:opener|open_path', args: { path: `${CACHE}\\documents\\${name}.pdf` } });
+          assert.deepEqual(calls[4], { command: COMMANDS.openPath, args: { path: `${CACHE}\\documents\\${name}.pdf` } });
           assert.equal(tabs.length, 0);
         } finally {
           await client.close();
@@ -70,9 +70,9 @@ describe('inside the desktop host', () => {
   it('the CSV export goes through the save dialog with every appointment the user sees', async () => {
     const client = await openAppointments(browser, 'doctor', '/appointments?period=past&status=completed', {
       bridge: {
-        'plugin:path|resolve_directory': { value: DOWNLOADS },
-        'plugin:path|join': { value: `${DOWNLOADS}\\rendez-vous-export.csv` },
-        'plugin:dialog|save': { value: CHOSEN },
+        [COMMANDS.resolveDirectory]: { value: DOWNLOADS },
+        [COMMANDS.joinPaths]: { value: `${DOWNLOADS}\\rendez-vous-export.csv` },
+        [COMMANDS.saveDialog]: { value: CHOSEN },
       },
     });
     try {
@@ -82,8 +82,8 @@ describe('inside the desktop host', () => {
       assert.equal((await answered).url(), `${API_BASE}/appointments/export/`);
       const csv = await apiBytes('doctor', '/appointments/export/');
       const calls = await commandsSent(page, 4);
-      assert.deepEqual(calls[1], { command: 'plugin:path|join', args: { paths: [DOWNLOADS, 'rendez-vous-export.csv'] } });
-      assert.deepEqual(calls[3], { command: 'plugin:fs|write_file', args: csv, headers: { path: encodeURIComponent(CHOSEN), options: 'undefined' } });
+      assert.deepEqual(calls[1], { command: COMMANDS.joinPaths, args: { paths: [DOWNLOADS, 'rendez-vous-export.csv'] } });
+      assert.deepEqual(calls[3], { command: COMMANDS.writeFile, args: csv, headers: { path: encodeURIComponent(CHOSEN), options: 'undefined' } });
     } finally {
       await client.close();
     }

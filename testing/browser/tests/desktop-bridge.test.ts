@@ -4,7 +4,7 @@ import { after, before, it } from 'node:test';
 import type { Browser } from 'playwright-core';
 
 import { launchBrowser, openClient } from '../support/client';
-import { foregroundCalls } from '../support/fake-bridge';
+import { BRIDGE_GLOBAL, COMMANDS, foregroundCalls } from '../support/fake-bridge';
 import { harnessOf } from '../support/harness';
 
 let browser: Browser;
@@ -18,15 +18,14 @@ for (const inHost of [false, true]) {
       await client.open('/login');
       assert.equal(await harnessOf(client.page).isDesktopShell(), inHost);
       if (inHost) {
-        const answer = await client.page.evaluate(() =>
-          (window as unknown as { __KORVEL_IPC__: { invoke(c: string, a: unknown): Promise<unknown> } }).__KORVEL_IPC__.invoke(
-            'plugin:path|resolve_directory',
-            { directory: 'AppCache' },
-          ),
+        type Ipc = { invoke(c: string, a: unknown): Promise<unknown> };
+        const answer = await client.page.evaluate(
+          ([global, command]) => (window as unknown as Record<string, Ipc>)[global].invoke(command, { directory: 'AppCache' }),
+          [BRIDGE_GLOBAL, COMMANDS.resolveDirectory] as const,
         );
         assert.equal(answer, null);
         assert.deepEqual(await foregroundCalls(client.page), [
-          { command: 'plugin:path|resolve_directory', args: { directory: 'AppCache' } },
+          { command: COMMANDS.resolveDirectory, args: { directory: 'AppCache' } },
         ]);
       }
     } finally {

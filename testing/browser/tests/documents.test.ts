@@ -9,7 +9,7 @@ import { after, before, describe, it } from 'node:test';
 import type { Browser, Page, Route } from 'playwright-core';
 
 import { API_BASE, type Client, launchBrowser, openClient } from '../support/client';
-import { type BridgeAnswer, type BridgeCall, foregroundCalls } from '../support/fake-bridge';
+import { type BridgeAnswer, type BridgeCall, COMMANDS, foregroundCalls } from '../support/fake-bridge';
 import { harnessOf } from '../support/harness';
 
 const DOWNLOADS = 'C:\\Users\\awa\\Downloads';
@@ -58,21 +58,21 @@ function answerPdf(route: Route): Promise<void> {
 /** The sequence for one PDF, given the name the client chose inside the documents folder. */
 function pdfSequence(stored: string): BridgeCall[] {
   return [
-    { command: 'plugin:fs|mkdir', args: { path: 'documents', options: { baseDir: 16, recursive: true } } },
+    { command: COMMANDS.makeDirectory, args: { path: 'documents', options: { baseDir: 16, recursive: true } } },
     {
-      command: 'plugin:fs|write_file',
+      command: COMMANDS.writeFile,
       args: PDF_BYTES,
       headers: { path: encodeURIComponent(`documents/${stored}`), options: '{"baseDir":16}' },
     },
-    { command: 'plugin:path|resolve_directory', args: { directory: 16 } },
-    { command: 'plugin:path|join', args: { paths: [CACHE, 'documents', stored] } },
-    { command: 'plugin:opener|open_path', args: { path: OPENED } },
+    { command: COMMANDS.resolveDirectory, args: { directory: 16 } },
+    { command: COMMANDS.joinPaths, args: { paths: [CACHE, 'documents', stored] } },
+    { command: COMMANDS.openPath, args: { path: OPENED } },
   ];
 }
 
 const HOST: Record<string, BridgeAnswer> = {
-  'plugin:path|resolve_directory': { value: CACHE },
-  'plugin:path|join': { value: OPENED },
+  [COMMANDS.resolveDirectory]: { value: CACHE },
+  [COMMANDS.joinPaths]: { value: OPENED },
 };
 
 /**
@@ -127,9 +127,9 @@ describe('inside the desktop host', () => {
     it(`saveFile with the save dialog ${label}`, async () => {
       const proposed = `${DOWNLOADS}\\patients.csv`;
       const client = await harnessClient({
-        'plugin:path|resolve_directory': { value: DOWNLOADS },
-        'plugin:path|join': { value: proposed },
-        'plugin:dialog|save': { value: chosen },
+        [COMMANDS.resolveDirectory]: { value: DOWNLOADS },
+        [COMMANDS.joinPaths]: { value: proposed },
+        [COMMANDS.saveDialog]: { value: chosen },
       });
       try {
         await client.open('/login');
@@ -137,14 +137,14 @@ describe('inside the desktop host', () => {
         await harnessOf(client.page).saveFile(CSV_BYTES, 'patients.csv');
 
         const dialog: BridgeCall[] = [
-          { command: 'plugin:path|resolve_directory', args: { directory: 7 } },
-          { command: 'plugin:path|join', args: { paths: [DOWNLOADS, 'patients.csv'] } },
-          { command: 'plugin:dialog|save', args: { options: { defaultPath: proposed } } },
+          { command: COMMANDS.resolveDirectory, args: { directory: 7 } },
+          { command: COMMANDS.joinPaths, args: { paths: [DOWNLOADS, 'patients.csv'] } },
+          { command: COMMANDS.saveDialog, args: { options: { defaultPath: proposed } } },
         ];
         const write: BridgeCall[] = chosen
           ? [
               {
-                command: 'plugin:fs|write_file',
+                command: COMMANDS.writeFile,
                 args: CSV_BYTES,
                 headers: { path: 'E%3A%5CExports%20clinique%5Cpatients%202025.csv', options: 'undefined' },
               },
@@ -159,10 +159,10 @@ describe('inside the desktop host', () => {
   }
 
   for (const { refused, refusal, sent } of [
-    { refused: 'plugin:fs|mkdir', refusal: 'failed to create directory at path: documents', sent: 1 },
-    { refused: 'plugin:fs|write_file', refusal: 'forbidden path: documents\\x.pdf', sent: 2 },
-    { refused: 'plugin:path|join', refusal: 'unknown path', sent: 4 },
-    { refused: 'plugin:opener|open_path', refusal: 'Not allowed to open path C:\\x.pdf', sent: 5 },
+    { refused: COMMANDS.makeDirectory, refusal: 'failed to create directory at path: documents', sent: 1 },
+    { refused: COMMANDS.writeFile, refusal: 'forbidden path: documents\\x.pdf', sent: 2 },
+    { refused: COMMANDS.joinPaths, refusal: 'unknown path', sent: 4 },
+    { refused: COMMANDS.openPath, refusal: 'Not allowed to open path C:\\x.pdf', sent: 5 },
   ]) {
     it(`a refused ${refused} ends the PDF sequence there and reaches the console only`, async () => {
       const client = await harnessClient({ ...HOST, [refused]: { error: refusal } });
@@ -184,14 +184,14 @@ describe('inside the desktop host', () => {
   }
 
   it('a refused save dialog writes nothing', async () => {
-    const client = await harnessClient({ 'plugin:dialog|save': { error: 'Command plugin:dialog|save not allowed by ACL' } });
+    const client = await harnessClient({ [COMMANDS.saveDialog]: { error: `Command ${COMMANDS.saveDialog} not allowed by ACL` } });
     try {
       await client.open('/login');
 
       await harnessOf(client.page).saveFile(CSV_BYTES, 'patients.csv');
 
       const commands = (await foregroundCalls(client.page)).map((call) => call.command);
-      assert.deepEqual(commands, ['plugin:path|resolve_directory', 'plugin:path|join', 'plugin:dialog|save']);
+      assert.deepEqual(commands, [COMMANDS.resolveDirectory, COMMANDS.joinPaths, COMMANDS.saveDialog]);
     } finally {
       await client.close();
     }

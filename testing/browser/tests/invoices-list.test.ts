@@ -10,7 +10,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser } from 'playwright-core';
 
 import { launchBrowser } from '../support/client';
-import { commandsSent } from '../support/fake-bridge';
+import { COMMANDS, commandsSent } from '../support/fake-bridge';
 import { choose, waitForList } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
@@ -43,9 +43,9 @@ describe('the invoice list', () => {
       await api('admin', 'POST', `/billing/${draft.id}/cancel/`, {});
       const client = await openBilling(browser, 'accountant', lang, {
         bridge: {
-          'plugin:path|resolve_directory': { value: DOWNLOADS },
-          'plugin:path|join': { value: `${DOWNLOADS}\\${TEXT.export[lang]}` },
-          'plugin:dialog|save': { value: `${DOWNLOADS}\\${TEXT.export[lang]}` },
+          [COMMANDS.resolveDirectory]: { value: DOWNLOADS },
+          [COMMANDS.joinPaths]: { value: `${DOWNLOADS}\\${TEXT.export[lang]}` },
+          [COMMANDS.saveDialog]: { value: `${DOWNLOADS}\\${TEXT.export[lang]}` },
         },
       });
       try {
@@ -73,12 +73,12 @@ describe('the invoice list', () => {
 
         await page.click('app-invoice-list button.export');
         const saved = await commandsSent(page, 4);
-        assert.deepEqual(saved[1], { command: 'plugin:path|join', args: { paths: [DOWNLOADS, TEXT.export[lang]] } });
+        assert.deepEqual(saved[1], { command: COMMANDS.joinPaths, args: { paths: [DOWNLOADS, TEXT.export[lang]] } });
         assert.equal(callsTo(client, '/billing/export/').at(-1), 'GET /billing/export/', 'no filter sent');
 
         await invoiceRow(page, 'FAC-2026-00005').locator('button.pdf').click();
         await draftRow.locator('button.pdf').click();
-        const written = (await commandsSent(page, 4 + 10)).filter((call) => call.command === 'plugin:fs|write_file').slice(1);
+        const written = (await commandsSent(page, 4 + 10)).filter((call) => call.command === COMMANDS.writeFile).slice(1);
         const names = written.map((call) => decodeURIComponent((call.headers as { path: string }).path).replace(/^documents\/\d+-/, ''));
         assert.deepEqual(names, ['FAC-2026-00005.pdf', 'document.pdf']);
       } finally {

@@ -9,7 +9,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 
 import { API_BASE, launchBrowser } from '../support/client';
-import { commandsSent } from '../support/fake-bridge';
+import { COMMANDS, commandsSent } from '../support/fake-bridge';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { type ApiOrder, DETAIL, itemCard, openOrder } from './laboratory-helpers';
@@ -41,11 +41,11 @@ async function delivered(page: Page, click: () => Promise<void>, path: string): 
   const stored = (calls[3]?.args as { paths: string[] }).paths[2]!;
   assert.match(stored, /^\d+-document\.pdf$/);
   assert.deepEqual(calls, [
-    { command: 'plugin:fs|mkdir', args: { path: 'documents', options: { baseDir: 16, recursive: true } } },
-    { command: 'plugin:fs|write_file', args: pdf, headers: { path: encodeURIComponent(`documents/${stored}`), options: '{"baseDir":16}' } },
-    { command: 'plugin:path|resolve_directory', args: { directory: 16 } },
-    { command: 'plugin:path|join', args: { paths: [CACHE, 'documents', stored] } },
-    { command: 'plugin:opener|open_path', args: { path: `${CACHE}\\documents\\lab.pdf` } },
+    { command: COMMANDS.makeDirectory, args: { path: 'documents', options: { baseDir: 16, recursive: true } } },
+    { command: COMMANDS.writeFile, args: pdf, headers: { path: encodeURIComponent(`documents/${stored}`), options: '{"baseDir":16}' } },
+    { command: COMMANDS.resolveDirectory, args: { directory: 16 } },
+    { command: COMMANDS.joinPaths, args: { paths: [CACHE, 'documents', stored] } },
+    { command: COMMANDS.openPath, args: { path: `${CACHE}\\documents\\lab.pdf` } },
   ]);
   return pdf;
 }
@@ -54,7 +54,7 @@ describe('inside the desktop host', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`the report and the attachment are written with the server's bytes and opened (${lang})`, async () => {
       const { order, item } = await orderWithAttachment();
-      const bridge = { 'plugin:path|resolve_directory': { value: CACHE }, 'plugin:path|join': { value: `${CACHE}\\documents\\lab.pdf` } };
+      const bridge = { [COMMANDS.resolveDirectory]: { value: CACHE }, [COMMANDS.joinPaths]: { value: `${CACHE}\\documents\\lab.pdf` } };
       const report = await openOrder(browser, 'doctor', order.id, { lang, bridge });
       try {
         const page = report.page;

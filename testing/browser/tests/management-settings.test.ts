@@ -9,7 +9,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser, Page, Request } from 'playwright-core';
 
 import { API_BASE, launchBrowser } from '../support/client';
-import { commandsSent } from '../support/fake-bridge';
+import { COMMANDS, commandsSent } from '../support/fake-bridge';
 import { keepBodies, notice, pause } from '../support/page';
 import { apiBytes, openAs } from '../support/session';
 import { standIn } from '../support/stand-in';
@@ -128,9 +128,9 @@ describe('the user guide', () => {
     const client = await openAs(browser, 'admin', '/settings', {
       lang: 'en',
       bridge: {
-        'plugin:path|resolve_directory': { value: DOWNLOADS },
-        'plugin:path|join': { value: `${DOWNLOADS}\\Clinic-User-Guide.pdf` },
-        'plugin:dialog|save': { value: 'D:\\Guide.pdf' },
+        [COMMANDS.resolveDirectory]: { value: DOWNLOADS },
+        [COMMANDS.joinPaths]: { value: `${DOWNLOADS}\\Clinic-User-Guide.pdf` },
+        [COMMANDS.saveDialog]: { value: 'D:\\Guide.pdf' },
       },
     });
     try {
@@ -138,7 +138,7 @@ describe('the user guide', () => {
       await settled(page);
       await page.click('app-settings button.download-guide');
       const calls = await commandsSent(page, 4);
-      assert.deepEqual(calls[1], { command: 'plugin:path|join', args: { paths: [DOWNLOADS, 'Clinic-User-Guide.pdf'] } });
+      assert.deepEqual(calls[1], { command: COMMANDS.joinPaths, args: { paths: [DOWNLOADS, 'Clinic-User-Guide.pdf'] } });
       const bytes = calls[3]?.args as number[];
       assert.equal(Buffer.from(bytes.slice(0, 5)).toString(), '%PDF-');
       assert.deepEqual(bytes, await apiBytes('admin', '/clinics/user-guide/'));

@@ -11,7 +11,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 
 import { API_BASE, launchBrowser } from '../support/client';
-import { commandsSent } from '../support/fake-bridge';
+import { COMMANDS, commandsSent } from '../support/fake-bridge';
 import { standIn } from '../support/stand-in';
 import { type Lang, apiBytes } from '../support/session';
 import { openPatients } from './patients-helpers';
@@ -32,8 +32,8 @@ describe('inside the desktop host', () => {
       const client = await openPatients(browser, 'accountant', '/patients?search=awa%20diop&gender=female', {
         lang,
         bridge: {
-          'plugin:path|resolve_directory': { value: CACHE },
-          'plugin:path|join': { value: `${CACHE}\\documents\\statement.pdf` },
+          [COMMANDS.resolveDirectory]: { value: CACHE },
+          [COMMANDS.joinPaths]: { value: `${CACHE}\\documents\\statement.pdf` },
         },
       });
       try {
@@ -52,15 +52,15 @@ describe('inside the desktop host', () => {
         const stored = (calls[3]?.args as { paths: string[] }).paths[2]!;
         assert.match(stored, /^\d+-document\.pdf$/);
         assert.deepEqual(calls, [
-          { command: 'plugin:fs|mkdir', args: { path: 'documents', options: { baseDir: 16, recursive: true } } },
+          { command: COMMANDS.makeDirectory, args: { path: 'documents', options: { baseDir: 16, recursive: true } } },
           {
-            command: 'plugin:fs|write_file',
+            command: COMMANDS.writeFile,
             args: pdf,
             headers: { path: encodeURIComponent(`documents/${stored}`), options: '{"baseDir":16}' },
           },
-          { command: 'plugin:path|resolve_directory', args: { directory: 16 } },
-          { command: 'plugin:path|join', args: { paths: [CACHE, 'documents', stored] } },
-          { command: 'plugin:opener|open_path', args: { path: `${CACHE}\\documents\\statement.pdf` } },
+          { command: COMMANDS.resolveDirectory, args: { directory: 16 } },
+          { command: COMMANDS.joinPaths, args: { paths: [CACHE, 'documents', stored] } },
+          { command: COMMANDS.openPath, args: { path: `${CACHE}\\documents\\statement.pdf` } },
         ]);
         assert.equal(tabs.length, 0);
       } finally {
@@ -72,9 +72,9 @@ describe('inside the desktop host', () => {
   it('the CSV export goes through the save dialog with the server bytes, whatever the filters', async () => {
     const client = await openPatients(browser, 'secretary', '/patients?search=diop&gender=female&page=1', {
       bridge: {
-        'plugin:path|resolve_directory': { value: DOWNLOADS },
-        'plugin:path|join': { value: `${DOWNLOADS}\\patients-export.csv` },
-        'plugin:dialog|save': { value: CHOSEN },
+        [COMMANDS.resolveDirectory]: { value: DOWNLOADS },
+        [COMMANDS.joinPaths]: { value: `${DOWNLOADS}\\patients-export.csv` },
+        [COMMANDS.saveDialog]: { value: CHOSEN },
       },
     });
     try {
@@ -88,10 +88,10 @@ describe('inside the desktop host', () => {
       assert.equal(lines.length, 1 + 38, 'every patient, not the filtered page');
 
       assert.deepEqual(await commandsSent(page, 4), [
-        { command: 'plugin:path|resolve_directory', args: { directory: 7 } },
-        { command: 'plugin:path|join', args: { paths: [DOWNLOADS, 'patients-export.csv'] } },
-        { command: 'plugin:dialog|save', args: { options: { defaultPath: `${DOWNLOADS}\\patients-export.csv` } } },
-        { command: 'plugin:fs|write_file', args: csv, headers: { path: encodeURIComponent(CHOSEN), options: 'undefined' } },
+        { command: COMMANDS.resolveDirectory, args: { directory: 7 } },
+        { command: COMMANDS.joinPaths, args: { paths: [DOWNLOADS, 'patients-export.csv'] } },
+        { command: COMMANDS.saveDialog, args: { options: { defaultPath: `${DOWNLOADS}\\patients-export.csv` } } },
+        { command: COMMANDS.writeFile, args: csv, headers: { path: encodeURIComponent(CHOSEN), options: 'undefined' } },
       ]);
     } finally {
       await client.close();

@@ -10,7 +10,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 
 import { launchBrowser } from '../support/client';
-import { commandsSent } from '../support/fake-bridge';
+import { COMMANDS, commandsSent } from '../support/fake-bridge';
 import { shownText, waitForList } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
@@ -82,9 +82,9 @@ describe('the payments page', () => {
       const text = TEXT[lang];
       const client = await openPayments(browser, 'admin', lang, '/payments', {
         bridge: {
-          'plugin:path|resolve_directory': { value: DOWNLOADS },
-          'plugin:path|join': { value: `${DOWNLOADS}\\${text.export}` },
-          'plugin:dialog|save': { value: `${DOWNLOADS}\\${text.export}` },
+          [COMMANDS.resolveDirectory]: { value: DOWNLOADS },
+          [COMMANDS.joinPaths]: { value: `${DOWNLOADS}\\${text.export}` },
+          [COMMANDS.saveDialog]: { value: `${DOWNLOADS}\\${text.export}` },
         },
       });
       try {
@@ -105,7 +105,7 @@ describe('the payments page', () => {
         assert.equal(callsTo(client, '/payments/summary/').at(-1), `GET /payments/summary/?${filters}`);
         assert.equal(callsTo(client, '/payments/export/').at(-1), `GET /payments/export/?${filters}`);
         const exported = await commandsSent(page, 4);
-        assert.deepEqual(exported[1], { command: 'plugin:path|join', args: { paths: [DOWNLOADS, text.export] } });
+        assert.deepEqual(exported[1], { command: COMMANDS.joinPaths, args: { paths: [DOWNLOADS, text.export] } });
 
         await client.open(`/payments?dateFrom=2026-01-01&dateTo=${day}`);
         await waitForList(page, 'app-payment-list');

@@ -10,7 +10,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser } from 'playwright-core';
 
 import { API_BASE, launchBrowser } from '../support/client';
-import { commandsSent } from '../support/fake-bridge';
+import { COMMANDS, commandsSent } from '../support/fake-bridge';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { PATIENT, answerList, apiRequests, cardTexts, openPortal, pageOf, waitForCards } from './portal-helpers';
@@ -294,8 +294,8 @@ describe('documents', () => {
     const client = await openPortal(browser, '/portal/invoices', {
       lang: 'fr',
       bridge: {
-        'plugin:path|resolve_directory': { value: CACHE },
-        'plugin:path|join': { value: `${CACHE}\\documents\\facture.pdf` },
+        [COMMANDS.resolveDirectory]: { value: CACHE },
+        [COMMANDS.joinPaths]: { value: `${CACHE}\\documents\\facture.pdf` },
       },
     });
     try {
@@ -308,9 +308,9 @@ describe('documents', () => {
       const pdf = [...(await response.body())];
       assert.equal(Buffer.from(pdf.slice(0, 5)).toString(), '%PDF-');
       const calls = await commandsSent(page, 5);
-      assert.equal(calls[1]?.command, 'plugin:fs|write_file');
+      assert.equal(calls[1]?.command, COMMANDS.writeFile);
       assert.deepEqual(calls[1]?.args, pdf);
-      assert.deepEqual(calls[4], { command: 'plugin:opener|open_path', args: { path: `${CACHE}\\documents\\facture.pdf` } });
+      assert.deepEqual(calls[4], { command: COMMANDS.openPath, args: { path: `${CACHE}\\documents\\facture.pdf` } });
     } finally {
       await client.close();
     }

@@ -9,7 +9,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 
 import { API_BASE, launchBrowser } from '../support/client';
-import { commandsSent } from '../support/fake-bridge';
+import { COMMANDS, commandsSent } from '../support/fake-bridge';
 import { choose } from '../support/page';
 import { api } from '../support/session';
 import { standIn } from '../support/stand-in';
@@ -63,8 +63,8 @@ describe('the PDF button', () => {
     const client = await openList(browser, 'doctor', 'prescriptions', '?search=awa%20diop', {
       lang: 'fr',
       bridge: {
-        'plugin:path|resolve_directory': { value: CACHE },
-        'plugin:path|join': { value: `${CACHE}\\documents\\ordonnance.pdf` },
+        [COMMANDS.resolveDirectory]: { value: CACHE },
+        [COMMANDS.joinPaths]: { value: `${CACHE}\\documents\\ordonnance.pdf` },
       },
     });
     try {
@@ -80,11 +80,11 @@ describe('the PDF button', () => {
       const stored = (calls[3]?.args as { paths: string[] }).paths[2]!;
       assert.match(stored, /^\d+-document\.pdf$/);
       assert.deepEqual(calls[1], {
-        command: 'plugin:fs|write_file',
+        command: COMMANDS.writeFile,
         args: pdf,
         headers: { path: encodeURIComponent(`documents/${stored}`), options: '{"baseDir":16}' },
       });
-      assert.deepEqual(calls[4], { command: 'plugin:opener|open_path', args: { path: `${CACHE}\\documents\\ordonnance.pdf` } });
+      assert.deepEqual(calls[4], { command: COMMANDS.openPath, args: { path: `${CACHE}\\documents\\ordonnance.pdf` } });
     } finally {
       await client.close();
     }

@@ -9,11 +9,11 @@ import { after, before, describe, it } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 
 import { type Client, launchBrowser, openClient } from '../support/client';
-import { type BridgeAnswer, bridgeCalls, sendOnChannel } from '../support/fake-bridge';
+import { type BridgeAnswer, bridgeCalls, CHANNEL_PREFIX, COMMANDS, sendOnChannel } from '../support/fake-bridge';
 
-const CHECK = 'plugin:updater|check';
-const INSTALL = 'plugin:updater|download_and_install';
-const RESTART = 'plugin:process|restart';
+const CHECK = COMMANDS.checkUpdate;
+const INSTALL = COMMANDS.downloadAndInstall;
+const RESTART = COMMANDS.restart;
 
 const UPDATE = {
   rid: 3,
@@ -195,7 +195,8 @@ describe('inside the desktop host', () => {
 
       const calls = await bridgeCalls(client.page);
       const channel = (calls[1]?.args as { onEvent?: unknown } | undefined)?.onEvent;
-      assert.match(String(channel), /^__CHANNEL__:\d+$/);
+      assert.ok(String(channel).startsWith(CHANNEL_PREFIX), String(channel));
+      assert.match(String(channel).slice(CHANNEL_PREFIX.length), /^\d+$/);
       assert.deepEqual(calls, [
         { command: CHECK, args: {} },
         { command: INSTALL, args: { onEvent: channel, rid: UPDATE.rid } },
