@@ -29,16 +29,16 @@ void BareBrotliDecode(benchmark::State& state) {
 
 void SchemeAnswer(benchmark::State& state) {
   const auto& file = largest_module();
-  const korvel::AppContext context = korvel::build_app_context(korvel_client_table());
+  const korvel::SiteSettings site = korvel::site_settings(korvel::build_app_context(korvel_client_table()));
   const std::string address = "korvel://localhost" + std::string(file.key);
-  for (auto _ : state) benchmark::DoNotOptimize(korvel::answer_scheme_request(context, address));
+  for (auto _ : state) benchmark::DoNotOptimize(korvel::answer_scheme_request(site, address));
   state.SetLabel(std::string(file.key));
 }
 
 void StartPageAnswer(benchmark::State& state) {
-  const korvel::AppContext context = korvel::build_app_context(korvel_client_table());
+  const korvel::SiteSettings site = korvel::site_settings(korvel::build_app_context(korvel_client_table()));
   for (auto _ : state)
-    benchmark::DoNotOptimize(korvel::answer_scheme_request(context, "korvel://localhost/patients?page=2"));
+    benchmark::DoNotOptimize(korvel::answer_scheme_request(site, "korvel://localhost/patients?page=2"));
 }
 
 BENCHMARK(BareBrotliDecode);

@@ -75,8 +75,8 @@ korvel::Bridge& bridge() {
   static korvel::Bridge instance = [] {
     korvel::AppContext context = korvel::build_app_context(korvel_fixture_table());
     context.permissions = korvel::make_permission_set(home().folders);
-    context.bridge_key = "0123456789abcdefghij";
-    return korvel::Bridge(context, {"dialog", "fs", "opener", "updater", "process"},
+    return korvel::Bridge(korvel::bridge_settings(context, "0123456789abcdefghij"),
+                          {"dialog", "fs", "opener", "updater", "process"},
                           korvel::make_command_table(home().folders, platform), [](std::string_view) {});
   }();
   return instance;

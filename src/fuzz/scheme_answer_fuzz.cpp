@@ -11,10 +11,10 @@
 const korvel::EmbeddedTable& korvel_fixture_table();
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const korvel::AppContext context = korvel::build_app_context(korvel_fixture_table());
+  static const korvel::SiteSettings site = korvel::site_settings(korvel::build_app_context(korvel_fixture_table()));
   const std::string tail(reinterpret_cast<const char*>(data), size);
   for (const std::string& address : {tail, "korvel://localhost/" + tail}) {
-    const korvel::SchemeAnswer answer = korvel::answer_scheme_request(context, address);
+    const korvel::SchemeAnswer answer = korvel::answer_scheme_request(site, address);
     if (answer.status != 200 || answer.header("Content-Type") == nullptr) std::abort();
   }
   return 0;

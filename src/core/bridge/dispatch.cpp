@@ -50,18 +50,16 @@ void write_to_error_stream(std::string_view message) {
   std::fflush(stderr);
 }
 
-Bridge::Bridge(const AppContext& context, std::vector<std::string> registered_groups, CommandTable commands,
+Bridge::Bridge(BridgeSettings settings, std::vector<std::string> registered_groups, CommandTable commands,
                ErrorSink errors)
-    : key_(context.bridge_key),
-      permissions_(context.permissions),
-      scopes_(context.permissions),
+    : key_(std::move(settings.key)),
+      permissions_(std::move(settings.permissions)),
+      scopes_(permissions_),
       groups_(std::move(registered_groups)),
+      local_origins_(std::move(settings.local_origins)),
       commands_(std::move(commands)),
       errors_(std::move(errors)) {
   groups_.emplace_back("path");
-  std::vector<std::string> addresses;
-  for (const WindowConfig& window : context.config.windows) addresses.push_back(window.url);
-  local_origins_ = local_origins(addresses);
 }
 
 bool Bridge::key_matches(std::string_view received) const {

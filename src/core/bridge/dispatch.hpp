@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "bridge/bridge_settings.hpp"
 #include "bridge/commands.hpp"
 #include "bridge/path_scope.hpp"
 #include "bridge/permissions.hpp"
 #include "bridge/request.hpp"
-#include "startup/app_context.hpp"
 
 namespace korvel {
 
@@ -32,7 +32,7 @@ class Bridge {
  public:
   // `registered_groups`: the groups registered with the shell; the shell's
   // own "path" group is always there.
-  Bridge(const AppContext& context, std::vector<std::string> registered_groups, CommandTable commands,
+  Bridge(BridgeSettings settings, std::vector<std::string> registered_groups, CommandTable commands,
          ErrorSink errors = write_to_error_stream);
 
   // A request to the bridge's address.

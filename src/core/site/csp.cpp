@@ -18,12 +18,11 @@ void add_once(std::vector<std::string>& sources, std::string source) {
 
 }  // namespace
 
-CspDirectives page_policy(const AppConfig& config, std::span<const CspHash> hashes,
-                          std::span<const std::string> nonces) {
-  CspDirectives policy = config.csp;
+CspDirectives page_policy(const CspDirectives& configured, std::span<const std::string> exempt_directives,
+                          std::span<const CspHash> hashes, std::span<const std::string> nonces) {
+  CspDirectives policy = configured;
   const auto exempt = [&](std::string_view name) {
-    return std::find(config.csp_exempt_directives.begin(), config.csp_exempt_directives.end(),
-                     name) != config.csp_exempt_directives.end();
+    return std::find(exempt_directives.begin(), exempt_directives.end(), name) != exempt_directives.end();
   };
 
   if (!exempt("script-src")) {

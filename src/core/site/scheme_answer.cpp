@@ -34,7 +34,7 @@ SchemeAnswer failure(std::string message) {
 }
 
 // Fills the nonce placeholders and returns the policy for the page.
-std::string prepare_html(const AppContext& context, std::string_view key,
+std::string prepare_html(const SiteSettings& site, std::string_view key,
                          std::vector<std::uint8_t>& body) {
   std::string text =
       utf8_lossy({reinterpret_cast<const char*>(body.data()), body.size()});
@@ -46,8 +46,8 @@ std::string prepare_html(const AppContext& context, std::string_view key,
     at += nonces.back().size();
   }
   body.assign(text.begin(), text.end());
-  const std::vector<CspHash> hashes = csp_hashes(*context.assets, key);
-  return policy_text(page_policy(context.config, hashes, nonces));
+  const std::vector<CspHash> hashes = csp_hashes(*site.assets, key);
+  return policy_text(page_policy(site.csp, site.csp_exempt_directives, hashes, nonces));
 }
 
 }  // namespace
@@ -58,13 +58,13 @@ const std::string* SchemeAnswer::header(std::string_view name) const {
   return nullptr;
 }
 
-SchemeAnswer answer_scheme_request(const AppContext& context, std::string_view address) {
+SchemeAnswer answer_scheme_request(const SiteSettings& site, std::string_view address) {
   const std::string path = request_path(address, kAppOrigin);
 
   const EmbeddedFile* file = nullptr;
-  if (context.assets) {
+  if (site.assets) {
     for (const std::string& key : candidate_keys(path))
-      if ((file = find_embedded(*context.assets, key))) break;
+      if ((file = find_embedded(*site.assets, key))) break;
   }
   if (!file) return failure("asset not found: " + path);
 
@@ -75,7 +75,7 @@ SchemeAnswer answer_scheme_request(const AppContext& context, std::string_view a
   answer.body = std::move(plain).value();
   std::string policy;
   const bool html = file->key.ends_with(".html");
-  if (html) policy = prepare_html(context, file->key, answer.body);
+  if (html) policy = prepare_html(site, file->key, answer.body);
 
   answer.headers.emplace_back("Content-Type", content_type_for(file->key, answer.body));
   answer.headers.emplace_back("Access-Control-Allow-Origin", std::string(kAppOrigin));

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "common/origins.hpp"
-#include "site/embedded_table.hpp"
-#include "startup/app_context.hpp"
+#include "site/site_settings.hpp"
 
 namespace korvel {
 
@@ -22,6 +21,6 @@ struct SchemeAnswer {
 
 // Answers one web view request for the host's origin from the embedded table.
 // Every address, however malformed, gets an answer.
-SchemeAnswer answer_scheme_request(const AppContext& context, std::string_view address);
+SchemeAnswer answer_scheme_request(const SiteSettings& site, std::string_view address);
 
 }  // namespace korvel

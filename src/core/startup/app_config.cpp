@@ -95,8 +95,19 @@ AppContext build_app_context(const EmbeddedTable& assets) {
       .default_icon_png = window_icon_png(),
       .assets = &assets,
       .permissions = make_permission_set(std::move(folders)),
-      .bridge_key = {},
   };
+}
+
+SiteSettings site_settings(const AppContext& context) {
+  return {.assets = context.assets,
+          .csp = context.config.csp,
+          .csp_exempt_directives = context.config.csp_exempt_directives};
+}
+
+BridgeSettings bridge_settings(const AppContext& context, std::string key) {
+  std::vector<std::string> addresses;
+  for (const WindowConfig& window : context.config.windows) addresses.push_back(window.url);
+  return {.key = std::move(key), .permissions = context.permissions, .local_origins = local_origins(addresses)};
 }
 
 }  // namespace korvel

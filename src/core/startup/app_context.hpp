@@ -9,8 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bridge/bridge_settings.hpp"
 #include "bridge/permissions.hpp"
+#include "site/csp.hpp"
 #include "site/embedded_table.hpp"
+#include "site/site_settings.hpp"
 
 namespace korvel {
 
@@ -32,9 +35,6 @@ struct WindowConfig {
   bool drag_drop;
   bool autofill;
 };
-
-// Directive name to its sources, in the order the policy is written.
-using CspDirectives = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
 struct AppConfig {
   std::string product_name;
@@ -68,11 +68,16 @@ struct AppContext {
   const EmbeddedTable* assets;
   // What the client may run through the command bridge, for the whole run.
   PermissionSet permissions;
-  // The key every bridge request must carry; set by start-up.
-  std::string bridge_key;
 };
 
 AppConfig make_app_config();
 AppContext build_app_context(const EmbeddedTable& assets);
+
+// The scheme handler's share of the context.
+SiteSettings site_settings(const AppContext& context);
+
+// The bridge's share of the context, with the key start-up made for this run
+// (it is made before the context and put into the bridge script with it).
+BridgeSettings bridge_settings(const AppContext& context, std::string key);
 
 }  // namespace korvel

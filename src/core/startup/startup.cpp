@@ -25,8 +25,9 @@ std::vector<CommandGroup> command_groups(const AppConfig& config) {
 }
 
 Result<int, StartupError> run_desktop_host(WindowShell& shell, const EmbeddedTable& assets) {
-  const std::string key = make_bridge_key();
-  shell.set_bridge_script(bridge_script(key, kShellOsName, kChannelFetchCommand));
+  std::string key = make_bridge_key();
+  std::string script = bridge_script(key, kShellOsName, kChannelFetchCommand);
+  shell.set_bridge(std::move(key), std::move(script));
 
   for (CommandGroup& group : command_groups(make_app_config())) shell.register_group(std::move(group));
 
@@ -36,7 +37,6 @@ Result<int, StartupError> run_desktop_host(WindowShell& shell, const EmbeddedTab
   if (!built)
     return StartupError{StartupErrorKind::context_thread,
                         "unable to create thread with 8MiB stack: " + built.error().description};
-  context->bridge_key = key;
 
   if (auto app = shell.build(std::move(*context)); !app)
     return StartupError{StartupErrorKind::build_application,

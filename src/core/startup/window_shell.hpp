@@ -18,8 +18,10 @@ class WindowShell {
  public:
   virtual ~WindowShell() = default;
 
-  // The command bridge's page script, with this run's key in it.
-  virtual void set_bridge_script(std::string script) = 0;
+  // This run's bridge key, which every command request must carry, and the
+  // command bridge's page script with that key in it. Called once, before
+  // `build`.
+  virtual void set_bridge(std::string key, std::string script) = 0;
 
   virtual void register_group(CommandGroup group) = 0;
 

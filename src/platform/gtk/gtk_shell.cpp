@@ -45,7 +45,10 @@ GtkShell::~GtkShell() {
   if (platform_) platform_->shut_down();
 }
 
-void GtkShell::set_bridge_script(std::string script) { bridge_script_ = std::move(script); }
+void GtkShell::set_bridge(std::string key, std::string script) {
+  bridge_key_ = std::move(key);
+  bridge_script_ = std::move(script);
+}
 
 void GtkShell::register_group(CommandGroup group) { groups_.push_back(std::move(group)); }
 
@@ -62,14 +65,13 @@ std::vector<std::string> GtkShell::page_scripts() const {
 
 Result<Unit, ShellError> GtkShell::build(AppContext context) {
   context_.emplace(std::move(context));
-  std::vector<std::string> addresses;
-  for (const WindowConfig& window : context_->config.windows) addresses.push_back(window.url);
-  local_origins_ = local_origins(addresses);
+  BridgeSettings bridge_settings = korvel::bridge_settings(*context_, bridge_key_);
+  local_origins_ = bridge_settings.local_origins;
   auto web_context = make_web_context(profile_folders(context_->config.identifier));
   if (!web_context) return web_context.error();
   web_context_ = std::move(web_context).value();
 
-  scheme_ = std::make_unique<SchemeHandler>(*context_);
+  scheme_ = std::make_unique<SchemeHandler>(site_settings(*context_));
   scheme_->attach(web_context_.get());
 
   platform_ = std::make_unique<GtkPlatformCommands>([this] { return main_window(); }, hooks_.save_dialog_shown);
@@ -91,7 +93,7 @@ Result<Unit, ShellError> GtkShell::build(AppContext context) {
 
   std::vector<std::string> group_names;
   for (const CommandGroup& group : groups_) group_names.push_back(group.name);
-  bridge_ = std::make_unique<Bridge>(*context_, std::move(group_names), std::move(commands));
+  bridge_ = std::make_unique<Bridge>(std::move(bridge_settings), std::move(group_names), std::move(commands));
   bridge_handler_ = std::make_unique<BridgeHandler>(*bridge_, [this](WebKitWebView* view) { return caller_of(view); });
   bridge_handler_->attach(web_context_.get());
 

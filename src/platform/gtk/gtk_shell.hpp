@@ -46,7 +46,7 @@ class GtkShell final : public WindowShell {
   GtkShell(const GtkShell&) = delete;
   GtkShell& operator=(const GtkShell&) = delete;
 
-  void set_bridge_script(std::string script) override;
+  void set_bridge(std::string key, std::string script) override;
   void register_group(CommandGroup group) override;
   Result<Unit, ShellError> build(AppContext context) override;
   int run() override;
@@ -71,6 +71,7 @@ class GtkShell final : public WindowShell {
 
   std::vector<std::string> arguments_;
   ShellTestHooks hooks_;
+  std::string bridge_key_;
   std::string bridge_script_;
   std::vector<CommandGroup> groups_;
   PageLoaded page_loaded_;

@@ -38,7 +38,7 @@ void deliver(Job& job) {
 
 }  // namespace
 
-SchemeHandler::SchemeHandler(const AppContext& context) : context_(context) {
+SchemeHandler::SchemeHandler(SiteSettings site) : site_(std::move(site)) {
   // Creating a non-exclusive pool cannot fail; the error is GLib's uniform
   // signature.
   pool_ = g_thread_pool_new(&SchemeHandler::answer_on_worker, this, kWorkerThreads, FALSE,
@@ -71,7 +71,7 @@ void SchemeHandler::on_request(WebKitURISchemeRequest* request, gpointer self) {
 void SchemeHandler::answer_on_worker(gpointer raw_job, gpointer self) {
   std::unique_ptr<Job> job(static_cast<Job*>(raw_job));
   const auto* handler = static_cast<const SchemeHandler*>(self);
-  job->answer = answer_scheme_request(handler->context_, job->address);
+  job->answer = answer_scheme_request(handler->site_, job->address);
 
   // The request object goes back to the main thread with the answer and is
   // released there.

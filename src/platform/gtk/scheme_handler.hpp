@@ -2,7 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "startup/app_context.hpp"
+#include "site/site_settings.hpp"
 
 namespace korvel::gtk {
 
@@ -14,7 +14,7 @@ namespace korvel::gtk {
 // main thread; destruction waits for the answers still being computed.
 class SchemeHandler {
  public:
-  explicit SchemeHandler(const AppContext& context);
+  explicit SchemeHandler(SiteSettings site);
   ~SchemeHandler();
 
   SchemeHandler(const SchemeHandler&) = delete;
@@ -29,7 +29,7 @@ class SchemeHandler {
   static void on_request(WebKitURISchemeRequest* request, gpointer self);
   static void answer_on_worker(gpointer job, gpointer self);
 
-  const AppContext& context_;
+  const SiteSettings site_;
   GThreadPool* pool_;
 };
 

@@ -8,6 +8,7 @@
 #include "bridge/dispatch.hpp"
 #include "bridge/request.hpp"
 #include "path_scope_test_home.hpp"
+#include "startup/app_context.hpp"
 #include "test_tables.hpp"
 
 namespace korvel {
@@ -152,8 +153,8 @@ class BridgeDispatch : public ::testing::Test {
  protected:
   BridgeDispatch() {
     context_.permissions = make_permission_set(home_.folders());
-    context_.bridge_key = std::string(kKey);
-    bridge_.emplace(context_, std::vector<std::string>{"dialog", "fs", "opener", "updater", "process"},
+    bridge_.emplace(bridge_settings(context_, std::string(kKey)),
+                    std::vector<std::string>{"dialog", "fs", "opener", "updater", "process"},
                     make_command_table(home_.folders(), platform_),
                     [this](std::string_view line) { log_ += line; });
   }

@@ -30,6 +30,7 @@ std::string body_text(const SchemeAnswer& answer) { return {answer.body.begin(),
 class SchemeAnswerTest : public ::testing::Test {
  protected:
   AppContext context_ = build_app_context(korvel_fixture_table());
+  SiteSettings site_ = site_settings(context_);
 };
 
 TEST_F(SchemeAnswerTest, ServesEachAddressFromTheRightFile) {
@@ -67,7 +68,7 @@ TEST_F(SchemeAnswerTest, ServesEachAddressFromTheRightFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.address);
-    const SchemeAnswer answer = answer_scheme_request(context_, c.address);
+    const SchemeAnswer answer = answer_scheme_request(site_, c.address);
     EXPECT_EQ(answer.status, 200);
     ASSERT_NE(answer.header("Content-Type"), nullptr);
     EXPECT_EQ(*answer.header("Content-Type"), c.type);
@@ -91,7 +92,7 @@ TEST_F(SchemeAnswerTest, PagePolicyAddsSelfAndHashesToScriptsOnly) {
     return std::vector<std::string>{};
   };
 
-  const auto start = parse_policy(*answer_scheme_request(context_, "korvel://localhost/").header(
+  const auto start = parse_policy(*answer_scheme_request(site_, "korvel://localhost/").header(
       "Content-Security-Policy"));
   std::vector<std::string> expected = {"'self'"};
   expected.insert(expected.end(), scripts.begin(), scripts.end());
@@ -106,7 +107,7 @@ TEST_F(SchemeAnswerTest, PagePolicyAddsSelfAndHashesToScriptsOnly) {
   EXPECT_EQ(start.at("frame-ancestors"), std::vector<std::string>{"'none'"});
 
   // Inline scripts of a page join script-src; its inline style adds nothing.
-  const auto about = parse_policy(*answer_scheme_request(context_, "korvel://localhost/about").header(
+  const auto about = parse_policy(*answer_scheme_request(site_, "korvel://localhost/about").header(
       "Content-Security-Policy"));
   EXPECT_EQ(about.at("script-src").size(), 1 + scripts.size() + 2);
   EXPECT_EQ(about.at("style-src"), configured("style-src"));
@@ -119,7 +120,7 @@ TEST(SchemeAnswer, FillsNoncePlaceholdersWithFreshNumbers) {
        "<script nonce=\"__KORVEL_SCRIPT_NONCE__\">b()</script>"}};
   fixtures::OwnedTable owned(files);
   AppContext context = build_app_context(owned.table());
-  const SchemeAnswer answer = answer_scheme_request(context, "korvel://localhost/");
+  const SchemeAnswer answer = answer_scheme_request(site_settings(context), "korvel://localhost/");
   std::smatch m;
   const std::string body = body_text(answer);
   ASSERT_TRUE(std::regex_match(body, m, std::regex(R"re(<script nonce="(\d+)">a\(\)</script><script nonce="(\d+)">b\(\)</script>)re")));
@@ -145,7 +146,7 @@ TEST(SchemeAnswer, FailsWithPlainTextWhenNothingCanBeServed) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     AppContext context = build_app_context(c.table.table());
-    const SchemeAnswer answer = answer_scheme_request(context, c.address);
+    const SchemeAnswer answer = answer_scheme_request(site_settings(context), c.address);
     EXPECT_EQ(answer.status, 500);
     EXPECT_EQ(*answer.header("Content-Type"), "text/plain");
     EXPECT_EQ(*answer.header("Access-Control-Allow-Origin"), "korvel://localhost");
@@ -157,7 +158,7 @@ TEST(SchemeAnswer, ServesTheRealClientStartPageForRoutes) {
   AppContext context = build_app_context(korvel_client_table());
   for (std::string_view address : {"korvel://localhost/", "korvel://localhost/patients?page=2",
                                    "korvel://localhost/hospitalization/stays/7"}) {
-    const SchemeAnswer answer = answer_scheme_request(context, address);
+    const SchemeAnswer answer = answer_scheme_request(site_settings(context), address);
     ASSERT_EQ(answer.status, 200) << address;
     EXPECT_EQ(*answer.header("Content-Type"), "text/html");
     const auto policy = parse_policy(*answer.header("Content-Security-Policy"));

@@ -16,13 +16,15 @@ class RecordingShell : public WindowShell {
  public:
   std::vector<std::string> calls;
   std::vector<CommandGroup> groups;
+  std::string bridge_key;
   std::string bridge;
   std::optional<AppContext> context;
   std::optional<ShellError> build_error;
   int exit_code = 0;
 
-  void set_bridge_script(std::string script) override {
+  void set_bridge(std::string key, std::string script) override {
     calls.push_back("bridge");
+    bridge_key = std::move(key);
     bridge = std::move(script);
   }
   void register_group(CommandGroup group) override {
@@ -64,10 +66,9 @@ TEST(Startup, PutsAFreshKeyIntoTheBridgeScript) {
   EXPECT_NE(first.bridge, second.bridge);
   EXPECT_NE(first.bridge.find("const os = \"linux\";"), std::string::npos);
   // The host compares requests with the key the page was given.
+  EXPECT_EQ(first.bridge_key.size(), 20u);
+  EXPECT_NE(first.bridge.find("const key = " + nlohmann::json(first.bridge_key).dump() + ";"), std::string::npos);
   ASSERT_TRUE(first.context.has_value());
-  EXPECT_EQ(first.context->bridge_key.size(), 20u);
-  EXPECT_NE(first.bridge.find("const key = " + nlohmann::json(first.context->bridge_key).dump() + ";"),
-            std::string::npos);
   EXPECT_EQ(first.context->permissions.grants.size(), 103u);
 }
 
