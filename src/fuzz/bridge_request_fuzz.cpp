@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (answer.status != 200 && answer.status != 401 && answer.status != 405 && answer.status != 500) std::abort();
   const std::string* cors = answer.header("Access-Control-Allow-Origin");
   if (cors == nullptr || *cors != "*") std::abort();
-  if (answer.status == 200 && request.method == "POST" && answer.header("Korvel-Response-Status") == nullptr)
+  if (answer.status == 200 && request.method == "POST" && answer.header(korvel::kResponseStatusHeader) == nullptr)
     std::abort();
 
   (void)bridge().answer_message({"main", "main"}, request.address, rest);

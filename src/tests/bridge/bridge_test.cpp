@@ -16,13 +16,25 @@ namespace {
 
 constexpr std::string_view kKey = "rQ{1x.Hf/k?8sN@w]z!T";
 
+// `text` with the bridge's names put in for {key}, {callback}, {error},
+// {status}, {global} and {channel}, as the host's build has them.
+std::string named(std::string text) {
+  const std::pair<std::string_view, std::string_view> names[] = {
+      {"{key}", kInvokeKeyHeader},       {"{callback}", kCallbackHeader}, {"{error}", kErrorCallbackHeader},
+      {"{status}", kResponseStatusHeader}, {"{global}", kBridgeGlobal},   {"{channel}", kChannelPrefix}};
+  for (const auto& [placeholder, name] : names)
+    for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + name.size()))
+      text.replace(at, placeholder.size(), name);
+  return text;
+}
+
 std::string text_of(const Bytes& body) { return std::string(body.begin(), body.end()); }
 
 HeaderList good_headers(std::string_view type = "application/json") {
-  return {{"Korvel-Invoke-Key", std::string(kKey)},
+  return {{named("{key}"), std::string(kKey)},
           {"Origin", "korvel://localhost"},
-          {"Korvel-Callback", "11"},
-          {"Korvel-Error", "12"},
+          {named("{callback}"), "11"},
+          {named("{error}"), "12"},
           {"Content-Type", std::string(type)}};
 }
 
@@ -47,11 +59,11 @@ HeaderList with(HeaderList headers, std::string_view name, std::string value) {
 TEST(BridgeRequest, AnswersMissingOrMalformedHeadersWithTheirText) {
   struct Case {
     HeaderList headers;
-    const char* text;
+    std::string text;
   } cases[] = {
-      {without(good_headers(), "Korvel-Invoke-Key"), "missing Korvel-Invoke-Key header"},
-      {with(good_headers(), "Korvel-Invoke-Key", "k\xC3\xA9y"), "Korvel-Invoke-Key header value must be a string"},
-      {with(good_headers(), "Korvel-Invoke-Key", "a\nb"), "Korvel-Invoke-Key header value must be a string"},
+      {without(good_headers(), named("{key}")), named("missing {key} header")},
+      {with(good_headers(), named("{key}"), "k\xC3\xA9y"), named("{key} header value must be a string")},
+      {with(good_headers(), named("{key}"), "a\nb"), named("{key} header value must be a string")},
       {without(good_headers(), "Origin"), "missing Origin header"},
       {with(good_headers(), "Origin", "korvel://\x01localhost"), "Origin header value must be a string"},
       {with(good_headers(), "Origin", "null"), "Origin header is not a valid URL"},
@@ -60,20 +72,20 @@ TEST(BridgeRequest, AnswersMissingOrMalformedHeadersWithTheirText) {
       {with(good_headers(), "Origin", "1http://localhost"), "Origin header is not a valid URL"},
       {with(good_headers(), "Origin", "http://"), "Origin header is not a valid URL"},
       {with(good_headers(), "Origin", "http://local host"), "Origin header is not a valid URL"},
-      {without(good_headers(), "Korvel-Callback"), "missing Korvel-Callback header"},
-      {with(good_headers(), "Korvel-Callback", "\xFF"), "Korvel-Callback header value must be a string"},
-      {with(good_headers(), "Korvel-Callback", ""), "Korvel-Callback header value must be a numeric string"},
-      {with(good_headers(), "Korvel-Callback", "-1"), "Korvel-Callback header value must be a numeric string"},
-      {with(good_headers(), "Korvel-Callback", "+1"), "Korvel-Callback header value must be a numeric string"},
-      {with(good_headers(), "Korvel-Callback", " 1"), "Korvel-Callback header value must be a numeric string"},
-      {with(good_headers(), "Korvel-Callback", "1e3"), "Korvel-Callback header value must be a numeric string"},
-      {with(good_headers(), "Korvel-Callback", "0x10"), "Korvel-Callback header value must be a numeric string"},
-      {with(good_headers(), "Korvel-Callback", "4294967296"), "Korvel-Callback header value must be a numeric string"},
-      {with(good_headers(), "Korvel-Callback", "99999999999999999999"),
-       "Korvel-Callback header value must be a numeric string"},
-      {without(good_headers(), "Korvel-Error"), "missing Korvel-Error header"},
-      {with(good_headers(), "Korvel-Error", "\x7F"), "Korvel-Error header value must be a string"},
-      {with(good_headers(), "Korvel-Error", "twelve"), "Korvel-Error header value must be a numeric string"},
+      {without(good_headers(), named("{callback}")), named("missing {callback} header")},
+      {with(good_headers(), named("{callback}"), "\xFF"), named("{callback} header value must be a string")},
+      {with(good_headers(), named("{callback}"), ""), named("{callback} header value must be a numeric string")},
+      {with(good_headers(), named("{callback}"), "-1"), named("{callback} header value must be a numeric string")},
+      {with(good_headers(), named("{callback}"), "+1"), named("{callback} header value must be a numeric string")},
+      {with(good_headers(), named("{callback}"), " 1"), named("{callback} header value must be a numeric string")},
+      {with(good_headers(), named("{callback}"), "1e3"), named("{callback} header value must be a numeric string")},
+      {with(good_headers(), named("{callback}"), "0x10"), named("{callback} header value must be a numeric string")},
+      {with(good_headers(), named("{callback}"), "4294967296"), named("{callback} header value must be a numeric string")},
+      {with(good_headers(), named("{callback}"), "99999999999999999999"),
+       named("{callback} header value must be a numeric string")},
+      {without(good_headers(), named("{error}")), named("missing {error} header")},
+      {with(good_headers(), named("{error}"), "\x7F"), named("{error} header value must be a string")},
+      {with(good_headers(), named("{error}"), "twelve"), named("{error} header value must be a numeric string")},
       {without(good_headers(), "Content-Type"), "unknown content type"},
       {with(good_headers(), "Content-Type", "text/plain"), "unknown content type"},
       {with(good_headers(), "Content-Type", "application/jsonp"), "unknown content type"},
@@ -109,7 +121,7 @@ TEST(BridgeRequest, AllowsOnlyPostAndOptions) {
   ASSERT_FALSE(options.ok());
   EXPECT_EQ(options.error().status, 200);
   EXPECT_EQ(*options.error().header("Access-Control-Allow-Headers"), "*");
-  EXPECT_EQ(*options.error().header("Access-Control-Expose-Headers"), "Korvel-Response-Status");
+  EXPECT_EQ(*options.error().header("Access-Control-Expose-Headers"), named("{status}"));
   for (const char* method : {"GET", "PUT", "DELETE", "post", "HEAD", ""}) {
     const auto refused = parse_bridge_request({.method = method, .address = "ipc://localhost/x", .headers = good_headers(), .body = {}});
     ASSERT_FALSE(refused.ok()) << method;
@@ -165,7 +177,7 @@ class BridgeDispatch : public ::testing::Test {
   };
   Outcome call(std::string command, std::string body = "{}", HeaderList headers = good_headers()) {
     const BridgeAnswer answer = bridge_->answer({"main", "main"}, post(std::move(command), std::move(body), std::move(headers)));
-    const std::string* status = answer.header("Korvel-Response-Status");
+    const std::string* status = answer.header(named("{status}"));
     return {status ? *status : "", text_of(answer.body)};
   }
 
@@ -179,7 +191,7 @@ class BridgeDispatch : public ::testing::Test {
 TEST_F(BridgeDispatch, RunsNothingForAWrongKeyAndNeverLogsAKey) {
   const std::string wrong = "AAAAAAAAAAAAAAAAAAAA";
   for (const std::string& key : {wrong, std::string(kKey).substr(0, 19), std::string(kKey) + "x", std::string()}) {
-    const Outcome outcome = call("plugin%3Aprocess%7Crestart", "{}", with(good_headers(), "Korvel-Invoke-Key", key));
+    const Outcome outcome = call("plugin%3Aprocess%7Crestart", "{}", with(good_headers(), named("{key}"), key));
     EXPECT_EQ(outcome.status, "error");
   }
   EXPECT_EQ(platform_.restarts, 0);
@@ -217,10 +229,10 @@ TEST_F(BridgeDispatch, AnswersJsonWithTheStatusHeaderThePageCanRead) {
   const BridgeAnswer answer =
       bridge_->answer({"main", "main"}, post("plugin%3Apath%7Cjoin", R"({"paths":["/a","b"]})"));
   EXPECT_EQ(answer.status, 200);
-  EXPECT_EQ(*answer.header("Korvel-Response-Status"), "ok");
+  EXPECT_EQ(*answer.header(named("{status}")), "ok");
   EXPECT_EQ(*answer.header("Content-Type"), "application/json");
   EXPECT_EQ(*answer.header("Access-Control-Allow-Origin"), "*");
-  EXPECT_EQ(*answer.header("Access-Control-Expose-Headers"), "Korvel-Response-Status");
+  EXPECT_EQ(*answer.header("Access-Control-Expose-Headers"), named("{status}"));
   EXPECT_EQ(text_of(answer.body), R"("/a/b")");
 
   const Outcome bad = call("plugin%3Apath%7Cjoin", "{\"paths\":");
@@ -272,15 +284,15 @@ TEST_F(BridgeDispatch, AnswersCallsFromTheMessageChannel) {
                             {"options", R"({"baseDir":16})"}};
   std::filesystem::create_directories(home_.path(".cache/com.korvel.desktop/documents"));
   EXPECT_EQ(bridge_->answer_message({"main", "main"}, page, message(kKey, {37, 80, 68, 70}, headers)),
-            "window.__KORVEL_IPC__.deliver(21, null);");
+            named("window.{global}.deliver(21, null);"));
   std::ifstream written(home_.path(".cache/com.korvel.desktop/documents/a.pdf"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "%PDF");
 
   // Another origin, a wrong key, and what is not a call at all.
   EXPECT_EQ(bridge_->answer_message({"main", "main"}, "https://elsewhere.example/", message(kKey, {1}, headers)),
-            "window.__KORVEL_IPC__.deliver(22, \"Command plugin:fs|write_file not allowed by ACL\");");
+            named("window.{global}.deliver(22, \"Command plugin:fs|write_file not allowed by ACL\");"));
   EXPECT_EQ(bridge_->answer_message({"main", "main"}, page, message("nope", {1}, headers)),
-            "window.__KORVEL_IPC__.deliver(22, \"invalid invoke key\");");
+            named("window.{global}.deliver(22, \"invalid invoke key\");"));
   EXPECT_THAT(log_, ::testing::Not(::testing::HasSubstr(std::string(kKey))));
   for (const char* odd : {"", "null", "[]", "{\"cmd\":1}", "{\"cmd\":\"x\",\"callback\":-1,\"error\":2,\"key\":\"k\"}"})
     EXPECT_EQ(bridge_->answer_message({"main", "main"}, page, odd), "") << odd;
@@ -288,16 +300,16 @@ TEST_F(BridgeDispatch, AnswersCallsFromTheMessageChannel) {
 
 TEST(BridgeDelivery, WritesScriptsThatStayOneLiteral) {
   EXPECT_EQ(delivery_script(3, CommandValue(nlohmann::json("a\u2028</script>"))),
-            "window.__KORVEL_IPC__.deliver(3, \"a\\u2028</script>\");");
+            named("window.{global}.deliver(3, \"a\\u2028</script>\");"));
   EXPECT_EQ(delivery_script(4, CommandValue(Bytes{0, 255})),
-            "window.__KORVEL_IPC__.deliver(4, new Uint8Array([0,255]).buffer);");
-  EXPECT_EQ(delivery_script(5, CommandValue(TextAnswer{"\xFF"})), "window.__KORVEL_IPC__.deliver(5, \"\\ufffd\");");
+            named("window.{global}.deliver(4, new Uint8Array([0,255]).buffer);"));
+  EXPECT_EQ(delivery_script(5, CommandValue(TextAnswer{"\xFF"})), named("window.{global}.deliver(5, \"\\ufffd\");"));
   EXPECT_EQ(channel_message_script(7, 0, {{"event", "Started"}}),
-            R"(window.__KORVEL_IPC__.deliver(7, {"index":0,"message":{"event":"Started"}});)");
-  EXPECT_EQ(channel_end_script(7, 3), R"(window.__KORVEL_IPC__.deliver(7, {"end":true,"index":3});)");
-  EXPECT_EQ(channel_argument("__CHANNEL__:42"), 42u);
-  for (const nlohmann::json& odd : {nlohmann::json("__CHANNEL__:"), nlohmann::json("__CHANNEL__:4294967296"),
-                                    nlohmann::json("__CHANNEL__:1a"), nlohmann::json(42)})
+            named(R"(window.{global}.deliver(7, {"index":0,"message":{"event":"Started"}});)"));
+  EXPECT_EQ(channel_end_script(7, 3), named(R"(window.{global}.deliver(7, {"end":true,"index":3});)"));
+  EXPECT_EQ(channel_argument(named("{channel}42")), 42u);
+  for (const nlohmann::json& odd : {nlohmann::json(named("{channel}")), nlohmann::json(named("{channel}4294967296")),
+                                    nlohmann::json(named("{channel}1a")), nlohmann::json(42)})
     EXPECT_FALSE(channel_argument(odd)) << odd;
 }
 

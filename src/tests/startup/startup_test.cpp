@@ -104,7 +104,7 @@ TEST(ThreadWithStack, GivesTheThreadTheAskedStack) {
 }
 
 TEST(PageScripts, EmbedValuesAsStringLiterals) {
-  EXPECT_NE(presence_flag_script().find("\"__KORVEL_DESKTOP__\""), std::string::npos);
+  EXPECT_NE(presence_flag_script().find("\"" + std::string(kPresenceFlagName) + "\""), std::string::npos);
   // A key holding quote characters must stay one string literal.
   const std::string script = bridge_script("a\"b</script>", "linux", "fetch");
   EXPECT_NE(script.find(R"(const key = "a\"b</script>";)"), std::string::npos);

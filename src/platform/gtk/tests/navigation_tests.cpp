@@ -101,7 +101,7 @@ constexpr const char* kForeignScript = R"js(
   const sleep = ms => new Promise(r => setTimeout(r, ms));
   const report = {
     origin: location.origin,
-    flag: typeof window.__KORVEL_DESKTOP__,
+    flag: typeof window.@FLAG@,
     bridge: typeof window.@GLOBAL@,
     delivered: [],
   };
@@ -129,6 +129,7 @@ void replace_all(std::string& text, std::string_view what, std::string_view with
 std::string with_names(std::string script) {
   replace_all(script, "@MESSAGE_HANDLER@", kBridgeMessageHandler);
   replace_all(script, "@GLOBAL@", kBridgeGlobal);
+  replace_all(script, "@FLAG@", kPresenceFlagName);
   return script;
 }
 

@@ -125,22 +125,24 @@ TEST(UpdaterCommands, DownloadRefusesMalformedArgumentsAndEndsTheChannelOfAFaile
   ASSERT_NE(handler, nullptr);
 
   struct Case {
-    const char* argument;
+    std::string argument;
     const char* error;
     std::vector<std::string> to_page;
   };
   const std::string prefix = "invalid args for command plugin:updater|download_and_install: ";
+  // A channel argument as the page's bridge writes it, numbered 7.
+  const std::string channel = "\"" + std::string(kChannelPrefix) + "7\"";
   const Case cases[] = {
       {R"([1, 2])", "the argument must be an object", {}},
       {R"({"rid": 1})", "`onEvent` must be a channel", {}},
       {R"({"onEvent": "7", "rid": 1})", "`onEvent` must be a channel", {}},
-      {R"({"onEvent": "__CHANNEL__:7"})", "`rid` must be the number of an update", {}},
-      {R"({"onEvent": "__CHANNEL__:7", "rid": -1})", "`rid` must be the number of an update", {}},
-      {R"({"onEvent": "__CHANNEL__:7", "rid": 1, "restartAfterInstall": "no"})",
+      {R"({"onEvent": )" + channel + "}", "`rid` must be the number of an update", {}},
+      {R"({"onEvent": )" + channel + R"(, "rid": -1})", "`rid` must be the number of an update", {}},
+      {R"({"onEvent": )" + channel + R"(, "rid": 1, "restartAfterInstall": "no"})",
        "`restartAfterInstall` must be a boolean", {}},
-      {R"({"onEvent": "__CHANNEL__:7", "rid": 1, "timeout": 1.5})", "`timeout` must be a number of milliseconds", {}},
+      {R"({"onEvent": )" + channel + R"(, "rid": 1, "timeout": 1.5})", "`timeout` must be a number of milliseconds", {}},
       // Well formed, but no update was offered under that number.
-      {R"({"onEvent": "__CHANNEL__:7", "rid": 99})", nullptr, {channel_end_script(7, 0)}},
+      {R"({"onEvent": )" + channel + R"(, "rid": 99})", nullptr, {channel_end_script(7, 0)}},
   };
   const HeaderList headers;
   FileScopes scopes{PermissionSet{}};

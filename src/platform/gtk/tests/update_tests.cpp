@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "bridge/protocol.hpp"
 #include "updater_test_support.hpp"
 
 extern char** environ;
@@ -38,10 +39,18 @@ using namespace std::chrono_literals;
 
 constexpr auto kHostLimit = 60s;
 
+// A page script with the bridge's global put in for @GLOBAL@.
+std::string with_names(std::string script) {
+  const std::string_view placeholder = "@GLOBAL@";
+  for (auto at = script.find(placeholder); at != std::string::npos; at = script.find(placeholder, at))
+    script.replace(at, placeholder.size(), kBridgeGlobal);
+  return script;
+}
+
 // Checks for an update, downloads and installs it, reporting the progress
 // events, the failure text, and whether the bridge still answers afterwards.
 constexpr const char* kUpdateScript = R"js(
-  const ipc = window.__KORVEL_IPC__;
+  const ipc = window.@GLOBAL@;
   const report = { events: [] };
   try {
     const update = await ipc.invoke('plugin:updater|check', {});
@@ -71,7 +80,7 @@ constexpr const char* kUpdateScript = R"js(
 // snack bar is recorded as it comes, since one can replace another between
 // two polls, with the times it appeared and went (ms after the page's load).
 std::string prompt_script(const std::string& announced) {
-  return "const announced = " + nlohmann::json(announced).dump() + ";\n" + R"js(
+  return with_names("const announced = " + nlohmann::json(announced).dump() + ";\n" + R"js(
   const report = { language: document.documentElement.lang, notices: [], warnings: [], errors: [] };
   const started = Date.now();
   const now = () => Date.now() - started;
@@ -131,10 +140,10 @@ std::string prompt_script(const std::string& announced) {
     await pause(1500);
   }
   look();
-  report.afterwards = await window.__KORVEL_IPC__.invoke('plugin:path|resolve_directory', { directory: 16 })
+  report.afterwards = await window.@GLOBAL@.invoke('plugin:path|resolve_directory', { directory: 16 })
     .then(() => 'answering', e => 'refusing: ' + e);
   return JSON.stringify(report);
-)js";
+)js");
 }
 
 // Records its arguments, one a line, where the test reads them.
@@ -312,7 +321,7 @@ TEST_F(Update, InstallingStartsTheSetupProgramWithItsArgumentsAndEndsTheHostWith
   const fs::path record = shared_->dir / "setup-arguments";
   fs::remove(record);
   HostRun host(case_dir_.path());
-  const HostEnd end = host.run(settings(shared_->server->url("/downloads/latest.json"), {kUpdateScript}),
+  const HostEnd end = host.run(settings(shared_->server->url("/downloads/latest.json"), {with_names(kUpdateScript)}),
                                {"--profile=clinic"});
 
   ASSERT_TRUE(end.exit_code.has_value()) << "the host did not end\n" << end.error_stream;
@@ -345,7 +354,7 @@ TEST_F(Update, FailuresLeaveTheHostRunningWithTheirText) {
     fs::remove(record);
     kt::TempDir dir;
     HostRun host(dir.path());
-    const HostEnd end = host.run(settings(c.endpoint, {kUpdateScript}), {});
+    const HostEnd end = host.run(settings(c.endpoint, {with_names(kUpdateScript)}), {});
     ASSERT_TRUE(end.exit_code.has_value()) << "the host did not end\n" << end.error_stream;
     EXPECT_EQ(*end.exit_code, 0) << end.error_stream;
 
@@ -482,7 +491,7 @@ TEST_F(Update, AFailedCheckShowsNoPromptAndOnlyWarnsWithItsText) {
 TEST_F(Update, RestartEndsTheHostWithZeroAndStartsItAgainWithTheSameArguments) {
   HostRun host(case_dir_.path());
   const nlohmann::json scripts = {
-      "await window.__KORVEL_IPC__.invoke('plugin:process|restart', {}); return 'the restart was answered';",
+      with_names("await window.@GLOBAL@.invoke('plugin:process|restart', {}); return 'the restart was answered';"),
       "return 'started again';",
   };
   const std::vector<std::string> arguments = {"--profile=clinic", "a b"};

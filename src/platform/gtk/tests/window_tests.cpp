@@ -37,7 +37,7 @@ constexpr auto kRunLimit = std::chrono::seconds(60);
 
 // Runs in the page once it has loaded; everything the page-side checks need,
 // as one JSON text. Waits for a painted frame, the client's first render and
-// its fonts before looking.
+// its fonts before looking. page_probe() fills in the @NAME@ placeholders.
 constexpr const char* kPageProbe = R"js(
   const frame = () => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
   const sleep = ms => new Promise(r => setTimeout(r, ms));
@@ -56,12 +56,12 @@ constexpr const char* kPageProbe = R"js(
   report.title = document.title;
   report.lang = document.documentElement.lang;
 
-  const flag = Object.getOwnPropertyDescriptor(window, '__KORVEL_DESKTOP__');
-  report.flag = window.__KORVEL_DESKTOP__;
+  const flag = Object.getOwnPropertyDescriptor(window, '@FLAG@');
+  report.flag = window.@FLAG@;
   report.flagWritable = flag ? (flag.writable === true || typeof flag.set === 'function') : null;
-  try { window.__KORVEL_DESKTOP__ = false; } catch (e) {}
-  report.flagAfterWrite = window.__KORVEL_DESKTOP__;
-  const ipc = window.__KORVEL_IPC__;
+  try { window.@FLAG@ = false; } catch (e) {}
+  report.flagAfterWrite = window.@FLAG@;
+  const ipc = window.@GLOBAL@;
   report.bridgeOs = ipc ? ipc.os : null;
   report.bridgeInvoke = ipc ? typeof ipc.invoke : null;
 
@@ -115,7 +115,7 @@ constexpr const char* kPageProbe = R"js(
 // in by bridge_probe(). Each call's outcome is reported as {ok: value} or
 // {error: text}.
 constexpr const char* kBridgeProbe = R"js(
-  const ipc = window.__KORVEL_IPC__;
+  const ipc = window.@GLOBAL@;
   const report = {};
   const call = async (name, command, args, headers) => {
     try {
@@ -214,6 +214,14 @@ std::string bridge_probe() {
   replace_all(script, "@ERROR_HEADER@", kErrorCallbackHeader);
   replace_all(script, "@STATUS_HEADER@", kResponseStatusHeader);
   replace_all(script, "@MESSAGE_HANDLER@", kBridgeMessageHandler);
+  replace_all(script, "@GLOBAL@", kBridgeGlobal);
+  return script;
+}
+
+std::string page_probe() {
+  std::string script = kPageProbe;
+  replace_all(script, "@FLAG@", kPresenceFlagName);
+  replace_all(script, "@GLOBAL@", kBridgeGlobal);
   return script;
 }
 
@@ -314,7 +322,7 @@ HostRun run_host() {
 
   shell.on_page_loaded([&run](WebKitWebView* view) {
     if (++run.loads > 1) return;  // a reload would be a fault; the checks read the first page
-    evaluate(view, kPageProbe, [&run](WebKitWebView* view, nlohmann::json page, std::string error) {
+    evaluate(view, page_probe(), [&run](WebKitWebView* view, nlohmann::json page, std::string error) {
       run.page = std::move(page);
       run.page_error = std::move(error);
       evaluate(view, bridge_probe(), [&run](WebKitWebView* view, nlohmann::json bridge, std::string error) {
