@@ -110,7 +110,7 @@ describe('MedicationList', () => {
       rowOf,
       cell: (name: string, column: string) => text(rowOf(name).querySelector(`.mat-column-${column}`)),
       /** The stock cell's lines. */
-      stockLines: (name: string) => [...rowOf(name).querySelectorAll('.mat-column-stock span')].map((line) => text(line)),
+      stockLines: (name: string) => [...rowOf(name).querySelectorAll('.mat-column-stock > span')].map((line) => text(line)),
       actions: (row: Element) =>
         [...row.querySelectorAll<HTMLButtonElement>('.row-actions button')].map(
           (button) => `${ACTIONS.find((name) => button.classList.contains(name))}${button.disabled ? ' (disabled)' : ''}`,
