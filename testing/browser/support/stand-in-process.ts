@@ -18,9 +18,13 @@ export async function startStandIn(serverDir: string, port = 0): Promise<StandIn
   if (!existsSync(join(serverDir, 'node_modules'))) {
     throw new Error(`the stand-in's packages are missing: run "npm --prefix ${serverDir} ci" first`);
   }
-  const child = spawn(process.execPath, ['--import', 'tsx', 'src/main.ts'], {
+  // KORVEL_STAND_IN_RECORD=<folder> puts each stand-in behind the stand-in's
+  // call recorder, whose recordings its replay script plays to two versions of it.
+  const recordTo = process.env.KORVEL_STAND_IN_RECORD;
+  const script = recordTo ? 'scripts/replay/record.ts' : 'src/main.ts';
+  const child = spawn(process.execPath, ['--import', 'tsx', script], {
     cwd: serverDir,
-    env: { ...process.env, PORT: String(port), TEST_CONTROLS: '1' },
+    env: { ...process.env, PORT: String(port), TEST_CONTROLS: '1', ...(recordTo ? { RECORD_DIR: recordTo } : {}) },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let errors = '';
