@@ -1,5 +1,5 @@
 import { API_PREFIX, buildApp } from './app.ts';
-import { loadConfig } from './config.ts';
+import { loadConfig } from './shared/config.ts';
 
 const HOST = '127.0.0.1';
 

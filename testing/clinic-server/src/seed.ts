@@ -1,117 +1,30 @@
 import { readFileSync } from 'node:fs';
-import type { AppointmentData } from './appointments.ts';
-import type { AuditData } from './audit.ts';
-import { clinicNow, clinicToday } from './clinic-clock.ts';
-import type { ConsultationData } from './consultations.ts';
-import type { Lang } from './errors.ts';
-import { emptyHospitalizationData, type HospitalizationData } from './hospitalization.ts';
-import type { InvoiceData } from './invoices.ts';
-import type { LaboratoryData } from './laboratory.ts';
-import { openMedicalRecord, type MedicalRecord } from './medical-records.ts';
-import type { MedicationData } from './medications.ts';
-import { seedNotifications, type NotificationData } from './notifications.ts';
-import { hashPassword, type PasswordHash } from './passwords.ts';
-import type { PrescriptionData } from './prescriptions.ts';
-import { addAccount } from './rules.ts';
-import { seedAppointments } from './seed-appointments.ts';
-import { seedAudit } from './seed-audit.ts';
-import { seedConsultations } from './seed-consultations.ts';
-import { seedDoctors, type DoctorData } from './seed-doctors.ts';
-import { seedHospitalization } from './seed-hospitalization.ts';
-import { seedInvoices } from './seed-invoices.ts';
-import { seedLaboratory } from './seed-laboratory.ts';
-import { seedMedications } from './seed-medications.ts';
-import { seedPatients, type PatientData } from './seed-patients.ts';
-import { PORTAL_BULK_LAB_ORDERS, PORTAL_DEMO_APPOINTMENTS, PORTAL_DEMO_INVOICES, portalPatient, seedPortalPatient } from './seed-portal.ts';
-import { seedVisits } from './seed-visits.ts';
-import type { VisitData } from './visits.ts';
-
-/** In priority order: a user's primary role is the first one held. */
-export const ROLES = [
-  'clinic_admin',
-  'doctor',
-  'accountant',
-  'pharmacist',
-  'lab_technician',
-  'nurse',
-  'secretary',
-  'patient',
-] as const;
-export type Role = (typeof ROLES)[number];
-
-export interface Clinic {
-  id: number;
-  name: string;
-  /** The clinic's own contact address; may be empty. */
-  email: string;
-  country: string;
-  phone: string;
-  locale: Lang;
-  currency: string;
-  inpatient_billing_mode: 'flat' | 'per_room_type';
-  inpatient_nightly_rate: string | null;
-  vat_enabled: boolean;
-  /** Decimal text, a fraction: "0.1800" is 18 %. */
-  vat_rate: string;
-  /** Media paths; answers turn them into absolute addresses. */
-  logo_light: string | null;
-  logo_dark: string | null;
-  logo_print: string | null;
-  favicon: string | null;
-}
-
-export interface Account {
-  id: number;
-  username: string;
-  email: string;
-  first_name: string;
-  last_name: string;
-  /** Media path of the photo, or null. */
-  photo: string | null;
-  roles: Role[];
-  language: Lang;
-  clinic: number | null;
-  doctor_id: number | null;
-  is_active: boolean;
-  password: PasswordHash;
-}
-
-export interface MediaFile {
-  contentType: string;
-  bytes: Buffer;
-}
-
-export interface SeedData
-  extends PatientData, InvoiceData, DoctorData, MedicationData, AppointmentData, VisitData, ConsultationData, PrescriptionData, AuditData,
-    HospitalizationData, LaboratoryData, NotificationData {
-  clinics: Map<number, Clinic>;
-  accounts: Map<number, Account>;
-  media: Map<string, MediaFile>;
-  medicalRecords: Map<number, MedicalRecord>;
-}
-
-export interface SeedOptions {
-  /** At least this many patients: the demo ones, then generated ones (benchmarks). */
-  patientCount?: number;
-  /** At least this many medications: the demo ones, then generated ones (benchmarks). */
-  medicationCount?: number;
-  /** At least this many appointments, laid around the clinic clock's day (benchmarks). */
-  appointmentCount?: number;
-  /** At least this many visitor-log entries, laid around the clinic clock's day (benchmarks). */
-  visitCount?: number;
-  /** At least this many invoices, with their payments, over the two years before the clinic clock's day (benchmarks). */
-  invoiceCount?: number;
-  /** This many sets of vital signs on the first admitted stay, in place of the demo's (benchmarks). */
-  vitalCount?: number;
-  /** At least this many laboratory orders: the demo ones, then generated ones over the last year (benchmarks). */
-  labOrderCount?: number;
-  /** At least this many audit journal entries, over the two years before the clinic clock's present (benchmarks). */
-  auditCount?: number;
-  /** The portal's benchmark: the demo patient account's record gets 500 appointments and 300 more laboratory orders. */
-  portalBulk?: boolean;
-  /** Notifications of the `admin` account besides the demo ones. */
-  notificationCount?: number;
-}
+import { seedAppointments } from './appointments/seed.ts';
+import { seedAudit } from './audit/seed.ts';
+import { seedInvoices } from './billing/seed.ts';
+import { seedConsultations } from './consultations/seed.ts';
+import { seedDoctors } from './doctors/seed.ts';
+import { emptyHospitalizationData } from './hospitalization/hospitalization.ts';
+import { seedHospitalization } from './hospitalization/seed.ts';
+import { seedLaboratory } from './laboratory/seed.ts';
+import type { Account, Clinic, MediaFile } from './model/accounts.ts';
+import type { MedicalRecord } from './model/patients.ts';
+import type { SeedData, SeedOptions } from './model/store.ts';
+import { seedNotifications } from './notifications/notifications.ts';
+import { openMedicalRecord } from './patients/medical-records.ts';
+import { seedPatients } from './patients/seed.ts';
+import { seedMedications } from './pharmacy/seed.ts';
+import {
+  PORTAL_BULK_LAB_ORDERS,
+  PORTAL_DEMO_APPOINTMENTS,
+  PORTAL_DEMO_INVOICES,
+  portalPatient,
+  seedPortalPatient,
+} from './portal/seed.ts';
+import { clinicNow, clinicToday } from './shared/clinic-clock.ts';
+import { hashPassword } from './shared/passwords.ts';
+import { addAccount } from './shared/rules.ts';
+import { seedVisits } from './visitors/seed.ts';
 
 export const DEMO_CLINIC_ID = 1;
 export const DEMO_DOMAIN = 'demo.korvel.test';

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import { SignJWT } from 'jose';
-import { API, bearer, harness, me, signIn, type Harness } from './helpers.ts';
+import { API, bearer, harness, type Harness, me, signIn } from './helpers.ts';
 
 let h: Harness;
 before(async () => {

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
-import { samePhone } from '../src/activation.ts';
-import { pinClinicClock } from '../src/clinic-clock.ts';
+import { samePhone } from '../src/portal/activation.ts';
+import { pinClinicClock } from '../src/shared/clinic-clock.ts';
 import { API, bearer, harness, type Harness } from './helpers.ts';
 
 let h: Harness;

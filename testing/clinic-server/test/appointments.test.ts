@@ -1,10 +1,10 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import type { LightMyRequestResponse } from 'fastify';
-import type { Appointment } from '../src/appointments.ts';
-import { pinClinicClock } from '../src/clinic-clock.ts';
-import { QUIET_ZONE, code128Bars } from '../src/code128.ts';
-import { apiCaller, harness, succeeded, type Harness } from './helpers.ts';
+import type { Appointment } from '../src/model/appointments.ts';
+import { pinClinicClock } from '../src/shared/clinic-clock.ts';
+import { code128Bars, QUIET_ZONE } from '../src/shared/pdf/code128.ts';
+import { apiCaller, harness, type Harness, succeeded } from './helpers.ts';
 import { pdfOperators, pdfText } from './pdf-text.ts';
 
 // A Wednesday, 10:30 in Dakar (UTC all year).

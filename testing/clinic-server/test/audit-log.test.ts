@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
-import { auditedCall } from '../src/audit.ts';
-import { API, PASSWORD, apiCaller, harness, succeeded, type Harness } from './helpers.ts';
+import { auditedCall } from '../src/audit/audit.ts';
+import { API, apiCaller, harness, type Harness, PASSWORD, succeeded } from './helpers.ts';
 
 let h: Harness;
 before(async () => {

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
-import { API, PASSWORD, bearer, harness, me, refresh, signIn, sleep, type Harness } from './helpers.ts';
+import { API, bearer, harness, type Harness, me, PASSWORD, refresh, signIn, sleep } from './helpers.ts';
 
 let h: Harness;
 before(async () => {

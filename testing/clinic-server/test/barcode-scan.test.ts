@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { GS, gs1Date, gtinKey, parseScanCode, sameGtin } from '../src/barcode-scan.ts';
+import { GS, gs1Date, gtinKey, parseScanCode, sameGtin } from '../src/pharmacy/barcode-scan.ts';
 
 const GTIN = '03400930000120';
 

@@ -1,10 +1,10 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import type { LightMyRequestResponse } from 'fastify';
-import { clinicToday } from '../src/clinic-clock.ts';
-import type { Medication } from '../src/medications.ts';
-import type { Patient } from '../src/seed-patients.ts';
-import { apiCaller, harness, succeeded, type Harness } from './helpers.ts';
+import type { Patient } from '../src/model/patients.ts';
+import type { Medication } from '../src/model/pharmacy.ts';
+import { clinicToday } from '../src/shared/clinic-clock.ts';
+import { apiCaller, harness, type Harness, succeeded } from './helpers.ts';
 import { pdfText } from './pdf-text.ts';
 
 let h: Harness;

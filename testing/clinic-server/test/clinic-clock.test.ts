@@ -9,8 +9,8 @@ import {
   pinClinicClock,
   resetClinicClock,
   setClinicTimeZone,
-} from '../src/clinic-clock.ts';
-import { API, bearer, harness, me, signIn, type Harness } from './helpers.ts';
+} from '../src/shared/clinic-clock.ts';
+import { API, bearer, harness, type Harness, me, signIn } from './helpers.ts';
 
 describe('the clinic day', () => {
   after(resetClinicClock);

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
-import { API, apiCaller, bearer, harness, signIn, type Harness } from './helpers.ts';
+import { API, apiCaller, bearer, harness, type Harness, signIn } from './helpers.ts';
 
 let h: Harness;
 before(async () => {

@@ -1,9 +1,8 @@
 /** Lookups into the seeded consultations and prescriptions, by what a reader of the tests recognises. */
 import assert from 'node:assert/strict';
-import type { Consultation } from '../src/consultations.ts';
-import type { Prescription } from '../src/prescriptions.ts';
-import type { SeedData } from '../src/seed.ts';
-import { succeeded, type Caller } from './helpers.ts';
+import type { Consultation, Prescription } from '../src/model/consultations.ts';
+import type { SeedData } from '../src/model/store.ts';
+import { type Caller, succeeded } from './helpers.ts';
 
 export function clinicalLookups(data: () => SeedData) {
   const doctorId = (username: string) => [...data().accounts.values()].find((account) => account.username === username)!.doctor_id!;

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { code128Bars, code128Checksum, code128Values, symbolPattern } from '../src/code128.ts';
+import { code128Bars, code128Checksum, code128Values, symbolPattern } from '../src/shared/pdf/code128.ts';
 
 describe('Code 128', () => {
   // Symbol values after the start symbol, then the check symbol; each read back by a

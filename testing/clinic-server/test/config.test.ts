@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { loadConfig } from '../src/config.ts';
+import { loadConfig } from '../src/shared/config.ts';
 import { API, harness } from './helpers.ts';
 
 describe('settings from the environment', () => {

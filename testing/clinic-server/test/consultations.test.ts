@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
-import { apiCaller, harness, succeeded, type Harness } from './helpers.ts';
 import { assertScope, clinicalLookups } from './clinical-fixtures.ts';
+import { apiCaller, harness, type Harness, succeeded } from './helpers.ts';
 
 // A Wednesday, 10:30 in Dakar (UTC all year).
 const NOW = '2026-03-11T10:30:00Z';

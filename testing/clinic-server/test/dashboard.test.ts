@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
-import { addDays } from '../src/clinic-clock.ts';
+import { addDays } from '../src/shared/clinic-clock.ts';
 import { apiCaller, harness, type Harness } from './helpers.ts';
 
 let h: Harness;

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
-import { API, apiCaller, bearer, harness, me, signIn, succeeded, type Harness } from './helpers.ts';
+import { API, apiCaller, bearer, harness, type Harness, me, signIn, succeeded } from './helpers.ts';
 
 let h: Harness;
 const tokens = new Map<string, string>();

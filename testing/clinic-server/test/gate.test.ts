@@ -1,9 +1,9 @@
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
 import Fastify from 'fastify';
-import { sendFailure, ApiFailure } from '../src/errors.ts';
-import { gate } from '../src/gate.ts';
-import { API, bearer, harness, signIn, type Harness } from './helpers.ts';
+import { after, before, beforeEach, describe, it } from 'node:test';
+import { ApiFailure, sendFailure } from '../src/shared/errors.ts';
+import { gate } from '../src/shared/gate.ts';
+import { API, bearer, harness, type Harness, signIn } from './helpers.ts';
 
 let h: Harness;
 before(async () => {

@@ -4,7 +4,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import type { FastifyInstance } from 'fastify';
-import { byteRange } from '../src/routes/help-audio.ts';
+import { byteRange } from '../src/files/routes/help-audio.ts';
 import { harness } from './helpers.ts';
 
 describe('help recordings under /aide-audio', () => {

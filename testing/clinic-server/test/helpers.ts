@@ -1,8 +1,8 @@
 import assert from 'node:assert/strict';
 import type { FastifyInstance, LightMyRequestResponse } from 'fastify';
 import { buildApp } from '../src/app.ts';
-import { loadConfig, type Config } from '../src/config.ts';
-import type { AppContext } from '../src/context.ts';
+import { type Config, loadConfig } from '../src/shared/config.ts';
+import type { AppContext } from '../src/shared/context.ts';
 
 export const PASSWORD = 'korvel-demo';
 export const API = '/api/v1';

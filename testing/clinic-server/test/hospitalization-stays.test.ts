@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
-import { pinClinicClock } from '../src/clinic-clock.ts';
-import { apiCaller, harness, succeeded, type Harness } from './helpers.ts';
+import { pinClinicClock } from '../src/shared/clinic-clock.ts';
+import { apiCaller, harness, type Harness, succeeded } from './helpers.ts';
 import { NOW, wardLookups } from './hospitalization-fixtures.ts';
 import { pdfText } from './pdf-text.ts';
 

@@ -1,9 +1,10 @@
 import assert from 'node:assert/strict';
 import { afterEach, describe, it } from 'node:test';
-import { pinClinicClock, resetClinicClock, setClinicTimeZone } from '../src/clinic-clock.ts';
-import { ApiFailure } from '../src/errors.ts';
-import { nightsBetween, readVitals, vitalValue, type VitalSet } from '../src/hospitalization.ts';
+import { nightsBetween, readVitals, vitalValue } from '../src/hospitalization/hospitalization.ts';
+import type { VitalSet } from '../src/model/hospitalization.ts';
 import { seed } from '../src/seed.ts';
+import { pinClinicClock, resetClinicClock, setClinicTimeZone } from '../src/shared/clinic-clock.ts';
+import { ApiFailure } from '../src/shared/errors.ts';
 
 describe('nights of a stay', () => {
   afterEach(() => resetClinicClock());

@@ -1,21 +1,19 @@
 import assert from 'node:assert/strict';
 import { afterEach, beforeEach, describe, it } from 'node:test';
-import { pinClinicClock, resetClinicClock } from '../src/clinic-clock.ts';
 import {
   addLinesToDraft,
   createDraft,
   emptyInvoiceData,
   invoiceRecord,
   issueInvoice,
-  moneyText,
-  parseMoney,
-  parseRate,
-  type Invoice,
-  type InvoiceData,
   type LineInput,
-  type Payment,
-} from '../src/invoices.ts';
-import { seed, type Clinic, type SeedData } from '../src/seed.ts';
+} from '../src/billing/invoices.ts';
+import type { Clinic } from '../src/model/accounts.ts';
+import type { Invoice, InvoiceData, Payment } from '../src/model/billing.ts';
+import { moneyText, parseMoney, parseRate } from '../src/model/money.ts';
+import type { SeedData } from '../src/model/store.ts';
+import { seed } from '../src/seed.ts';
+import { pinClinicClock, resetClinicClock } from '../src/shared/clinic-clock.ts';
 
 const CLINIC = { id: 1, currency: 'XOF', vat_enabled: true, vat_rate: '0.1800' } satisfies Partial<Clinic>;
 const PATIENT = { first_name: 'Awa', last_name: 'Diop', patient_number: 'PAT-2025-00001' };

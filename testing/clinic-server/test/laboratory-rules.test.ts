@@ -1,8 +1,9 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { LAB_ORDER_STATUSES, LAB_STEPS, STEP_TABLE, isOutOfRange, resultNumber, stepRefusal, type LabOrder, type LabStep } from '../src/laboratory.ts';
-import { rangeText } from '../src/lab-report-pdf.ts';
-import type { Account, Role } from '../src/seed.ts';
+import { rangeText } from '../src/laboratory/lab-report-pdf.ts';
+import { isOutOfRange, LAB_STEPS, type LabStep, resultNumber, STEP_TABLE, stepRefusal } from '../src/laboratory/laboratory.ts';
+import type { Account, Role } from '../src/model/accounts.ts';
+import { LAB_ORDER_STATUSES, type LabOrder } from '../src/model/laboratory.ts';
 
 describe('out of range', () => {
   // Bounds in hundredths, as stored.

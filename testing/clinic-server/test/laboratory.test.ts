@@ -1,8 +1,8 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import type { LightMyRequestResponse } from 'fastify';
-import { API, apiCaller, bearer, harness, signIn, succeeded, type Harness } from './helpers.ts';
 import { assertScope, clinicalLookups } from './clinical-fixtures.ts';
+import { API, apiCaller, bearer, harness, type Harness, signIn, succeeded } from './helpers.ts';
 import { pdfText } from './pdf-text.ts';
 
 // A Wednesday, 10:30 in Dakar (UTC all year).

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
-import { apiCaller, harness, succeeded, type Harness } from './helpers.ts';
+import { apiCaller, harness, type Harness, succeeded } from './helpers.ts';
 
 let h: Harness;
 before(async () => {

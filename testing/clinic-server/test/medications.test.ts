@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { gtinKey } from '../src/barcode-scan.ts';
+import type { Medication, StockBatch } from '../src/model/pharmacy.ts';
+import { gtinKey } from '../src/pharmacy/barcode-scan.ts';
 import {
   applySplit,
   medicationAnswer,
@@ -9,10 +10,8 @@ import {
   stockAlerts,
   stockByMedication,
   stockOf,
-  type Medication,
-  type StockBatch,
-} from '../src/medications.ts';
-import { seedMedications, withCheckDigit } from '../src/seed-medications.ts';
+} from '../src/pharmacy/medications.ts';
+import { seedMedications, withCheckDigit } from '../src/pharmacy/seed.ts';
 
 function medication(fields: Partial<Medication> = {}): Medication {
   return {

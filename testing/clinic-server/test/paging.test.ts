@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { paginate } from '../src/paging.ts';
+import { paginate } from '../src/shared/paging.ts';
 import { API, harness, type Harness } from './helpers.ts';
 
 let h: Harness;

@@ -2,8 +2,8 @@ import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import type { LightMyRequestResponse } from 'fastify';
 import { PDFDocument } from 'pdf-lib';
-import { createDraft, issueInvoice } from '../src/invoices.ts';
-import { API, bearer, harness, signIn, type Harness } from './helpers.ts';
+import { createDraft, issueInvoice } from '../src/billing/invoices.ts';
+import { API, bearer, harness, type Harness, signIn } from './helpers.ts';
 
 let h: Harness;
 const tokens = new Map<string, string>();

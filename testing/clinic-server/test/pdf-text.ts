@@ -4,16 +4,7 @@
  * and search see it. Enough for documents drawn with pdf-lib, not for PDFs
  * in general.
  */
-import {
-  PDFArray,
-  PDFDict,
-  PDFDocument,
-  PDFName,
-  PDFRawStream,
-  PDFRef,
-  PDFStream,
-  decodePDFRawStream,
-} from 'pdf-lib';
+import { decodePDFRawStream, PDFArray, PDFDict, PDFDocument, PDFName, PDFRawStream, PDFRef, PDFStream } from 'pdf-lib';
 
 export interface PdfText {
   document: PDFDocument;

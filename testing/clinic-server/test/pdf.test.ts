@@ -1,9 +1,9 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { PDFDict, PDFName } from 'pdf-lib';
-import { PdfDocument, type DocumentOptions } from '../src/pdf/document.ts';
-import { formatMoney } from '../src/pdf/format.ts';
-import { wrapText } from '../src/pdf/wrap.ts';
+import { type DocumentOptions, PdfDocument } from '../src/shared/pdf/document.ts';
+import { formatMoney } from '../src/shared/pdf/format.ts';
+import { wrapText } from '../src/shared/pdf/wrap.ts';
 import { pdfText } from './pdf-text.ts';
 
 describe('line breaking', () => {

@@ -1,10 +1,10 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import type { LightMyRequestResponse } from 'fastify';
-import { GS } from '../src/barcode-scan.ts';
-import { createDraft } from '../src/invoices.ts';
-import type { Medication } from '../src/medications.ts';
-import { API, apiCaller, bearer, harness, signIn, type Harness } from './helpers.ts';
+import { createDraft } from '../src/billing/invoices.ts';
+import type { Medication } from '../src/model/pharmacy.ts';
+import { GS } from '../src/pharmacy/barcode-scan.ts';
+import { API, apiCaller, bearer, harness, type Harness, signIn } from './helpers.ts';
 
 let h: Harness;
 before(async () => {

@@ -1,11 +1,11 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
-import { clinicInstant } from '../src/clinic-clock.ts';
-import { callName, PORTAL_CALLS, PUBLIC_CALLS } from '../src/gate.ts';
-import { invoiceState } from '../src/invoices.ts';
-import { hashPassword } from '../src/passwords.ts';
-import { addAccount } from '../src/rules.ts';
-import { API, apiCaller, harness, PASSWORD, succeeded, type Harness } from './helpers.ts';
+import { invoiceState } from '../src/billing/invoices.ts';
+import { clinicInstant } from '../src/shared/clinic-clock.ts';
+import { callName, PORTAL_CALLS, PUBLIC_CALLS } from '../src/shared/gate.ts';
+import { hashPassword } from '../src/shared/passwords.ts';
+import { addAccount } from '../src/shared/rules.ts';
+import { API, apiCaller, harness, type Harness, PASSWORD, succeeded } from './helpers.ts';
 
 // A Wednesday, 10:30 in Dakar (UTC all year).
 const NOW = '2026-03-11T10:30:00Z';

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
-import { apiCaller, harness, succeeded, type Harness } from './helpers.ts';
 import { assertScope, clinicalLookups } from './clinical-fixtures.ts';
+import { apiCaller, harness, type Harness, succeeded } from './helpers.ts';
 import { pdfText } from './pdf-text.ts';
 
 // A Wednesday, 10:30 in Dakar (UTC all year).

@@ -1,10 +1,10 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { ApiFailure, translate } from '../src/errors.ts';
-import { hashPassword } from '../src/passwords.ts';
-import { addAccount, bySearch, nextId, restrictedToOwnPatients } from '../src/rules.ts';
-import type { Account, Role } from '../src/seed.ts';
-import { seedPatients } from '../src/seed-patients.ts';
+import type { Account, Role } from '../src/model/accounts.ts';
+import { seedPatients } from '../src/patients/seed.ts';
+import { ApiFailure, translate } from '../src/shared/errors.ts';
+import { hashPassword } from '../src/shared/passwords.ts';
+import { addAccount, bySearch, nextId, restrictedToOwnPatients } from '../src/shared/rules.ts';
 
 describe('search', () => {
   const rows = [

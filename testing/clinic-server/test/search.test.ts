@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { HITS_PER_GROUP, type SearchHit, type SearchResults } from '../src/search.ts';
-import { apiCaller, harness, succeeded, type Harness } from './helpers.ts';
+import { HITS_PER_GROUP, type SearchHit, type SearchResults } from '../src/search/search.ts';
+import { apiCaller, harness, type Harness, succeeded } from './helpers.ts';
 
 let h: Harness;
 before(async () => {

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { addDays, clinicDayOf } from '../src/clinic-clock.ts';
-import type { SeedData } from '../src/seed.ts';
+import type { SeedData } from '../src/model/store.ts';
+import { addDays, clinicDayOf } from '../src/shared/clinic-clock.ts';
 import { harness, type Harness } from './helpers.ts';
 
 const NOW = new Date('2026-03-11T10:30:00Z');

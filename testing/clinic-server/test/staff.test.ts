@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
-import { API, PASSWORD, apiCaller, bearer, harness, refresh, signIn, succeeded, type Harness } from './helpers.ts';
+import { API, apiCaller, bearer, harness, type Harness, PASSWORD, refresh, signIn, succeeded } from './helpers.ts';
 
 let h: Harness;
 before(async () => {

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
-import { pinClinicClock, setClinicTimeZone } from '../src/clinic-clock.ts';
-import { API, bearer, harness, signIn, type Harness } from './helpers.ts';
+import { pinClinicClock, setClinicTimeZone } from '../src/shared/clinic-clock.ts';
+import { API, bearer, harness, type Harness, signIn } from './helpers.ts';
 import { pdfText } from './pdf-text.ts';
 
 let h: Harness;

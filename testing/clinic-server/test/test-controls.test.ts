@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
-import { tokenFingerprint } from '../src/routes/test-controls.ts';
-import { API, bearer, harness, me, refresh, signIn, sleep, type Harness } from './helpers.ts';
+import { tokenFingerprint } from '../src/test-controls/routes/test-controls.ts';
+import { API, bearer, harness, type Harness, me, refresh, signIn, sleep } from './helpers.ts';
 
 let h: Harness;
 before(async () => {

@@ -1,8 +1,8 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
-import { pinClinicClock } from '../src/clinic-clock.ts';
-import type { Visit } from '../src/visits.ts';
-import { apiCaller, harness, succeeded, type Harness } from './helpers.ts';
+import type { Visit } from '../src/model/visits.ts';
+import { pinClinicClock } from '../src/shared/clinic-clock.ts';
+import { apiCaller, harness, type Harness, succeeded } from './helpers.ts';
 
 // 10:30 in Dakar (UTC all year).
 const NOW = '2026-03-11T10:30:00Z';

@@ -18,8 +18,8 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { isDeepStrictEqual } from 'node:util';
 import { PDFDocument } from 'pdf-lib';
-import { pdfText } from '../../test/pdf-text.ts';
 import type { RecordedCall } from './recording.ts';
+import { pdfText } from '../../test/pdf-text.ts';
 
 const serverDir = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const repoRoot = resolve(serverDir, '../..');
