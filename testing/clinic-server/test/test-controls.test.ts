@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
-import { tokenFingerprint } from '../src/test-controls/routes/test-controls.ts';
+import { tokenFingerprint } from '../src/test-controls/request-log.ts';
 import { API, bearer, harness, type Harness, me, refresh, signIn, sleep } from './helpers.ts';
 
 let h: Harness;

@@ -29,7 +29,6 @@ export function emptyInvoiceData(): InvoiceData {
   return { invoices: new Map(), payments: new Map(), invoiceNumbers: new Map(), lastInvoiceLineId: 0 };
 }
 
-
 // ---- Lines and totals ----
 
 export function lineTotal(line: Pick<InvoiceLine, 'quantity' | 'unit_price'>): number {

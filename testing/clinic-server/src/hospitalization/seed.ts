@@ -233,7 +233,6 @@ export function seedHospitalization(world: StayWorld & { accounts: Map<number, A
     password: input.password,
   });
 
-
   const data: HospitalizationData = world;
   ROOM_TYPES.forEach(([name, nightly_rate], index) => data.roomTypes.set(index + 1, { id: index + 1, clinic: clinic.id, name, nightly_rate, is_active: true }));
   const beds = new Map<BedRef, Bed>();

@@ -60,7 +60,6 @@ export function clinicVatRate(clinic: Pick<Clinic, 'vat_enabled' | 'vat_rate'>):
   return clinic.vat_enabled ? (parseRate(clinic.vat_rate) ?? 0) : 0;
 }
 
-
 /**
  * The VAT contained in a VAT-inclusive amount: amount × rate ÷ (1 + rate),
  * rounded half up to the hundredth, in whole numbers only.

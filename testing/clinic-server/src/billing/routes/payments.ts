@@ -1,102 +1,23 @@
-/**
- * Payments: the list with its filters, recording a payment against an
- * invoice, refunds, the receipt PDF, the CSV export and the cash summary.
- * Every check and the change it allows happen in one synchronous step:
- * payments sent together past an invoice's balance are refused, and two
- * refunds of one payment give one.
- */
-import type { FastifyInstance, FastifyRequest } from 'fastify';
-import { BILLING_READ_ROLES, invoicePatient, seesInvoice } from '../invoice-access.ts';
-import { invoiceState, patientDisplay } from '../invoices.ts';
-import { recordPayment, refundPayment, summarize, withinDays } from '../payments.ts';
-import { receiptPdf } from '../receipt-pdf.ts';
-import type { Account, Role } from '../../model/accounts.ts';
-import { type Invoice, type Payment, PAYMENT_METHODS, PAYMENT_STATUSES } from '../../model/billing.ts';
-import { moneyText, parseMoney } from '../../model/money.ts';
+/** Payments: the list, recording one, the export, one payment and its refund. */
+import type { FastifyInstance } from 'fastify';
+import { BILLING_READ_ROLES, seesInvoice } from '../invoice-access.ts';
+import { paymentAccess, RECORD_ROLES, REFUND_ROLES } from '../payment-access.ts';
+import { recordPayment, refundPayment } from '../payments.ts';
+import { PAYMENT_METHODS } from '../../model/billing.ts';
+import { parseMoney } from '../../model/money.ts';
 import { bodyOf, requiredChoice } from '../../shared/body.ts';
-import { clinicToday, isCalendarDate } from '../../shared/clinic-clock.ts';
+import { isCalendarDate } from '../../shared/clinic-clock.ts';
 import { type AppContext, signedIn } from '../../shared/context.ts';
 import { toCsv } from '../../shared/csv.ts';
-import { sendCsv, sendPdf } from '../../shared/downloads.ts';
-import { invalidField, languageOf, notFound, refused, requiredField } from '../../shared/errors.ts';
-import { choiceParam, dayParam, idParam, paginate, textParam } from '../../shared/paging.ts';
+import { sendCsv } from '../../shared/downloads.ts';
+import { invalidField, refused, requiredField } from '../../shared/errors.ts';
+import { paginate } from '../../shared/paging.ts';
 import { formatMoney } from '../../shared/pdf/format.ts';
-import { bySearch, pathId, requireRole } from '../../shared/rules.ts';
-
-const RECORD_ROLES: readonly Role[] = ['accountant', 'clinic_admin'];
-const REFUND_ROLES: readonly Role[] = ['clinic_admin'];
-const SUMMARY_ROLES: readonly Role[] = ['secretary', 'accountant', 'clinic_admin'];
+import { pathId, requireRole } from '../../shared/rules.ts';
 
 export async function paymentRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
   const { store } = context;
-
-  const invoiceOf = (payment: Payment): Invoice => {
-    const invoice = store.data.invoices.get(payment.invoice);
-    if (!invoice) throw new Error(`payment ${payment.id} has no invoice`);
-    return invoice;
-  };
-
-  const patientOf = (invoice: Invoice) => invoicePatient(store, invoice);
-
-  const record = (payment: Payment) => {
-    const invoice = invoiceOf(payment);
-    return {
-      id: payment.id,
-      invoice: payment.invoice,
-      invoice_number: invoice.number ?? '',
-      patient_display: patientDisplay(patientOf(invoice)),
-      amount: moneyText(payment.amount),
-      currency: payment.currency,
-      method: payment.method,
-      status: payment.status,
-      date: payment.date,
-    };
-  };
-
-  /** The payments of the invoices the account sees, the latest first. */
-  const visiblePayments = (account: Account, roles: readonly Role[]): Payment[] => {
-    requireRole(account, roles);
-    const seen = new Map<number, boolean>();
-    const rows: Payment[] = [];
-    for (const payment of store.data.payments.values()) {
-      let sees = seen.get(payment.invoice);
-      if (sees === undefined) {
-        sees = seesInvoice(store, account, invoiceOf(payment));
-        seen.set(payment.invoice, sees);
-      }
-      if (sees) rows.push(payment);
-    }
-    return rows.sort((a, b) => b.date.localeCompare(a.date) || b.id - a.id);
-  };
-
-  /** The list's filters: invoice, search (patient name or number, invoice number), status, method and a span of days. */
-  const filtered = (request: FastifyRequest, rows: Payment[], withStatus: boolean): Payment[] => {
-    const invoice = idParam(request, 'invoice');
-    if (invoice !== null) rows = rows.filter((payment) => payment.invoice === invoice);
-    if (withStatus) {
-      const status = choiceParam(request, 'status', PAYMENT_STATUSES);
-      if (status !== null) rows = rows.filter((payment) => payment.status === status);
-    }
-    const method = choiceParam(request, 'method', PAYMENT_METHODS);
-    if (method !== null) rows = rows.filter((payment) => payment.method === method);
-    const from = dayParam(request, 'date_from');
-    const to = dayParam(request, 'date_to');
-    if (from !== null || to !== null) rows = rows.filter((payment) => withinDays(payment.date, from, to));
-    return bySearch(rows, textParam(request, 'search'), (payment) => {
-      const invoice = invoiceOf(payment);
-      const patient = patientOf(invoice);
-      return { texts: [patient.first_name, patient.last_name, patient.patient_number, invoice.number ?? ''] };
-    });
-  };
-
-  const paymentOf = (request: FastifyRequest<{ Params: { id: string } }>, roles: readonly Role[]): Payment => {
-    const account = signedIn(request);
-    requireRole(account, BILLING_READ_ROLES);
-    const payment = store.data.payments.get(pathId(request.params.id));
-    if (!payment || !seesInvoice(store, account, invoiceOf(payment))) throw notFound();
-    requireRole(account, roles);
-    return payment;
-  };
+  const { record, visiblePayments, filtered, paymentOf } = paymentAccess(context);
 
   app.get('/payments/', async (request) => {
     const rows = filtered(request, visiblePayments(signedIn(request), BILLING_READ_ROLES), true);
@@ -145,51 +66,11 @@ export async function paymentRoutes(app: FastifyInstance, context: AppContext): 
     return sendCsv(reply, csv, 'payments-export.csv');
   });
 
-  /**
-   * The total of the payments in one status ("validated" unless asked),
-   * under the list's filters; with neither bound, over the clinic's today.
-   */
-  app.get('/payments/summary/', async (request) => {
-    const account = signedIn(request);
-    const status = choiceParam(request, 'status', PAYMENT_STATUSES) ?? 'validated';
-    let from = dayParam(request, 'date_from');
-    let to = dayParam(request, 'date_to');
-    if (from === null && to === null) from = to = clinicToday();
-    const rows = filtered(request, visiblePayments(account, SUMMARY_ROLES), false).filter((payment) => withinDays(payment.date, from, to));
-    const summary = summarize(rows, status);
-    return {
-      status,
-      total: moneyText(summary.total),
-      currency: store.clinic(account.clinic!)!.currency,
-      count: summary.count,
-      date_from: from,
-      date_to: to,
-      by_method: summary.by_method.map((entry) => ({ ...entry, amount: moneyText(entry.amount) })),
-    };
-  });
-
   app.get<{ Params: { id: string } }>('/payments/:id/', async (request) => record(paymentOf(request, BILLING_READ_ROLES)));
 
   app.post<{ Params: { id: string } }>('/payments/:id/refund/', async (request) => {
     const payment = paymentOf(request, REFUND_ROLES);
     if (!refundPayment(payment)) throw refused('refund_not_validated');
     return record(payment);
-  });
-
-  app.get<{ Params: { id: string } }>('/payments/:id/pdf/', async (request, reply) => {
-    const payment = paymentOf(request, BILLING_READ_ROLES);
-    const invoice = invoiceOf(payment);
-    const clinic = store.clinic(invoice.clinic)!;
-    const pdf = await receiptPdf({
-      clinic,
-      logo: store.printLogo(clinic.id),
-      payment,
-      invoice,
-      invoiceState: invoiceState(store.data, invoice),
-      patient: patientOf(invoice),
-      lang: languageOf(request),
-      day: clinicToday(),
-    });
-    return sendPdf(reply, pdf, `receipt-${payment.id}.pdf`);
   });
 }

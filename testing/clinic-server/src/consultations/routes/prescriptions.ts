@@ -1,8 +1,8 @@
 import type { FastifyInstance } from 'fastify';
+import { clinicalAccess, patientOfBody } from '../clinical-access.ts';
 import { authorOf, CLINICAL_ROLES } from '../consultations.ts';
 import { prescriptionPdf } from '../prescription-pdf.ts';
 import { type ItemFields, LOCKED_PRESCRIPTION_STATUSES, mayMovePrescription, readItems } from '../prescriptions.ts';
-import { clinicalAccess, patientOfBody } from './consultations.ts';
 import { doctorDisplay } from '../../doctors/doctors.ts';
 import type { Account } from '../../model/accounts.ts';
 import { type Prescription, PRESCRIPTION_STATUSES } from '../../model/consultations.ts';

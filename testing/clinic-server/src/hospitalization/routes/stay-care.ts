@@ -6,7 +6,7 @@
  */
 import type { FastifyInstance, FastifyRequest } from 'fastify';
 import { readVitals, vitalValue } from '../hospitalization.ts';
-import { ADMISSIONS_PATH } from './admissions.ts';
+import { ADMISSIONS_PATH } from '../stay-access.ts';
 import { CARE_READ_ROLES, CARER_ROLES } from '../wards.ts';
 import type { Role } from '../../model/accounts.ts';
 import { type NursingNote, type Stay, VITAL_FIELDS, type VitalSet } from '../../model/hospitalization.ts';

@@ -1,7 +1,7 @@
 /** Laboratory orders: the list, a doctor's request, one order and its printed report. */
 import type { FastifyInstance } from 'fastify';
+import { patientOfBody } from '../../consultations/clinical-access.ts';
 import { seesClinicalRecord } from '../../consultations/consultations.ts';
-import { patientOfBody } from '../../consultations/routes/consultations.ts';
 import { doctorDisplay } from '../../doctors/doctors.ts';
 import { labReportPdf } from '../lab-report-pdf.ts';
 import { nextLabOrderNumber, stepRefusal } from '../laboratory.ts';

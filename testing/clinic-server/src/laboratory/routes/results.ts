@@ -126,7 +126,6 @@ export async function labResultRoutes(app: FastifyInstance, context: AppContext)
   });
 }
 
-
 /** The one PDF of a multipart body, on the part "file": PDF bytes only, 10 MB at most. */
 async function pdfUpload(request: FastifyRequest): Promise<{ name: string; bytes: Buffer }> {
   if (!request.isMultipart()) throw requiredField('file');
