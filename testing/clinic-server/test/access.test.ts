@@ -1,14 +1,9 @@
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { SignJWT } from 'jose';
-import { API, bearer, harness, type Harness, me, signIn } from './helpers.ts';
+import { API, bearer, me, signIn, standInForTests } from './helpers.ts';
 
-let h: Harness;
-before(async () => {
-  h = await harness();
-});
-after(() => h.app.close());
-beforeEach(() => h.context.store.reset());
+const h = standInForTests();
 
 function sign(claims: Record<string, unknown>, expSeconds: number, key = h.context.config.jwtSecret): Promise<string> {
   return new SignJWT({ token_type: 'access', user_id: 1, jti: 'a-test-token', ...claims })

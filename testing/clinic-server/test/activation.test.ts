@@ -1,15 +1,10 @@
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { samePhone } from '../src/portal/activation.ts';
 import { pinClinicClock } from '../src/shared/clinic-clock.ts';
-import { API, bearer, harness, type Harness } from './helpers.ts';
+import { API, bearer, standInForTests } from './helpers.ts';
 
-let h: Harness;
-before(async () => {
-  h = await harness();
-});
-after(() => h.app.close());
-beforeEach(() => h.context.store.reset({ now: new Date('2026-03-11T10:30:00Z') }));
+const h = standInForTests({ now: '2026-03-11T10:30:00Z' });
 
 const patient = (last: string) => [...h.context.store.data.patients.values()].find((candidate) => candidate.last_name === last)!;
 

@@ -1,24 +1,18 @@
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import type { LightMyRequestResponse } from 'fastify';
 import type { Appointment } from '../src/model/appointments.ts';
 import { pinClinicClock } from '../src/shared/clinic-clock.ts';
 import { code128Bars, QUIET_ZONE } from '../src/shared/pdf/code128.ts';
-import { apiCaller, harness, type Harness, succeeded } from './helpers.ts';
+import { harness, standInForTests, succeeded } from './helpers.ts';
 import { pdfOperators, pdfText } from './pdf-text.ts';
 
 // A Wednesday, 10:30 in Dakar (UTC all year).
 const NOW = '2026-03-11T10:30:00Z';
 const TODAY = '2026-03-11';
 
-let h: Harness;
-before(async () => {
-  h = await harness();
-});
-after(() => h.app.close());
-beforeEach(() => h.context.store.reset({ now: new Date(NOW) }));
-
-const call = apiCaller(() => h.app);
+const h = standInForTests({ now: NOW });
+const { call } = h;
 
 type Row = ReturnType<typeof JSON.parse>;
 

@@ -1,17 +1,11 @@
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { auditedCall } from '../src/audit/audit.ts';
-import { API, apiCaller, harness, type Harness, PASSWORD, succeeded } from './helpers.ts';
+import { API, PASSWORD, standInForTests, succeeded } from './helpers.ts';
 
-let h: Harness;
-before(async () => {
-  h = await harness();
-});
-after(() => h.app.close());
 // The clinic's day pinned, so the seeded history and the bounds below fall the same on every run.
-beforeEach(() => h.context.store.reset({ now: new Date('2026-03-11T10:30:00Z') }));
-
-const call = apiCaller(() => h.app);
+const h = standInForTests({ now: '2026-03-11T10:30:00Z' });
+const { call } = h;
 const journal = async (query = '') => succeeded(call('admin', 'GET', `/audit-log/${query}`));
 type Entry = { id: number; created_at: string; user_display: string; action: string; model_name: string; object_id: number | string };
 
@@ -30,7 +24,7 @@ describe('the journal', () => {
 
   it('writes the stand-in’s own actions as they happen', async () => {
     // Its own sessions, so that each first call signs in here.
-    const call = apiCaller(() => h.app);
+    const { call } = h;
     const since = h.context.store.data.auditEntries.length;
     await call('admin', 'GET', '/patients/');
     await h.app.inject({ method: 'POST', url: `${API}/auth/token/`, payload: { email: 'nurse@demo.korvel.test', password: 'wrong-password' } });

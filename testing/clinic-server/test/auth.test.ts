@@ -1,13 +1,8 @@
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
-import { API, bearer, harness, type Harness, me, PASSWORD, refresh, signIn, sleep } from './helpers.ts';
+import { describe, it } from 'node:test';
+import { API, bearer, me, PASSWORD, refresh, signIn, sleep, standInForTests } from './helpers.ts';
 
-let h: Harness;
-before(async () => {
-  h = await harness();
-});
-after(() => h.app.close());
-beforeEach(() => h.context.store.reset());
+const h = standInForTests();
 
 describe('sign-in', () => {
   const accepted = [

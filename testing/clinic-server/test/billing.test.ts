@@ -1,20 +1,14 @@
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import type { LightMyRequestResponse } from 'fastify';
 import type { Patient } from '../src/model/patients.ts';
 import type { Medication } from '../src/model/pharmacy.ts';
 import { clinicToday } from '../src/shared/clinic-clock.ts';
-import { apiCaller, harness, type Harness, succeeded } from './helpers.ts';
+import { harness, standInForTests, succeeded } from './helpers.ts';
 import { pdfText } from './pdf-text.ts';
 
-let h: Harness;
-before(async () => {
-  h = await harness();
-});
-after(() => h.app.close());
-beforeEach(() => h.context.store.reset());
-
-const call = apiCaller(() => h.app);
+const h = standInForTests();
+const { call } = h;
 
 function medication(name: string): Medication {
   const found = [...h.context.store.data.medications.values()].find((candidate) => candidate.name === name);

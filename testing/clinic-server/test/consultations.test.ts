@@ -1,19 +1,13 @@
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { assertScope, clinicalLookups } from './clinical-fixtures.ts';
-import { apiCaller, harness, type Harness, succeeded } from './helpers.ts';
+import { standInForTests, succeeded } from './helpers.ts';
 
 // A Wednesday, 10:30 in Dakar (UTC all year).
 const NOW = '2026-03-11T10:30:00Z';
 
-let h: Harness;
-before(async () => {
-  h = await harness();
-});
-after(() => h.app.close());
-beforeEach(() => h.context.store.reset({ now: new Date(NOW) }));
-
-const call = apiCaller(() => h.app);
+const h = standInForTests({ now: NOW });
+const { call } = h;
 const data = () => h.context.store.data;
 const { doctorId, patientId, consultation } = clinicalLookups(data);
 

@@ -1,17 +1,11 @@
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { addDays } from '../src/shared/clinic-clock.ts';
-import { apiCaller, harness, type Harness } from './helpers.ts';
+import { standInForTests } from './helpers.ts';
 
-let h: Harness;
-before(async () => {
-  h = await harness();
-});
-after(() => h.app.close());
 const TODAY = '2026-03-11';
-beforeEach(() => h.context.store.reset({ now: new Date(`${TODAY}T10:30:00Z`) }));
-
-const call = apiCaller(() => h.app);
+const h = standInForTests({ now: `${TODAY}T10:30:00Z` });
+const { call } = h;
 
 async function stats(who: string) {
   const response = await call(who, 'GET', '/reports/dashboard/');

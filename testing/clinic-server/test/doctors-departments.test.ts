@@ -1,14 +1,9 @@
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
-import { API, apiCaller, bearer, harness, type Harness, me, signIn, succeeded } from './helpers.ts';
+import { describe, it } from 'node:test';
+import { API, bearer, me, signIn, standInForTests, succeeded } from './helpers.ts';
 
-let h: Harness;
 const tokens = new Map<string, string>();
-before(async () => {
-  h = await harness();
-});
-after(() => h.app.close());
-beforeEach(() => h.context.store.reset());
+const h = standInForTests();
 
 async function get(url: string, username = 'secretary') {
   // Sessions survive a reset: accounts keep their ids.
@@ -185,7 +180,7 @@ describe("the user's VAT rate", () => {
 });
 
 describe('changing departments', () => {
-  const call = apiCaller(() => h.app);
+  const { call } = h;
   const NEW = { name: 'Urgences', code: 'URG', department_type: 'medical', description: '' };
 
   it('creates an active department, and a code is the clinic’s once, case aside', async () => {
@@ -243,7 +238,7 @@ describe('changing departments', () => {
 });
 
 describe('changing doctors', () => {
-  const call = apiCaller(() => h.app);
+  const { call } = h;
   const NEW = {
     username: 'adiallo',
     email: 'adiallo@demo.korvel.test',

@@ -1,16 +1,11 @@
 import assert from 'node:assert/strict';
 import Fastify from 'fastify';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { ApiFailure, sendFailure } from '../src/shared/errors.ts';
 import { gate } from '../src/shared/gate.ts';
-import { API, bearer, harness, type Harness, signIn } from './helpers.ts';
+import { API, bearer, signIn, standInForTests } from './helpers.ts';
 
-let h: Harness;
-before(async () => {
-  h = await harness();
-});
-after(() => h.app.close());
-beforeEach(() => h.context.store.reset());
+const h = standInForTests();
 
 function account(username: string) {
   return [...h.context.store.data.accounts.values()].find((candidate) => candidate.username === username)!;

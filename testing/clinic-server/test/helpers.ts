@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
 import type { FastifyInstance, LightMyRequestResponse } from 'fastify';
+import { after, before, beforeEach } from 'node:test';
 import { buildApp } from '../src/app.ts';
 import { type Config, loadConfig } from '../src/shared/config.ts';
 import type { AppContext } from '../src/shared/context.ts';
@@ -16,6 +17,34 @@ export interface Harness {
 export async function harness(overrides: Partial<Config> = {}): Promise<Harness> {
   const config = { ...loadConfig({}), ...overrides };
   return buildApp(config);
+}
+
+export interface TestStandIn extends Harness {
+  /** Calls the API as a demo account (see `apiCaller`). */
+  call: Caller;
+}
+
+/**
+ * The stand-in of a test file: started before its tests, back to the demo
+ * data before each one (laid around `now`, an ISO instant, when given, so a
+ * test reads the same days on every run), closed after them.
+ */
+export function standInForTests(options: { now?: string; config?: Partial<Config> } = {}): TestStandIn {
+  let started: Harness;
+  before(async () => {
+    started = await harness(options.config);
+  });
+  after(() => started.app.close());
+  beforeEach(() => started.context.store.reset(options.now === undefined ? {} : { now: new Date(options.now) }));
+  return {
+    get app() {
+      return started.app;
+    },
+    get context() {
+      return started.context;
+    },
+    call: apiCaller(() => started.app),
+  };
 }
 
 export interface AuthSession {
@@ -73,8 +102,8 @@ export type Caller = (
 
 /**
  * Calls under `API` as a demo account, in `language` ("en" unless told),
- * signing each account in once: sessions survive a reset, since accounts
- * keep their ids.
+ * signing each account in once and again when its token nears its end:
+ * sessions survive a reset, since accounts keep their ids.
  */
 export function apiCaller(app: () => FastifyInstance): Caller {
   const tokens = new Map<string, string>();

@@ -1,18 +1,12 @@
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { beforeEach, describe, it } from 'node:test';
 import { pinClinicClock } from '../src/shared/clinic-clock.ts';
-import { apiCaller, harness, type Harness, succeeded } from './helpers.ts';
+import { standInForTests, succeeded } from './helpers.ts';
 import { NOW, wardLookups } from './hospitalization-fixtures.ts';
 import { pdfText } from './pdf-text.ts';
 
-let h: Harness;
-before(async () => {
-  h = await harness();
-});
-after(() => h.app.close());
-beforeEach(() => h.context.store.reset({ now: new Date(NOW) }));
-
-const call = apiCaller(() => h.app);
+const h = standInForTests({ now: NOW });
+const { call } = h;
 const { data, department, bed, patient, stayOf } = wardLookups(() => h);
 const ADMISSIONS = '/hospitalization/admissions/';
 const action = (username: string, id: number, name: string, body: object = {}, language = 'en') => call(username, 'POST', `${ADMISSIONS}${id}/${name}/`, body, language);

@@ -1,21 +1,15 @@
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import type { LightMyRequestResponse } from 'fastify';
 import { assertScope, clinicalLookups } from './clinical-fixtures.ts';
-import { API, apiCaller, bearer, harness, type Harness, signIn, succeeded } from './helpers.ts';
+import { API, bearer, harness, signIn, standInForTests, succeeded } from './helpers.ts';
 import { pdfText } from './pdf-text.ts';
 
 // A Wednesday, 10:30 in Dakar (UTC all year).
 const NOW = '2026-03-11T10:30:00Z';
 
-let h: Harness;
-before(async () => {
-  h = await harness();
-});
-after(() => h.app.close());
-beforeEach(() => h.context.store.reset({ now: new Date(NOW) }));
-
-const call = apiCaller(() => h.app);
+const h = standInForTests({ now: NOW });
+const { call } = h;
 const data = () => h.context.store.data;
 const { patientId, consultation } = clinicalLookups(data);
 const testId = (code: string) => [...data().labTests.values()].find((test) => test.code === code)!.id;

@@ -1,15 +1,9 @@
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
-import { apiCaller, harness, type Harness } from './helpers.ts';
+import { describe, it } from 'node:test';
+import { standInForTests } from './helpers.ts';
 
-let h: Harness;
-before(async () => {
-  h = await harness();
-});
-after(() => h.app.close());
-beforeEach(() => h.context.store.reset());
-
-const call = apiCaller(() => h.app);
+const h = standInForTests();
+const { call } = h;
 
 /** Holding clinic_admin now is what counts, alone or with other roles. */
 const ADMINS = ['admin', 'manager', 'admindoc'];

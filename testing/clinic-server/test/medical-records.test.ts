@@ -1,15 +1,9 @@
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
-import { apiCaller, harness, type Harness, succeeded } from './helpers.ts';
+import { describe, it } from 'node:test';
+import { standInForTests, succeeded } from './helpers.ts';
 
-let h: Harness;
-before(async () => {
-  h = await harness();
-});
-after(() => h.app.close());
-beforeEach(() => h.context.store.reset({ now: new Date('2026-03-11T10:30:00Z') }));
-
-const call = apiCaller(() => h.app);
+const h = standInForTests({ now: '2026-03-11T10:30:00Z' });
+const { call } = h;
 const data = () => h.context.store.data;
 const patientId = (last: string) => [...data().patients.values()].find((patient) => patient.last_name === last)!.id;
 const recordOf = (last: string) => [...data().medicalRecords.values()].find((record) => record.patient === patientId(last))!;

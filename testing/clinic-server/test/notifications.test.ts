@@ -1,16 +1,10 @@
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
-import { apiCaller, harness, type Harness, succeeded } from './helpers.ts';
+import { beforeEach, describe, it } from 'node:test';
+import { apiCaller, harness, standInForTests, succeeded } from './helpers.ts';
 import { NOW, wardLookups } from './hospitalization-fixtures.ts';
 
-let h: Harness;
-before(async () => {
-  h = await harness();
-});
-after(() => h.app.close());
-beforeEach(() => h.context.store.reset({ now: new Date(NOW) }));
-
-const call = apiCaller(() => h.app);
+const h = standInForTests({ now: NOW });
+const { call } = h;
 const control = (method: 'GET' | 'POST' | 'DELETE', path: string, payload?: object) =>
   h.app.inject({ method, url: `/__test__/${path}`, ...(payload ? { payload } : {}) });
 const { data, department, bed, patient } = wardLookups(() => h);

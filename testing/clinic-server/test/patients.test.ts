@@ -1,17 +1,12 @@
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import type { LightMyRequestResponse } from 'fastify';
 import { PDFDocument } from 'pdf-lib';
 import { createDraft, issueInvoice } from '../src/billing/invoices.ts';
-import { API, bearer, harness, type Harness, signIn } from './helpers.ts';
+import { API, bearer, harness, signIn, standInForTests } from './helpers.ts';
 
-let h: Harness;
 const tokens = new Map<string, string>();
-before(async () => {
-  h = await harness();
-});
-after(() => h.app.close());
-beforeEach(() => h.context.store.reset());
+const h = standInForTests();
 
 async function as(username: string): Promise<Record<string, string>> {
   // Sessions survive a reset: accounts keep their ids.

@@ -1,21 +1,16 @@
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import type { LightMyRequestResponse } from 'fastify';
 import { createDraft } from '../src/billing/invoices.ts';
 import type { Medication } from '../src/model/pharmacy.ts';
 import { GS } from '../src/pharmacy/barcode-scan.ts';
-import { API, apiCaller, bearer, harness, type Harness, signIn } from './helpers.ts';
+import { API, bearer, harness, signIn, standInForTests } from './helpers.ts';
 
-let h: Harness;
-before(async () => {
-  h = await harness();
-});
-after(() => h.app.close());
-beforeEach(() => h.context.store.reset());
+const h = standInForTests();
 
 type Method = 'GET' | 'POST' | 'PATCH';
 
-const call: (username: string, method: Method, url: string, payload?: unknown, language?: string) => Promise<LightMyRequestResponse> = apiCaller(() => h.app);
+const call: (username: string, method: Method, url: string, payload?: unknown, language?: string) => Promise<LightMyRequestResponse> = h.call;
 
 /** The answer's JSON, after checking its status. */
 async function ok(response: Promise<LightMyRequestResponse>, status = 200) {

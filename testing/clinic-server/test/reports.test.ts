@@ -1,16 +1,10 @@
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
-import { apiCaller, harness, type Harness } from './helpers.ts';
+import { describe, it } from 'node:test';
+import { standInForTests } from './helpers.ts';
 import { pdfText } from './pdf-text.ts';
 
-let h: Harness;
-before(async () => {
-  h = await harness();
-});
-after(() => h.app.close());
-beforeEach(() => h.context.store.reset({ now: new Date('2026-03-11T10:30:00Z') }));
-
-const call = apiCaller(() => h.app);
+const h = standInForTests({ now: '2026-03-11T10:30:00Z' });
+const { call } = h;
 const texts = async (bytes: Buffer) => (await pdfText(bytes)).pages.flat();
 
 describe('the activity report', () => {

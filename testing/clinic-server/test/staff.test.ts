@@ -1,15 +1,9 @@
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
-import { API, apiCaller, bearer, harness, type Harness, PASSWORD, refresh, signIn, succeeded } from './helpers.ts';
+import { describe, it } from 'node:test';
+import { API, bearer, PASSWORD, refresh, signIn, standInForTests, succeeded } from './helpers.ts';
 
-let h: Harness;
-before(async () => {
-  h = await harness();
-});
-after(() => h.app.close());
-beforeEach(() => h.context.store.reset());
-
-const call = apiCaller(() => h.app);
+const h = standInForTests();
+const { call } = h;
 const accountId = (username: string) => [...h.context.store.data.accounts.values()].find((account) => account.username === username)!.id;
 const NEW_MEMBER = { username: 'mdiop', email: 'mdiop@demo.korvel.test', first_name: 'Maïmouna', last_name: 'Diop', password: 'Teranga-2026', roles: ['secretary'] };
 

@@ -1,20 +1,14 @@
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import type { Visit } from '../src/model/visits.ts';
 import { pinClinicClock } from '../src/shared/clinic-clock.ts';
-import { apiCaller, harness, type Harness, succeeded } from './helpers.ts';
+import { standInForTests, succeeded } from './helpers.ts';
 
 // 10:30 in Dakar (UTC all year).
 const NOW = '2026-03-11T10:30:00Z';
 
-let h: Harness;
-before(async () => {
-  h = await harness();
-});
-after(() => h.app.close());
-beforeEach(() => h.context.store.reset({ now: new Date(NOW) }));
-
-const call = apiCaller(() => h.app);
+const h = standInForTests({ now: NOW });
+const { call } = h;
 
 const control = (path: string, payload: object = {}) => h.app.inject({ method: 'POST', url: `/__test__/${path}`, payload });
 const data = () => h.context.store.data;

@@ -88,8 +88,14 @@ function generated(piece: string): boolean {
   return /[A-Za-z]/.test(piece) && /\d/.test(piece) && !/^\d{4}-\d{2}-\d{2}/.test(piece);
 }
 
+/** Short generated codes (a verification code) are sent back as a JSON string of their own. */
+const QUOTED_CODE = /"(\d{4,8})"/g;
+
 function substitute(text: string, tokens: Map<string, string>): string {
-  return text.replace(PIECE, (piece) => tokens.get(piece) ?? piece);
+  return text.replace(PIECE, (piece) => tokens.get(piece) ?? piece).replace(QUOTED_CODE, (quoted, code: string) => {
+    const mine = tokens.get(code);
+    return mine === undefined ? quoted : `"${mine}"`;
+  });
 }
 
 /** Learns, from a recorded answer and a replayed one, which of the server's pieces stand for the recorded ones. */
@@ -104,7 +110,11 @@ function learn(recorded: unknown, replayed: unknown, tokens: Map<string, string>
   } else if (Array.isArray(recorded) && Array.isArray(replayed)) {
     recorded.forEach((item, index) => learn(item, replayed[index], tokens));
   } else if (recorded && replayed && typeof recorded === 'object' && typeof replayed === 'object') {
-    for (const [key, value] of Object.entries(recorded)) learn(value, (replayed as Record<string, unknown>)[key], tokens);
+    for (const [key, value] of Object.entries(recorded)) {
+      const mine = (replayed as Record<string, unknown>)[key];
+      if (key === 'code' && typeof value === 'string' && typeof mine === 'string' && /^\d{4,8}$/.test(value)) tokens.set(value, mine);
+      else learn(value, mine, tokens);
+    }
   }
 }
 
@@ -124,7 +134,7 @@ async function send(server: Server, call: RecordedCall): Promise<Answer> {
   const response = await fetch(server.url + substitute(call.url, server.tokens), {
     method: call.method,
     headers,
-    body: body && call.method !== 'GET' && call.method !== 'HEAD' ? body : undefined,
+    body: body && call.method !== 'GET' && call.method !== 'HEAD' ? new Uint8Array(body) : undefined,
     redirect: 'manual',
   });
   return {
@@ -135,6 +145,8 @@ async function send(server: Server, call: RecordedCall): Promise<Answer> {
 }
 
 const MASKED_FIELDS = new Set(['access', 'refresh', 'jti', 'expires_at', 'created_at', 'updated_at', 'time']);
+/** A verification code is generated; an error's `code` is not, and is compared. */
+const GENERATED_CODE = /^\d{4,8}$/;
 const INSTANT = /\d{4}-\d{2}-\d{2}T\d{2}:\d{2}(?::\d{2}(?:\.\d+)?)?(?:Z|[+-]\d{2}:?\d{2})?/g;
 function maskText(text: string): string {
   return text
@@ -143,14 +155,18 @@ function maskText(text: string): string {
     .replace(INSTANT, '<instant>')
     .replace(/sha256:[0-9a-f]{16}/g, 'sha256:<fingerprint>')
     .replace(/\b[0-9a-f]{40}\b/g, '<hex>')
-    .replace(/-[0-9a-f]{12}\./g, '-<random>.');
+    .replace(/-[0-9a-f]{12}\./g, '-<random>.')
+    .replace(/(code(?: de vérification)? (?:est|is)) \d{6}/g, '$1 <code>');
 }
 function maskJson(value: unknown): unknown {
   if (typeof value === 'string') return maskText(value);
   if (Array.isArray(value)) return value.map(maskJson);
   if (value && typeof value === 'object') {
     return Object.fromEntries(
-      Object.entries(value).map(([key, item]) => [key, MASKED_FIELDS.has(key) && item !== null ? '<masked>' : maskJson(item)]),
+      Object.entries(value).map(([key, item]) => [
+        key,
+        (MASKED_FIELDS.has(key) && item !== null) || (key === 'code' && typeof item === 'string' && GENERATED_CODE.test(item)) ? '<masked>' : maskJson(item),
+      ]),
     );
   }
   return value;
