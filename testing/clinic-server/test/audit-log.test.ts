@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { auditedCall } from '../src/audit/audit.ts';
-import { API, PASSWORD, standInForTests, succeeded } from './helpers.ts';
+import { API, apiCaller, PASSWORD, standInForTests, succeeded } from './helpers.ts';
 
 // The clinic's day pinned, so the seeded history and the bounds below fall the same on every run.
 const h = standInForTests({ now: '2026-03-11T10:30:00Z' });
@@ -24,7 +24,7 @@ describe('the journal', () => {
 
   it('writes the stand-in’s own actions as they happen', async () => {
     // Its own sessions, so that each first call signs in here.
-    const { call } = h;
+    const call = apiCaller(() => h.app);
     const since = h.context.store.data.auditEntries.length;
     await call('admin', 'GET', '/patients/');
     await h.app.inject({ method: 'POST', url: `${API}/auth/token/`, payload: { email: 'nurse@demo.korvel.test', password: 'wrong-password' } });
