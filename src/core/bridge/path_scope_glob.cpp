@@ -11,13 +11,6 @@ char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 
 
 bool same_char(char a, char b, bool ignore_case) { return ignore_case ? fold(a) == fold(b) : a == b; }
 
-bool same_text(std::string_view a, std::string_view b, bool ignore_case) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (!same_char(a[i], b[i], ignore_case)) return false;
-  return true;
-}
-
 bool name_matches(std::string_view pattern, std::string_view name, bool ignore_case) {
   return wildcard_match(
       pattern, name, [](char c) { return c == '*'; },
@@ -73,7 +66,7 @@ bool ScopeGlob::matches(std::string_view path) const {
   return wildcard_match(
       names_, names, [](const Name& pattern) { return pattern.any_folders; },
       [](const Name& pattern, const PathName& name) {
-        return pattern.literal ? same_text(pattern.text, name.text, false)
+        return pattern.literal ? pattern.text == name.text
                                : name_matches(pattern.text, name.text, name.last && pattern.folds_case);
       });
 }

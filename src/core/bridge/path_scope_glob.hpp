@@ -12,8 +12,8 @@ namespace korvel {
 // "RAPPORT.PDF"), every other name and byte exactly: this file system tells
 // "documents" from "documEnts", so a pattern naming one folder or file names
 // that one only, not a file beside it in another case. "*" stands for any run
-// of characters within one name (a leading "." included) and a name that is exactly "**" for any number of names, none
-// included. A folder given apart (a resolved folder variable) is compared as
+// of characters within one name (a leading "." included) and a name that is
+// exactly "**" for any number of names, none included. A folder given apart (a resolved folder variable) is compared as
 // plain text: a "*" in a user's folder name is not a wildcard.
 class ScopeGlob {
  public:
