@@ -1,6 +1,7 @@
 import { ComponentType } from '@angular/cdk/portal';
-import { Signal, computed, inject } from '@angular/core';
+import { Signal, WritableSignal, computed, inject, signal } from '@angular/core';
 import { MatDialog, MatDialogConfig } from '@angular/material/dialog';
+import { PageEvent } from '@angular/material/paginator';
 
 import { whenSaved } from '../dialogs/when-saved';
 import { isHandset } from '../display/handset';
@@ -83,4 +84,47 @@ export function listPage<T>(options: ListPageOptions): ListPageState<T> {
     options.text,
     options.textName,
   );
+}
+
+export interface LocalListPageOptions {
+  /** The list's address on the server. */
+  url: string;
+  /** The filters as the page opens, under the server's keys; unset values are left out of the request. */
+  filters?: Readonly<Record<string, FilterValue>>;
+}
+
+/**
+ * The wiring of a list that keeps its page number, filters and search text
+ * in the page rather than the address, so that each visit starts afresh: a
+ * filter change or a search goes back to page 1, as on an address-bound list.
+ */
+export class LocalListPageState<T> extends ListPageState<T> {
+  /** The filters as chosen, under the server's keys. */
+  readonly filters: Signal<Readonly<Record<string, FilterValue>>>;
+
+  private readonly pageNumber: WritableSignal<number>;
+  private readonly filterValues: WritableSignal<Readonly<Record<string, FilterValue>>>;
+
+  constructor(url: string, filters: Readonly<Record<string, FilterValue>> = {}) {
+    const page = signal(1);
+    const values = signal(filters);
+    super(page, () => ({ url, params: listParams(page(), values()) }));
+    this.pageNumber = page;
+    this.filterValues = values;
+    this.filters = values.asReadonly();
+  }
+
+  override setFilter(name: string, value: FilterValue): void {
+    this.filterValues.update((current) => ({ ...current, [name]: value }));
+    this.pageNumber.set(1);
+  }
+
+  override onPageChange(event: Pick<PageEvent, 'pageIndex'>): void {
+    this.pageNumber.set(event.pageIndex + 1);
+  }
+}
+
+/** A list page's wiring, for a list that keeps its state in the page. */
+export function localListPage<T>(options: LocalListPageOptions): LocalListPageState<T> {
+  return new LocalListPageState<T>(options.url, options.filters);
 }

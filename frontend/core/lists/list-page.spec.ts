@@ -16,7 +16,7 @@ import { fr } from '../../i18n/fr';
 import { RecordCardData } from '../display/record-card';
 import { ListColumn, ListFrame, RowActions } from './list-frame';
 import { listNavigation, listParams, pageFromQuery } from './list-navigation';
-import { listPage } from './list-page-state';
+import { listPage, localListPage } from './list-page-state';
 import { emptyPage } from './paged-list';
 
 const URL = 'http://127.0.0.1:8000/api/v1/patients/';
@@ -88,6 +88,29 @@ class AppointmentListPage {
   readonly list = listNavigation(this.patientNumber, 'patientNumber');
 }
 
+/** A list that keeps its page number, filters and search in the page, on the same frame. */
+@Component({
+  imports: [ListColumn, ListFrame],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  template: `
+    <app-list-frame
+      [list]="list"
+      title="Services"
+      searchPlaceholder="Nom ou code"
+      emptyIcon="apartment"
+      emptyMessage="Aucun service"
+      [columns]="['name']"
+      [cardFor]="cardFor"
+    >
+      <app-list-column name="name" header="Nom" cellClass="name" />
+    </app-list-frame>
+  `,
+})
+class DepartmentListPage {
+  readonly list = localListPage<Patient>({ url: URL, filters: { status: '' } });
+  readonly cardFor = (row: Patient): RecordCardData => ({ title: row.name, fields: [] });
+}
+
 describe('the list-page pattern', () => {
   let harness: RouterTestingHarness;
   let http: HttpTestingController;
@@ -105,6 +128,7 @@ describe('the list-page pattern', () => {
           [
             { path: 'patients', component: PatientListPage },
             { path: 'appointments', component: AppointmentListPage },
+            { path: 'departments', component: DepartmentListPage },
           ],
           withComponentInputBinding(),
         ),
@@ -422,6 +446,60 @@ describe('the list-page pattern', () => {
       await settle();
       expect(dialog.open).toHaveBeenCalledOnce();
       expect(pending().map(query)).toEqual(reloads ? [{ page: '1', search: 'awa' }] : []);
+    });
+  });
+
+  describe('a list that keeps its state in the page', () => {
+    const paginator = (): MatPaginator =>
+      harness.fixture.debugElement.query((de) => de.componentInstance instanceof MatPaginator).componentInstance;
+
+    it('turns the page and filters without touching the address, a filter going back to page 1', async () => {
+      const page = await harness.navigateByUrl('/departments', DepartmentListPage);
+      await settle();
+      const first = pending();
+      expect(first.map(query)).toEqual([{ page: '1' }]);
+      first[0].flush(emptyPage());
+
+      const steps: { act: () => void; sent: Record<string, string>; pageIndex: number }[] = [
+        { act: () => page.list.onPageChange({ pageIndex: 2 }), sent: { page: '3' }, pageIndex: 2 },
+        { act: () => page.list.setFilter('status', 'active'), sent: { page: '1', status: 'active' }, pageIndex: 0 },
+        { act: () => page.list.onPageChange({ pageIndex: 1 }), sent: { page: '2', status: 'active' }, pageIndex: 1 },
+        { act: () => page.list.setFilter('status', ''), sent: { page: '1' }, pageIndex: 0 },
+      ];
+      const answer = { count: 45, next: null, previous: null, results: [{ id: 1, name: 'Cardiologie' }] };
+      for (const step of steps) {
+        await settle();
+        step.act();
+        await settle();
+        const requests = pending();
+        expect(requests.map(query)).toEqual([step.sent]);
+        requests[0].flush(answer);
+        await settle();
+        expect(paginator().pageIndex).toBe(step.pageIndex);
+        expect(address()).toBe('/departments');
+      }
+      expect(page.list.filters()).toEqual({ status: '' });
+    });
+
+    it('searches 300 ms after the last keystroke, back on page 1, keeping the filters', async () => {
+      const page = await harness.navigateByUrl('/departments', DepartmentListPage);
+      await settle();
+      pending().forEach((request) => request.flush(emptyPage()));
+      page.list.setFilter('status', 'archived');
+      page.list.onPageChange({ pageIndex: 3 });
+      await settle();
+      pending().forEach((request) => request.flush(emptyPage()));
+
+      vi.useFakeTimers();
+      page.list.onSearchInput('car');
+      vi.advanceTimersByTime(299);
+      await settle();
+      expect(pending()).toEqual([]);
+      vi.advanceTimersByTime(1);
+      await settle();
+      expect(pending().map(query)).toEqual([{ page: '1', status: 'archived', search: 'car' }]);
+      expect(page.list.searchInput()).toBe('car');
+      expect(address()).toBe('/departments');
     });
   });
 });
