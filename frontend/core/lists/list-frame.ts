@@ -69,6 +69,21 @@ export class RowActions {
   readonly template = inject(TemplateRef<ListRowContext<unknown>>);
 }
 
+/** What the page's own rows receive: the rows, and their busy state. */
+export interface ListRowsContext<T> {
+  $implicit: T[];
+  busy: BusyActions;
+}
+
+/**
+ * Rows of the page's own making in place of the table and the cards, for a
+ * list whose items are neither (the notifications): `<ng-template appListRows let-rows>`.
+ */
+@Directive({ selector: 'ng-template[appListRows]' })
+export class ListRows {
+  readonly template = inject(TemplateRef<ListRowsContext<unknown>>);
+}
+
 /**
  * The frame of every list page: the header with its title and actions (content
  * marked `listActions`), the filter bar (the search box when the page gives its
@@ -104,11 +119,14 @@ export class ListFrame<T extends { id: number | string }> {
   /** The search box's placeholder, already translated; none, no search box. */
   readonly searchPlaceholder = input<string>();
   readonly searchLabel = input<string>();
+  /** A search box without a placeholder, where the label says enough. */
+  readonly searchBox = input(false);
   readonly emptyIcon = input.required<string>();
   readonly emptyMessage = input.required<string>();
-  /** The columns the table shows, in order ("actions" for the row actions). */
-  readonly columns = input.required<readonly string[]>();
-  readonly cardFor = input.required<(row: T) => RecordCardData>();
+  /** The columns the table shows, in order ("actions" for the row actions); none where the page gives its own rows. */
+  readonly columns = input<readonly string[]>([]);
+  /** Each row's card on a handset; every page gives it but one that gives its own rows (`appListRows`). */
+  readonly cardFor = input<(row: T) => RecordCardData>();
   readonly rowClass = input<(row: T) => string | Record<string, boolean>>(() => '');
   readonly tableClass = input('');
   /** Rows that open on a click or Enter, and cards with an Open button. */
@@ -120,8 +138,14 @@ export class ListFrame<T extends { id: number | string }> {
   readonly actions = input<TemplateRef<ListRowContext<T>>>();
 
   private readonly actionsContent = contentChild(RowActions);
+  protected readonly ownRows = computed(() => this.ownRowsContent()?.template);
+  private readonly ownRowsContent = contentChild(ListRows);
   protected readonly rowActions = computed(() => this.actions() ?? this.actionsContent()?.template);
   protected readonly rows = computed(() => this.list().rows());
+
+  protected rowsContext(): ListRowsContext<T> {
+    return { $implicit: this.rows(), busy: this.list().busy };
+  }
 
   protected context(row: T, inCard: boolean): ListRowContext<T> {
     return { $implicit: row, inCard, busy: this.list().busy };

@@ -14,7 +14,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { fr } from '../../i18n/fr';
 import { RecordCardData } from '../display/record-card';
-import { ListColumn, ListFrame, RowActions } from './list-frame';
+import { ListColumn, ListFrame, ListRows, RowActions } from './list-frame';
 import { listNavigation, listParams, pageFromQuery } from './list-navigation';
 import { listPage, localListPage } from './list-page-state';
 import { emptyPage } from './paged-list';
@@ -111,6 +111,28 @@ class DepartmentListPage {
   readonly cardFor = (row: Patient): RecordCardData => ({ title: row.name, fields: [] });
 }
 
+/** A list of items of its own making rather than table rows or cards. */
+@Component({
+  imports: [ListFrame, ListRows],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  template: `
+    <app-list-frame [list]="list" title="Notifications" [searchBox]="true" emptyIcon="notifications_none" emptyMessage="Aucune notification">
+      <ng-template appListRows let-rows let-busy="busy">
+        <ul class="items">
+          @for (row of rows; track row.id) {
+            <li [class.busy]="busy.isBusy(row.id)">{{ row.name }}</li>
+          }
+        </ul>
+      </ng-template>
+    </app-list-frame>
+  `,
+})
+class NotificationListPage {
+  readonly page = input(1, { transform: pageFromQuery });
+  readonly search = input<string>();
+  readonly list = listPage<Patient>({ url: URL, page: this.page, text: this.search, filters: () => ({ search: this.search() }) });
+}
+
 describe('the list-page pattern', () => {
   let harness: RouterTestingHarness;
   let http: HttpTestingController;
@@ -129,6 +151,7 @@ describe('the list-page pattern', () => {
             { path: 'patients', component: PatientListPage },
             { path: 'appointments', component: AppointmentListPage },
             { path: 'departments', component: DepartmentListPage },
+            { path: 'notifications', component: NotificationListPage },
           ],
           withComponentInputBinding(),
         ),
@@ -500,6 +523,36 @@ describe('the list-page pattern', () => {
       expect(pending().map(query)).toEqual([{ page: '1', status: 'archived', search: 'car' }]);
       expect(page.list.searchInput()).toBe('car');
       expect(address()).toBe('/departments');
+    });
+  });
+
+  describe('a list of its own items', () => {
+    it.each([{ window: 'desktop', handset: false }, { window: 'handset', handset: true }])(
+      'shows them on a $window window in place of the table and the cards, then the paginator',
+      async ({ handset: isHandset }) => {
+        handset.next({ matches: isHandset, breakpoints: {} });
+        const page = await harness.navigateByUrl('/notifications?search=lab', NotificationListPage);
+        await settle();
+        pending()[0].flush({ count: 21, next: null, previous: null, results: [{ id: 7, name: 'Résultat prêt' }] });
+        await settle();
+
+        expect(element().querySelector('table')).toBeNull();
+        expect(element().querySelector('app-record-card')).toBeNull();
+        expect(element().querySelector('ul.items li')?.textContent?.trim()).toBe('Résultat prêt');
+        expect(element().querySelector('ul.items + mat-paginator')).not.toBeNull();
+
+        page.list.busy.run(7, 'archive', () => new Subject<void>());
+        await settle();
+        expect(element().querySelector('ul.items li.busy')).not.toBeNull();
+      },
+    );
+
+    it('keeps a search box without placeholder, bound to the address', async () => {
+      await harness.navigateByUrl('/notifications?search=lab', NotificationListPage);
+      await settle();
+      const box = element().querySelector<HTMLInputElement>('.search-field input')!;
+      expect(box.value).toBe('lab');
+      expect(box.placeholder).toBe('');
     });
   });
 });
