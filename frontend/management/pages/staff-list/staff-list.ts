@@ -1,25 +1,19 @@
-import { NgTemplateOutlet } from '@angular/common';
 import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
 import { MatDialog } from '@angular/material/dialog';
 import { MatIconModule } from '@angular/material/icon';
-import { MatPaginatorModule } from '@angular/material/paginator';
-import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
-import { MatTableModule } from '@angular/material/table';
 import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { Avatar } from '../../../core/display/avatar';
-import { isHandset } from '../../../core/display/handset';
-import { RecordCard, RecordCardData } from '../../../core/display/record-card';
+import { RecordCardData } from '../../../core/display/record-card';
 import { ActiveChip } from '../../../core/labels/active-chip';
 import { activeBadge } from '../../../core/labels/status-tone';
 import { ActiveFilter, isActiveParam } from '../../../core/lists/active-filter';
-import { apiResource } from '../../../core/lists/api-resource';
-import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
-import { ListEmptyState } from '../../../core/lists/list-empty-state';
-import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
-import { emptyPage } from '../../../core/lists/paged-list';
+import { BusyButton } from '../../../core/lists/busy-actions';
+import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
+import { pageFromQuery } from '../../../core/lists/list-navigation';
+import { listPage } from '../../../core/lists/list-page-state';
 import { AuthService } from '../../../core/session/auth.service';
 import { StaffForm, StaffFormData } from '../../components/staff-form/staff-form';
 import { StaffPasswordData, StaffPasswordDialog } from '../../components/staff-password-dialog/staff-password-dialog';
@@ -34,15 +28,12 @@ import { StaffService } from '../../data/staff.service';
     ActiveFilter,
     Avatar,
     BusyButton,
-    ListEmptyState,
+    ListColumn,
+    ListFrame,
     MatButtonModule,
     MatIconModule,
-    MatPaginatorModule,
-    MatProgressSpinnerModule,
-    MatTableModule,
     MatTooltipModule,
-    NgTemplateOutlet,
-    RecordCard,
+    RowActions,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
@@ -58,56 +49,44 @@ export class StaffList {
   readonly page = input(1, { transform: pageFromQuery });
   readonly isActive = input<string>();
 
-  readonly list = listNavigation();
-  readonly staffResource = apiResource(
-    () => ({ url: STAFF_URL, params: listParams(this.page(), { is_active: isActiveParam(this.isActive()) }) }),
-    { defaultValue: emptyPage<StaffMember>() },
-  );
-  protected readonly rows = computed(() => this.staffResource.value().results);
-  protected readonly totalCount = computed(() => this.staffResource.value().count);
-  protected readonly isHandset = isHandset();
+  readonly list = listPage<StaffMember>({
+    url: STAFF_URL,
+    page: this.page,
+    filters: () => ({ is_active: isActiveParam(this.isActive()) }),
+  });
+  readonly staffResource = this.list.resource;
 
   readonly canManage = computed(() => this.auth.hasRole('clinic_admin'));
-  /** The row whose activation change is under way. */
-  protected readonly busy = new BusyActions();
 
   protected readonly displayedColumns = ['photo', 'name', 'role', 'status', 'actions'];
   protected readonly name = memberName;
   protected readonly roleLabels = memberRoleLabels;
   protected readonly avatarKind = avatarKind;
+  protected readonly rowClass = (member: StaffMember) => ({ inactive: !member.is_active });
 
   protected isSelf(member: StaffMember): boolean {
     return member.id === this.auth.user()?.id;
   }
 
-  protected cardFor(member: StaffMember): RecordCardData {
-    return {
-      title: `${member.first_name} ${member.last_name}`,
-      subtitle: memberRoleLabels(member).join(' · '),
-      photo: { src: member.photo, kind: avatarKind(member) },
-      status: activeBadge(member.is_active),
-      muted: !member.is_active,
-      fields: [],
-    };
-  }
+  protected readonly cardFor = (member: StaffMember): RecordCardData => ({
+    title: `${member.first_name} ${member.last_name}`,
+    subtitle: memberRoleLabels(member).join(' · '),
+    photo: { src: member.photo, kind: avatarKind(member) },
+    status: activeBadge(member.is_active),
+    muted: !member.is_active,
+    fields: [],
+  });
 
   protected openForm(member?: StaffMember): void {
     if (!this.canManage()) {
       return;
     }
-    this.dialog
-      .open<StaffForm, StaffFormData, boolean>(StaffForm, {
-        data: member ? { id: String(member.id) } : null,
-        width: '720px',
-        maxWidth: '95vw',
-        autoFocus: member ? undefined : 'first-tabbable',
-      })
-      .afterClosed()
-      .subscribe((saved) => {
-        if (saved === true) {
-          this.staffResource.reload();
-        }
-      });
+    this.list.openDialog<StaffFormData, boolean>(StaffForm, {
+      data: member ? { id: String(member.id) } : null,
+      width: '720px',
+      maxWidth: '95vw',
+      autoFocus: member ? undefined : 'first-tabbable',
+    });
   }
 
   protected openPasswordReset(member: StaffMember): void {
@@ -127,8 +106,8 @@ export class StaffList {
       return;
     }
     const change = () => (member.is_active ? this.staffService.deactivate(member.id) : this.staffService.reactivate(member.id));
-    this.busy.run(member.id, 'toggleActive', change, {
-      next: () => this.staffResource.reload(),
+    this.list.busy.run(member.id, 'toggleActive', change, {
+      next: () => this.list.reload(),
       error: () => undefined,
     });
   }
