@@ -1,27 +1,19 @@
-import { NgTemplateOutlet } from '@angular/common';
-import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
+import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
-import { MatDialog } from '@angular/material/dialog';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
-import { MatPaginatorModule, PageEvent } from '@angular/material/paginator';
-import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
 import { MatSelectModule } from '@angular/material/select';
-import { MatTableModule } from '@angular/material/table';
 import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
-import { isHandset } from '../../../core/display/handset';
-import { RecordCard, RecordCardData } from '../../../core/display/record-card';
+import { RecordCardData } from '../../../core/display/record-card';
+import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { statusTone } from '../../../core/labels/status-tone';
-import { apiResource } from '../../../core/lists/api-resource';
-import { ListEmptyState } from '../../../core/lists/list-empty-state';
-import { listParams } from '../../../core/lists/list-navigation';
-import { PAGE_SIZE, emptyPage } from '../../../core/lists/paged-list';
-import { SuccessNotifier } from '../../../core/forms/success-notifier';
-import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
+import { BusyButton } from '../../../core/lists/busy-actions';
+import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
+import { localListPage } from '../../../core/lists/list-page-state';
 import { DepartmentForm, DepartmentFormData } from '../../components/department-form/department-form';
 import {
   DEPARTMENTS_URL,
@@ -30,7 +22,6 @@ import {
   DEPARTMENT_TABLE_TONES,
   DEPARTMENT_TYPE_LABELS,
   Department,
-  DepartmentStatus,
   departmentActions,
 } from '../../../records/department';
 import { DepartmentService } from '../../data/department.service';
@@ -40,17 +31,14 @@ import { DepartmentService } from '../../data/department.service';
   selector: 'app-department-list',
   imports: [
     BusyButton,
-    ListEmptyState,
+    ListColumn,
+    ListFrame,
     MatButtonModule,
     MatFormFieldModule,
     MatIconModule,
-    MatPaginatorModule,
-    MatProgressSpinnerModule,
     MatSelectModule,
-    MatTableModule,
     MatTooltipModule,
-    NgTemplateOutlet,
-    RecordCard,
+    RowActions,
     StatusChip,
     TranslocoPipe,
   ],
@@ -59,40 +47,20 @@ import { DepartmentService } from '../../data/department.service';
   styleUrls: ['../../../core/lists/list-page.scss', './department-list.scss'],
 })
 export class DepartmentList {
-  private readonly dialog = inject(MatDialog);
   private readonly departmentService = inject(DepartmentService);
   private readonly successNotifier = inject(SuccessNotifier);
 
-  protected readonly status = signal<DepartmentStatus | ''>('');
-  protected readonly page = signal(1);
-  readonly departmentsResource = apiResource(
-    () => ({ url: DEPARTMENTS_URL, params: listParams(this.page(), { status: this.status() }) }),
-    { defaultValue: emptyPage<Department>() },
-  );
-  protected readonly rows = computed(() => this.departmentsResource.value().results);
-  protected readonly totalCount = computed(() => this.departmentsResource.value().count);
-  protected readonly isHandset = isHandset();
+  readonly list = localListPage<Department>({ url: DEPARTMENTS_URL, filters: { status: '' } });
+  readonly departmentsResource = this.list.resource;
 
-  /** The row whose status action is under way, and the last action's failure. */
-  protected readonly busy = new BusyActions();
+  /** The last status action's failure. */
   protected readonly actionError = signal<string | null>(null);
 
-  protected readonly pageSize = PAGE_SIZE;
   protected readonly statuses = DEPARTMENT_STATUSES;
   protected readonly statusLabels = DEPARTMENT_STATUS_LABELS;
-  protected readonly typeLabels = DEPARTMENT_TYPE_LABELS;
   protected readonly tableTones = DEPARTMENT_TABLE_TONES;
   protected readonly actionsFor = departmentActions;
   protected readonly displayedColumns = ['name', 'code', 'type', 'status', 'actions'];
-
-  protected onStatusChange(status: DepartmentStatus | ''): void {
-    this.status.set(status);
-    this.page.set(1);
-  }
-
-  protected onPageChange(event: Pick<PageEvent, 'pageIndex'>): void {
-    this.page.set(event.pageIndex + 1);
-  }
 
   protected statusLabel(status: string): string {
     return (DEPARTMENT_STATUS_LABELS as Record<string, string>)[status] ?? '';
@@ -102,34 +70,25 @@ export class DepartmentList {
     return (DEPARTMENT_TYPE_LABELS as Record<string, string>)[type] ?? '';
   }
 
-  protected cardFor(department: Department): RecordCardData {
-    return {
-      title: department.name,
-      subtitle: department.code,
-      icon: 'apartment',
-      status: { label: this.statusLabel(department.status), tone: statusTone(department.status) },
-      muted: department.status === 'archived',
-      fields: [{ label: translate('departments.type'), value: this.typeLabel(department.department_type) }],
-    };
-  }
+  protected readonly cardFor = (department: Department): RecordCardData => ({
+    title: department.name,
+    subtitle: department.code,
+    icon: 'apartment',
+    status: { label: this.statusLabel(department.status), tone: statusTone(department.status) },
+    muted: department.status === 'archived',
+    fields: [{ label: translate('departments.type'), value: this.typeLabel(department.department_type) }],
+  });
 
   protected openForm(department?: Department): void {
     if (department && !departmentActions(department.status).canEdit) {
       return;
     }
-    this.dialog
-      .open<DepartmentForm, DepartmentFormData, boolean>(DepartmentForm, {
-        data: department ? { id: String(department.id) } : null,
-        width: '640px',
-        maxWidth: '95vw',
-        autoFocus: department ? undefined : 'first-tabbable',
-      })
-      .afterClosed()
-      .subscribe((saved) => {
-        if (saved === true) {
-          this.departmentsResource.reload();
-        }
-      });
+    this.list.openDialog<DepartmentFormData, boolean>(DepartmentForm, {
+      data: department ? { id: String(department.id) } : null,
+      width: '640px',
+      maxWidth: '95vw',
+      autoFocus: department ? undefined : 'first-tabbable',
+    });
   }
 
   protected toggleActive(department: Department): void {
@@ -155,12 +114,12 @@ export class DepartmentList {
       this.actionError.set(null);
       return this.departmentService.changeStatus(department.id, action);
     };
-    this.busy.run(department.id, action, send, {
+    this.list.busy.run(department.id, action, send, {
       next: () => {
         if (noticeKey) {
           this.successNotifier.show(translate(noticeKey));
         }
-        this.departmentsResource.reload();
+        this.list.reload();
       },
       error: (failure: unknown) => this.actionError.set(toApiError(failure, translate(errorKey)).message),
     });
