@@ -83,26 +83,3 @@ const ISO_DAY = /^\d{4}-\d{2}-\d{2}$/;
 export function addressDay(text: string | null | undefined): string | undefined {
   return text && ISO_DAY.test(text) && !Number.isNaN(parseIsoDate(text).getTime()) ? text : undefined;
 }
-
-/** The journal's query: `page` always, each filter only when set, the days as the server's bounds. */
-export function auditParams(
-  page: number,
-  filters: { action?: string; search?: string; dateFrom?: string; dateTo?: string },
-): Record<string, string | number> {
-  const params: Record<string, string | number> = { page };
-  if (filters.action) {
-    params['action'] = filters.action;
-  }
-  if (filters.search) {
-    params['search'] = filters.search;
-  }
-  const from = addressDay(filters.dateFrom);
-  const to = addressDay(filters.dateTo);
-  if (from) {
-    params['created_at__gte'] = from;
-  }
-  if (to) {
-    params['created_at__lte'] = to;
-  }
-  return params;
-}
