@@ -3,20 +3,16 @@ import { ChangeDetectionStrategy, Component, computed, inject, input } from '@an
 import { MatButtonModule } from '@angular/material/button';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
-import { MatInputModule } from '@angular/material/input';
-import { MatPaginatorModule } from '@angular/material/paginator';
-import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
 import { MatSelectModule } from '@angular/material/select';
 import { MatTooltipModule } from '@angular/material/tooltip';
 import { ActivatedRoute, Router } from '@angular/router';
 import { TranslocoPipe } from '@jsverse/transloco';
 
 import { StatusChip } from '../../../core/labels/status-chip';
-import { apiResource } from '../../../core/lists/api-resource';
-import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
-import { ListEmptyState } from '../../../core/lists/list-empty-state';
-import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
-import { emptyPage } from '../../../core/lists/paged-list';
+import { BusyButton } from '../../../core/lists/busy-actions';
+import { ListFrame, ListRows } from '../../../core/lists/list-frame';
+import { pageFromQuery } from '../../../core/lists/list-navigation';
+import { listPage } from '../../../core/lists/list-page-state';
 import {
   NOTIFICATION_CATEGORIES,
   NOTIFICATION_CATEGORY_LABELS,
@@ -38,13 +34,11 @@ import { NotificationService } from '../../data/notification.service';
   imports: [
     BusyButton,
     DatePipe,
-    ListEmptyState,
+    ListFrame,
+    ListRows,
     MatButtonModule,
     MatFormFieldModule,
     MatIconModule,
-    MatInputModule,
-    MatPaginatorModule,
-    MatProgressSpinnerModule,
     MatSelectModule,
     MatTooltipModule,
     StatusChip,
@@ -66,20 +60,15 @@ export class NotificationList {
   readonly category = input<string>();
   readonly search = input<string>();
 
-  readonly list = listNavigation(this.search);
-  readonly notificationsResource = apiResource(
-    () => ({
-      url: this.notifications.url,
-      params: { ...listParams(this.page(), { category: this.category(), search: this.search() }), ...stateParams(this.state()) },
-    }),
-    { defaultValue: emptyPage<Notification>() },
-  );
-  protected readonly rows = computed(() => this.notificationsResource.value().results);
-  protected readonly totalCount = computed(() => this.notificationsResource.value().count);
+  readonly list = listPage<Notification>({
+    url: this.notifications.url,
+    page: this.page,
+    text: this.search,
+    filters: () => ({ category: this.category(), search: this.search(), ...stateParams(this.state()) }),
+  });
+  readonly notificationsResource = this.list.resource;
   readonly unreadCount = this.notifications.unreadCount;
   protected readonly canMarkAllRead = computed(() => this.unreadCount() > 0 && this.state() !== 'archived');
-  /** The rows whose change runs, by id; marking all read under "all". */
-  protected readonly busy = new BusyActions();
 
   protected readonly states = NOTIFICATION_STATES;
   protected readonly categories = NOTIFICATION_CATEGORIES;
@@ -93,6 +82,11 @@ export class NotificationList {
     this.notifications.refreshCount();
   }
 
+  /** The row's colour, from its priority. */
+  protected priorityClass(notification: Notification): string {
+    return `priority-${NOTIFICATION_PRIORITY_TONES[notification.priority]}`;
+  }
+
   protected chooseState(state: string): void {
     this.list.setFilter('state', state === 'active' ? null : state);
   }
@@ -100,28 +94,28 @@ export class NotificationList {
   protected markAllRead(): void {
     // In the unread view every row leaves: past page 1 nothing would remain to show.
     const emptiesView = this.state() === 'unread' && this.page() > 1;
-    this.busy.run('all', 'markAllRead', () => this.notifications.markAllRead(), {
-      next: () => (emptiesView ? this.goToPage(1) : this.notificationsResource.reload()),
+    this.list.busy.run('all', 'markAllRead', () => this.notifications.markAllRead(), {
+      next: () => (emptiesView ? this.goToPage(1) : this.list.reload()),
       error: () => undefined,
     });
   }
 
   protected markRead(notification: Notification): void {
-    this.busy.run(notification.id, 'markRead', () => this.notifications.markRead(notification), {
+    this.list.busy.run(notification.id, 'markRead', () => this.notifications.markRead(notification), {
       next: () => this.afterChange(this.state() === 'unread'),
       error: () => undefined,
     });
   }
 
   protected archive(notification: Notification): void {
-    this.busy.run(notification.id, 'archive', () => this.notifications.archive(notification), {
+    this.list.busy.run(notification.id, 'archive', () => this.notifications.archive(notification), {
       next: () => this.afterChange(this.state() !== 'archived'),
       error: () => undefined,
     });
   }
 
   protected open(notification: Notification): void {
-    this.busy.run(notification.id, 'open', () => this.opening.open(notification), {
+    this.list.busy.run(notification.id, 'open', () => this.opening.open(notification), {
       next: (navigated) => {
         if (!navigated && !notification.is_read) {
           this.afterChange(this.state() === 'unread');
@@ -136,10 +130,10 @@ export class NotificationList {
    * refuses it): the previous one is shown instead.
    */
   private afterChange(leavesView: boolean): void {
-    if (leavesView && this.rows().length === 1 && this.page() > 1) {
+    if (leavesView && this.list.rows().length === 1 && this.page() > 1) {
       this.goToPage(this.page() - 1);
     } else {
-      this.notificationsResource.reload();
+      this.list.reload();
     }
   }
 
