@@ -92,6 +92,9 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
     favicon: null,
   };
 
+  // One hash for every demo account, which all share the password: a reset
+  // seeds again and again, and each hash costs as much as the rest of the data.
+  const demoHash = hashPassword(demoPassword);
   const accounts = new Map<number, Account>();
   for (const demo of DEMO_ACCOUNTS) {
     addAccount(accounts, {
@@ -105,7 +108,7 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
       clinic: DEMO_CLINIC_ID,
       doctor_id: null,
       is_active: demo.is_active ?? true,
-      password: hashPassword(demoPassword),
+      password: { ...demoHash },
     });
   }
   const doctorData = seedDoctors(clinic.id, accounts);
@@ -160,7 +163,7 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
     notifications: [],
   };
   // After the invoices: discharges bill their nights on the patients' drafts.
-  seedHospitalization(data, { clinic, password: hashPassword(demoPassword), now: clinicNow(), vitalCount: options.vitalCount });
+  seedHospitalization(data, { clinic, password: demoHash, now: clinicNow(), vitalCount: options.vitalCount });
   // After the ward: visitors come to see its patients.
   data.visits = seedVisits(clinic.id, accounts, patientData.patients, data.stays, { now: clinicNow(), count: options.visitCount }).visits;
   seedPortalPatient(data, clinic, { today: clinicToday(), now: clinicNow(), bulk: options.portalBulk });

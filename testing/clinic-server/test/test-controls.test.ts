@@ -1,7 +1,9 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
+import type { SeedData } from '../src/model/store.ts';
+import { seed } from '../src/seed.ts';
 import { tokenFingerprint } from '../src/test-controls/request-log.ts';
-import { API, bearer, harness, type Harness, me, refresh, signIn, sleep } from './helpers.ts';
+import { API, bearer, harness, type Harness, me, PASSWORD, refresh, signIn, sleep } from './helpers.ts';
 
 let h: Harness;
 before(async () => {
@@ -172,6 +174,51 @@ describe('reset on a given clock', () => {
       assert.equal(h.context.store.data, before);
     });
   }
+});
+
+describe('resets on pinned clocks, one after another', () => {
+  // The same instant on two clocks is two different clinic days.
+  const clocks = [
+    { now: '2026-03-11T21:30:00Z' },
+    { now: '2026-03-11T21:30:00Z', time_zone: 'Asia/Riyadh' },
+    { now: '2030-07-01T08:00:00Z' },
+  ];
+
+  /** The data with the password hashes left out: their salts are drawn anew by every seeding. */
+  function comparable(data: SeedData): SeedData {
+    return { ...data, accounts: new Map([...data.accounts].map(([id, account]) => [id, { ...account, password: { salt: Buffer.alloc(0), hash: Buffer.alloc(0) } }])) };
+  }
+
+  /** What seeding afresh lays around the clock the last reset pinned. */
+  function freshSeed(): SeedData {
+    return comparable(seed(PASSWORD));
+  }
+
+  it('each gives the very data a fresh seeding gives at its clock, whatever was changed before', async () => {
+    const fresh = new Map<string, SeedData>();
+    // Three times round: from the second on, each clock's data are copied from what the first kept.
+    for (const round of [1, 2, 3]) {
+      for (const clock of clocks) {
+        const name = `${clock.now} ${clock.time_zone ?? ''} (round ${round})`;
+        assert.equal((await control('POST', '/reset', clock)).statusCode, 204);
+        const key = JSON.stringify(clock);
+        if (!fresh.has(key)) fresh.set(key, freshSeed());
+        assert.deepStrictEqual(comparable(h.context.store.data), fresh.get(key), name);
+
+        // Changes deep inside the records, through the API and by hand, must not reach what the next reset restores.
+        const session = await signIn(h.app, 'doctor');
+        const changed = await h.app.inject({ method: 'PATCH', url: `${API}/accounts/me/`, headers: bearer(session.access), payload: { language: 'en' } });
+        assert.equal(changed.statusCode, 200, name);
+        const invoice = h.context.store.data.invoices.values().next().value!;
+        invoice.lines.length = 0;
+        h.context.store.data.accounts.get(session.user.id as number)!.roles.push('nurse');
+      }
+    }
+    // The restored data still serve: sign-in checks the kept hash, the logo's bytes are whole.
+    assert.equal((await signIn(h.app, 'admin')).user.language, 'fr');
+    const logo = await h.app.inject({ method: 'GET', url: '/media/clinics/1/logo-light.svg' });
+    assert.match(logo.body, /^<svg|^<\?xml/);
+  });
 });
 
 describe('password-reset mail', () => {

@@ -1,6 +1,6 @@
 import type { Account, ActivationCode, ActivationMail, Clinic } from '../model/accounts.ts';
 import type { ForcedAnswer, RequestLogEntry, ResetMail, SeedData, SeedOptions } from '../model/store.ts';
-import { pinClinicClock, resetClinicClock, setClinicTimeZone } from './clinic-clock.ts';
+import { clinicNow, clinicTimeZone, isClinicClockPinned, pinClinicClock, resetClinicClock, setClinicTimeZone } from './clinic-clock.ts';
 import type { Config } from './config.ts';
 
 interface ResetTicket {
@@ -15,6 +15,52 @@ interface IssuedRefresh {
 
 // Enough for any one test run; a stand-in left running for days stays small.
 const REQUEST_LOG_LIMIT = 5000;
+
+// Seeded data kept for pinned clocks: a test file pins one or two, and a
+// benchmark's large seed is not held many times over.
+const KEPT_SEEDS = 4;
+
+/**
+ * A copy of seeded data that shares nothing mutable with it: the records are
+ * plain objects, arrays, maps, sets, dates and buffers (password hashes,
+ * media), and an object met twice stays one object in the copy.
+ */
+function copyOfSeed<T>(value: T, copies = new Map<object, unknown>()): T {
+  if (value === null || typeof value !== 'object') return value;
+  const known = copies.get(value);
+  if (known !== undefined) return known as T;
+  let copy: unknown;
+  if (Buffer.isBuffer(value)) {
+    copy = Buffer.from(value);
+  } else if (value instanceof Date) {
+    copy = new Date(value.getTime());
+  } else if (value instanceof Map) {
+    const map = new Map();
+    copies.set(value, map);
+    for (const [key, item] of value) map.set(key, copyOfSeed(item, copies));
+    return map as T;
+  } else if (value instanceof Set) {
+    const set = new Set();
+    copies.set(value, set);
+    for (const item of value) set.add(copyOfSeed(item, copies));
+    return set as T;
+  } else if (Array.isArray(value)) {
+    const array: unknown[] = [];
+    copies.set(value, array);
+    for (const item of value) array.push(copyOfSeed(item, copies));
+    return array as T;
+  } else if (Object.getPrototypeOf(value) === Object.prototype) {
+    const object: Record<string, unknown> = {};
+    copies.set(value, object);
+    for (const [key, item] of Object.entries(value)) object[key] = copyOfSeed(item, copies);
+    return object as T;
+  } else {
+    // A class instance would come back without its methods, or share its state.
+    throw new TypeError(`seeded data hold a ${Object.getPrototypeOf(value)?.constructor?.name ?? 'null-prototype'} object, which a reset cannot copy`);
+  }
+  copies.set(value, copy);
+  return copy as T;
+}
 
 /** Everything the stand-in remembers, all of it in memory. */
 export class Store {
@@ -42,6 +88,8 @@ export class Store {
   seededNotifications = 0;
   /** A forced status for the refresh endpoint, or null to answer normally. */
   refreshStatus: number | null = null;
+  /** The data as first seeded around each pinned clock ("instant zone"), oldest first, kept untouched. */
+  private readonly seeded = new Map<string, SeedData>();
 
   /** `seed` lays the demo data: the store sits below the features that make them. */
   constructor(
@@ -60,18 +108,7 @@ export class Store {
     resetClinicClock();
     if (clock.timeZone !== undefined) setClinicTimeZone(clock.timeZone);
     if (clock.now !== undefined) pinClinicClock(clock.now);
-    this.data = this.seed(this.config.demoPassword, {
-      patientCount: this.config.seedPatients,
-      auditCount: this.config.seedAudit,
-      medicationCount: this.config.seedMedications,
-      appointmentCount: this.config.seedAppointments,
-      visitCount: this.config.seedVisits,
-      invoiceCount: this.config.seedInvoices,
-      vitalCount: this.config.seedVitals,
-      labOrderCount: this.config.seedLabOrders,
-      notificationCount: this.config.seedNotifications,
-      portalBulk: this.config.seedPortalBulk,
-    });
+    this.data = this.seededData();
     this.seededNotifications = this.data.notifications.at(-1)?.id ?? 0;
     this.issuedRefresh.clear();
     this.blacklist.clear();
@@ -85,6 +122,36 @@ export class Store {
     this.accessTtlSeconds = this.config.accessTtlSeconds;
     this.refreshTtlSeconds = this.config.refreshTtlSeconds;
     this.refreshStatus = null;
+  }
+
+  /**
+   * The demo data for the clinic clock as it now stands. Seeding takes far
+   * longer than copying, and tests reset before every case: around a pinned
+   * clock the data are seeded once and each later reset gets a copy of them,
+   * the same ids, numbers and dates. On real time every reset seeds anew,
+   * since the data are laid around the moment of the reset.
+   */
+  private seededData(): SeedData {
+    const key = isClinicClockPinned() ? `${clinicNow().toISOString()} ${clinicTimeZone()}` : null;
+    const kept = key === null ? undefined : this.seeded.get(key);
+    if (kept !== undefined) return copyOfSeed(kept);
+    const data = this.seed(this.config.demoPassword, {
+      patientCount: this.config.seedPatients,
+      auditCount: this.config.seedAudit,
+      medicationCount: this.config.seedMedications,
+      appointmentCount: this.config.seedAppointments,
+      visitCount: this.config.seedVisits,
+      invoiceCount: this.config.seedInvoices,
+      vitalCount: this.config.seedVitals,
+      labOrderCount: this.config.seedLabOrders,
+      notificationCount: this.config.seedNotifications,
+      portalBulk: this.config.seedPortalBulk,
+    });
+    if (key !== null) {
+      if (this.seeded.size >= KEPT_SEEDS) this.seeded.delete(this.seeded.keys().next().value!);
+      this.seeded.set(key, copyOfSeed(data));
+    }
+    return data;
   }
 
   account(id: number): Account | undefined {
