@@ -33,6 +33,10 @@ const harnessDir = join(root, 'dist/browser-harness/browser');
 const standInDir = join(root, 'testing/clinic-server');
 // How long each file took last time, so that the longest start first.
 const durationsFile = join(root, 'node_modules/.cache/korvel-browser-durations.json');
+// Where no run was timed yet (a fresh clone, a CI machine), the times of a
+// full run kept with the tests: in name order instead, the longest files
+// started among the last and kept the run going long after the others.
+const typicalDurationsFile = join(here, 'file-durations.json');
 
 for (const dir of [appDir, harnessDir]) {
   if (!existsSync(join(dir, 'index.html'))) {
@@ -284,11 +288,14 @@ function printFailures(result: FileResult, how = ''): void {
 }
 
 function readDurations(): Record<string, number> {
-  try {
-    return JSON.parse(readFileSync(durationsFile, 'utf8')) as Record<string, number>;
-  } catch {
-    return {};
-  }
+  const read = (file: string): Record<string, number> => {
+    try {
+      return JSON.parse(readFileSync(file, 'utf8')) as Record<string, number>;
+    } catch {
+      return {};
+    }
+  };
+  return { ...read(typicalDurationsFile), ...read(durationsFile) };
 }
 
 function writeDurations(finished: FileResult[]): void {
