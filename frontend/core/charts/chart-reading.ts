@@ -1,4 +1,4 @@
-import { DestroyRef, ElementRef, Signal, WritableSignal, afterRenderEffect, inject, signal } from '@angular/core';
+import { ChangeDetectorRef, DestroyRef, ElementRef, Signal, WritableSignal, afterRenderEffect, inject, signal } from '@angular/core';
 
 /** What each observed chart element does with its width. */
 const widths = new Map<Element, (width: number) => void>();
@@ -74,10 +74,21 @@ type PlotListeners = { [K in keyof GlobalEventHandlersEventMap]?: (event: Global
  * listeners rather than the template's: a template listener marks every view
  * around the chart for checking, so the page holding the chart (a stay's
  * thousands of vital signs) would be checked again at each pointer move,
- * where the signals the handlers set redraw the chart alone.
+ * where the signals the handlers set redraw the chart alone. The chart's own
+ * view is brought up to date within the event's task: left to the scheduler,
+ * the tooltip would change only at the next frame and show at the one after.
  */
 export function listenToPlot(plot: Signal<ElementRef<Element> | undefined>, listeners: PlotListeners): void {
-  const entries = Object.entries(listeners) as [string, EventListener][];
+  const view = inject(ChangeDetectorRef);
+  const entries = (Object.entries(listeners) as [string, EventListener][]).map(
+    ([name, listener]): [string, EventListener] => [
+      name,
+      (event) => {
+        listener(event);
+        view.detectChanges();
+      },
+    ],
+  );
   afterRenderEffect((onCleanup) => {
     const element = plot()?.nativeElement;
     if (!element) {

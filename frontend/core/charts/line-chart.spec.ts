@@ -9,6 +9,7 @@ import {
   chartLayout,
   markerPath,
   nearestIndex,
+  pixelPoints,
   plotSeries,
   timeTicks,
   tooltipLeft,
@@ -105,6 +106,84 @@ describe('line geometry', () => {
       { active: null, count: 1, key: 'ArrowRight', next: 0 },
     ] as const)('$key from $active of $count → $next', ({ active, count, key, next }) => {
       expect(stepIndex(active, count, key)).toBe(next);
+    });
+  });
+
+  describe('points a pixel column can show', () => {
+    /** Points at the given x, each with its y; the index is the position in the list. */
+    const at = (...xy: [number, number][]) => xy.map(([x, y], index) => ({ index, x, y }));
+    const kept = (points: { index: number }[]) => points.map((point) => point.index);
+
+    it.each([
+      { label: 'no point', points: at(), pixel: 1, kept: [] },
+      { label: 'a single point', points: at([50, 60]), pixel: 1, kept: [0] },
+      { label: 'points a pixel or more apart: all of them', points: at([50, 60], [51, 90], [52, 60], [60.5, 10]), pixel: 1, kept: [0, 1, 2, 3] },
+      {
+        label: 'a flat run in one column: its first and last',
+        points: at([50, 60], [50.2, 60], [50.4, 60], [50.6, 60], [50.8, 60]),
+        pixel: 1,
+        kept: [0, 4],
+      },
+      {
+        label: 'a spike inside a column: kept between the first and the last',
+        points: at([50, 60], [50.1, 60], [50.2, 12], [50.3, 60], [50.4, 60], [50.5, 60]),
+        pixel: 1,
+        kept: [0, 2, 5],
+      },
+      {
+        label: 'a trough before a peak: both, in their order',
+        points: at([50, 60], [50.1, 100], [50.2, 60], [50.3, 20], [50.4, 60]),
+        pixel: 1,
+        kept: [0, 1, 3, 4],
+      },
+      {
+        label: 'the first or the last being the extreme: not repeated',
+        points: at([50, 10], [50.3, 40], [50.6, 90]),
+        pixel: 1,
+        kept: [0, 2],
+      },
+      {
+        label: 'up to four points a column: all of them, column by column',
+        points: at([50, 60], [50.5, 70], [50.9, 65], [51, 80], [51.5, 50], [51.7, 55], [52, 60]),
+        pixel: 1,
+        kept: [0, 1, 2, 3, 4, 5, 6],
+      },
+      {
+        label: 'two pixels a CSS pixel: half-pixel columns',
+        points: at([50, 60], [50.2, 90], [50.4, 60], [50.5, 60], [50.7, 10], [50.9, 60]),
+        pixel: 0.5,
+        kept: [0, 1, 2, 3, 4, 5],
+      },
+      {
+        label: 'one pixel: those columns merged',
+        points: at([50, 60], [50.2, 90], [50.4, 60], [50.5, 60], [50.7, 10], [50.9, 60]),
+        pixel: 1,
+        kept: [0, 1, 4, 5],
+      },
+    ])('$label', ({ points, pixel, kept: indices }) => {
+      expect(kept(pixelPoints(points, pixel))).toEqual(indices);
+    });
+
+    it('draws a long series in what its width shows, keeping every peak and trough, and reads every entry', () => {
+      const count = 5000;
+      const times = Array.from({ length: count }, (_, i) => new Date(T0 + i * 60_000).toISOString());
+      // A slow wave, one value missing in ten, a spike and a trough inside it.
+      const values = Array.from({ length: count }, (_, i) => (i % 10 === 3 ? null : i === 2222 ? 45 : i === 3334 ? 30 : 37 + Math.sin(i / 300)));
+      const layout = chartLayout(times, [series(values)], 400, 120)!;
+      const [plotted] = layout.plotted;
+
+      expect(plotted.points).toHaveLength(4500);
+      expect(plotted.shown.length).toBeLessThanOrEqual(4 * (400 - 88 + 1));
+      expect(plotted.path.match(/[ML]/g)).toHaveLength(plotted.shown.length);
+      const shown = kept(plotted.shown);
+      expect(shown).toEqual(expect.arrayContaining([0, 2222, 3334, 4999]));
+      expect(shown.every((index) => index % 10 !== 3)).toBe(true);
+      expect(shown).toEqual([...shown].sort((a, b) => a - b));
+      // The pointer still reaches every entry: the positions it reads are all there.
+      expect(layout.xs).toHaveLength(count);
+      expect(plotted.last!.index).toBe(4999);
+      // Drawn wider, the same series keeps more of its points.
+      expect(chartLayout(times, [series(values)], 1600, 120)!.plotted[0].shown.length).toBeGreaterThan(plotted.shown.length);
     });
   });
 
@@ -306,6 +385,33 @@ describe('LineChart', () => {
     // Only the chart was drawn again: a page of thousands of rows around it is not checked at each move.
     expect(fixture.componentInstance.checks).toBe(checks);
     expect(layoutReads).not.toHaveBeenCalled();
+  });
+
+  it('shows what the pointer and the keys read within their own event, before any frame', async () => {
+    const { svg, tooltip, crosshair } = await draw(TIMES, [series([70, 90, 80])]);
+    const pointer = new PointerEvent('pointermove', { bubbles: true });
+    Object.defineProperty(pointer, 'offsetX', { value: 240 });
+    svg()!.dispatchEvent(pointer);
+    expect(tooltip()).toBe('2026-03-02T12:00:00Z 90! Pulse');
+    expect(crosshair()).toBe('250');
+    svg()!.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', cancelable: true }));
+    expect(tooltip()).toBe('2026-03-02T16:00:00Z 80! Pulse');
+    svg()!.dispatchEvent(new PointerEvent('pointerleave'));
+    expect(tooltip()).toBeNull();
+  });
+
+  it('marks a dense series where its pixels can show it, and still reads and outlines every entry', async () => {
+    const times = Array.from({ length: 2000 }, (_, i) => new Date(T0 + i * 60_000).toISOString());
+    const { element, chart, focus, key, tooltip } = await draw(times, [series(times.map((_, i) => 60 + (i % 7)))], 300);
+    const markers = element.querySelector('.markers')!.getAttribute('d')!.match(/M/g)!.length;
+    expect(markers).toBeLessThanOrEqual(4 * (300 - 88 + 1));
+    await focus();
+    await key('ArrowLeft');
+    // Index 1998 is drawn over by its neighbours, yet reads and is outlined like any other.
+    expect(chart.active()).toBe(1998);
+    expect(tooltip()).toBe(`${times[1998]} 63! Pulse`);
+    const x = chart.layout()!.xs[1998];
+    expect(element.querySelector('.markers.active')!.getAttribute('d')).toBe(markerPath([{ index: 1998, x, y: chart.layout()!.y(63) }], 'circle'));
   });
 
   it('outlines only the markers at the active index', async () => {

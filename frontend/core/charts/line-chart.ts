@@ -156,7 +156,9 @@ export class LineChart {
   private readonly sized = observeWidth(this.width);
 
   /** Null while there is no value to draw (nothing at all is drawn then), and until the width is known. */
-  readonly layout = computed(() => (this.sized() ? chartLayout(this.times(), this.series(), this.width(), this.plotHeight()) : null));
+  readonly layout = computed(() =>
+    this.sized() ? chartLayout(this.times(), this.series(), this.width(), this.plotHeight(), 1 / (globalThis.devicePixelRatio || 1)) : null,
+  );
   protected readonly isEmpty = computed(() => valueRange(this.series()) === null);
 
   protected readonly directLabels = computed(() => this.series().length > 1);
@@ -169,7 +171,7 @@ export class LineChart {
         key: plotted.series.key,
         color: plotted.series.color,
         path: plotted.path,
-        markers: markerPath(plotted.points, plotted.series.shape),
+        markers: markerPath(plotted.shown, plotted.series.shape),
         last: plotted.last!,
         endLabel: plotted.series.shortLabel ?? plotted.series.label,
         points: plotted.points,

@@ -40,7 +40,10 @@ export interface PlotPoint {
 
 export interface PlottedSeries {
   series: LineSeries;
+  /** Every value's point: what the pointer and the keys read. */
   points: PlotPoint[];
+  /** The points drawn, line and markers: those the chart's pixels can show (`pixelPoints`). */
+  shown: PlotPoint[];
   path: string;
   /** Null for a series without a value: it draws nothing, not even its end label. */
   last: PlotPoint | null;
@@ -101,19 +104,52 @@ export function pathCoordinate(coordinate: number): number {
   return Math.round(coordinate * 100) / 100;
 }
 
-export function plotSeries(series: readonly LineSeries[], xs: readonly number[], y: (value: number) => number): PlottedSeries[] {
+/**
+ * The points of a line that a screen can tell apart, where `pixel` is the
+ * width of one of its pixels: of consecutive points that fall in one pixel
+ * column, the first, the highest, the lowest and the last, in their order.
+ * The line through them covers the same pixels as the line through all of
+ * them (no peak or trough is lost, and it enters and leaves each column
+ * where it did), and markers at them alone span the band that the many
+ * 8 px markers piled on that one pixel would: a long stay's thousands of
+ * points cost what a chart's few hundred columns do. Points a pixel or more
+ * apart are all kept.
+ */
+export function pixelPoints(points: readonly PlotPoint[], pixel = 1): PlotPoint[] {
+  const kept: PlotPoint[] = [];
+  let start = 0;
+  while (start < points.length) {
+    const column = Math.floor(points[start].x / pixel);
+    let top = start;
+    let bottom = start;
+    let end = start + 1;
+    for (; end < points.length && Math.floor(points[end].x / pixel) === column; end++) {
+      if (points[end].y < points[top].y) top = end;
+      if (points[end].y > points[bottom].y) bottom = end;
+    }
+    let previous = -1;
+    for (const index of [start, Math.min(top, bottom), Math.max(top, bottom), end - 1]) {
+      if (index > previous) {
+        kept.push(points[index]);
+        previous = index;
+      }
+    }
+    start = end;
+  }
+  return kept;
+}
+
+export function plotSeries(series: readonly LineSeries[], xs: readonly number[], y: (value: number) => number, pixel = 1): PlottedSeries[] {
   return series.map((line) => {
     const points: PlotPoint[] = [];
-    const parts: string[] = [];
     line.values.forEach((value, index) => {
-      if (!isValue(value) || index >= xs.length) {
-        return;
+      if (isValue(value) && index < xs.length) {
+        points.push({ index, x: xs[index], y: y(value) });
       }
-      const point = { index, x: xs[index], y: y(value) };
-      parts.push(`${points.length === 0 ? 'M' : 'L'}${pathCoordinate(point.x)},${pathCoordinate(point.y)}`);
-      points.push(point);
     });
-    return { series: line, points, path: parts.join(' '), last: points.at(-1) ?? null };
+    const shown = pixelPoints(points, pixel);
+    const path = shown.map((point, at) => `${at === 0 ? 'M' : 'L'}${pathCoordinate(point.x)},${pathCoordinate(point.y)}`).join(' ');
+    return { series: line, points, shown, path, last: points.at(-1) ?? null };
   });
 }
 
@@ -173,7 +209,14 @@ function stampsOf(times: readonly string[]): number[] {
   return read;
 }
 
-export function chartLayout(times: readonly string[], series: readonly LineSeries[], width: number, plotHeight: number): ChartLayout | null {
+/** `pixel`: the width of one of the screen's pixels, in the chart's units (1 ÷ the device pixel ratio). */
+export function chartLayout(
+  times: readonly string[],
+  series: readonly LineSeries[],
+  width: number,
+  plotHeight: number,
+  pixel = 1,
+): ChartLayout | null {
   const range = valueRange(series);
   if (range === null) {
     return null;
@@ -185,7 +228,7 @@ export function chartLayout(times: readonly string[], series: readonly LineSerie
     height: plotHeight + CHART_MARGIN.top + CHART_MARGIN.bottom,
     ticks,
     xs,
-    plotted: plotSeries(series, xs, y),
+    plotted: plotSeries(series, xs, y, pixel),
     timeTicks: timeTicks(times.length, width),
     y,
   };
