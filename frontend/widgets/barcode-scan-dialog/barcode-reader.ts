@@ -26,37 +26,23 @@ export interface CameraCodeReader {
   decodeFromConstraints(constraints: MediaStreamConstraints, video: HTMLVideoElement, callback: FrameCallback): Promise<CameraControls>;
 }
 
-type ReaderModules = [typeof import('@zxing/browser'), typeof import('@zxing/library')];
-
 /**
- * Hands out camera readers. The reader's modules (about half a megabyte) are
- * fetched on the first camera start only, never at client start; a failed
- * fetch is tried again at the next start.
+ * Hands out camera readers. The reader's module (ZXing's readers of the five
+ * formats) is fetched on the first camera start only, never at client start;
+ * a failed fetch is tried again at the next start.
  */
 @Injectable({ providedIn: 'root' })
 export class BarcodeReaderLoader {
-  private modules: Promise<ReaderModules> | undefined;
+  private module: Promise<typeof import('./camera-decoder')> | undefined;
 
   async load(): Promise<CameraCodeReader> {
-    this.modules ??= Promise.all([import('@zxing/browser'), import('@zxing/library')]);
-    let browser: ReaderModules[0];
-    let library: ReaderModules[1];
+    this.module ??= import('./camera-decoder');
     try {
-      [browser, library] = await this.modules;
+      const { CameraDecoder } = await this.module;
+      return new CameraDecoder();
     } catch (error) {
-      this.modules = undefined;
+      this.module = undefined;
       throw error;
     }
-    const { BarcodeFormat, DecodeHintType } = library;
-    // Boxes carry EAN-13, EAN-8 or UPC-A, and often a Data Matrix with the
-    // batch; GS1-128 and appointment tickets are Code 128.
-    const hints = new Map<import('@zxing/library').DecodeHintType, unknown>([
-      [
-        DecodeHintType.POSSIBLE_FORMATS,
-        [BarcodeFormat.EAN_13, BarcodeFormat.EAN_8, BarcodeFormat.UPC_A, BarcodeFormat.DATA_MATRIX, BarcodeFormat.CODE_128],
-      ],
-      [DecodeHintType.TRY_HARDER, true],
-    ]);
-    return new browser.BrowserMultiFormatReader(hints);
   }
 }

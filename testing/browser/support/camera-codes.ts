@@ -24,19 +24,41 @@ export const GS = '\u001d';
 
 export interface CameraCode {
   /** The bwip-js symbology. */
-  bcid: 'ean13' | 'gs1-128' | 'gs1datamatrix';
+  bcid: 'ean13' | 'ean8' | 'upca' | 'code128' | 'gs1-128' | 'gs1datamatrix';
   /** What bwip-js draws: digits, or GS1 elements as "(01)…(17)…". */
   text: string;
   /** The text the reader answers for it. */
   read: string;
-  /** bwip-js drawing options: pixels per module, and a bar code's height in millimetres. */
-  drawing: { scale: number; height?: number };
+  /** bwip-js drawing options: pixels per module, a bar code's height in millimetres, and a turn ("L": a quarter to the left). */
+  drawing: { scale: number; height?: number; rotate?: 'L' };
 }
 
 /** An EAN-13 product code, its 13 digits with the check digit. */
 export function ean13(gtin: string): CameraCode {
   if (!/^\d{13}$/.test(gtin)) throw new Error(`an EAN-13 has 13 digits, not "${gtin}"`);
   return { bcid: 'ean13', text: gtin, read: gtin, drawing: { scale: 3, height: 20 } };
+}
+
+/** An EAN-8 product code, its 8 digits with the check digit. */
+export function ean8(gtin: string): CameraCode {
+  if (!/^\d{8}$/.test(gtin)) throw new Error(`an EAN-8 has 8 digits, not "${gtin}"`);
+  return { bcid: 'ean8', text: gtin, read: gtin, drawing: { scale: 3, height: 20 } };
+}
+
+/** A UPC-A product code, its 12 digits with the check digit, read as those 12 (not as an EAN-13 with a leading 0). */
+export function upcA(gtin: string): CameraCode {
+  if (!/^\d{12}$/.test(gtin)) throw new Error(`a UPC-A has 12 digits, not "${gtin}"`);
+  return { bcid: 'upca', text: gtin, read: gtin, drawing: { scale: 3, height: 20 } };
+}
+
+/** A plain Code 128, such as an appointment ticket's number. */
+export function code128(text: string): CameraCode {
+  return { bcid: 'code128', text, read: text, drawing: { scale: 2, height: 20 } };
+}
+
+/** The same code turned a quarter to the left: a bar code standing upright in the frame. */
+export function upright(code: CameraCode): CameraCode {
+  return { ...code, drawing: { ...code.drawing, rotate: 'L' } };
 }
 
 export interface BoxElements {

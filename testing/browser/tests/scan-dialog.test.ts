@@ -10,7 +10,7 @@ import { after, before, describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { type CameraCode, cameraShowing, ean13, gs1_128, gs1DataMatrix } from '../support/camera-codes';
+import { type CameraCode, cameraShowing, code128, ean13, ean8, gs1_128, gs1DataMatrix, upcA, upright } from '../support/camera-codes';
 import { type CameraRequest, cameraAsked, cameraRequests, liveTracks, settledCameraRequests } from '../support/camera-watch';
 import { type Client, type ClientOptions, launchBrowser, openClient } from '../support/client';
 
@@ -45,6 +45,10 @@ const CODES: { name: string; code: CameraCode }[] = [
   { name: 'EAN-13', code: ean13('3400936403116') },
   { name: 'GS1-128 with the batch last', code: gs1_128({ ...BOX, expiry: '270630' }) },
   { name: 'GS1 Data Matrix with an expiry on day 00', code: gs1DataMatrix({ ...BOX, expiry: '270600' }) },
+  { name: 'EAN-8', code: ean8('96385074') },
+  { name: 'UPC-A', code: upcA('036000291452') },
+  { name: 'Code 128 of a ticket', code: code128('TK-2026-0042') },
+  { name: 'EAN-13 standing upright', code: upright(ean13('3400936403116')) },
 ];
 const TYPED = '3400936403116';
 
