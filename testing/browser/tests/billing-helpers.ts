@@ -2,8 +2,8 @@
 import type { Browser, Locator, Page } from 'playwright-core';
 
 import { API_BASE, type Client } from '../support/client';
-import { waitForList } from '../support/page';
 import { type Lang, type OpenAsOptions, api, openAs } from '../support/session';
+import { ListPageHarness } from '../support/harnesses';
 
 export const INVOICE_DIALOG = 'app-invoice-form';
 
@@ -11,14 +11,14 @@ export const INVOICE_DIALOG = 'app-invoice-form';
 export async function openBilling(browser: Browser, username: string, lang: Lang, options: OpenAsOptions & { address?: string } = {}): Promise<Client> {
   const { address = '/billing', ...openOptions } = options;
   const client = await openAs(browser, username, address, { lang, ...openOptions });
-  await waitForList(client.page, 'app-invoice-list');
+  await new ListPageHarness(client.page, 'app-invoice-list').settled();
   return client;
 }
 
 /** The payments page as a demo account sees it, once its list is on screen. */
 export async function openPayments(browser: Browser, username: string, lang: Lang, address = '/payments', options: OpenAsOptions = {}): Promise<Client> {
   const client = await openAs(browser, username, address, { lang, ...options });
-  await waitForList(client.page, 'app-payment-list');
+  await new ListPageHarness(client.page, 'app-payment-list').settled();
   return client;
 }
 

@@ -5,9 +5,10 @@ import type { Browser, Page } from 'playwright-core';
 
 import { apiCallMade, apiCalls } from '../support/api-calls';
 import { API_BASE, type Client, launchBrowser, openClient, sessionStorageOf, settle } from '../support/client';
-import { canSignIn, isSamePage, markPage, setAccountLanguage, signInThroughPage } from '../support/sign-in-page';
+import { canSignIn, isSamePage, markPage, setAccountLanguage } from '../support/sign-in-page';
 import { DEMO_PASSWORD, STAND_IN_URL, standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
+import { SignInHarness } from '../support/harnesses';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
@@ -193,7 +194,7 @@ describe('sign-out', () => {
       const client = await openClient(browser, { storage: { clinic_language: lang } });
       try {
         await client.open('/login');
-        await signInThroughPage(client, 'admin');
+        await SignInHarness.signIn(client, 'admin');
         assert.equal(client.path(), '/dashboard');
         const adminRefresh = (await client.storage())['clinic_refresh_token'];
         // The frame reads the user again as it starts; on a slow machine that read may come late.
@@ -219,7 +220,7 @@ describe('sign-out', () => {
         assert.equal(refresh.status, 401);
 
         assert.equal(await client.page.inputValue('app-login input[type="email"]'), '');
-        await signInThroughPage(client, 'nurse');
+        await SignInHarness.signIn(client, 'nurse');
         assert.equal(client.path(), '/hospitalization');
         assert.equal(await menuOf(client.page), '/hospitalization');
         assert.equal((await client.page.textContent('app-shell .chip-name'))?.trim(), 'Khady');

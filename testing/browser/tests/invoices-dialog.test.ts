@@ -10,7 +10,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Locator } from 'playwright-core';
 
-import { API_BASE, launchBrowser } from '../support/client';
+import { API_BASE, closing, launchBrowser } from '../support/client';
 import { notice, pickPatient, shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
@@ -66,8 +66,7 @@ async function statusChip(dialog: Locator): Promise<string> {
 describe('a new invoice', () => {
   for (const lang of LANGS) {
     it(`made by a secretary is estimated, saved, then shown to her read-only, markup as text (${lang})`, async () => {
-      const client = await openBilling(browser, 'secretary', lang);
-      try {
+      await closing(openBilling(browser, 'secretary', lang), async (client) => {
         const page = client.page;
         await page.click('app-invoice-list button.new');
         const dialog = await dialogReady(page);
@@ -102,9 +101,7 @@ describe('a new invoice', () => {
         assert.deepEqual(created.postDataJSON().lines, [
           { description: '<b>Pansement</b> & soins', quantity: 2, unit_price: 1180, medication: null, sale_unit: 'unit' },
         ]);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
@@ -120,8 +117,7 @@ describe('each role', () => {
     const lines = (await api<{ results: { lines: unknown[] }[] }>('admin', 'GET', '/billing/?search=FAC-2026-00003')).results[0]!.lines.length;
     for (const [username, blocks] of Object.entries(expected)) {
       // Found by its number: the newest invoices of the seeded day fill the first page.
-      const client = await openBilling(browser, username, 'fr', { address: '/billing?search=FAC-2026-00003' });
-      try {
+      await closing(openBilling(browser, username, 'fr', { address: '/billing?search=FAC-2026-00003' }), async (client) => {
         const dialog = await openInvoice(client.page, 'FAC-2026-00003');
         await dialog.locator('app-invoice-payments table').waitFor();
         assert.deepEqual(await offered(dialog), blocks, username);
@@ -129,9 +125,7 @@ describe('each role', () => {
         const changes = ['accountant', 'admin'].includes(username);
         assert.equal(await field(dialog, LABEL.description.fr).count(), changes ? lines : 0, username);
         assert.equal(await dialog.locator('.lines-text tr.line').count(), changes ? 0 : lines, username);
-      } finally {
-        await client.close();
-      }
+      });
     }
   });
 });
@@ -145,8 +139,7 @@ describe('an administrator', () => {
       issue_date: '2026-12-01',
       lines: [{ description: 'Amlodipine 5 mg — boîte de 30 comprimé', quantity: 3, unit_price: 1200, medication: amlodipine.id, sale_unit: 'pack' }],
     });
-    const client = await openBilling(browser, 'admin', 'fr');
-    try {
+    await closing(openBilling(browser, 'admin', 'fr'), async (client) => {
       const page = client.page;
 
       await page.click('app-invoice-list button.new');
@@ -209,15 +202,12 @@ describe('an administrator', () => {
         2,
         'one issue, one cancel',
       );
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   for (const lang of LANGS) {
     it(`records a payment above the balance refused, then part and the rest until paid, and refunds one back (${lang})`, async () => {
-      const client = await openBilling(browser, 'admin', lang, { address: '/billing?search=FAC-2026-00017' });
-      try {
+      await closing(openBilling(browser, 'admin', lang, { address: '/billing?search=FAC-2026-00017' }), async (client) => {
         const page = client.page;
         const dialog = await openInvoice(page, 'FAC-2026-00017');
         const amount = field(dialog, LABEL.amount[lang]).locator('input');
@@ -250,9 +240,7 @@ describe('an administrator', () => {
         await dialogReady(page);
         await dialog.locator('.entry').waitFor();
         assert.equal(plain(await dialog.locator('.totals .remaining dd').textContent()), TEXT.remaining[lang]);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
@@ -261,8 +249,7 @@ describe('a long invoice', () => {
   it('draws every one of its 60 lines in order, and Save finds an invalid line however far down, sending nothing', async () => {
     const lines = Array.from({ length: 60 }, (_, index) => ({ description: `Soin ${index + 1}`, quantity: 1, unit_price: 100, medication: null, sale_unit: 'unit' }));
     const long = await api<{ id: number }>('admin', 'POST', '/billing/', { patient: 1, doctor: null, issue_date: '2026-12-12', lines });
-    const client = await openBilling(browser, 'accountant', 'fr');
-    try {
+    await closing(openBilling(browser, 'accountant', 'fr'), async (client) => {
       const page = client.page;
       // As read, its 58th line has lost its description: the form must find it.
       const stored = await api<{ lines: { description: string }[] }>('accountant', 'GET', `/billing/${long.id}/`);
@@ -290,16 +277,13 @@ describe('a long invoice', () => {
       const descriptions = await dialog.locator('app-invoice-line .description input').evaluateAll((inputs) => inputs.map((input) => (input as HTMLInputElement).value));
       assert.deepEqual(descriptions, lines.map((line, index) => (index === 57 ? '' : line.description)));
       assert.equal(client.requests.filter((request) => request.method() === 'PUT').length, 0, 'nothing sent');
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
 describe('a closed dialog', () => {
   it('is let go: after ten opened and closed the page holds what it held after the first', async () => {
-    const client = await openBilling(browser, 'accountant', 'fr');
-    try {
+    await closing(openBilling(browser, 'accountant', 'fr'), async (client) => {
       const { page } = client;
       const cdp = await client.context.newCDPSession(page);
       // What the page still holds once the garbage is gone: a dialog kept by a
@@ -328,8 +312,6 @@ describe('a closed dialog', () => {
       assert.ok(tenth.elements <= first.elements + 20, `elements: ${first.elements} → ${tenth.elements}`);
       assert.ok(tenth.nodes <= first.nodes * 1.1, `nodes: ${first.nodes} → ${tenth.nodes}`);
       assert.ok(tenth.listeners <= first.listeners + 20, `listeners: ${first.listeners} → ${tenth.listeners}`);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

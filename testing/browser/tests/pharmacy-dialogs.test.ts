@@ -9,7 +9,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Locator, Page } from 'playwright-core';
 
-import { API_BASE, launchBrowser } from '../support/client';
+import { API_BASE, closing, launchBrowser } from '../support/client';
 import { notice } from '../support/page';
 import { type Lang } from '../support/session';
 import { STAND_IN_URL, standIn } from '../support/stand-in';
@@ -84,8 +84,7 @@ function medicationDialog(page: Page): Locator {
 describe('a new medication', () => {
   for (const lang of LANGS) {
     it(`is sent with the ten catalogue fields as typed, then listed (${lang})`, async () => {
-      const client = await openPharmacy(browser, lang);
-      try {
+      await closing(openPharmacy(browser, lang), async (client) => {
         const page = client.page;
         await page.click('app-medication-list button.new');
         const dialog = medicationDialog(page);
@@ -126,14 +125,11 @@ describe('a new medication', () => {
           'GET /pharmacy/medications/?page=1',
           'GET /pharmacy/medications/?page=1',
         ]);
-      } finally {
-        await client.close();
-      }
+      });
     });
 
     it(`is not sent while a rule fails, and the pack fields and their rule go with a single unit (${lang})`, async () => {
-      const client = await openPharmacy(browser, lang);
-      try {
+      await closing(openPharmacy(browser, lang), async (client) => {
         const page = client.page;
         await page.click('app-medication-list button.new');
         const dialog = medicationDialog(page);
@@ -163,9 +159,7 @@ describe('a new medication', () => {
           name: 'Zinc 20 mg', barcode: '6001234 567890', unit: 'comprimé', unit_price: 0, pack_unit: '', units_per_pack: 1,
           pack_price: 0, allow_unit_sale: true, min_threshold: 10, max_threshold: null,
         });
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
@@ -173,8 +167,7 @@ describe('a new medication', () => {
 describe('packaging', () => {
   for (const lang of LANGS) {
     it(`stock counted per box locks the pack size; a loose one without stock takes packs here (${lang})`, async () => {
-      const client = await openPharmacy(browser, lang);
-      try {
+      await closing(openPharmacy(browser, lang), async (client) => {
         const page = client.page;
         await rowOf(page, 'Ibuprofène 400 mg').locator('button.edit').click();
         let dialog = medicationDialog(page);
@@ -200,9 +193,7 @@ describe('packaging', () => {
         await listSettled(page);
         assert.equal(await cell(rowOf(page, 'Compresses stériles 10 × 10 cm'), 'unit'), TEXT.newUnitLabel[lang]);
         assert.equal(await rowOf(page, 'Compresses stériles 10 × 10 cm').locator('button.split').count(), 0);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
@@ -210,8 +201,7 @@ describe('packaging', () => {
 describe('a batch receipt', () => {
   for (const lang of LANGS) {
     it(`previews the units and names the cost by what is received; received, the row follows (${lang})`, async () => {
-      const client = await openPharmacy(browser, lang);
-      try {
+      await closing(openPharmacy(browser, lang), async (client) => {
         const page = client.page;
         await rowOf(page, 'Paracétamol 500 mg').locator('button.receive').click();
         const dialog = page.locator('app-stock-batch-form');
@@ -246,9 +236,7 @@ describe('a batch receipt', () => {
           unit_cost: 0,
           supplier: '',
         });
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
@@ -278,18 +266,14 @@ describe('the split', () => {
 
   for (const lang of LANGS) {
     it(`converts the stock once, previewed, and the row follows (${lang})`, async () => {
-      const client = await openPharmacy(browser, lang);
-      try {
+      await closing(openPharmacy(browser, lang), async (client) => {
         await splitIbuprofen(client.page, lang);
         assert.deepEqual(lastBody(client, 'POST', '/split-packs/'), { units_per_pack: 20, unit: 'comprimé', unit_price: 50, allow_unit_sale: true });
-      } finally {
-        await client.close();
-      }
+      });
     });
 
     it(`answered with an empty body, still says so and reloads (${lang})`, async () => {
-      const client = await openPharmacy(browser, lang);
-      try {
+      await closing(openPharmacy(browser, lang), async (client) => {
         await client.page.route(`${API_BASE}/pharmacy/medications/*/split-packs/`, async (route) => {
           // The split happens on the server; only its answer is emptied.
           const response = await route.fetch({ url: `${STAND_IN_URL}${new URL(route.request().url()).pathname}` });
@@ -299,9 +283,7 @@ describe('the split', () => {
         await splitIbuprofen(client.page, lang);
         assert.equal((await medicationNamed('Ibuprofène 400 mg')).units_per_pack, 20);
         assert.ok((await rowNames(client.page)).includes('Ibuprofène 400 mg'));
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });

@@ -2,8 +2,8 @@
 import type { Browser, Locator, Page, Request } from 'playwright-core';
 
 import { API_BASE, type Client } from '../support/client';
-import { waitForList } from '../support/page';
 import { type Lang, type OpenAsOptions, api, openAs } from '../support/session';
+import { ListPageHarness } from '../support/harnesses';
 
 /** Answers that the tests make up with `page.route`: the client reads them across origins. */
 export const CORS = { 'Access-Control-Allow-Origin': '*' };
@@ -18,7 +18,7 @@ export async function openPharmacy(browser: Browser, lang: Lang, options: OpenAs
 
 /** No spinner: rows, cards or the empty state are shown. */
 export function listSettled(page: Page): Promise<void> {
-  return waitForList(page, 'app-medication-list');
+  return new ListPageHarness(page, 'app-medication-list').settled();
 }
 
 /**

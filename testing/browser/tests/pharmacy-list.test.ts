@@ -9,7 +9,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
-import { API_BASE, launchBrowser } from '../support/client';
+import { API_BASE, closing, launchBrowser } from '../support/client';
 import { notice, shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
@@ -65,8 +65,7 @@ const ROWS = {
 describe('the catalogue', () => {
   for (const lang of LANGS) {
     it(`shows stock in packs and units, thresholds and status chips, and pages within the page (${lang})`, async () => {
-      const client = await openPharmacy(browser, lang);
-      try {
+      await closing(openPharmacy(browser, lang), async (client) => {
         const page = client.page;
         assert.deepEqual((await page.locator('app-medication-list th').allTextContents()).map((text) => text.trim()), TEXT.headers[lang]);
         const names = await rowNames(page);
@@ -95,9 +94,7 @@ describe('the catalogue', () => {
         ]);
         assert.equal(client.path(), '/pharmacy', 'the page number stays in the page');
         assert.deepEqual(pharmacyCalls(client), ['GET /pharmacy/medications/?page=1', 'GET /pharmacy/medications/?page=2']);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
@@ -121,8 +118,7 @@ describe('the catalogue', () => {
 describe('archive and restore', () => {
   for (const lang of LANGS) {
     it(`archive and restore ask nothing, say so and reload; the row follows (${lang})`, async () => {
-      const client = await openPharmacy(browser, lang);
-      try {
+      await closing(openPharmacy(browser, lang), async (client) => {
         const page = client.page;
         const row = rowOf(page, 'Albendazole 400 mg');
         await row.locator('button.archive').click();
@@ -138,14 +134,11 @@ describe('archive and restore', () => {
         await row.locator('button.archive').waitFor();
         assert.equal(await row.locator('button.split').count(), 1);
         assert.equal((await medicationNamed('Albendazole 400 mg')).is_active, true);
-      } finally {
-        await client.close();
-      }
+      });
     });
 
     it(`a refused archive shows in the action line, the row unchanged and its button free again (${lang})`, async () => {
-      const client = await openPharmacy(browser, lang);
-      try {
+      await closing(openPharmacy(browser, lang), async (client) => {
         const page = client.page;
         let release!: () => void;
         const held = new Promise<void>((resolve) => (release = resolve));
@@ -167,9 +160,7 @@ describe('archive and restore', () => {
         assert.equal(await row.locator('button.restore').count(), 0);
         assert.equal(await page.locator('.app-snackbar-success').count(), 0);
         assert.equal((await medicationNamed('Albendazole 400 mg')).is_active, true);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
@@ -182,16 +173,13 @@ describe('a name made of markup', () => {
         name, barcode: '', unit: '<i>u</i>', unit_price: 10, pack_unit: '', units_per_pack: 1, pack_price: 0,
         allow_unit_sale: true, min_threshold: 0, max_threshold: null,
       });
-      const client = await openPharmacy(browser, 'fr', viewport ? { viewport } : {});
-      try {
+      await closing(openPharmacy(browser, 'fr', viewport ? { viewport } : {}), async (client) => {
         const page = client.page;
         const shown = page.locator(viewport ? 'app-record-card .title' : 'td.name').first();
         assert.equal((await shown.textContent())?.trim(), name);
         assert.equal(await page.locator('app-medication-list img[src="x"], app-medication-list b, app-medication-list i:not(mat-icon)').count(), 0);
         assert.equal(await page.evaluate(() => (window as unknown as { __hacked?: number }).__hacked), undefined);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
@@ -199,8 +187,7 @@ describe('a name made of markup', () => {
 describe('scanning from the list, the code typed', () => {
   for (const lang of LANGS) {
     it(`"Receive by scan" opens the receipt with the box's batch and expiry; received, the stock grows (${lang})`, async () => {
-      const client = await openPharmacy(browser, lang);
-      try {
+      await closing(openPharmacy(browser, lang), async (client) => {
         const page = client.page;
         await page.click('app-medication-list button.scan-receive');
         // A Data Matrix as the reader gives it: product code, expiry, then batch.
@@ -218,14 +205,11 @@ describe('scanning from the list, the code typed', () => {
         await listSettled(page);
         assert.equal((await medicationNamed('Paracétamol 500 mg')).current_stock, 1545 + 40);
         assert.match(await cell(rowOf(page, 'Paracétamol 500 mg'), 'stock'), /^79 × boîte \+ 5 × comprimé/);
-      } finally {
-        await client.close();
-      }
+      });
     });
 
     it(`"Receive by scan" of an archived medication opens the medication, read-only (${lang})`, async () => {
-      const client = await openPharmacy(browser, lang);
-      try {
+      await closing(openPharmacy(browser, lang), async (client) => {
         const page = client.page;
         const chloroquine = await medicationNamed('Chloroquine 100 mg');
         await page.click('app-medication-list button.scan-receive');
@@ -236,9 +220,7 @@ describe('scanning from the list, the code typed', () => {
         assert.equal((await dialog.locator('.read-only span').textContent())?.trim(), TEXT.readOnly[lang]);
         assert.equal(await dialog.locator('app-submit-button').count(), 0);
         assert.equal(await page.locator('app-stock-batch-form').count(), 0);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });

@@ -8,7 +8,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
-import { launchBrowser, settle } from '../support/client';
+import { closing, launchBrowser, settle } from '../support/client';
 import { type Lang, openAs } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { HANDSET, openPortal } from './portal-helpers';
@@ -34,8 +34,7 @@ const TEXT = {
 describe('the frame', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`"/portal" shows the appointments under the five pages in order; no search, bell or help (${lang})`, async () => {
-      const client = await openPortal(browser, '/portal', { lang });
-      try {
+      await closing(openPortal(browser, '/portal', { lang }), async (client) => {
         const page = client.page;
         await page.locator('app-portal-appointments').waitFor();
         assert.equal(client.path(), '/portal/appointments');
@@ -54,15 +53,12 @@ describe('the frame', () => {
         const pane = page.locator('.cdk-overlay-pane:has(app-change-password-dialog)');
         await pane.waitFor();
         assert.deepEqual(await pane.evaluate((element) => [(element as HTMLElement).style.width, (element as HTMLElement).style.maxWidth]), ['480px', '95vw']);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   it('on a handset: drawer closed, four tabs, the record through "more", which closes again once chosen', async () => {
-    const client = await openPortal(browser, '/portal', { lang: 'fr', viewport: HANDSET });
-    try {
+    await closing(openPortal(browser, '/portal', { lang: 'fr', viewport: HANDSET }), async (client) => {
       const page = client.page;
       await page.locator('app-bottom-nav').waitFor();
       const drawer = page.locator(`${SHELL} mat-sidenav`);
@@ -77,9 +73,7 @@ describe('the frame', () => {
       // The menu button opens it as well.
       await page.click(`${SHELL} button.menu-button`);
       await page.locator(`${SHELL} mat-sidenav.mat-drawer-opened`).waitFor();
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('a patient without a first name sees the username on the account button', async () => {
@@ -92,8 +86,7 @@ describe('the frame', () => {
   });
 
   it('choosing English saves it to the account and starts again in it', async () => {
-    const client = await openPortal(browser, '/portal/invoices', { lang: 'fr' });
-    try {
+    await closing(openPortal(browser, '/portal/invoices', { lang: 'fr' }), async (client) => {
       const page = client.page;
       await page.click(`${SHELL} app-language-switcher button`);
       const loaded = page.waitForEvent('load');
@@ -103,14 +96,11 @@ describe('the frame', () => {
       assert.equal(await page.getAttribute('html', 'lang'), 'en');
       await page.locator(`${SHELL} a.menu-item`, { hasText: 'My invoices' }).waitFor();
       assert.equal(client.path(), '/portal/invoices');
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('logging out lands on the sign-in page with the session gone', async () => {
-    const client = await openPortal(browser, '/portal', { lang: 'fr' });
-    try {
+    await closing(openPortal(browser, '/portal', { lang: 'fr' }), async (client) => {
       const page = client.page;
       await page.click(`${SHELL} button.account`);
       await page.click('.mat-mdc-menu-panel button.logout');
@@ -118,9 +108,7 @@ describe('the frame', () => {
       assert.equal(client.path(), '/login');
       const storage = await client.storage();
       for (const key of ['clinic_access_token', 'clinic_refresh_token', 'clinic_user']) assert.equal(storage[key], undefined, key);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
