@@ -8,7 +8,7 @@ import { API_BASE, type Client, launchBrowser, openClient, sessionStorageOf, set
 import { canSignIn, isSamePage, markPage, setAccountLanguage } from '../support/sign-in-page';
 import { DEMO_PASSWORD, STAND_IN_URL, standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
-import { SignInHarness } from '../support/harnesses';
+import { MenuHarness, SignInHarness } from '../support/harnesses';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
@@ -119,28 +119,26 @@ describe('handset', () => {
   it('opens the drawer from "more", closes it on a choice, and re-docks it across the breakpoint', async () => {
     const client = await signedIn('admin', { viewport: HANDSET });
     try {
-      const drawerOpen = () => client.page.isVisible('app-shell mat-sidenav');
-      await client.page.click('app-bottom-nav button.more');
-      await client.page.waitForSelector('app-shell mat-sidenav', { state: 'visible' });
-      await client.page.click('app-shell mat-sidenav a[href="/visitors"]');
+      const menu = new MenuHarness(client.page);
+      await menu.openFromBottomBar();
+      await menu.goTo('/visitors');
       await client.page.waitForSelector('app-visitor-registry');
-      await client.page.waitForSelector('app-shell mat-sidenav', { state: 'hidden' });
+      await menu.hidden();
       assert.equal(client.path(), '/visitors');
 
-      await client.page.click('app-shell .menu-button');
-      await client.page.waitForSelector('app-shell mat-sidenav', { state: 'visible' });
+      await menu.openWithButton();
       await client.page.setViewportSize(WIDE);
       await client.page.waitForSelector('app-bottom-nav', { state: 'detached' });
-      assert.equal(await drawerOpen(), true);
+      assert.equal(await menu.isOpen(), true);
       // A choice on a wide window leaves the menu where it is.
-      await client.page.click('app-shell mat-sidenav a[href="/patients"]');
+      await menu.goTo('/patients');
       await client.page.waitForSelector('app-patient-list');
-      assert.equal(await drawerOpen(), true);
+      assert.equal(await menu.isOpen(), true);
       assert.equal(await client.page.$('app-shell .menu-button'), null);
 
       await client.page.setViewportSize(HANDSET);
       await client.page.waitForSelector('app-bottom-nav');
-      await client.page.waitForSelector('app-shell mat-sidenav', { state: 'hidden' });
+      await menu.hidden();
       // A landscape phone is a handset too.
       await client.page.setViewportSize({ width: 900, height: 420 });
       await client.page.waitForTimeout(200);

@@ -16,7 +16,8 @@ import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { typeCode } from './pharmacy-helpers';
-import { dialogReady, field, medication, openBilling, openInvoice, plain } from './billing-helpers';
+import { fieldOf, plain } from '../support/harnesses';
+import { dialogReady, medication, openBilling, openInvoice } from './billing-helpers';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
@@ -71,9 +72,9 @@ describe('a new invoice', () => {
         await page.click('app-invoice-list button.new');
         const dialog = await dialogReady(page);
         await pickPatient(page, dialog, 'Awa Diop', 'Awa Diop');
-        await field(dialog, LABEL.description[lang]).locator('input').fill('<b>Pansement</b> & soins');
-        await field(dialog, LABEL.quantity[lang]).locator('input').fill('2');
-        await field(dialog, LABEL.unitPrice[lang]).locator('input').fill('1180');
+        await fieldOf(dialog, LABEL.description[lang]).locator('input').fill('<b>Pansement</b> & soins');
+        await fieldOf(dialog, LABEL.quantity[lang]).locator('input').fill('2');
+        await fieldOf(dialog, LABEL.unitPrice[lang]).locator('input').fill('1180');
         assert.deepEqual(
           (await dialog.locator('.totals dt, .totals dd').allTextContents()).map(plain),
           TEXT.estimate[lang],
@@ -123,7 +124,7 @@ describe('each role', () => {
         assert.deepEqual(await offered(dialog), blocks, username);
         // Those who may change the invoice get its lines as fields, the others as text.
         const changes = ['accountant', 'admin'].includes(username);
-        assert.equal(await field(dialog, LABEL.description.fr).count(), changes ? lines : 0, username);
+        assert.equal(await fieldOf(dialog, LABEL.description.fr).count(), changes ? lines : 0, username);
         assert.equal(await dialog.locator('.lines-text tr.line').count(), changes ? 0 : lines, username);
       });
     }
@@ -144,7 +145,7 @@ describe('an administrator', () => {
 
       await page.click('app-invoice-list button.new');
       let dialog = await dialogReady(page);
-      const quantity = field(dialog, LABEL.quantity.fr).locator('input');
+      const quantity = fieldOf(dialog, LABEL.quantity.fr).locator('input');
       for (const expected of ['1', '2']) {
         await dialog.locator('button.scan').click();
         await typeCode(page, '3400930000120');
@@ -155,14 +156,14 @@ describe('an administrator', () => {
         );
       }
       assert.equal(await dialog.locator('.line').count(), 1);
-      assert.equal(await field(dialog, LABEL.description.fr).locator('input').inputValue(), 'Paracétamol 500 mg — boîte de 20 comprimé');
+      assert.equal(await fieldOf(dialog, LABEL.description.fr).locator('input').inputValue(), 'Paracétamol 500 mg — boîte de 20 comprimé');
       assert.equal(await quantity.inputValue(), '2');
       await dialog.locator('button.back').click();
       await dialog.waitFor({ state: 'detached' });
 
       await page.locator(`app-invoice-list tr[data-id="${short.id}"] button.open`).click();
       dialog = await dialogReady(page);
-      const hint = field(dialog, LABEL.medication.fr).locator('mat-hint');
+      const hint = fieldOf(dialog, LABEL.medication.fr).locator('mat-hint');
       assert.equal(plain(await hint.textContent()), 'Stock disponible : 2 × boîte');
       await dialog.locator('button.issue').click();
       assert.equal(plain(await shownText(dialog.locator('.action-error'))), 'Stock insuffisant : Amlodipine 5 mg — manque : 30 comprimé.');
@@ -176,7 +177,7 @@ describe('an administrator', () => {
       const stocked = (await medication('Metformine 850 mg')).current_stock;
       await page.locator('app-invoice-list tr[data-id="19"] button.open').click();
       dialog = await dialogReady(page);
-      const metformine = field(dialog, LABEL.medication.fr).locator('mat-hint');
+      const metformine = fieldOf(dialog, LABEL.medication.fr).locator('mat-hint');
       assert.equal(plain(await metformine.textContent()), 'Stock disponible : 23 × boîte');
       await dialog.locator('button.issue').click();
       await dialog.locator('h2 app-status-chip', { hasText: 'Émise' }).waitFor();
@@ -210,7 +211,7 @@ describe('an administrator', () => {
       await closing(openBilling(browser, 'admin', lang, { address: '/billing?search=FAC-2026-00017' }), async (client) => {
         const page = client.page;
         const dialog = await openInvoice(page, 'FAC-2026-00017');
-        const amount = field(dialog, LABEL.amount[lang]).locator('input');
+        const amount = fieldOf(dialog, LABEL.amount[lang]).locator('input');
         const record = async (value: string) => {
           await amount.fill(value);
           await dialog.locator('.entry app-submit-button button').click();

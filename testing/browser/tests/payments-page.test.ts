@@ -14,8 +14,9 @@ import { COMMANDS, commandsSent } from '../support/fake-bridge';
 import { shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
-import { ListPageHarness } from '../support/harnesses';
-import { callsTo, openPayments, plain } from './billing-helpers';
+import { callsTo } from '../support/api-calls';
+import { ListPageHarness, plain } from '../support/harnesses';
+import { openPayments } from './billing-helpers';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));

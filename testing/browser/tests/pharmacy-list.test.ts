@@ -9,11 +9,13 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
+import { callsTo } from '../support/api-calls';
 import { API_BASE, closing, launchBrowser } from '../support/client';
 import { notice, shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
-import { CORS, cell, listSettled, medicationNamed, nextListAnswer, openPharmacy, pharmacyCalls, rowNames, rowOf, typeCode } from './pharmacy-helpers';
+import { cellText } from '../support/harnesses';
+import { CORS, medicationList, medicationNamed, nextListAnswer, openPharmacy, typeCode } from './pharmacy-helpers';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
@@ -68,24 +70,24 @@ describe('the catalogue', () => {
       await closing(openPharmacy(browser, lang), async (client) => {
         const page = client.page;
         assert.deepEqual((await page.locator('app-medication-list th').allTextContents()).map((text) => text.trim()), TEXT.headers[lang]);
-        const names = await rowNames(page);
+        const names = await medicationList(page).column();
         assert.equal(names.length, 20);
         assert.equal(names[0], 'Albendazole 400 mg');
         for (const [name, unit, stock, thresholds, status] of ROWS[lang]) {
-          const row = rowOf(page, name!);
+          const row = medicationList(page).rowOrCard(name!);
           assert.deepEqual(
-            [await cell(row, 'unit'), await cell(row, 'stock'), await cell(row, 'thresholds'), (await row.locator('.stock-chip').innerText()).replace(/^\S+\s*/, '')],
+            [await cellText(row, 'unit'), await cellText(row, 'stock'), await cellText(row, 'thresholds'), (await row.locator('.stock-chip').innerText()).replace(/^\S+\s*/, '')],
             [unit, stock, thresholds, status],
             name,
           );
         }
         // The table's own tones: low in red, over in amber.
-        assert.match((await rowOf(page, 'Amlodipine 5 mg').locator('.stock-chip').getAttribute('class')) ?? '', /status-chip-error/);
-        assert.match((await rowOf(page, 'Métronidazole 250 mg').locator('.stock-chip').getAttribute('class')) ?? '', /status-chip-warning/);
+        assert.match((await medicationList(page).rowOrCard('Amlodipine 5 mg').locator('.stock-chip').getAttribute('class')) ?? '', /status-chip-error/);
+        assert.match((await medicationList(page).rowOrCard('Métronidazole 250 mg').locator('.stock-chip').getAttribute('class')) ?? '', /status-chip-warning/);
 
         await page.click('app-medication-list .mat-mdc-paginator-navigation-next');
         await page.waitForFunction(() => document.querySelectorAll('app-medication-list td.name').length === 5);
-        assert.deepEqual(await rowNames(page), [
+        assert.deepEqual(await medicationList(page).column(), [
           'Ringer lactate 500 ml',
           'Salbutamol 100 µg inhalateur',
           'Sels de réhydratation orale (SRO)',
@@ -93,7 +95,7 @@ describe('the catalogue', () => {
           'Vitamine A 200 000 UI',
         ]);
         assert.equal(client.path(), '/pharmacy', 'the page number stays in the page');
-        assert.deepEqual(pharmacyCalls(client), ['GET /pharmacy/medications/?page=1', 'GET /pharmacy/medications/?page=2']);
+        assert.deepEqual(callsTo(client, '/pharmacy/'), ['GET /pharmacy/medications/?page=1', 'GET /pharmacy/medications/?page=2']);
       });
     });
   }
@@ -101,10 +103,10 @@ describe('the catalogue', () => {
   it('shows the cards on a handset, in the shared tones, an archived one dimmed with the same actions', async () => {
     const client = await openPharmacy(browser, 'fr', { viewport: { width: 390, height: 844 } });
     try {
-      const amlodipine = rowOf(client.page, 'Amlodipine 5 mg');
+      const amlodipine = medicationList(client.page).rowOrCard('Amlodipine 5 mg');
       assert.equal((await amlodipine.locator('.chip').textContent())?.trim(), 'Stock bas');
       assert.match((await amlodipine.locator('article').getAttribute('class')) ?? '', /tone-warning/);
-      const chloroquine = rowOf(client.page, 'Chloroquine 100 mg');
+      const chloroquine = medicationList(client.page).rowOrCard('Chloroquine 100 mg');
       assert.equal((await chloroquine.locator('.chip').textContent())?.trim(), 'Archivé');
       assert.match((await chloroquine.locator('article').getAttribute('class')) ?? '', /muted/);
       assert.equal(await chloroquine.locator('button.restore').count(), 1);
@@ -120,7 +122,7 @@ describe('archive and restore', () => {
     it(`archive and restore ask nothing, say so and reload; the row follows (${lang})`, async () => {
       await closing(openPharmacy(browser, lang), async (client) => {
         const page = client.page;
-        const row = rowOf(page, 'Albendazole 400 mg');
+        const row = medicationList(page).rowOrCard('Albendazole 400 mg');
         await row.locator('button.archive').click();
         assert.equal(await notice(page), TEXT.archived[lang]);
         await row.locator('button.restore').waitFor();
@@ -146,7 +148,7 @@ describe('archive and restore', () => {
           await held;
           await route.fulfill({ status: 503, headers: CORS, body: '' });
         });
-        const row = rowOf(page, 'Albendazole 400 mg');
+        const row = medicationList(page).rowOrCard('Albendazole 400 mg');
         await row.locator('button.archive').click();
         // While it runs, the button cannot be pressed again.
         await page.waitForFunction(() => document.querySelector<HTMLButtonElement>('app-medication-list tr button.archive')?.disabled === true);
@@ -202,9 +204,9 @@ describe('scanning from the list, the code typed', () => {
         await dialog.locator('app-submit-button button').click();
         await dialog.waitFor({ state: 'detached' });
         await reloaded;
-        await listSettled(page);
+        await medicationList(page).settled();
         assert.equal((await medicationNamed('Paracétamol 500 mg')).current_stock, 1545 + 40);
-        assert.match(await cell(rowOf(page, 'Paracétamol 500 mg'), 'stock'), /^79 × boîte \+ 5 × comprimé/);
+        assert.match(await cellText(medicationList(page).rowOrCard('Paracétamol 500 mg'), 'stock'), /^79 × boîte \+ 5 × comprimé/);
       });
     });
 

@@ -18,7 +18,8 @@ import { shownText } from '../support/page';
 import { type Lang } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
-import { field, isPharmacyCall, lastBody, listSettled, medicationNamed, nextListAnswer, openPharmacy, rowOf } from './pharmacy-helpers';
+import { fieldOf } from '../support/harnesses';
+import { isPharmacyCall, lastBody, medicationList, medicationNamed, nextListAnswer, openPharmacy } from './pharmacy-helpers';
 
 const SCAN_DIALOG = 'app-barcode-scan-dialog';
 const HANDSET = { width: 390, height: 844 };
@@ -88,7 +89,7 @@ async function scannedOnce(client: Client, codes: string[], requests = codes.len
 }
 
 function input(dialog: Locator, label: string): Locator {
-  return field(dialog, label).locator('input');
+  return fieldOf(dialog, label).locator('input');
 }
 
 /** The focused element's tag, "input in the scan dialog" when it is the typed-code field. */
@@ -161,7 +162,7 @@ describe('receiving by camera', () => {
         await dialog.locator(SUBMIT_BUTTON).click();
         await dialog.waitFor({ state: 'detached' });
         await reloaded;
-        await listSettled(page);
+        await medicationList(page).settled();
         const body = lastBody(client, 'POST', '/pharmacy/batches/') as Record<string, unknown>;
         assert.deepEqual([body.batch_number, body.expiry_date, body.quantity, body.received_in], [batch, sent, 2, 'pack']);
         assert.equal((await medicationNamed('Paracétamol 500 mg')).current_stock, 1545 + 40);
@@ -193,7 +194,7 @@ describe('reading the box from a receipt', () => {
     it(`${name} fills what it holds and keeps what was typed (${lang})`, async () => {
       await closing(openScanning(lang, code), async (client) => {
         const page = client.page;
-        await rowOf(page, 'Paracétamol 500 mg').locator('button.receive').click();
+        await medicationList(page).rowOrCard('Paracétamol 500 mg').locator('button.receive').click();
         const dialog = page.locator('app-stock-batch-form');
         await input(dialog, LABEL.batchNumber[lang]).fill(TYPED.batch);
         await input(dialog, LABEL.expiry[lang]).fill(TYPED.expiry[lang]);
@@ -236,8 +237,8 @@ describe('a code the catalogue lacks', () => {
         await dialog.locator(SUBMIT_BUTTON).click();
         await dialog.waitFor({ state: 'detached' });
         await reloaded;
-        await listSettled(page);
-        await rowOf(page, 'Acide folique 5 mg').waitFor();
+        await medicationList(page).settled();
+        await medicationList(page).rowOrCard('Acide folique 5 mg').waitFor();
         assert.equal((await medicationNamed('Acide folique 5 mg')).barcode, UNKNOWN_EAN);
       });
     });

@@ -11,6 +11,7 @@ import type { Browser } from 'playwright-core';
 import { closing, launchBrowser, settle } from '../support/client';
 import { type Lang, openAs } from '../support/session';
 import { standIn } from '../support/stand-in';
+import { MenuHarness } from '../support/harnesses';
 import { HANDSET, openPortal } from './portal-helpers';
 
 let browser: Browser;
@@ -38,7 +39,7 @@ describe('the frame', () => {
         const page = client.page;
         await page.locator('app-portal-appointments').waitFor();
         assert.equal(client.path(), '/portal/appointments');
-        const items = (await page.locator(`${SHELL} a.menu-item .menu-label`).allTextContents()).map((text) => text.trim());
+        const items = await new MenuHarness(page, SHELL).entries();
         assert.deepEqual(items, TEXT.menu[lang]);
         assert.equal((await page.locator(`${SHELL} .brand-name`).textContent())?.trim(), TEXT.brand[lang]);
         assert.equal(await page.locator(`${SHELL} .brand img`).getAttribute('alt'), '');
@@ -65,14 +66,13 @@ describe('the frame', () => {
       assert.equal(await drawer.evaluate((element) => element.classList.contains('mat-drawer-opened')), false);
       const tabs = (await page.locator('app-bottom-nav a.tab .label').allTextContents()).map((text) => text.trim());
       assert.deepEqual(tabs, TEXT.tabs.fr);
-      await page.click('app-bottom-nav button.tab');
-      await page.locator(`${SHELL} mat-sidenav.mat-drawer-opened`).waitFor();
-      await page.click(`${SHELL} a.menu-item[href="/portal/medical-record"]`);
+      const menu = new MenuHarness(page, SHELL);
+      await menu.openFromBottomBar('app-bottom-nav button.tab');
+      await menu.goTo('/portal/medical-record');
       await page.locator('app-portal-medical-record').waitFor();
-      await page.locator(`${SHELL} mat-sidenav.mat-drawer-opened`).waitFor({ state: 'detached' });
+      await menu.hidden();
       // The menu button opens it as well.
-      await page.click(`${SHELL} button.menu-button`);
-      await page.locator(`${SHELL} mat-sidenav.mat-drawer-opened`).waitFor();
+      await menu.openWithButton();
     });
   });
 

@@ -1,5 +1,5 @@
 /** Page harnesses: what a test does on a page, said as a user would, with the waits each step needs. */
-export { ListPageHarness, withListPage } from './list-page';
+export { ListPageHarness, cellText, withListPage } from './list-page';
 export { MenuHarness } from './menu';
 export { RecordDialogHarness, fieldOf } from './record-dialog';
 export { SignInHarness } from './sign-in';

@@ -81,13 +81,6 @@ export class ListPageHarness {
     return (await this.root.locator(`td.${column}`).allTextContents()).map((text) => text.trim());
   }
 
-  /** A cell's text, its lines (the cell's own spans) joined by a blank. */
-  async cell(row: Locator, column: string): Promise<string> {
-    const lines = await row.locator(`td.mat-column-${column} > span`).allTextContents();
-    const text = lines.length > 0 ? lines.join(' ') : ((await row.locator(`td.mat-column-${column}`).textContent()) ?? '');
-    return plain(text);
-  }
-
   /** Presses the action button `action` ("edit", "archive": its class) of the row named `name`. */
   async rowAction(name: string, action: string): Promise<void> {
     await this.row(name).locator(`button.${action}`).click();
@@ -122,6 +115,13 @@ export class ListPageHarness {
   get actionError(): Locator {
     return this.root.locator('.action-error');
   }
+}
+
+/** The text of a row's cell in `column` (its column name), its lines (the cell's own spans) joined by a blank. */
+export async function cellText(row: Locator, column: string): Promise<string> {
+  const lines = await row.locator(`td.mat-column-${column} > span`).allTextContents();
+  const text = lines.length > 0 ? lines.join(' ') : ((await row.locator(`td.mat-column-${column}`).textContent()) ?? '');
+  return plain(text);
 }
 
 /**
