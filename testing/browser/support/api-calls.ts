@@ -5,7 +5,9 @@
  * A test that compares the whole list of calls filters these out, so that it
  * keeps passing as the frame gains such calls.
  */
-import { API_BASE } from './client';
+import type { Request } from 'playwright-core';
+
+import { API_BASE, type Client } from './client';
 import { standIn } from './stand-in';
 
 const API_PATH = new URL(API_BASE).pathname;
@@ -46,4 +48,32 @@ export async function apiCallMade(call: string, timeoutMs = 30_000): Promise<voi
 /** The changes the stand-in saw (every call but a GET), as "METHOD path status", background calls aside. */
 export async function changesLogged(): Promise<string[]> {
   return (await apiCalls()).filter((call) => !call.startsWith('GET '));
+}
+
+/** The requests the page sent under `prefix` ("/departments/"), as "METHOD /path?query", in order (preflights aside). */
+export function callsTo(client: Client, prefix: string): string[] {
+  return sentUnder(client, prefix)
+    .filter((request) => request.method() !== 'OPTIONS')
+    .map((request) => {
+      const url = new URL(request.url());
+      return `${request.method()} ${apiPath(url.href)}${url.search}`;
+    });
+}
+
+/** The JSON bodies the page sent to exactly `path` ("/departments/") with `method`, in order. */
+export function bodiesTo(client: Client, method: string, path: string): unknown[] {
+  return client.requests
+    .filter((request) => request.url().split('?')[0] === `${API_BASE}${path}` && request.method() === method)
+    .map((request) => request.postDataJSON() as unknown);
+}
+
+/** The JSON bodies the page sent with `method` to any address under `prefix` ("/doctors/" for "/doctors/7/"). */
+export function bodiesUnder(client: Client, method: string, prefix: string): unknown[] {
+  return sentUnder(client, prefix)
+    .filter((request) => request.method() === method)
+    .map((request) => request.postDataJSON() as unknown);
+}
+
+function sentUnder(client: Client, prefix: string): Request[] {
+  return client.requests.filter((request) => request.url().startsWith(`${API_BASE}${prefix}`));
 }

@@ -359,3 +359,13 @@ export async function settle(page: Page, harness = false): Promise<void> {
   await quiet(page);
   await page.evaluate(() => document.fonts.ready.then(() => undefined));
 }
+
+/** Runs `body` on the client `opened` gives and closes the client after, whatever `body` did. */
+export async function closing<C extends Pick<Client, 'close'>, T>(opened: C | Promise<C>, body: (client: C) => Promise<T>): Promise<T> {
+  const client = await opened;
+  try {
+    return await body(client);
+  } finally {
+    await client.close();
+  }
+}

@@ -1,17 +1,5 @@
-/** Waiting on and working the client's shared pieces from a test: lists, notices, kit selects. */
+/** Working the client's shared pieces from a test: notices, kit selects, pickers. */
 import type { Locator, Page } from 'playwright-core';
-
-/** Waits until the list component `list` ("app-patient-list"…) shows no spinner but rows, cards or its empty state. */
-export async function waitForList(page: Page, list: string): Promise<void> {
-  await page.waitForFunction((selector) => {
-    const element = document.querySelector(selector);
-    return (
-      !!element &&
-      !element.querySelector('mat-spinner') &&
-      !!element.querySelector('table, app-record-card, app-list-empty-state')
-    );
-  }, list);
-}
 
 /** The green notice's text, once it shows. */
 export async function notice(page: Page): Promise<string> {
@@ -20,9 +8,14 @@ export async function notice(page: Page): Promise<string> {
   return (await bar.textContent())?.trim() ?? '';
 }
 
+/** Waits for a green notice with this text: the one before it may still be leaving. */
+export async function noticeShown(page: Page, text: string): Promise<void> {
+  await page.locator('.app-snackbar-success', { hasText: text }).first().waitFor();
+}
+
 /** Picks an option of a kit select. */
-export async function choose(page: Page, select: string, option: string): Promise<void> {
-  await page.click(select);
+export async function choose(page: Page, select: string | Locator, option: string): Promise<void> {
+  await (typeof select === 'string' ? page.click(select) : select.click());
   await page.locator('mat-option', { hasText: option }).first().click();
   await page.locator('.cdk-overlay-pane mat-option').first().waitFor({ state: 'detached' });
 }

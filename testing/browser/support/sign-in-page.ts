@@ -1,16 +1,7 @@
-/** Driving the real sign-in page, and the stand-in's account data those tests need. */
+/** What the sign-in tests need around the page (its harness: `SignInHarness`): a reload told apart, the stand-in's account data. */
 import type { Page } from 'playwright-core';
 
-import { type Client, settle } from './client';
-import { DEMO_PASSWORD, STAND_IN_URL, demoEmail, standIn } from './stand-in';
-import { SUBMIT_BUTTON } from './submit-button';
-
-/** Fills the sign-in form as a person would and sends it. */
-export async function fillSignIn(page: Page, email: string, password = DEMO_PASSWORD): Promise<void> {
-  await page.fill('app-login input[type="email"]', email);
-  await page.fill('app-login input[autocomplete="current-password"]', password);
-  await page.click(`app-login ${SUBMIT_BUTTON}`);
-}
+import { STAND_IN_URL, demoEmail, standIn } from './stand-in';
 
 /** Marks the loaded document, so that a test can tell a reload from a move inside the client. */
 export async function markPage(page: Page): Promise<void> {
@@ -19,18 +10,6 @@ export async function markPage(page: Page): Promise<void> {
 
 export function isSamePage(page: Page): Promise<boolean> {
   return page.evaluate(() => 'samePage' in window);
-}
-
-/**
- * Signs a demo account in from the sign-in page on screen and waits until the
- * client has settled where it went, through a reload when the account's
- * language differs from the screen's.
- */
-export async function signInThroughPage(client: Client, username: string, password = DEMO_PASSWORD): Promise<void> {
-  const left = client.page.waitForURL((url) => url.pathname !== '/login');
-  await fillSignIn(client.page, demoEmail(username), password);
-  await left;
-  await settle(client.page);
 }
 
 /** Sets a demo account's language on the stand-in, as its owner would from the language menu. */

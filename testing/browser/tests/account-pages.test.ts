@@ -5,17 +5,10 @@ import type { Browser } from 'playwright-core';
 
 import { apiCalls } from '../support/api-calls';
 import { API_ORIGIN, type Client, launchBrowser, openClient, settle } from '../support/client';
-import {
-  canSignIn,
-  fillSignIn,
-  isSamePage,
-  markPage,
-  resetMailOf,
-  setAccountLanguage,
-  signInThroughPage,
-} from '../support/sign-in-page';
+import { canSignIn, isSamePage, markPage, resetMailOf, setAccountLanguage } from '../support/sign-in-page';
 import { DEMO_PASSWORD, demoEmail, standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
+import { SignInHarness } from '../support/harnesses';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
@@ -82,7 +75,7 @@ describe('signing in from the sign-in page', () => {
         const client = await signedOut(lang);
         try {
           await markPage(client.page);
-          await signInThroughPage(client, account);
+          await SignInHarness.signIn(client, account);
 
           assert.equal(client.path(), home);
           await client.page.waitForSelector(page);
@@ -108,7 +101,7 @@ describe('the account language at sign-in', () => {
       try {
         assert.equal(client.path(), `/login?returnUrl=${encodeURIComponent('/patients?page=2')}`);
         await markPage(client.page);
-        await signInThroughPage(client, 'admin');
+        await SignInHarness.signIn(client, 'admin');
 
         assert.equal(client.path(), '/patients?page=2');
         await client.page.waitForSelector('app-patient-list');
@@ -132,7 +125,7 @@ describe('returnUrl', () => {
       const client = await signedOut(lang, '/hospitalization/stays/7?tab=notes');
       try {
         assert.equal(new URL(client.page.url()).searchParams.get('returnUrl'), '/hospitalization/stays/7?tab=notes');
-        await signInThroughPage(client, 'accountant');
+        await SignInHarness.signIn(client, 'accountant');
         assert.equal(client.path(), '/hospitalization/stays/7?tab=notes');
         await client.page.waitForSelector('app-stay-detail');
       } finally {
@@ -145,7 +138,7 @@ describe('returnUrl', () => {
         await setAccountLanguage('nurse', lang);
         const client = await signedOut(lang, `/login?returnUrl=${encodeURIComponent(returnUrl)}`);
         try {
-          await signInThroughPage(client, 'nurse');
+          await SignInHarness.signIn(client, 'nurse');
           assert.equal(new URL(client.page.url()).origin, client.origin);
           assert.equal(client.path(), '/hospitalization');
           assert.deepEqual(
@@ -166,7 +159,7 @@ describe('a sign-in that does not go through', () => {
       const client = await signedOut(lang);
       try {
         await standIn.clearRequests();
-        await fillSignIn(client.page, demoEmail('admin'), 'not-the-password');
+        await new SignInHarness(client.page).submit(demoEmail('admin'), 'not-the-password');
         await client.page.waitForSelector('app-login .form-error');
         assert.equal(await text(client, 'app-login .form-error-text'), TEXT.refused[lang]);
         assert.equal(client.path(), '/login');
@@ -181,7 +174,7 @@ describe('a sign-in that does not go through', () => {
       const client = await signedOut(lang);
       try {
         await standIn.clearRequests();
-        await fillSignIn(client.page, 'admin @demo.korvel.test');
+        await new SignInHarness(client.page).submit('admin @demo.korvel.test');
         await client.page.waitForSelector('app-login mat-error');
         assert.equal(await text(client, 'app-login mat-error'), TEXT.emailInvalid[lang]);
         assert.deepEqual(await standIn.requests(), []);
@@ -197,7 +190,7 @@ describe('a sign-in that does not go through', () => {
           (url) => url.origin === API_ORIGIN,
           (route) => route.abort('connectionrefused'),
         );
-        await fillSignIn(client.page, demoEmail('admin'));
+        await new SignInHarness(client.page).submit(demoEmail('admin'));
         await client.page.waitForSelector('app-login .form-error');
         assert.equal(await text(client, 'app-login .form-error-text'), TEXT.unreachable[lang]);
         assert.equal(await client.page.inputValue('app-login input[type="email"]'), demoEmail('admin'));

@@ -10,7 +10,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
-import { API_BASE, launchBrowser } from '../support/client';
+import { API_BASE, closing, launchBrowser } from '../support/client';
 import { COMMANDS, commandsSent } from '../support/fake-bridge';
 import { type Lang, apiBytes } from '../support/session';
 import { openAppointments, resetPinned, rowAt } from './appointments-helpers';
@@ -92,8 +92,7 @@ describe('inside the desktop host', () => {
 
 describe('in a plain browser', () => {
   it('the slip opens in a new tab with the server bytes', async () => {
-    const client = await openAppointments(browser, 'doctor', '/appointments', { lang: 'en' });
-    try {
+    await closing(openAppointments(browser, 'doctor', '/appointments', { lang: 'en' }), async (client) => {
       const page = client.page;
       const answered = page.waitForResponse((response) => response.url().endsWith('/slip-pdf/'));
       const opening = client.context.waitForEvent('page');
@@ -103,9 +102,7 @@ describe('in a plain browser', () => {
       await tab.waitForURL(/^blob:/);
       const shown = await page.evaluate((url) => fetch(url).then(async (r) => [...new Uint8Array(await r.arrayBuffer())]), tab.url());
       assert.deepEqual(shown, pdf);
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   for (const [lang, name] of [
@@ -113,8 +110,7 @@ describe('in a plain browser', () => {
     ['en', 'appointments-export.csv'],
   ] as const) {
     it(`the CSV export downloads as ${name}, whatever the filters (${lang})`, async () => {
-      const client = await openAppointments(browser, 'nurse', '/appointments?period=past&checkedIn=true', { lang });
-      try {
+      await closing(openAppointments(browser, 'nurse', '/appointments?period=past&checkedIn=true', { lang }), async (client) => {
         const downloading = client.page.waitForEvent('download');
         await client.page.click('button.export');
         const download = await downloading;
@@ -122,9 +118,7 @@ describe('in a plain browser', () => {
         const text = (await readFile(await download.path())).toString('utf8');
         assert.deepEqual([...Buffer.from(text)], await apiBytes('nurse', '/appointments/export/'));
         assert.ok(text.includes('2026-03-05'), 'today and the days to come, though the list shows the past');
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });

@@ -9,7 +9,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { API_BASE, launchBrowser } from '../support/client';
+import { API_BASE, closing, launchBrowser } from '../support/client';
 import { choose, notice, pickPatient } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
@@ -40,8 +40,7 @@ async function bookTakenSlot(page: Page, lang: Lang): Promise<void> {
 describe('booking', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`a booking with a department only closes with the appointment and offers its slip for 10 s (${lang})`, async () => {
-      const client = await openAppointments(browser, 'secretary', '/appointments', { lang });
-      try {
+      await closing(openAppointments(browser, 'secretary', '/appointments', { lang }), async (client) => {
         const page = client.page;
         await page.click('button.new');
         await pickPatient(page, page.locator(FORM), 'kouadio', /Kouadio Yao/);
@@ -68,15 +67,12 @@ describe('booking', () => {
         const tab = await opening;
         assert.equal((await slip).status(), 200);
         await tab.waitForURL(/^blob:/);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   it('the rules speak before anything is sent; a department alone is enough', async () => {
-    const client = await openAppointments(browser, 'doctor', '/appointments', { lang: 'en' });
-    try {
+    await closing(openAppointments(browser, 'doctor', '/appointments', { lang: 'en' }), async (client) => {
       const page = client.page;
       await page.click('button.new');
       await page.click(`${FORM} ${SUBMIT_BUTTON}`);
@@ -87,15 +83,12 @@ describe('booking', () => {
         ['Patient is required', 'Choose a doctor or a department', 'Date is required', 'Time is required'],
       );
       assert.ok(!client.requests.some((request) => request.method() === 'POST'));
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`a doctor already booked then is refused under the time field, and the dialog stays (${lang})`, async () => {
-      const client = await openAppointments(browser, 'secretary', '/appointments', { lang });
-      try {
+      await closing(openAppointments(browser, 'secretary', '/appointments', { lang }), async (client) => {
         const page = client.page;
         await bookTakenSlot(page, lang);
         const refusal = lang === 'fr' ? 'Ce médecin a déjà un rendez-vous à cette heure.' : 'This doctor already has an appointment at this time.';
@@ -104,15 +97,12 @@ describe('booking', () => {
         // Typing in the field takes its refusal away.
         await page.locator(`${FORM} .time input`).fill('15:45');
         await page.locator(`${FORM} .time mat-error`).waitFor({ state: 'detached' });
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   it('a refusal under the time field goes as the next try is sent; a server failure then shows alone', async () => {
-    const client = await openAppointments(browser, 'secretary', '/appointments', { lang: 'fr' });
-    try {
+    await closing(openAppointments(browser, 'secretary', '/appointments', { lang: 'fr' }), async (client) => {
       const page = client.page;
       await bookTakenSlot(page, 'fr');
       await page.locator(`${FORM} .time mat-error`, { hasText: 'Ce médecin a déjà un rendez-vous à cette heure.' }).waitFor();
@@ -125,17 +115,14 @@ describe('booking', () => {
       assert.match((await alert.textContent()) ?? '', /^\s*Impossible d'enregistrer le rendez-vous\. Erreur interne du serveur.*\(erreur 500\)\.\s*$/);
       assert.deepEqual((await page.locator(`${FORM} mat-error`).allTextContents()).map((text) => text.trim()).filter(Boolean), []);
       assert.equal(await page.locator(`${FORM} mat-form-field.time.mat-form-field-invalid`).count(), 0);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
 describe('walk-ins', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`a walk-in is checked in at once, its notice shows the queue ticket and opens it (${lang})`, async () => {
-      const client = await openAppointments(browser, 'secretary', '/appointments', { lang });
-      try {
+      await closing(openAppointments(browser, 'secretary', '/appointments', { lang }), async (client) => {
         const page = client.page;
         await page.click('button.walk-in');
         assert.equal(await page.locator(`${FORM} .date`).count(), 0);
@@ -154,9 +141,7 @@ describe('walk-ins', () => {
         await (await opening).waitForURL(/^blob:/);
         await appointmentsSettled(page);
         assert.ok((await page.locator('td.patient').allTextContents()).includes('Lamine Sylla'));
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
@@ -164,8 +149,7 @@ describe('walk-ins', () => {
 describe('editing', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`an overdue appointment still saves with its day, says so and offers no slip (${lang})`, async () => {
-      const client = await openAppointments(browser, 'secretary', '/appointments?period=past&status=pending', { lang });
-      try {
+      await closing(openAppointments(browser, 'secretary', '/appointments?period=past&status=pending', { lang }), async (client) => {
         const page = client.page;
         const row = rowAt(page, 'Cheikh Ndiaye', '11:00:00', '2026-03-02');
         await row.locator('button.edit').click();
@@ -183,15 +167,12 @@ describe('editing', () => {
         assert.equal(await page.locator('.app-snackbar-success button').count(), 0);
         const [stored] = (await api<{ results: { reason: string }[] }>('secretary', 'GET', '/appointments/?period=past&status=pending')).results;
         assert.equal(stored?.reason, 'Contrôle ECG, reporté');
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   it('changing the department drops the doctor chosen before; loading an edit does not', async () => {
-    const client = await openAppointments(browser, 'secretary', '/appointments');
-    try {
+    await closing(openAppointments(browser, 'secretary', '/appointments'), async (client) => {
       const page = client.page;
       await rowAt(page, 'Ousmane Gueye', '10:30:00').locator('button.edit').click();
       const form = page.locator(FORM);
@@ -202,8 +183,6 @@ describe('editing', () => {
       await page.locator('mat-option').first().waitFor();
       const doctors = await page.locator('mat-option').allTextContents();
       assert.deepEqual(doctors.map((text) => text.trim()), ['Premier médecin disponible du département', 'Rama Diagne', 'Oumar Thiam']);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

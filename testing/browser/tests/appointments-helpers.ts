@@ -6,9 +6,9 @@
 import type { Browser, Locator, Page } from 'playwright-core';
 
 import { API_BASE, type Client } from '../support/client';
-import { waitForList } from '../support/page';
 import { type OpenAsOptions, openAs } from '../support/session';
 import { standIn } from '../support/stand-in';
+import { ListPageHarness } from '../support/harnesses';
 
 /** A Thursday, 10:30 in Dakar (UTC+0 all year). */
 export const NOW = '2026-03-05T10:30:00Z';
@@ -33,7 +33,7 @@ export async function openAppointments(browser: Browser, username: string, addre
 }
 
 export function appointmentsSettled(page: Page): Promise<void> {
-  return waitForList(page, 'app-appointment-list');
+  return new ListPageHarness(page, 'app-appointment-list').settled();
 }
 
 /** The requests the page sent to `resource` ("appointments", "visitors"), as "METHOD /path?query", in order (preflights aside). */

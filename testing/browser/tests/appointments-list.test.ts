@@ -10,7 +10,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser } from 'playwright-core';
 
 import { changesLogged } from '../support/api-calls';
-import { API_BASE, launchBrowser } from '../support/client';
+import { API_BASE, closing, launchBrowser } from '../support/client';
 import { choose, holdAnswers, notice, pause, pressTwice } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
@@ -43,8 +43,7 @@ async function appointmentOf(patient: string, time: string): Promise<Listed> {
 describe('the address', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`no parameter asks the upcoming first page; checkedIn=false asks for it and leaves the box unticked; a box ticked then unticked leaves no trace (${lang})`, async () => {
-      const client = await openAppointments(browser, 'secretary', '/appointments', { lang });
-      try {
+      await closing(openAppointments(browser, 'secretary', '/appointments', { lang }), async (client) => {
         const page = client.page;
         assert.deepEqual(callsTo(client, 'appointments'), ['GET /appointments/?page=1&period=upcoming']);
 
@@ -71,17 +70,14 @@ describe('the address', () => {
         await page.waitForURL(/unassigned=true/);
         await appointmentsSettled(page);
         assert.equal(callsTo(client, 'appointments').at(-1), 'GET /appointments/?page=1&period=past&status=confirmed&assigned=false');
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   it('a typed number reaches the address 300 ms after the last key, untrimmed, back on page 1', async () => {
     const found = await api<{ results: { patient_number: string }[] }>('secretary', 'GET', '/patients/?search=khadija');
     const khadija = found.results[0]!.patient_number;
-    const client = await openAppointments(browser, 'secretary', '/appointments?page=2');
-    try {
+    await closing(openAppointments(browser, 'secretary', '/appointments?page=2'), async (client) => {
       const page = client.page;
       const before = callsTo(client, 'appointments').length;
       // The page's timers stand still while the keys go in, so a busy machine
@@ -97,17 +93,14 @@ describe('the address', () => {
       await appointmentsSettled(page);
       assert.equal(client.path(), `/appointments?patientNumber=${khadija}%20`);
       assert.deepEqual(callsTo(client, 'appointments').slice(before), [`GET /appointments/?page=1&period=upcoming&patient_number=${khadija}%20`]);
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`a scanned slip puts the trimmed number in the field and the address (${lang})`, async () => {
       const found = await api<{ results: { patient_number: string }[] }>('secretary', 'GET', '/patients/?search=ousmane');
       const number = found.results[0]!.patient_number;
-      const client = await openAppointments(browser, 'secretary', '/appointments', { lang });
-      try {
+      await closing(openAppointments(browser, 'secretary', '/appointments', { lang }), async (client) => {
         const page = client.page;
         const scan = page.locator('button.scan');
         assert.equal(await scan.getAttribute('aria-label'), lang === 'fr' ? 'Scanner le ticket' : 'Scan the slip');
@@ -124,9 +117,7 @@ describe('the address', () => {
         assert.equal(client.path(), `/appointments?patientNumber=${number}`);
         const names = await page.locator('td.patient').allTextContents();
         assert.ok(names.length > 0 && names.every((name) => name === 'Ousmane Gueye'), names.join(', '));
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
@@ -157,8 +148,7 @@ describe("each role's actions on the same rows", () => {
   ];
   for (const { who, header, rows } of cases) {
     it(`${who}: header ${header.join(', ')}`, async () => {
-      const client = await openAppointments(browser, who, '/appointments');
-      try {
+      await closing(openAppointments(browser, who, '/appointments'), async (client) => {
         const page = client.page;
         assert.deepEqual(
           await page.$$eval('.header-actions button', (buttons) => buttons.map((button) => ['export', 'walk-in', 'new'].find((name) => button.classList.contains(name)))),
@@ -173,9 +163,7 @@ describe("each role's actions on the same rows", () => {
           },
           rows,
         );
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
@@ -196,8 +184,7 @@ describe("each role's actions on the same rows", () => {
 describe('taking and assigning', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`a take another doctor won first says so and shows who has it; the next take succeeds (${lang})`, async () => {
-      const client = await openAppointments(browser, 'doctor', '/appointments?unassigned=true', { lang });
-      try {
+      await closing(openAppointments(browser, 'doctor', '/appointments?unassigned=true', { lang }), async (client) => {
         const page = client.page;
         const khadija = await appointmentOf('Khadija Ba', '10:00:00');
         // Doctor Diouf, of the same department, is quicker.
@@ -213,16 +200,13 @@ describe('taking and assigning', () => {
         await page.locator('.action-error').waitFor({ state: 'detached' });
         const taken = await appointmentOf('Mame Diarra Thiam', '12:00:00');
         assert.equal(taken.doctor, 1);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`assigns to a doctor of the department, then hands back to it (${lang})`, async () => {
-      const client = await openAppointments(browser, 'secretary', '/appointments', { lang });
-      try {
+      await closing(openAppointments(browser, 'secretary', '/appointments', { lang }), async (client) => {
         const page = client.page;
         const row = () => rowAt(page, 'Khadija Ba', '10:00:00');
         await row().locator('button.assign').click();
@@ -244,9 +228,7 @@ describe('taking and assigning', () => {
         await dialog.waitFor({ state: 'detached' });
         await row().locator('td.doctor.unassigned').waitFor();
         assert.equal((await appointmentOf('Khadija Ba', '10:00:00')).doctor, null);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
@@ -254,8 +236,7 @@ describe('taking and assigning', () => {
 describe('arrivals', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`a check-in gives the next number of the department's queue, and the ticket replaces the slip (${lang})`, async () => {
-      const client = await openAppointments(browser, 'secretary', '/appointments', { lang });
-      try {
+      await closing(openAppointments(browser, 'secretary', '/appointments', { lang }), async (client) => {
         const page = client.page;
         const row = () => rowAt(page, 'Ousmane Gueye', '10:30:00');
         await row().locator('button.check-in').click();
@@ -274,15 +255,12 @@ describe('arrivals', () => {
         assert.equal(response.status(), 200);
         assert.equal(response.request().headers()['accept-language'], lang);
         await tab.waitForURL(/^blob:/);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   it("a status change sends the status alone and the row follows; today stays the page's own past midnight", async () => {
-    const client = await openAppointments(browser, 'secretary', '/appointments');
-    try {
+    await closing(openAppointments(browser, 'secretary', '/appointments'), async (client) => {
       const page = client.page;
       const row = () => rowAt(page, 'Babacar Mbaye', '11:30:00');
       // The page's clock passes midnight; the rows drawn after it still count the day the page was opened on as today.
@@ -292,9 +270,7 @@ describe('arrivals', () => {
       assert.deepEqual((await patched).postDataJSON(), { status: 'confirmed' });
       await row().locator('.status-chip-info').waitFor();
       assert.deepEqual(await actionsOf(row()), ['assign', 'check-in', 'print-slip', 'edit', 'complete', 'no-show', 'cancel']);
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   // A fast double click: the second press lands before the page draws again.
@@ -305,8 +281,7 @@ describe('arrivals', () => {
   for (const { action, patient, time, call, shown } of doubled) {
     it(`${action} pressed twice at once sends one request; the row waits for its answer, and no refusal shows`, async () => {
       const { id } = await appointmentOf(patient, time);
-      const client = await openAppointments(browser, 'secretary', '/appointments');
-      try {
+      await closing(openAppointments(browser, 'secretary', '/appointments'), async (client) => {
         const page = client.page;
         const row = () => rowAt(page, patient, time);
         const release = await holdAnswers(page, `${API_BASE}/appointments/${id}/**`);
@@ -320,15 +295,12 @@ describe('arrivals', () => {
         await row().locator(shown).waitFor();
         assert.deepEqual(await changesLogged(), [call(id)]);
         assert.equal(await page.locator('app-appointment-list .action-error').count(), 0);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   it('a failed load says why and offers a retry, never "no appointments"', async () => {
-    const client = await openAppointments(browser, 'secretary', '/appointments');
-    try {
+    await closing(openAppointments(browser, 'secretary', '/appointments'), async (client) => {
       const page = client.page;
       await page.route(`${API_BASE}/appointments/?*`, (route) => route.fulfill({ status: 503, json: { code: 'down', message: 'Base de données indisponible.', field: null } }), { times: 1 });
       await page.locator('.mat-mdc-paginator-navigation-next').click();
@@ -338,8 +310,6 @@ describe('arrivals', () => {
       await page.click('app-load-failure button.retry');
       await page.locator('app-appointment-list table').waitFor();
       assert.equal(client.path(), '/appointments?page=2');
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

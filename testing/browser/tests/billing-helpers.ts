@@ -1,9 +1,9 @@
 /** What the invoice and payment page tests share: the pages opened as a demo account, their rows, the invoice dialog and its fields. */
 import type { Browser, Locator, Page } from 'playwright-core';
 
-import { API_BASE, type Client } from '../support/client';
-import { waitForList } from '../support/page';
+import type { Client } from '../support/client';
 import { type Lang, type OpenAsOptions, api, openAs } from '../support/session';
+import { ListPageHarness, exactly } from '../support/harnesses';
 
 export const INVOICE_DIALOG = 'app-invoice-form';
 
@@ -11,24 +11,21 @@ export const INVOICE_DIALOG = 'app-invoice-form';
 export async function openBilling(browser: Browser, username: string, lang: Lang, options: OpenAsOptions & { address?: string } = {}): Promise<Client> {
   const { address = '/billing', ...openOptions } = options;
   const client = await openAs(browser, username, address, { lang, ...openOptions });
-  await waitForList(client.page, 'app-invoice-list');
+  await new ListPageHarness(client.page, 'app-invoice-list').settled();
   return client;
 }
 
 /** The payments page as a demo account sees it, once its list is on screen. */
 export async function openPayments(browser: Browser, username: string, lang: Lang, address = '/payments', options: OpenAsOptions = {}): Promise<Client> {
   const client = await openAs(browser, username, address, { lang, ...options });
-  await waitForList(client.page, 'app-payment-list');
+  await new ListPageHarness(client.page, 'app-payment-list').settled();
   return client;
 }
 
-function escape(text: string): string {
-  return text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
-}
 
 /** The table row of an invoice, by its number as the first column shows it. */
 export function invoiceRow(page: Page, number: string): Locator {
-  return page.locator('app-invoice-list tr.mat-mdc-row').filter({ has: page.locator('td.number .main', { hasText: new RegExp(`^\\s*${escape(number)}\\s*$`) }) });
+  return page.locator('app-invoice-list tr.mat-mdc-row').filter({ has: page.locator('td.number .main', { hasText: exactly(number) }) });
 }
 
 /** Opens the dialog of an invoice from its row and waits until its form shows. */
@@ -45,28 +42,9 @@ export async function dialogReady(page: Page): Promise<Locator> {
   return dialog;
 }
 
-/** The form field of a dialog whose label is `label`; the first when several lines carry one. */
-export function field(scope: Locator, label: string): Locator {
-  return scope.locator('mat-form-field').filter({ has: scope.page().locator('mat-label', { hasText: new RegExp(`^\\s*${escape(label)}\\s*\\*?\\s*$`) }) });
-}
-
-/** A text with its blanks of every kind as plain spaces. */
-export function plain(text: string | null | undefined): string {
-  return (text ?? '').replace(/\s+/g, ' ').trim();
-}
-
 /** A medication of the demo catalogue, as the stand-in has it now. */
 export async function medication(name: string): Promise<{ id: number; current_stock: number }> {
   const page = await api<{ results: { id: number; name: string; current_stock: number }[] }>('admin', 'GET', '/pharmacy/medications/?page_size=200');
   return page.results.find((candidate) => candidate.name === name)!;
 }
 
-/** The requests the page sent to `prefix` ("/billing/", "/payments/"), as "METHOD /path?query", in order (preflights aside). */
-export function callsTo(client: Client, prefix: string): string[] {
-  return client.requests
-    .filter((request) => request.url().startsWith(`${API_BASE}${prefix}`) && request.method() !== 'OPTIONS')
-    .map((request) => {
-      const url = new URL(request.url());
-      return `${request.method()} ${url.pathname.replace('/api/v1', '')}${url.search}`;
-    });
-}

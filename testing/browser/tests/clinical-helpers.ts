@@ -4,9 +4,9 @@ import assert from 'node:assert/strict';
 import type { Browser, Locator, Page } from 'playwright-core';
 
 import { API_BASE, type Client } from '../support/client';
-import { waitForList } from '../support/page';
 import { type OpenAsOptions, api, openAs } from '../support/session';
 import { SUBMIT_BUTTON } from '../support/submit-button';
+import { ListPageHarness } from '../support/harnesses';
 
 export const LISTS = {
   consultations: 'app-consultation-list',
@@ -23,7 +23,7 @@ export async function openList(
   options: OpenAsOptions = {},
 ): Promise<Client> {
   const client = await openAs(browser, username, `/${list}${query}`, options);
-  await waitForList(client.page, LISTS[list]);
+  await new ListPageHarness(client.page, LISTS[list]).settled();
   return client;
 }
 

@@ -9,7 +9,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Locator, Page } from 'playwright-core';
 
-import { API_BASE, launchBrowser } from '../support/client';
+import { API_BASE, closing, launchBrowser } from '../support/client';
 import { clickPastSuggestions, notice, pickPatient, shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
@@ -58,8 +58,7 @@ async function openFirstRow(page: Page): Promise<void> {
 describe('writing a consultation', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`00:30 in Paris goes as the previous day in UTC, one POST then PUT, and the hint until the texts are there (${lang})`, async () => {
-      const client = await openList(browser, 'doctor', 'consultations', '', { lang, timeZone: 'Europe/Paris' });
-      try {
+      await closing(openList(browser, 'doctor', 'consultations', '', { lang, timeZone: 'Europe/Paris' }), async (client) => {
         const page = client.page;
         await page.click(`${LISTS.consultations} button.new`);
         // A doctor writes in his own name: no choice, no doctor list.
@@ -117,15 +116,12 @@ describe('writing a consultation', () => {
         assert.deepEqual(changesSent(client, 'consultations'), ['POST /consultations/', `PUT /consultations/${id}/`]);
         assert.deepEqual(lastBody(client, 'PUT', `/consultations/${id}/`).date, '2025-01-14T23:30:00.000Z');
         assert.ok(!client.requests.some((r) => r.url().startsWith(`${API_BASE}/doctors/`)));
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   it('the rules speak before anything is sent', async () => {
-    const client = await openList(browser, 'doctor', 'consultations', '', { lang: 'en' });
-    try {
+    await closing(openList(browser, 'doctor', 'consultations', '', { lang: 'en' }), async (client) => {
       const page = client.page;
       await page.click(`${LISTS.consultations} button.new`);
       await page.click(`${FORM} ${SUBMIT_BUTTON}`);
@@ -137,16 +133,13 @@ describe('writing a consultation', () => {
       await dialog(page).waitFor({ state: 'detached' });
       assert.equal(readsSent(client, 'consultations').length, reads);
       assert.deepEqual(changesSent(client, 'consultations'), []);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
 describe('the workflow', () => {
   it('unsaved text is saved before the status; the finalize question answered no, then yes, locks the form', async () => {
-    const client = await openList(browser, 'doctor', 'consultations', '?search=awa%20diop&status=draft', { lang: 'en' });
-    try {
+    await closing(openList(browser, 'doctor', 'consultations', '?search=awa%20diop&status=draft', { lang: 'en' }), async (client) => {
       const page = client.page;
       await openFirstRow(page);
       const complete = dialog(page).locator('button.mark-completed');
@@ -184,17 +177,14 @@ describe('the workflow', () => {
       await dialog(page).waitFor({ state: 'detached' });
       await listRead;
       await page.locator(`${LISTS.consultations} app-list-empty-state`).waitFor();
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
 describe('who the doctor is', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`a colleague's finalized consultation opens read-only under the colleague's name (${lang})`, async () => {
-      const client = await openList(browser, 'doctor', 'consultations', '?search=awa%20diop&status=validated', { lang });
-      try {
+      await closing(openList(browser, 'doctor', 'consultations', '?search=awa%20diop&status=validated', { lang }), async (client) => {
         const page = client.page;
         const row = page.locator(`${LISTS.consultations} tr`, { hasText: 'Marième Diouf' });
         await row.locator('button.open').click();
@@ -204,15 +194,12 @@ describe('who the doctor is', () => {
         assert.ok(await dialog(page).locator('.chief-complaint textarea').isDisabled());
         assert.equal(await shownText(dialog(page).locator('button.back')), TEXT.back[lang]);
         assert.equal(await dialog(page).locator(`${SUBMIT_BUTTON}, button.cancel`).count(), 0);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   it('an administrator who is also a doctor chooses among every doctor, the inactive one too', async () => {
-    const client = await openList(browser, 'admindoc', 'consultations', '', { lang: 'en' });
-    try {
+    await closing(openList(browser, 'admindoc', 'consultations', '', { lang: 'en' }), async (client) => {
       const page = client.page;
       const doctors = page.waitForResponse((r) => r.url().startsWith(`${API_BASE}/doctors/`));
       await page.click(`${LISTS.consultations} button.new`);
@@ -223,16 +210,13 @@ describe('who the doctor is', () => {
       const all = await api<{ results: { user: { first_name: string; last_name: string } }[] }>('admindoc', 'GET', '/doctors/?page_size=100');
       assert.deepEqual(offered, all.results.map((doctor) => `${doctor.user.first_name} ${doctor.user.last_name}`.trim()));
       assert.ok(offered.includes('Astou Kébé'), 'the inactive doctor is offered');
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
 describe('refusals', () => {
   it('land under the patient, doctor, date and the texts; any other in the alert line', async () => {
-    const client = await openList(browser, 'admin', 'consultations', '', { lang: 'en' });
-    try {
+    await closing(openList(browser, 'admin', 'consultations', '', { lang: 'en' }), async (client) => {
       const page = client.page;
       let refusal: { field: string | null; message: string } = { field: null, message: '' };
       await page.route(`${API_BASE}/consultations/`, (route) =>
@@ -259,8 +243,6 @@ describe('refusals', () => {
         { field: null, place: 'app-form-alert [role="alert"]' },
       ];
       await refusalsLand(dialog(page), cases, (given) => (refusal = given));
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

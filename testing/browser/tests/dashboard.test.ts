@@ -9,12 +9,12 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { launchBrowser, type Client } from '../support/client';
+import { type Client, closing, launchBrowser } from '../support/client';
 import { shownText } from '../support/page';
 import { openAs } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { DASHBOARD_CALLS, dashboardSettled, emptyStats, fixDashboardStats } from './dashboard-helpers';
-import { callsTo } from './management-helpers';
+import { callsTo } from '../support/api-calls';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
@@ -50,8 +50,7 @@ async function count(username: string, path: string): Promise<string> {
 
 describe('the dashboard of each office role', () => {
   it('an accountant: unpaid invoices, the cash summary and the charts, from exactly four requests (en); no activity and no rate through the fixed figures', async () => {
-    const client = await openAs(browser, 'accountant', '/dashboard', { lang: 'en' });
-    try {
+    await closing(openAs(browser, 'accountant', '/dashboard', { lang: 'en' }), async (client) => {
       const { page } = client;
       await dashboardSettled(page, true);
       assert.equal(await shownText(page.locator('app-dashboard h1')), 'Welcome, Fatou');
@@ -78,14 +77,11 @@ describe('the dashboard of each office role', () => {
       ]);
       assert.equal(await page.locator('app-dashboard .view-toggle, app-dashboard .legend').count(), 0);
       assert.match(await shownText(page.locator('.revenue-chart .figure')), /of which this month: 0\sF\sCFA$/);
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('a secretary: the schedule of today, at most five lines under the full count, the cash summary, no clinical queue (fr); a rate of 0 and a failed figure', async () => {
-    const client = await openAs(browser, 'secretary', '/dashboard');
-    try {
+    await closing(openAs(browser, 'secretary', '/dashboard'), async (client) => {
       const { page } = client;
       await dashboardSettled(page, true);
       assert.equal(await shownText(page.locator('app-dashboard h1')), 'Bienvenue, Moussa');
@@ -120,14 +116,11 @@ describe('the dashboard of each office role', () => {
       // A count that failed shows 0, and nothing else is affected.
       assert.equal((await figures(page))['kpi-unpaid'], '0');
       assert.ok((await page.locator('app-dashboard .schedule-line').count()) > 0);
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('a doctor: own schedule, the clinical queue and unpaid invoices, no cash summary nor activity (en); the charts read with the pointer, the keys and as a table', async () => {
-    const client = await openAs(browser, 'doctor', '/dashboard', { lang: 'en' });
-    try {
+    await closing(openAs(browser, 'doctor', '/dashboard', { lang: 'en' }), async (client) => {
       const { page } = client;
       await dashboardSettled(page, true);
       const today = localToday();
@@ -183,14 +176,11 @@ describe('the dashboard of each office role', () => {
       await page.waitForFunction(() => document.querySelector('.invoices-chart .centre')?.textContent?.includes('Paid ·'));
       await page.mouse.move(5, 5);
       assert.match(await shownText(donut.locator('.centre')), /Balance due/);
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('an administrator: every block with the latest journal entries (fr)', async () => {
-    const client = await openAs(browser, 'admin', '/dashboard');
-    try {
+    await closing(openAs(browser, 'admin', '/dashboard'), async (client) => {
       const { page } = client;
       await dashboardSettled(page, true);
       assert.equal(await shownText(page.locator('app-dashboard h1')), 'Bienvenue, Aïssatou');
@@ -202,8 +192,6 @@ describe('the dashboard of each office role', () => {
       for (const entry of entries) assert.match(entry, / — /);
       assert.equal(await page.locator('app-dashboard .activity .card-action').getAttribute('href'), '/audit-log');
       assert.equal(await page.locator('app-dashboard app-cash-summary').count(), 1);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

@@ -5,9 +5,10 @@ import type { Browser, Page } from 'playwright-core';
 
 import { apiCallMade, apiCalls } from '../support/api-calls';
 import { API_BASE, type Client, launchBrowser, openClient, sessionStorageOf, settle } from '../support/client';
-import { canSignIn, isSamePage, markPage, setAccountLanguage, signInThroughPage } from '../support/sign-in-page';
+import { canSignIn, isSamePage, markPage, setAccountLanguage } from '../support/sign-in-page';
 import { DEMO_PASSWORD, STAND_IN_URL, standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
+import { MenuHarness, SignInHarness } from '../support/harnesses';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
@@ -118,28 +119,26 @@ describe('handset', () => {
   it('opens the drawer from "more", closes it on a choice, and re-docks it across the breakpoint', async () => {
     const client = await signedIn('admin', { viewport: HANDSET });
     try {
-      const drawerOpen = () => client.page.isVisible('app-shell mat-sidenav');
-      await client.page.click('app-bottom-nav button.more');
-      await client.page.waitForSelector('app-shell mat-sidenav', { state: 'visible' });
-      await client.page.click('app-shell mat-sidenav a[href="/visitors"]');
+      const menu = new MenuHarness(client.page);
+      await menu.openFromBottomBar();
+      await menu.goTo('/visitors');
       await client.page.waitForSelector('app-visitor-registry');
-      await client.page.waitForSelector('app-shell mat-sidenav', { state: 'hidden' });
+      await menu.hidden();
       assert.equal(client.path(), '/visitors');
 
-      await client.page.click('app-shell .menu-button');
-      await client.page.waitForSelector('app-shell mat-sidenav', { state: 'visible' });
+      await menu.openWithButton();
       await client.page.setViewportSize(WIDE);
       await client.page.waitForSelector('app-bottom-nav', { state: 'detached' });
-      assert.equal(await drawerOpen(), true);
+      assert.equal(await menu.isOpen(), true);
       // A choice on a wide window leaves the menu where it is.
-      await client.page.click('app-shell mat-sidenav a[href="/patients"]');
+      await menu.goTo('/patients');
       await client.page.waitForSelector('app-patient-list');
-      assert.equal(await drawerOpen(), true);
+      assert.equal(await menu.isOpen(), true);
       assert.equal(await client.page.$('app-shell .menu-button'), null);
 
       await client.page.setViewportSize(HANDSET);
       await client.page.waitForSelector('app-bottom-nav');
-      await client.page.waitForSelector('app-shell mat-sidenav', { state: 'hidden' });
+      await menu.hidden();
       // A landscape phone is a handset too.
       await client.page.setViewportSize({ width: 900, height: 420 });
       await client.page.waitForTimeout(200);
@@ -193,7 +192,7 @@ describe('sign-out', () => {
       const client = await openClient(browser, { storage: { clinic_language: lang } });
       try {
         await client.open('/login');
-        await signInThroughPage(client, 'admin');
+        await SignInHarness.signIn(client, 'admin');
         assert.equal(client.path(), '/dashboard');
         const adminRefresh = (await client.storage())['clinic_refresh_token'];
         // The frame reads the user again as it starts; on a slow machine that read may come late.
@@ -219,7 +218,7 @@ describe('sign-out', () => {
         assert.equal(refresh.status, 401);
 
         assert.equal(await client.page.inputValue('app-login input[type="email"]'), '');
-        await signInThroughPage(client, 'nurse');
+        await SignInHarness.signIn(client, 'nurse');
         assert.equal(client.path(), '/hospitalization');
         assert.equal(await menuOf(client.page), '/hospitalization');
         assert.equal((await client.page.textContent('app-shell .chip-name'))?.trim(), 'Khady');

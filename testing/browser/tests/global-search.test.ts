@@ -9,9 +9,10 @@ import { after, before, describe, it } from 'node:test';
 import type { Browser, Page, Route } from 'playwright-core';
 
 import { API_BASE, type Client, launchBrowser } from '../support/client';
-import { eventually, pause, waitForList } from '../support/page';
+import { eventually, pause } from '../support/page';
 import { standIn } from '../support/stand-in';
 import { type Lang, api, openAs } from '../support/session';
+import { ListPageHarness } from '../support/harnesses';
 
 const SEARCH_URL = `${API_BASE}/search/`;
 
@@ -74,7 +75,7 @@ for (const lang of ['fr', 'en'] as Lang[]) {
     let client: Client;
     before(async () => {
       client = await openAs(browser, 'secretary', '/patients', { lang, viewport: { width: 1440, height: 900 }, clock: new Date() });
-      await waitForList(client.page, 'app-patient-list');
+      await new ListPageHarness(client.page, 'app-patient-list').settled();
     });
     after(() => client?.close());
 
@@ -205,7 +206,7 @@ for (const lang of ['fr', 'en'] as Lang[]) {
         const query = new URLSearchParams(hit.query_params).toString();
         const expected = query === '' ? hit.route : `${hit.route}?${query}`;
         await page.waitForURL((url) => `${url.pathname}${url.search}` === expected);
-        await waitForList(page, list);
+        await new ListPageHarness(page, list).settled();
         assert.equal(client.path(), expected);
         assert.equal(await box(page).inputValue(), '');
         assert.equal(await panel(page).count(), 0);

@@ -10,7 +10,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { launchBrowser } from '../support/client';
+import { closing, launchBrowser } from '../support/client';
 import { api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { type Stay, board, bodySent, noticeShown, openWard, readsOf, stays } from './ward-helpers';
@@ -50,8 +50,7 @@ describe('a planned stay', () => {
   it('is admitted to a bed of its department, moved, then discharged with its nights billed (fr)', async () => {
     const planned = (await stays('planned')).find((stay) => stay.department_name === 'Pédiatrie')!;
     const beds = await board();
-    const client = await openWard(browser, 'doctor2', `/hospitalization/stays/${planned.id}`, 'fr');
-    try {
+    await closing(openWard(browser, 'doctor2', `/hospitalization/stays/${planned.id}`, 'fr'), async (client) => {
       const page = client.page;
       await page.locator(`${DETAIL} h1`, { hasText: planned.number }).waitFor();
       assert.deepEqual(await headerButtons(page), ['admit', 'cancel-stay']);
@@ -102,15 +101,12 @@ describe('a planned stay', () => {
         await page.locator(`${DETAIL} .invoice dd`, { hasText: after.invoice_number }).waitFor();
       }
       assert.deepEqual(await headerButtons(page), ['pdf']);
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('is cancelled only on yes (en)', async () => {
     const planned = (await stays('planned'))[0];
-    const client = await openWard(browser, 'admin', `/hospitalization/stays/${planned.id}`, 'en');
-    try {
+    await closing(openWard(browser, 'admin', `/hospitalization/stays/${planned.id}`, 'en'), async (client) => {
       const page = client.page;
       await page.locator(`${DETAIL} h1`, { hasText: planned.number }).waitFor();
       assert.deepEqual(await headerButtons(page), ['cancel-stay']);
@@ -125,9 +121,7 @@ describe('a planned stay', () => {
       await noticeShown(page, 'Stay cancelled.');
       await page.locator(`${DETAIL} app-status-chip`, { hasText: 'Cancelled' }).waitFor();
       assert.deepEqual(await headerButtons(page), []);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
@@ -139,8 +133,7 @@ describe('roles on an admitted stay', () => {
   ] as const) {
     it(`${user}: ${care ? 'the patient file, vital signs and notes' : 'no care request and no button'}`, async () => {
       const { charted } = await admittedStays();
-      const client = await openWard(browser, user, `/hospitalization/stays/${charted.id}`, lang);
-      try {
+      await closing(openWard(browser, user, `/hospitalization/stays/${charted.id}`, lang), async (client) => {
         const page = client.page;
         await page.locator(`${DETAIL} h1`, { hasText: charted.number }).waitFor();
         assert.deepEqual(await headerButtons(page), buttons);
@@ -151,9 +144,7 @@ describe('roles on an admitted stay', () => {
         if (care) {
           await page.locator(`${DETAIL} app-inpatient-summary .card.record`).waitFor();
         }
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
@@ -161,8 +152,7 @@ describe('roles on an admitted stay', () => {
 describe('care records', () => {
   it('the trend charts read with the pointer and the keys (en)', async () => {
     const { charted } = await admittedStays();
-    const client = await openWard(browser, 'doctor', `/hospitalization/stays/${charted.id}`, 'en');
-    try {
+    await closing(openWard(browser, 'doctor', `/hospitalization/stays/${charted.id}`, 'en'), async (client) => {
       const page = client.page;
       const chart = page.locator(`${DETAIL} .trend-temperature app-line-chart`);
       const svg = chart.locator('svg[role="img"]');
@@ -191,15 +181,12 @@ describe('care records', () => {
       if (await pressure.count()) {
         assert.deepEqual((await pressure.locator('.legend > span').allTextContents()).map((text) => text.trim()), ['Systolic pressure', 'Diastolic pressure']);
       }
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('charts from the second set on; an unreadable value is refused by name; notes show markup as text (fr)', async () => {
     const { bare } = await admittedStays();
-    const client = await openWard(browser, 'nurse', `/hospitalization/stays/${bare.id}`, 'fr');
-    try {
+    await closing(openWard(browser, 'nurse', `/hospitalization/stays/${bare.id}`, 'fr'), async (client) => {
       const page = client.page;
       const vitals = page.locator(`${DETAIL} section.vitals`);
       await vitals.locator('app-empty-state', { hasText: 'Aucune constante enregistrée.' }).waitFor();
@@ -240,9 +227,7 @@ describe('care records', () => {
       assert.equal(await text.textContent(), '<b>Calme</b>\nA dormi <script>x</script>');
       assert.equal(await notes.locator('.note-text b').count(), 0);
       assert.equal(await notes.locator('textarea').inputValue(), '');
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('a long table draws the rows near the screen, each in its place: scrolling reaches every set in order, never showing a gap (fr)', async () => {
@@ -256,8 +241,7 @@ describe('care records', () => {
     }
     const stored = await api<{ pulse: number | string; weight: number | string; recorded_by_display: string }[]>('doctor', 'GET', path);
     assert.equal(stored.length, SETS);
-    const client = await openWard(browser, 'doctor', `/hospitalization/stays/${bare.id}`, 'fr');
-    try {
+    await closing(openWard(browser, 'doctor', `/hospitalization/stays/${bare.id}`, 'fr'), async (client) => {
       const page = client.page;
       const table = page.locator(`${DETAIL} .vitals-table[aria-rowcount="${SETS + 1}"]`);
       await table.locator('tbody tr[aria-rowindex="2"]').waitFor();
@@ -296,15 +280,12 @@ describe('care records', () => {
         const cells = seen.get(i + 2)!;
         assert.deepEqual([cells[4], cells[7], cells[9]], [String(set.pulse), String(set.weight), set.recorded_by_display], `row ${i + 1}`);
       });
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('moving straight to another stay shows it alone, without the draft written for the first', async () => {
     const { charted, bare } = await admittedStays();
-    const client = await openWard(browser, 'nurse', `/hospitalization/stays/${charted.id}`, 'en');
-    try {
+    await closing(openWard(browser, 'nurse', `/hospitalization/stays/${charted.id}`, 'en'), async (client) => {
       const page = client.page;
       await page.locator(`${DETAIL} h1`, { hasText: charted.number }).waitFor();
       await page.locator(`${DETAIL} section.notes textarea`).fill('For the first patient only');
@@ -316,8 +297,6 @@ describe('care records', () => {
       await page.locator(`${DETAIL} h1`, { hasText: bare.number }).waitFor();
       assert.equal(await page.locator(`${DETAIL} section.notes textarea`).inputValue(), '');
       assert.equal((await page.locator(`${DETAIL} .patient dd`).textContent())?.trim(), bare.patient_display);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

@@ -10,13 +10,14 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Locator } from 'playwright-core';
 
-import { API_BASE, launchBrowser } from '../support/client';
+import { API_BASE, closing, launchBrowser } from '../support/client';
 import { notice, pickPatient, shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { typeCode } from './pharmacy-helpers';
-import { dialogReady, field, medication, openBilling, openInvoice, plain } from './billing-helpers';
+import { fieldOf, plain } from '../support/harnesses';
+import { dialogReady, medication, openBilling, openInvoice } from './billing-helpers';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
@@ -66,15 +67,14 @@ async function statusChip(dialog: Locator): Promise<string> {
 describe('a new invoice', () => {
   for (const lang of LANGS) {
     it(`made by a secretary is estimated, saved, then shown to her read-only, markup as text (${lang})`, async () => {
-      const client = await openBilling(browser, 'secretary', lang);
-      try {
+      await closing(openBilling(browser, 'secretary', lang), async (client) => {
         const page = client.page;
         await page.click('app-invoice-list button.new');
         const dialog = await dialogReady(page);
         await pickPatient(page, dialog, 'Awa Diop', 'Awa Diop');
-        await field(dialog, LABEL.description[lang]).locator('input').fill('<b>Pansement</b> & soins');
-        await field(dialog, LABEL.quantity[lang]).locator('input').fill('2');
-        await field(dialog, LABEL.unitPrice[lang]).locator('input').fill('1180');
+        await fieldOf(dialog, LABEL.description[lang]).locator('input').fill('<b>Pansement</b> & soins');
+        await fieldOf(dialog, LABEL.quantity[lang]).locator('input').fill('2');
+        await fieldOf(dialog, LABEL.unitPrice[lang]).locator('input').fill('1180');
         assert.deepEqual(
           (await dialog.locator('.totals dt, .totals dd').allTextContents()).map(plain),
           TEXT.estimate[lang],
@@ -102,9 +102,7 @@ describe('a new invoice', () => {
         assert.deepEqual(created.postDataJSON().lines, [
           { description: '<b>Pansement</b> & soins', quantity: 2, unit_price: 1180, medication: null, sale_unit: 'unit' },
         ]);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
@@ -120,18 +118,15 @@ describe('each role', () => {
     const lines = (await api<{ results: { lines: unknown[] }[] }>('admin', 'GET', '/billing/?search=FAC-2026-00003')).results[0]!.lines.length;
     for (const [username, blocks] of Object.entries(expected)) {
       // Found by its number: the newest invoices of the seeded day fill the first page.
-      const client = await openBilling(browser, username, 'fr', { address: '/billing?search=FAC-2026-00003' });
-      try {
+      await closing(openBilling(browser, username, 'fr', { address: '/billing?search=FAC-2026-00003' }), async (client) => {
         const dialog = await openInvoice(client.page, 'FAC-2026-00003');
         await dialog.locator('app-invoice-payments table').waitFor();
         assert.deepEqual(await offered(dialog), blocks, username);
         // Those who may change the invoice get its lines as fields, the others as text.
         const changes = ['accountant', 'admin'].includes(username);
-        assert.equal(await field(dialog, LABEL.description.fr).count(), changes ? lines : 0, username);
+        assert.equal(await fieldOf(dialog, LABEL.description.fr).count(), changes ? lines : 0, username);
         assert.equal(await dialog.locator('.lines-text tr.line').count(), changes ? 0 : lines, username);
-      } finally {
-        await client.close();
-      }
+      });
     }
   });
 });
@@ -145,13 +140,12 @@ describe('an administrator', () => {
       issue_date: '2026-12-01',
       lines: [{ description: 'Amlodipine 5 mg — boîte de 30 comprimé', quantity: 3, unit_price: 1200, medication: amlodipine.id, sale_unit: 'pack' }],
     });
-    const client = await openBilling(browser, 'admin', 'fr');
-    try {
+    await closing(openBilling(browser, 'admin', 'fr'), async (client) => {
       const page = client.page;
 
       await page.click('app-invoice-list button.new');
       let dialog = await dialogReady(page);
-      const quantity = field(dialog, LABEL.quantity.fr).locator('input');
+      const quantity = fieldOf(dialog, LABEL.quantity.fr).locator('input');
       for (const expected of ['1', '2']) {
         await dialog.locator('button.scan').click();
         await typeCode(page, '3400930000120');
@@ -162,14 +156,14 @@ describe('an administrator', () => {
         );
       }
       assert.equal(await dialog.locator('.line').count(), 1);
-      assert.equal(await field(dialog, LABEL.description.fr).locator('input').inputValue(), 'Paracétamol 500 mg — boîte de 20 comprimé');
+      assert.equal(await fieldOf(dialog, LABEL.description.fr).locator('input').inputValue(), 'Paracétamol 500 mg — boîte de 20 comprimé');
       assert.equal(await quantity.inputValue(), '2');
       await dialog.locator('button.back').click();
       await dialog.waitFor({ state: 'detached' });
 
       await page.locator(`app-invoice-list tr[data-id="${short.id}"] button.open`).click();
       dialog = await dialogReady(page);
-      const hint = field(dialog, LABEL.medication.fr).locator('mat-hint');
+      const hint = fieldOf(dialog, LABEL.medication.fr).locator('mat-hint');
       assert.equal(plain(await hint.textContent()), 'Stock disponible : 2 × boîte');
       await dialog.locator('button.issue').click();
       assert.equal(plain(await shownText(dialog.locator('.action-error'))), 'Stock insuffisant : Amlodipine 5 mg — manque : 30 comprimé.');
@@ -183,7 +177,7 @@ describe('an administrator', () => {
       const stocked = (await medication('Metformine 850 mg')).current_stock;
       await page.locator('app-invoice-list tr[data-id="19"] button.open').click();
       dialog = await dialogReady(page);
-      const metformine = field(dialog, LABEL.medication.fr).locator('mat-hint');
+      const metformine = fieldOf(dialog, LABEL.medication.fr).locator('mat-hint');
       assert.equal(plain(await metformine.textContent()), 'Stock disponible : 23 × boîte');
       await dialog.locator('button.issue').click();
       await dialog.locator('h2 app-status-chip', { hasText: 'Émise' }).waitFor();
@@ -209,18 +203,15 @@ describe('an administrator', () => {
         2,
         'one issue, one cancel',
       );
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   for (const lang of LANGS) {
     it(`records a payment above the balance refused, then part and the rest until paid, and refunds one back (${lang})`, async () => {
-      const client = await openBilling(browser, 'admin', lang, { address: '/billing?search=FAC-2026-00017' });
-      try {
+      await closing(openBilling(browser, 'admin', lang, { address: '/billing?search=FAC-2026-00017' }), async (client) => {
         const page = client.page;
         const dialog = await openInvoice(page, 'FAC-2026-00017');
-        const amount = field(dialog, LABEL.amount[lang]).locator('input');
+        const amount = fieldOf(dialog, LABEL.amount[lang]).locator('input');
         const record = async (value: string) => {
           await amount.fill(value);
           await dialog.locator('.entry app-submit-button button').click();
@@ -250,9 +241,7 @@ describe('an administrator', () => {
         await dialogReady(page);
         await dialog.locator('.entry').waitFor();
         assert.equal(plain(await dialog.locator('.totals .remaining dd').textContent()), TEXT.remaining[lang]);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
@@ -261,8 +250,7 @@ describe('a long invoice', () => {
   it('draws every one of its 60 lines in order, and Save finds an invalid line however far down, sending nothing', async () => {
     const lines = Array.from({ length: 60 }, (_, index) => ({ description: `Soin ${index + 1}`, quantity: 1, unit_price: 100, medication: null, sale_unit: 'unit' }));
     const long = await api<{ id: number }>('admin', 'POST', '/billing/', { patient: 1, doctor: null, issue_date: '2026-12-12', lines });
-    const client = await openBilling(browser, 'accountant', 'fr');
-    try {
+    await closing(openBilling(browser, 'accountant', 'fr'), async (client) => {
       const page = client.page;
       // As read, its 58th line has lost its description: the form must find it.
       const stored = await api<{ lines: { description: string }[] }>('accountant', 'GET', `/billing/${long.id}/`);
@@ -290,16 +278,13 @@ describe('a long invoice', () => {
       const descriptions = await dialog.locator('app-invoice-line .description input').evaluateAll((inputs) => inputs.map((input) => (input as HTMLInputElement).value));
       assert.deepEqual(descriptions, lines.map((line, index) => (index === 57 ? '' : line.description)));
       assert.equal(client.requests.filter((request) => request.method() === 'PUT').length, 0, 'nothing sent');
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
 describe('a closed dialog', () => {
   it('is let go: after ten opened and closed the page holds what it held after the first', async () => {
-    const client = await openBilling(browser, 'accountant', 'fr');
-    try {
+    await closing(openBilling(browser, 'accountant', 'fr'), async (client) => {
       const { page } = client;
       const cdp = await client.context.newCDPSession(page);
       // What the page still holds once the garbage is gone: a dialog kept by a
@@ -328,8 +313,6 @@ describe('a closed dialog', () => {
       assert.ok(tenth.elements <= first.elements + 20, `elements: ${first.elements} → ${tenth.elements}`);
       assert.ok(tenth.nodes <= first.nodes * 1.1, `nodes: ${first.nodes} → ${tenth.nodes}`);
       assert.ok(tenth.listeners <= first.listeners + 20, `listeners: ${first.listeners} → ${tenth.listeners}`);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

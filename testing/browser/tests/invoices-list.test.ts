@@ -11,10 +11,12 @@ import type { Browser } from 'playwright-core';
 
 import { launchBrowser } from '../support/client';
 import { COMMANDS, commandsSent } from '../support/fake-bridge';
-import { choose, waitForList } from '../support/page';
+import { choose } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
-import { callsTo, invoiceRow, openBilling, plain } from './billing-helpers';
+import { callsTo } from '../support/api-calls';
+import { ListPageHarness, plain } from '../support/harnesses';
+import { invoiceRow, openBilling } from './billing-helpers';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
@@ -52,10 +54,10 @@ describe('the invoice list', () => {
         const page = client.page;
         await page.locator('app-invoice-list input[type="search"]').fill('Awa Diop');
         await page.waitForURL(/search=Awa/);
-        await waitForList(page, 'app-invoice-list');
+        await new ListPageHarness(page, 'app-invoice-list').settled();
         await choose(page, 'app-invoice-list .status-filter mat-select', TEXT.issued[lang]);
         await page.waitForURL(/status=issued/);
-        await waitForList(page, 'app-invoice-list');
+        await new ListPageHarness(page, 'app-invoice-list').settled();
         assert.deepEqual(await page.locator('app-invoice-list td.number .main').allTextContents().then((all) => all.map(plain)), ['FAC-2026-00004']);
         assert.equal(plain(await invoiceRow(page, 'FAC-2026-00004').locator('.due').textContent()), TEXT.due[lang]);
         assert.equal(callsTo(client, '/billing/').at(-1), 'GET /billing/?page=1&search=Awa%20Diop&status=issued');
@@ -63,7 +65,7 @@ describe('the invoice list', () => {
         // Back to every status: no due line on the draft, the cancelled or the paid ones.
         await choose(page, 'app-invoice-list .status-filter mat-select', lang === 'fr' ? 'Tous' : 'All');
         await page.waitForURL((url) => !url.search.includes('status='));
-        await waitForList(page, 'app-invoice-list');
+        await new ListPageHarness(page, 'app-invoice-list').settled();
         for (const number of ['FAC-2026-00005', 'FAC-2026-00001']) {
           assert.equal(await invoiceRow(page, number).locator('.due').count(), 0, number);
         }

@@ -8,7 +8,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { API_BASE, launchBrowser } from '../support/client';
+import { API_BASE, closing, launchBrowser } from '../support/client';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
@@ -53,8 +53,7 @@ async function waitIdle(page: Page): Promise<void> {
 for (const lang of ['fr', 'en'] as Lang[]) {
   describe(`the catalogue (${lang})`, () => {
     it('lists tests with their ranges and prices, searches at each keystroke from page 1, archives and restores', async () => {
-      const client = await openLabList(browser, 'admin', '/lab-tests', { lang });
-      try {
+      await closing(openLabList(browser, 'admin', '/lab-tests', { lang }), async (client) => {
         const page = client.page;
         assert.equal(await page.locator(`${TEST_LIST} h1`).textContent(), TEXT.title[lang]);
         // Ranges of every shape, a zero bound included, from the server's decimal text.
@@ -98,14 +97,11 @@ for (const lang of ['fr', 'en'] as Lang[]) {
         await row(page, 'K').locator('button.archive').waitFor();
         const k = (await testsByCode()).get('K')!;
         assert.deepEqual(labChanges(client), [`POST /laboratory/tests/${k.id}/archive/`, `POST /laboratory/tests/${k.id}/restore/`]);
-      } finally {
-        await client.close();
-      }
+      });
     });
 
     it('creates and edits tests with every key, refuses what the rules refuse, shows server refusals under their field', async () => {
-      const client = await openLabList(browser, 'admin', '/lab-tests', { lang });
-      try {
+      await closing(openLabList(browser, 'admin', '/lab-tests', { lang }), async (client) => {
         const page = client.page;
         await page.click(`${TEST_LIST} button.new`);
         await form(page).waitFor();
@@ -168,17 +164,14 @@ for (const lang of ['fr', 'en'] as Lang[]) {
         assert.equal(new URL(patch.url()).pathname, `/api/v1/laboratory/tests/${k.id}/`);
         assert.deepEqual(patch.postDataJSON(), { code: 'K', name: 'Kaliémie', price: 4000, unit: 'mmol/L', reference_min: null, reference_max: null });
         await row(page, 'K').locator('td.reference', { hasText: '—' }).waitFor();
-      } finally {
-        await client.close();
-      }
+      });
     });
   });
 }
 
 describe('failures', () => {
   it('a failed load shows its reason; refusals land under every field the server may name, anything else in the alert line', async () => {
-    const client = await openLabList(browser, 'admin', '/lab-tests', { lang: 'en' });
-    try {
+    await closing(openLabList(browser, 'admin', '/lab-tests', { lang: 'en' }), async (client) => {
       const page = client.page;
       // A failed load says so and offers to try again, rather than reading as an empty catalogue.
       await page.route(`${API_BASE}/laboratory/tests/?**`, (route) => route.fulfill({ status: 503, json: {} }));
@@ -210,8 +203,6 @@ describe('failures', () => {
         ],
         (given) => (refusal = given),
       );
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

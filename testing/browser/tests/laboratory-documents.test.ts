@@ -8,7 +8,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { API_BASE, launchBrowser } from '../support/client';
+import { API_BASE, closing, launchBrowser } from '../support/client';
 import { COMMANDS, commandsSent } from '../support/fake-bridge';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
@@ -85,8 +85,7 @@ describe('inside the desktop host', () => {
 describe('in a plain browser', () => {
   it('the report opens in a new tab with the server’s bytes', async () => {
     const { order } = await orderWithAttachment();
-    const client = await openOrder(browser, 'admin', order.id, { lang: 'en' });
-    try {
+    await closing(openOrder(browser, 'admin', order.id, { lang: 'en' }), async (client) => {
       const page = client.page;
       const answered = page.waitForResponse((response) => response.url() === `${API_BASE}/laboratory/orders/${order.id}/pdf/`);
       const opening = client.context.waitForEvent('page');
@@ -96,8 +95,6 @@ describe('in a plain browser', () => {
       await tab.waitForURL(/^blob:/);
       const shown = await page.evaluate((url) => fetch(url).then(async (r) => [...new Uint8Array(await r.arrayBuffer())]), tab.url());
       assert.deepEqual(shown, pdf);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

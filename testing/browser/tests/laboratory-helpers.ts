@@ -2,8 +2,8 @@
 import type { Browser, Locator, Page } from 'playwright-core';
 
 import { type Client } from '../support/client';
-import { waitForList } from '../support/page';
 import { type OpenAsOptions, api, openAs } from '../support/session';
+import { ListPageHarness } from '../support/harnesses';
 
 export const TEST_LIST = 'app-lab-test-list';
 export const ORDER_LIST = 'app-lab-order-list';
@@ -49,7 +49,7 @@ export interface ApiTest {
 /** A list page as a demo account sees it, once its first page is on screen. */
 export async function openLabList(browser: Browser, username: string, address: string, options: OpenAsOptions = {}): Promise<Client> {
   const client = await openAs(browser, username, address, options);
-  await waitForList(client.page, address.startsWith('/lab-tests') ? TEST_LIST : ORDER_LIST);
+  await new ListPageHarness(client.page, address.startsWith('/lab-tests') ? TEST_LIST : ORDER_LIST).settled();
   return client;
 }
 

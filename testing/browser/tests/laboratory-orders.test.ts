@@ -9,11 +9,12 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { API_BASE, type Client, launchBrowser } from '../support/client';
-import { choose, clickPastSuggestions, eventually, openSelect, pause, pickPatient, selectOptions, waitForList } from '../support/page';
+import { API_BASE, type Client, closing, launchBrowser } from '../support/client';
+import { choose, clickPastSuggestions, eventually, openSelect, pause, pickPatient, selectOptions } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
+import { ListPageHarness } from '../support/harnesses';
 import { errorLines, lastBody, readsSent, refusalsLand } from './clinical-helpers';
 import { type ApiOrder, DETAIL, ORDER_FORM, ORDER_LIST, noticeSays, openLabList, testsByCode } from './laboratory-helpers';
 
@@ -56,8 +57,7 @@ describe('the order list', () => {
     const validated = await api<{ results: ApiOrder[] }>('labtech', 'GET', '/laboratory/orders/?status=validated&page_size=100');
     const target = validated.results.find((order) => order.has_abnormal)!;
     const lastName = target.patient_display.replace(/\s*\(.*$/, '').split(' ').at(-1)!.toLowerCase();
-    const client = await openLabList(browser, 'labtech', '/laboratory?page=abc', { lang: 'fr' });
-    try {
+    await closing(openLabList(browser, 'labtech', '/laboratory?page=abc', { lang: 'fr' }), async (client) => {
       const page = client.page;
       assert.deepEqual(readsSent(client, 'laboratory/orders'), ['/laboratory/orders/?page=1'], 'a page that is not a number reads page 1');
       assert.equal(await page.locator(`${ORDER_LIST} button.new`).count(), 0, 'a technician does not order');
@@ -99,13 +99,11 @@ describe('the order list', () => {
       await page.waitForURL(`**/laboratory/orders/${first.id}`);
       await page.locator(`${DETAIL} h1`, { hasText: first.number }).waitFor();
       await page.goBack();
-      await waitForList(page, ORDER_LIST);
+      await new ListPageHarness(page, ORDER_LIST).settled();
       await rows.filter({ hasText: first.number }).focus();
       await page.keyboard.press('Enter');
       await page.waitForURL(`**/laboratory/orders/${first.id}`);
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('shows the new-order button only to a doctor with a profile, and a failed load as a failure', async () => {
@@ -116,8 +114,7 @@ describe('the order list', () => {
       { username: 'labtech', roles: ['doctor'], shown: false },
     ];
     for (const { username, roles, shown } of cases) {
-      const client = await openLabList(browser, username, '/laboratory', { lang: 'en', roles });
-      try {
+      await closing(openLabList(browser, username, '/laboratory', { lang: 'en', roles }), async (client) => {
         assert.equal(await client.page.locator(`${ORDER_LIST} button.new`).count(), shown ? 1 : 0, `${username} ${roles ?? ''}`);
         if (username === 'admin') {
           // A failed load says so and offers to try again, rather than reading as no orders.
@@ -130,9 +127,7 @@ describe('the order list', () => {
           await page.click(`${ORDER_LIST} app-load-failure button.retry`);
           await page.locator(`${ORDER_LIST} tr.order-row`).first().waitFor();
         }
-      } finally {
-        await client.close();
-      }
+      });
     }
   });
 });
@@ -140,8 +135,7 @@ describe('the order list', () => {
 for (const lang of ['fr', 'en'] as Lang[]) {
   describe(`the order form (${lang})`, () => {
     it('picks a patient, offers only that patient’s consultations, sends the whole model and opens the order', async () => {
-      const client = await openLabList(browser, 'doctor', '/laboratory', { lang, timeZone: 'Africa/Dakar' });
-      try {
+      await closing(openLabList(browser, 'doctor', '/laboratory', { lang, timeZone: 'Africa/Dakar' }), async (client) => {
         const page = client.page;
         await page.click(`${ORDER_LIST} button.new`);
         await dialog(page).waitFor();
@@ -207,9 +201,7 @@ for (const lang of ['fr', 'en'] as Lang[]) {
           clinical_note: 'À jeun depuis 22 h.',
         });
         await page.locator(`${DETAIL} .clinical-note`, { hasText: 'À jeun depuis 22 h.' }).waitFor();
-      } finally {
-        await client.close();
-      }
+      });
     });
   });
 }
@@ -219,8 +211,7 @@ describe('the order form', () => {
     for (const test of (await testsByCode()).values()) {
       await api('admin', 'POST', `/laboratory/tests/${test.id}/archive/`, {});
     }
-    const client = await openLabList(browser, 'doctor', '/laboratory', { lang: 'en' });
-    try {
+    await closing(openLabList(browser, 'doctor', '/laboratory', { lang: 'en' }), async (client) => {
       const page = client.page;
       await page.click(`${ORDER_LIST} button.new`);
       await dialog(page).locator('mat-hint', { hasText: TEXT.catalogEmpty.en }).waitFor();
@@ -259,9 +250,7 @@ describe('the order form', () => {
         (given) => (refusal = given),
       );
       assert.equal(await dialog(page).isVisible(), true, 'the dialog stays open');
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 

@@ -11,7 +11,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 
 import { changesLogged } from '../support/api-calls';
-import { API_BASE, launchBrowser } from '../support/client';
+import { API_BASE, closing, launchBrowser } from '../support/client';
 import { holdAnswers, keepBodies, pause, pressTwice } from '../support/page';
 import { api } from '../support/session';
 import { standIn } from '../support/stand-in';
@@ -71,8 +71,7 @@ describe('the workflow', () => {
   it('technician then prescriber, in French: steps, results, PDFs, typed values kept and saved by Complete, validation', async () => {
     const order = await freshOrder(['GLY', 'K', 'CRP'], [], 'Patiente <b>à jeun</b> & sous traitement');
     const [gly, k, crp] = order.items;
-    const client = await openOrder(browser, 'labtech', order.id, { lang: 'fr' });
-    try {
+    await closing(openOrder(browser, 'labtech', order.id, { lang: 'fr' }), async (client) => {
       const page = client.page;
       assert.equal((await page.locator(`${DETAIL} h1`).textContent())?.trim(), order.number);
       // Markup in the note is shown as text.
@@ -161,9 +160,7 @@ describe('the workflow', () => {
       assert.equal((await itemCard(page, 'Kaliémie').locator('.result-value').textContent())?.trim(), '4.2 mmol/L');
       assert.equal((await itemCard(page, 'Kaliémie').locator('.result-comment').textContent())?.trim(), 'hémolysé');
       assert.match((await itemCard(page, 'Kaliémie').locator('.entered-by').textContent()) ?? '', /^\s*Saisi par .+ — /);
-    } finally {
-      await client.close();
-    }
+    });
 
     // The prescriber validates: the invoice's number shows, then the report.
     const doctor = await openOrder(browser, 'doctor', order.id, { lang: 'fr' });
@@ -198,16 +195,12 @@ describe('the workflow', () => {
       { username: 'labtech', id: completed.id, buttons: [] },
     ];
     for (const { username, roles, id, buttons } of cases) {
-      const client = await openOrder(browser, username, id, { lang: 'en', roles });
-      try {
+      await closing(openOrder(browser, username, id, { lang: 'en', roles }), async (client) => {
         assert.deepEqual(await stepButtons(client.page), buttons, `${username} ${roles ?? ''} on ${id}`);
-      } finally {
-        await client.close();
-      }
+      });
     }
 
-    const client = await openOrder(browser, 'admin', requested.id, { lang: 'en' });
-    try {
+    await closing(openOrder(browser, 'admin', requested.id, { lang: 'en' }), async (client) => {
       const page = client.page;
       assert.deepEqual(await stepButtons(page), ['cancel-order']);
       await press(page, 'cancel-order');
@@ -218,9 +211,7 @@ describe('the workflow', () => {
       await noticeSays(page, TEXT.cancelled.en);
       await statusIs(page, 'Cancelled');
       assert.deepEqual(await stepButtons(page), []);
-    } finally {
-      await client.close();
-    }
+    });
 
     const tech = await openOrder(browser, 'labtech', inProgress.id, { lang: 'en' });
     try {
@@ -258,8 +249,7 @@ describe('the workflow', () => {
 
   it('corrects a validated result as typed, with its rules, refusals and history', async () => {
     const order = await freshOrder(['K', 'NA'], ['collect', 'start', 'complete', 'validate']);
-    const client = await openOrder(browser, 'labtech', order.id, { lang: 'en' });
-    try {
+    await closing(openOrder(browser, 'labtech', order.id, { lang: 'en' }), async (client) => {
       const page = client.page;
       assert.deepEqual(await stepButtons(page), []);
       const dialog = page.locator(CORRECTION);
@@ -318,16 +308,13 @@ describe('the workflow', () => {
       assert.equal(await card.locator('details.history li').isVisible(), false, 'closed at first');
       await summary.click();
       assert.match((await card.locator('details.history li').textContent())?.replace(/\s+/g, ' ').trim() ?? '', /^1 mmol\/L — .+, .+ \(replaced on .+\)$/);
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('drops the answer about an order it has left, and shows a missing order with its reason', async () => {
     const first = await freshOrder(['HB']);
     const second = await freshOrder(['NA'], ['collect']);
-    const client = await openOrder(browser, 'labtech', first.id, { lang: 'fr' });
-    try {
+    await closing(openOrder(browser, 'labtech', first.id, { lang: 'fr' }), async (client) => {
       const page = client.page;
       let release: () => void = () => undefined;
       const held = new Promise<void>((resolve) => (release = resolve));
@@ -357,17 +344,14 @@ describe('the workflow', () => {
         ['back-link', 'not-found'],
       );
       await page.locator(`${DETAIL} a.back-link[href="/laboratory"]`).waitFor();
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
 describe('one press, one request', () => {
   it('a step pressed twice at once is sent once: busy until its answer, and no refusal under the notice (fr)', async () => {
     const order = await freshOrder(['HB']);
-    const client = await openOrder(browser, 'labtech', order.id, { lang: 'fr' });
-    try {
+    await closing(openOrder(browser, 'labtech', order.id, { lang: 'fr' }), async (client) => {
       const page = client.page;
       const release = await holdAnswers(page, `${API_BASE}/laboratory/orders/${order.id}/collect/`);
       await standIn.clearRequests();
@@ -379,15 +363,12 @@ describe('one press, one request', () => {
       await statusIs(page, 'Prélevé');
       assert.deepEqual(await changesLogged(), [`POST /api/v1/laboratory/orders/${order.id}/collect/ 200`]);
       assert.equal(await page.locator(`${DETAIL} .action-error`).count(), 0);
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('a step with a question asks once for two presses, and its yes pressed twice sends once (en)', async () => {
     const order = await freshOrder(['HB'], ['collect', 'start', 'complete']);
-    const client = await openOrder(browser, 'doctor', order.id, { lang: 'en' });
-    try {
+    await closing(openOrder(browser, 'doctor', order.id, { lang: 'en' }), async (client) => {
       const page = client.page;
       await standIn.clearRequests();
       await pressTwice(page.locator(`${DETAIL} .step-actions button.validate`));
@@ -400,9 +381,7 @@ describe('one press, one request', () => {
       assert.deepEqual(labChanges(client), [`POST /laboratory/orders/${order.id}/validate/`]);
       assert.deepEqual(await changesLogged(), [`POST /api/v1/laboratory/orders/${order.id}/validate/ 200`]);
       assert.equal(await page.locator(`${DETAIL} .action-error`).count(), 0);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
@@ -410,8 +389,7 @@ describe('a long order', () => {
   it('draws a card for every test in order, each with its entry once the analysis starts, and saves a result typed in the last', async () => {
     const codes = [...(await testsByCode()).values()].filter((test) => test.is_active).map((test) => test.code);
     const order = await freshOrder(codes, ['collect']);
-    const client = await openOrder(browser, 'labtech', order.id, { lang: 'fr' });
-    try {
+    await closing(openOrder(browser, 'labtech', order.id, { lang: 'fr' }), async (client) => {
       const page = client.page;
       const names = order.items.map((item) => item.test_name);
       const drawn = () => page.locator(`${DETAIL} article.item .test-name`).allTextContents();
@@ -429,8 +407,6 @@ describe('a long order', () => {
       await noticeSays(page, TEXT.saved.fr);
       const sent = client.requests.find((request) => request.url().endsWith(`/laboratory/orders/${order.id}/results/`))!;
       assert.deepEqual(sent.postDataJSON(), { results: [{ item: order.items.at(-1)!.id, value: '4.2', comment: '' }] });
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

@@ -10,7 +10,7 @@ import { after, before, describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { launchBrowser } from '../support/client';
+import { closing, launchBrowser } from '../support/client';
 import { type Lang, openAs } from '../support/session';
 
 let browser: Browser;
@@ -85,8 +85,7 @@ describe('at the window size of the program, 1280 x 800', () => {
   for (const { address, user, list } of PAGES) {
     it(`${address} as ${user} fits, every row's actions in sight`, async () => {
       for (const lang of LANGS) {
-        const client = await openAs(browser, user, address, { lang, viewport: WINDOW });
-        try {
+        await closing(openAs(browser, user, address, { lang, viewport: WINDOW }), async (client) => {
           const { page } = client;
           await rowsShown(page, list);
           assert.ok(await page.locator('mat-sidenav.mat-drawer-opened').isVisible(), 'the side menu is open');
@@ -97,9 +96,7 @@ describe('at the window size of the program, 1280 x 800', () => {
             { pageWidth: WINDOW.width, wideTables: [], hiddenActions: [] },
             `${address} (${lang})`,
           );
-        } finally {
-          await client.close();
-        }
+        });
       }
     });
   }
@@ -112,8 +109,7 @@ describe('on a handset', () => {
     { address: '/visitors', user: 'secretary', list: 'app-visitor-registry' },
   ]) {
     it(`${address}: From and To share one line`, async () => {
-      const client = await openAs(browser, user, address, { lang: 'fr', viewport: HANDSET });
-      try {
+      await closing(openAs(browser, user, address, { lang: 'fr', viewport: HANDSET }), async (client) => {
         const { page } = client;
         const from = page.locator(`${list} .filters .date-from`);
         const to = page.locator(`${list} .filters .date-to`);
@@ -122,9 +118,7 @@ describe('on a handset', () => {
         assert.equal(Math.round(a.y), Math.round(b.y), 'on one line');
         assert.ok(a.x + a.width <= b.x && b.x + b.width <= HANDSET.width, `side by side inside the window: ${JSON.stringify([a, b])}`);
         assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), HANDSET.width);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });

@@ -7,13 +7,14 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 
-import type { Browser, Page } from 'playwright-core';
+import type { Browser } from 'playwright-core';
 
-import { API_BASE, launchBrowser } from '../support/client';
-import { choose, pause, waitForList } from '../support/page';
-import { openAs } from '../support/session';
+import { API_BASE, type Client, closing, launchBrowser } from '../support/client';
+import { pause } from '../support/page';
+import { type OpenAsOptions, openAs } from '../support/session';
 import { standIn } from '../support/stand-in';
-import { callsTo } from './management-helpers';
+import { type ListPageHarness, withListPage } from '../support/harnesses';
+import { callsTo } from '../support/api-calls';
 
 const LIST = 'app-audit-log-list';
 
@@ -22,54 +23,48 @@ before(async () => (browser = await launchBrowser()));
 after(() => browser?.close());
 beforeEach(() => standIn.reset());
 
-function settled(page: Page): Promise<void> {
-  return waitForList(page, LIST);
+/** The audit log as the administrator sees it at `address`, once its first page is on screen. */
+function onAuditLog(address: string, options: OpenAsOptions, body: (list: ListPageHarness, client: Client) => Promise<void>): Promise<void> {
+  return withListPage(browser, { username: 'admin', address, host: LIST }, options, body);
 }
 
 describe('the audit log', () => {
   it('one request per pause in the typing; an action chosen on page 4 lists page 1 (en)', async () => {
-    const client = await openAs(browser, 'admin', '/audit-log?page=4', { lang: 'en', clock: new Date() });
-    try {
-      const { page } = client;
-      await settled(page);
+    await onAuditLog('/audit-log?page=4', { lang: 'en', clock: new Date() }, async (list, client) => {
+      const { page } = list;
       assert.equal(callsTo(client, '/audit-log/').at(-1), 'GET /audit-log/?page=4');
 
-      await choose(page, '.action-filter mat-select', 'Login');
+      await list.filter('.action-filter', 'Login');
       await page.waitForURL(/action=login/);
-      await settled(page);
+      await list.settled();
       assert.equal(client.path(), '/audit-log?action=login');
       assert.equal(callsTo(client, '/audit-log/').at(-1), 'GET /audit-log/?page=1&action=login');
-      const actions = (await page.locator(`${LIST} .action-chip`).allTextContents()).map((text) => text.trim());
+      const actions = (await list.root.locator('.action-chip').allTextContents()).map((text) => text.trim());
       assert.ok(actions.length > 0 && actions.every((action) => action === 'Login'));
 
       const before = callsTo(client, '/audit-log/').length;
       // The page's timers stand still while the keys go in, so a busy machine
       // cannot stretch the gap between two keys past the search's wait.
       await page.clock.pauseAt(await page.evaluate(() => Date.now() + 10_000));
-      await page.locator('input[name="search"]').pressSequentially('adm', { delay: 60 });
+      await list.searchInput.pressSequentially('adm', { delay: 60 });
       await page.clock.runFor(300);
       await page.clock.resume();
       await page.waitForURL(/search=adm/);
-      await settled(page);
+      await list.settled();
       await pause(400);
       assert.deepEqual(callsTo(client, '/audit-log/').slice(before), ['GET /audit-log/?page=1&action=login&search=adm']);
 
-      await page.locator('input[name="search"]').fill('');
+      await list.search('');
       await page.waitForURL((url) => !url.search.includes('search'));
       assert.equal(client.path(), '/audit-log?action=login');
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('the address fills the search and dates; picked dates are local days, the browser far from UTC (fr)', async () => {
-    const client = await openAs(browser, 'admin', '/audit-log?search=Patient&dateFrom=2026-03-01&dateTo=2026-03-31', {
-      timeZone: 'Pacific/Kiritimati',
-    });
-    try {
-      const { page } = client;
-      await settled(page);
-      assert.equal(await page.locator('input[name="search"]').inputValue(), 'Patient');
+    const address = '/audit-log?search=Patient&dateFrom=2026-03-01&dateTo=2026-03-31';
+    await onAuditLog(address, { timeZone: 'Pacific/Kiritimati' }, async (list, client) => {
+      const { page } = list;
+      assert.equal(await list.searchInput.inputValue(), 'Patient');
       assert.equal(await page.locator('.date-from input').inputValue(), '01/03/2026');
       assert.equal(await page.locator('.date-to input').inputValue(), '31/03/2026');
       assert.equal(
@@ -80,7 +75,7 @@ describe('the audit log', () => {
       await page.locator('.date-to input').fill('15/03/2026');
       await page.locator('.date-to input').blur();
       await page.waitForURL(/dateTo=2026-03-15/);
-      await settled(page);
+      await list.settled();
       assert.equal(client.path(), '/audit-log?search=Patient&dateFrom=2026-03-01&dateTo=2026-03-15');
       assert.equal(
         callsTo(client, '/audit-log/').at(-1),
@@ -89,26 +84,20 @@ describe('the audit log', () => {
       await page.locator('.date-from input').fill('');
       await page.locator('.date-from input').blur();
       await page.waitForURL((url) => !url.search.includes('dateFrom'));
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('a member who is not an administrator is sent away', async () => {
-    const client = await openAs(browser, 'accountant', '/audit-log');
-    try {
+    await closing(openAs(browser, 'accountant', '/audit-log'), async (client) => {
       assert.notEqual(client.path(), '/audit-log');
       assert.deepEqual(callsTo(client, '/audit-log/'), []);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
 describe('the activity report', () => {
   it('sends only the dates given, opens the PDF, and shows a server failure with the dates kept (fr)', async () => {
-    const client = await openAs(browser, 'admin', '/reports');
-    try {
+    await closing(openAs(browser, 'admin', '/reports'), async (client) => {
       const { page } = client;
       const generate = page.locator('app-activity-report button.generate');
       await generate.waitFor();
@@ -139,8 +128,6 @@ describe('the activity report', () => {
       );
       assert.equal(await page.locator('.date-from input').inputValue(), '02/03/2026');
       assert.equal(await generate.isEnabled(), true);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

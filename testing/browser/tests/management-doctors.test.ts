@@ -7,14 +7,14 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 
-import type { Browser, Page } from 'playwright-core';
+import type { Browser } from 'playwright-core';
 
-import { changesLogged } from '../support/api-calls';
-import { launchBrowser } from '../support/client';
-import { choose, notice, pressTwice, waitForList } from '../support/page';
-import { openAs } from '../support/session';
+import { bodiesTo, bodiesUnder, callsTo, changesLogged } from '../support/api-calls';
+import { type Client, launchBrowser } from '../support/client';
+import { ListPageHarness, RecordDialogHarness, withListPage } from '../support/harnesses';
+import { notice, noticeShown, pressTwice } from '../support/page';
+import type { OpenAsOptions } from '../support/session';
 import { standIn } from '../support/stand-in';
-import { actionsOf, bodiesTo, bodiesUnder, callsTo, noticeShown, rowOf } from './management-helpers';
 
 const LIST = 'app-doctor-list';
 
@@ -23,49 +23,45 @@ before(async () => (browser = await launchBrowser()));
 after(() => browser?.close());
 beforeEach(() => standIn.reset());
 
-function settled(page: Page): Promise<void> {
-  return waitForList(page, LIST);
+/** The doctors page as `username` sees it, once its first page is on screen. */
+function onDoctors(username: string, options: OpenAsOptions, body: (list: ListPageHarness, client: Client) => Promise<void>): Promise<void> {
+  return withListPage(browser, { username, address: '/doctors', host: LIST }, options, body);
 }
 
-async function doctorName(page: Page, specialty: string): Promise<string> {
-  const row = page.locator(`${LIST} tr.mat-mdc-row`, { hasText: specialty }).first();
+/** The name of the first doctor listed with this specialty. */
+async function doctorName(list: ListPageHarness, specialty: string): Promise<string> {
+  const row = list.rows.filter({ hasText: specialty }).first();
   return ((await row.locator('td.name').textContent()) ?? '').trim();
 }
 
 describe('the list', () => {
   it('a secretary reads the list and filters it, without any action (fr)', async () => {
-    const client = await openAs(browser, 'secretary', '/doctors');
-    try {
-      const { page } = client;
-      await settled(page);
+    await onDoctors('secretary', {}, async (list, client) => {
+      const { page } = list;
       assert.equal(await page.locator('button.new, button.from-staff').count(), 0);
       assert.equal(await page.locator(`${LIST} .row-actions`).count(), 0);
-      await choose(page, '.status-filter mat-select', 'Inactifs');
+      await list.filter('.status-filter', 'Inactifs');
       await page.waitForURL(/isActive=false/);
-      await settled(page);
+      await list.settled();
       assert.equal(callsTo(client, '/doctors/').at(-1), 'GET /doctors/?page=1&is_active=false');
       assert.deepEqual(
         (await page.locator(`${LIST} td app-active-chip`).allTextContents()).map((text) => text.trim()),
         ['Inactif'],
       );
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('an administrator edits any doctor and deactivates only an active one, once however fast the press (en)', async () => {
-    const client = await openAs(browser, 'admin', '/doctors', { lang: 'en' });
-    try {
-      const { page } = client;
-      await settled(page);
-      const radiologist = await doctorName(page, 'Radiologie');
-      const cardiologist = await doctorName(page, 'Rythmologie');
-      assert.deepEqual(await actionsOf(rowOf(page, LIST, radiologist)), ['edit']);
-      assert.deepEqual(await actionsOf(rowOf(page, LIST, cardiologist)), ['edit', 'deactivate']);
+    await onDoctors('admin', { lang: 'en' }, async (list, client) => {
+      const { page } = list;
+      const radiologist = await doctorName(list, 'Radiologie');
+      const cardiologist = await doctorName(list, 'Rythmologie');
+      assert.deepEqual(await list.actions(list.row(radiologist)), ['edit']);
+      assert.deepEqual(await list.actions(list.row(cardiologist)), ['edit', 'deactivate']);
 
       // Pressed twice at once, as a fast double click lands it: one deactivation.
       await standIn.clearRequests();
-      await pressTwice(rowOf(page, LIST, cardiologist).locator('button.deactivate'));
+      await pressTwice(list.row(cardiologist).locator('button.deactivate'));
       await page.waitForFunction(
         ({ list, name }) =>
           Array.from(document.querySelectorAll(`${list} tr.mat-mdc-row`)).some(
@@ -77,37 +73,35 @@ describe('the list', () => {
       assert.equal(deletes.length, 1);
       assert.match(deletes[0]!, /^DELETE \/doctors\/\d+\/$/);
       assert.deepEqual(await changesLogged(), [`${deletes[0]!.replace('/doctors/', '/api/v1/doctors/')} 204`]);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
 describe('the dialogs', () => {
   it('creates a doctor with all nine values as typed, then edits only the profile (fr)', async () => {
-    const client = await openAs(browser, 'admin', '/doctors');
-    try {
-      const { page } = client;
-      await settled(page);
+    await onDoctors('admin', {}, async (list, client) => {
+      const { page } = list;
       await page.click('button.new');
-      const dialog = page.locator('app-doctor-form');
-      await dialog.locator('.username input').waitFor();
-      await dialog.locator('app-submit-button button').click();
-      await dialog.locator('mat-error', { hasText: 'Spécialité requise' }).waitFor();
-      await dialog.locator('mat-error', { hasText: 'N° professionnel requis' }).waitFor();
+      const dialog = new RecordDialogHarness(page, 'app-doctor-form');
+      await dialog.root.locator('.username input').waitFor();
+      await dialog.save();
+      await dialog.errorShown('Spécialité requise');
+      await dialog.errorShown('N° professionnel requis');
       assert.deepEqual(bodiesTo(client, 'POST', '/doctors/'), []);
 
-      await dialog.locator('.username input').fill('ondiaye');
-      await dialog.locator('.password input').fill('Baobab-2026!');
-      await dialog.locator('.first-name input').fill('Oumar');
-      await dialog.locator('.last-name input').fill('Ndiaye');
-      await dialog.locator('.email input').fill('ondiaye@example.sn');
-      await dialog.locator('.specialty input').fill('Dermatologie ');
-      await dialog.locator('.professional-number input').fill('ONMS-9001');
-      await dialog.locator('.phone input').fill(' 77 100 20 30');
-      await dialog.locator('app-submit-button button').click();
+      await dialog.fillIn({
+        "Nom d'utilisateur": 'ondiaye',
+        'Mot de passe': 'Baobab-2026!',
+        Prénom: 'Oumar',
+        Nom: 'Ndiaye',
+        'E-mail': 'ondiaye@example.sn',
+        Spécialité: 'Dermatologie ',
+        'N° professionnel': 'ONMS-9001',
+        'Téléphone (facultatif)': ' 77 100 20 30',
+      });
+      await dialog.save();
       assert.equal(await notice(page), 'Médecin enregistré avec succès.');
-      await dialog.waitFor({ state: 'detached' });
+      await dialog.closed();
       assert.deepEqual(bodiesTo(client, 'POST', '/doctors/'), [
         {
           username: 'ondiaye',
@@ -122,8 +116,8 @@ describe('the dialogs', () => {
         },
       ]);
 
-      await settled(page);
-      await rowOf(page, LIST, 'Oumar Ndiaye').locator('button.edit').click();
+      await list.settled();
+      await list.rowAction('Oumar Ndiaye', 'edit');
       const edit = page.locator('app-doctor-form');
       await edit.locator('.doctor-name', { hasText: 'Oumar Ndiaye' }).waitFor();
       assert.equal(await edit.locator('.username, .first-name, .email').count(), 0);
@@ -135,16 +129,12 @@ describe('the dialogs', () => {
       const [put] = bodiesUnder(client, 'PUT', '/doctors/') as Record<string, unknown>[];
       assert.deepEqual(Object.keys(put).sort(), ['department', 'phone', 'professional_number', 'specialty']);
       assert.equal(typeof put['department'], 'number');
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('an administrator who is not yet a doctor gives themself a profile and is a doctor at once (en)', async () => {
-    const client = await openAs(browser, 'admin', '/doctors', { lang: 'en' });
-    try {
-      const { page } = client;
-      await settled(page);
+    await onDoctors('admin', { lang: 'en' }, async (list, client) => {
+      const { page } = list;
       await page.click('button.from-staff');
       const dialog = page.locator('app-doctor-from-staff-dialog');
       await dialog.locator('.member mat-select').waitFor();
@@ -163,8 +153,7 @@ describe('the dialogs', () => {
       await dialog.locator('.field-message', { hasText: 'Professional ID is required' }).waitFor();
       assert.deepEqual(bodiesTo(client, 'POST', '/doctors/from-staff/'), []);
 
-      await dialog.locator('.specialty input').fill('Santé publique ');
-      await dialog.locator('.professional-number input').fill(' ONMS-8100');
+      await new RecordDialogHarness(page, dialog).fillIn({ Specialty: 'Santé publique ', 'Professional ID': ' ONMS-8100' });
       const refreshed = page.waitForResponse((response) => response.url().endsWith('/accounts/me/') && response.request().method() === 'GET');
       await dialog.locator('button.save').click();
       assert.equal(await notice(page), 'Doctor profile added.');
@@ -175,27 +164,20 @@ describe('the dialogs', () => {
       const stored = JSON.parse((await client.storage())['clinic_user']) as { roles: string[]; doctor_id: number | null };
       assert.ok(stored.roles.includes('doctor'));
       assert.equal(stored.doctor_id, me.doctor_id);
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('an administrator who is already a doctor starts on no member, and Save asks for one (fr)', async () => {
-    const client = await openAs(browser, 'admindoc', '/doctors');
-    try {
-      const { page } = client;
-      await settled(page);
+    await onDoctors('admindoc', {}, async (list, client) => {
+      const { page } = list;
       await page.click('button.from-staff');
       const dialog = page.locator('app-doctor-from-staff-dialog');
       await dialog.locator('.member mat-select').waitFor();
       assert.equal(((await dialog.locator('.member mat-select').textContent()) ?? '').trim(), '');
-      await dialog.locator('.specialty input').fill('Pédiatrie');
-      await dialog.locator('.professional-number input').fill('ONMS-1');
+      await new RecordDialogHarness(page, dialog).fillIn({ Spécialité: 'Pédiatrie', 'N° professionnel': 'ONMS-1' });
       await dialog.locator('button.save').click();
       await dialog.locator('.field-message', { hasText: 'Champ invalide' }).waitFor();
       assert.deepEqual(bodiesTo(client, 'POST', '/doctors/from-staff/'), []);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

@@ -9,10 +9,11 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
-import { type Client, launchBrowser, openClient } from '../support/client';
-import { choose, pause, waitForList } from '../support/page';
+import { type Client, closing, launchBrowser, openClient } from '../support/client';
+import { choose, pause } from '../support/page';
 import { standIn } from '../support/stand-in';
-import { bodiesTo } from './management-helpers';
+import { ListPageHarness, RecordDialogHarness } from '../support/harnesses';
+import { bodiesTo } from '../support/api-calls';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
@@ -28,8 +29,7 @@ async function openRegistration(lang: 'fr' | 'en', inHost = false): Promise<Clie
 
 describe('the registration form', () => {
   it('re-checks the phone on a country change, requires the doctor fields only while ticked, asks for the terms (fr)', async () => {
-    const client = await openRegistration('fr');
-    try {
+    await closing(openRegistration('fr'), async (client) => {
       const { page } = client;
       const form = page.locator('app-register-clinic');
       const phone = form.locator('.clinic-phone input');
@@ -56,76 +56,69 @@ describe('the registration form', () => {
       assert.equal(await form.locator('.doctor-specialty').count(), 0);
       await pause(100);
       assert.deepEqual(bodiesTo(client, 'POST', '/accounts/clinics/register/'), []);
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('links the terms and privacy pages in a browser, and shows their addresses as text in the host (en)', async () => {
-    const inBrowser = await openRegistration('en');
-    try {
+    await closing(openRegistration('en'), async (inBrowser) => {
       const links = inBrowser.page.locator('app-register-clinic .accept-terms a');
       assert.deepEqual(await links.evaluateAll((anchors) => anchors.map((a) => [a.getAttribute('target'), a.getAttribute('rel')])), [
         ['_blank', 'noopener noreferrer'],
         ['_blank', 'noopener noreferrer'],
       ]);
       assert.match((await links.first().getAttribute('href')) ?? '', /\/en\/terms\/$/);
-    } finally {
-      await inBrowser.close();
-    }
+    });
     // The host lets no outside address through its opener: the addresses are there to be copied.
-    const inHost = await openRegistration('en', true);
-    try {
+    await closing(openRegistration('en', true), async (inHost) => {
       const terms = inHost.page.locator('app-register-clinic .accept-terms');
       assert.equal(await terms.locator('a').count(), 0);
       const addresses = (await terms.locator('.address').allTextContents()).map((text) => text.trim());
       assert.equal(addresses.length, 2);
       assert.match(addresses[0]!, /\/en\/terms\/$/);
       assert.match(addresses[1]!, /\/en\/privacy\/$/);
-    } finally {
-      await inHost.close();
-    }
+    });
   });
 
   it('shows a taken user name under its field until it is edited (en)', async () => {
-    const client = await openRegistration('en');
-    try {
+    await closing(openRegistration('en'), async (client) => {
       const { page } = client;
-      const form = page.locator('app-register-clinic');
-      await form.locator('.clinic-name input').fill('Clinique du Port');
-      await form.locator('.first-name input').fill('Awa');
-      await form.locator('.last-name input').fill('Sarr');
-      await form.locator('.email input').fill('awa.sarr@port.sn');
-      await form.locator('.username input').fill('admin');
-      await form.locator('.password input').fill('Baobab-2026!');
+      const registration = new RecordDialogHarness(page, 'app-register-clinic');
+      const form = registration.root;
+      await registration.fillIn({
+        'Clinic name': 'Clinique du Port',
+        'First name': 'Awa',
+        'Last name': 'Sarr',
+        Email: 'awa.sarr@port.sn',
+        Username: 'admin',
+        Password: 'Baobab-2026!',
+      });
       await form.locator('.accept-terms input').check();
-      await form.locator('app-submit-button button').click();
+      await registration.save();
       await form.locator('.username mat-error', { hasText: 'This username is already taken.' }).waitFor();
       assert.equal(client.path(), '/register');
       await form.locator('.username input').fill('asarr');
       await form.locator('.username mat-error').waitFor({ state: 'detached' });
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('registers a clinic whose administrator is a doctor and lands on lists of the new clinic only (en)', async () => {
-    const client = await openRegistration('en');
-    try {
+    await closing(openRegistration('en'), async (client) => {
       const { page } = client;
-      const form = page.locator('app-register-clinic');
-      await form.locator('.clinic-name input').fill('Clinique du Port');
-      await form.locator('.clinic-phone input').fill('77 123 45 67');
-      await form.locator('.first-name input').fill('Awa');
-      await form.locator('.last-name input').fill('Sarr');
-      await form.locator('.email input').fill('awa.sarr@port.sn');
-      await form.locator('.username input').fill('asarr');
-      await form.locator('.password input').fill('Baobab-2026!');
+      const registration = new RecordDialogHarness(page, 'app-register-clinic');
+      const form = registration.root;
+      await registration.fillIn({
+        'Clinic name': 'Clinique du Port',
+        'Phone (optional)': '77 123 45 67',
+        'First name': 'Awa',
+        'Last name': 'Sarr',
+        Email: 'awa.sarr@port.sn',
+        Username: 'asarr',
+        Password: 'Baobab-2026!',
+      });
       await form.locator('.is-doctor input').check();
-      await form.locator('.doctor-specialty input').fill('Pédiatrie ');
-      await form.locator('.doctor-professional-number input').fill('ONMS-77');
+      await registration.fillIn({ Specialty: 'Pédiatrie ', 'Professional ID': 'ONMS-77' });
       await form.locator('.accept-terms input').check();
-      await form.locator('app-submit-button button').click();
+      await registration.save();
       await page.waitForURL((url) => url.pathname !== '/register');
       assert.deepEqual(bodiesTo(client, 'POST', '/accounts/clinics/register/'), [
         {
@@ -147,22 +140,20 @@ describe('the registration form', () => {
       assert.equal(client.path(), '/dashboard');
 
       await client.open('/doctors');
-      await waitForList(page, 'app-doctor-list');
+      await new ListPageHarness(page, 'app-doctor-list').settled();
       assert.deepEqual(
         (await page.locator('app-doctor-list td.name').allTextContents()).map((name) => name.trim()),
         ['Awa Sarr'],
       );
       await client.open('/patients');
-      await waitForList(page, 'app-patient-list');
+      await new ListPageHarness(page, 'app-patient-list').settled();
       assert.equal(await page.locator('app-patient-list tr.mat-mdc-row').count(), 0);
       await client.open('/staff');
-      await waitForList(page, 'app-staff-list');
+      await new ListPageHarness(page, 'app-staff-list').settled();
       assert.deepEqual(
         (await page.locator('app-staff-list td.name').allTextContents()).map((name) => name.trim()),
         ['Awa Sarr'],
       );
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

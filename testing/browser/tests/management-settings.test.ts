@@ -8,7 +8,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Page, Request } from 'playwright-core';
 
-import { API_BASE, launchBrowser } from '../support/client';
+import { API_BASE, closing, launchBrowser } from '../support/client';
 import { COMMANDS, commandsSent } from '../support/fake-bridge';
 import { keepBodies, notice, pause } from '../support/page';
 import { apiBytes, openAs } from '../support/session';
@@ -49,8 +49,7 @@ const PNG = Buffer.from(
 
 describe('saving', () => {
   it('an untouched contact sends no country or phone; a new logo reaches the frame at once (fr)', async () => {
-    const client = await openAs(browser, 'admin', '/settings');
-    try {
+    await closing(openAs(browser, 'admin', '/settings'), async (client) => {
       const { page } = client;
       await settled(page);
       const frameLogo = page.locator('app-shell img.clinic-logo');
@@ -81,14 +80,11 @@ describe('saving', () => {
         },
         before,
       );
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('refuses VAT rates of 0 and 100, sends 99.99 as 0.9999, and a cleared phone as empty text (en)', async () => {
-    const client = await openAs(browser, 'admin', '/settings', { lang: 'en' });
-    try {
+    await closing(openAs(browser, 'admin', '/settings', { lang: 'en' }), async (client) => {
       const { page } = client;
       await settled(page);
       const vatToggle = page.locator('app-settings .vat-enabled button[role="switch"]');
@@ -117,9 +113,7 @@ describe('saving', () => {
       assert.deepEqual(parts.find(([name]) => name === 'vat_rate'), ['vat_rate', '0.9999']);
       assert.deepEqual(parts.find(([name]) => name === 'vat_enabled'), ['vat_enabled', 'true']);
       await userRead;
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
@@ -149,8 +143,7 @@ describe('the user guide', () => {
 
   it("from the administrator's menu: a 404 shows its reason for 6 seconds with Close (fr)", async () => {
     await standIn.forceAnswer('GET', '/clinics/user-guide/', 404, { detail: 'absent' });
-    const client = await openAs(browser, 'admin', '/patients');
-    try {
+    await closing(openAs(browser, 'admin', '/patients'), async (client) => {
       const { page } = client;
       await page.click('app-shell button.chip');
       await page.click('.user-menu button.download-guide');
@@ -166,20 +159,15 @@ describe('the user guide', () => {
       assert.equal(await bar.isVisible(), true);
       await bar.waitFor({ state: 'detached', timeout: 3000 });
       assert.ok(Date.now() - shownAt < 7500);
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('a secretary has no guide in the menu and is sent away from the settings', async () => {
-    const client = await openAs(browser, 'secretary', '/settings');
-    try {
+    await closing(openAs(browser, 'secretary', '/settings'), async (client) => {
       assert.notEqual(client.path(), '/settings');
       await client.page.click('app-shell button.chip');
       await client.page.locator('.user-menu button.logout').waitFor();
       assert.equal(await client.page.locator('.user-menu button.download-guide').count(), 0);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

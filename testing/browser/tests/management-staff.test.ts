@@ -7,15 +7,15 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 
-import type { Browser, Page } from 'playwright-core';
+import type { Browser } from 'playwright-core';
 
-import { API_BASE, launchBrowser } from '../support/client';
-import { choose, notice, waitForList } from '../support/page';
-import { api, openAs } from '../support/session';
+import { bodiesTo, callsTo } from '../support/api-calls';
+import { API_BASE, type Client, closing, launchBrowser } from '../support/client';
+import { type ListPageHarness, RecordDialogHarness, withListPage } from '../support/harnesses';
+import { notice, noticeShown } from '../support/page';
+import { type OpenAsOptions, api, openAs } from '../support/session';
 import { standIn } from '../support/stand-in';
-import { actionsOf, bodiesTo, callsTo, noticeShown, rowOf } from './management-helpers';
 
-const LIST = 'app-staff-list';
 const FORM = 'app-staff-form';
 
 let browser: Browser;
@@ -23,8 +23,9 @@ before(async () => (browser = await launchBrowser()));
 after(() => browser?.close());
 beforeEach(() => standIn.reset());
 
-function settled(page: Page): Promise<void> {
-  return waitForList(page, LIST);
+/** The staff page as `username` sees it, once its first page is on screen. */
+function onStaff(username: string, options: OpenAsOptions, body: (list: ListPageHarness, client: Client) => Promise<void>): Promise<void> {
+  return withListPage(browser, { username, address: '/staff', host: 'app-staff-list' }, options, body);
 }
 
 async function accountId(username: string): Promise<number> {
@@ -37,64 +38,52 @@ async function accountId(username: string): Promise<number> {
 describe('the list', () => {
   it("one's own row, an inactive member, every role's label and the filter in the address (fr)", async () => {
     await api('admin', 'POST', `/accounts/staff/${await accountId('nurse')}/deactivate/`, {});
-    const client = await openAs(browser, 'admin', '/staff');
-    try {
-      const { page } = client;
-      await settled(page);
+    await onStaff('admin', {}, async (list, client) => {
+      const { page } = list;
       const ownName = (await api<{ first_name: string; last_name: string }>('admin', 'GET', '/accounts/me/'));
-      const ownRow = rowOf(page, LIST, `${ownName.first_name} ${ownName.last_name}`);
-      assert.deepEqual(await actionsOf(ownRow), ['edit', 'deactivate:disabled']);
+      const ownRow = list.row(`${ownName.first_name} ${ownName.last_name}`);
+      assert.deepEqual(await list.actions(ownRow), ['edit', 'deactivate:disabled']);
       await ownRow.locator('button.deactivate').locator('..').hover();
       await page.locator('.mat-mdc-tooltip', { hasText: 'Vous ne pouvez pas désactiver votre propre compte' }).waitFor();
 
       const nurse = (await api<{ first_name: string; last_name: string }>('admin', 'GET', `/accounts/staff/${await accountId('nurse')}/`));
-      assert.deepEqual(await actionsOf(rowOf(page, LIST, `${nurse.first_name} ${nurse.last_name}`)), ['edit', 'reset-password:disabled', 'reactivate']);
+      assert.deepEqual(await list.actions(list.row(`${nurse.first_name} ${nurse.last_name}`)), ['edit', 'reset-password:disabled', 'reactivate']);
 
       const docdesk = (await api<{ first_name: string; last_name: string }>('admin', 'GET', `/accounts/staff/${await accountId('docdesk')}/`));
-      const chips = await rowOf(page, LIST, `${docdesk.first_name} ${docdesk.last_name}`).locator('.role-chip').allTextContents();
+      const chips = await list.row(`${docdesk.first_name} ${docdesk.last_name}`).locator('.role-chip').allTextContents();
       assert.deepEqual(chips.map((chip) => chip.trim()).sort(), ['Médecin', 'Secrétaire']);
 
-      await choose(page, '.status-filter mat-select', 'Inactifs');
+      await list.filter('.status-filter', 'Inactifs');
       await page.waitForURL(/isActive=false/);
-      await settled(page);
+      await list.settled();
       assert.equal(client.path(), '/staff?isActive=false');
       assert.equal(callsTo(client, '/accounts/staff/').at(-1), 'GET /accounts/staff/?page=1&is_active=false');
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('a member who is not an administrator is sent away from the page', async () => {
-    const client = await openAs(browser, 'secretary', '/staff');
-    try {
+    await closing(openAs(browser, 'secretary', '/staff'), async (client) => {
       assert.notEqual(client.path(), '/staff');
       assert.deepEqual(callsTo(client, '/accounts/staff/'), []);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
 describe('the dialog', () => {
   it('creates with the roles in ticking order, refuses no role, warns of cash separation (en)', async () => {
-    const client = await openAs(browser, 'admin', '/staff', { lang: 'en' });
-    try {
-      const { page } = client;
-      await settled(page);
+    await onStaff('admin', { lang: 'en' }, async (list, client) => {
+      const { page } = list;
       await page.click('button.new');
-      const dialog = page.locator(FORM);
+      const form = new RecordDialogHarness(page, FORM);
+      const dialog = form.root;
       await dialog.locator('.username input').waitFor();
       assert.equal(await dialog.locator('.role-secretary input').isChecked(), true);
       assert.equal(await dialog.locator('.password input').getAttribute('autocomplete'), 'new-password');
 
       await dialog.locator('.role-secretary input').uncheck();
       await dialog.locator('.role-error', { hasText: 'Choose at least one role.' }).waitFor();
-      await dialog.locator('.username input').fill('kfaye');
-      await dialog.locator('.first-name input').fill('Khady');
-      await dialog.locator('.last-name input').fill('Faye');
-      await dialog.locator('.email input').fill('kfaye@example.sn');
-      await dialog.locator('.password input').fill('Baobab-2026!');
-      await dialog.locator('app-submit-button button').click();
+      await form.fillIn({ Username: 'kfaye', 'First name': 'Khady', 'Last name': 'Faye', Email: 'kfaye@example.sn', Password: 'Baobab-2026!' });
+      await form.save();
       await page.waitForTimeout(300);
       assert.deepEqual(bodiesTo(client, 'POST', '/accounts/staff/'), []);
 
@@ -102,9 +91,9 @@ describe('the dialog', () => {
       assert.equal(await dialog.locator('.cash-warning').count(), 0);
       await dialog.locator('.role-accountant input').check();
       await dialog.locator('.cash-warning').waitFor();
-      await dialog.locator('app-submit-button button').click();
+      await form.save();
       assert.equal(await notice(page), 'Staff member saved.');
-      await dialog.waitFor({ state: 'detached' });
+      await form.closed();
       assert.deepEqual(bodiesTo(client, 'POST', '/accounts/staff/'), [
         {
           username: 'kfaye',
@@ -115,21 +104,17 @@ describe('the dialog', () => {
           roles: ['clinic_admin', 'accountant'],
         },
       ]);
-      await settled(page);
-      assert.equal(await rowOf(page, LIST, 'Khady Faye').count(), 1);
-    } finally {
-      await client.close();
-    }
+      await list.settled();
+      assert.equal(await list.row('Khady Faye').count(), 1);
+    });
   });
 
   it('edits names without roles; Save roles only for a changed set; a doctor keeps the doctor role (fr)', async () => {
-    const client = await openAs(browser, 'admin', '/staff');
-    try {
-      const { page } = client;
-      await settled(page);
+    await onStaff('admin', {}, async (list, client) => {
+      const { page } = list;
       const id = await accountId('docdesk');
       const docdesk = await api<{ first_name: string; last_name: string; email: string }>('admin', 'GET', `/accounts/staff/${id}/`);
-      await rowOf(page, LIST, `${docdesk.first_name} ${docdesk.last_name}`).locator('button.edit').click();
+      await list.rowAction(`${docdesk.first_name} ${docdesk.last_name}`, 'edit');
       const dialog = page.locator(FORM);
       const rolesBlock = page.locator(`${FORM} .role-section`);
       await rolesBlock.waitFor();
@@ -155,7 +140,7 @@ describe('the dialog', () => {
       await rolesBlock.locator('button.save-roles:disabled').waitFor();
 
       await rolesBlock.locator('.role-nurse input').check();
-      await dialog.locator('.first-name input').fill('Ndèye');
+      await new RecordDialogHarness(page, dialog).fill('Prénom', 'Ndèye');
       await dialog.locator('app-submit-button button').click();
       await noticeShown(page, 'Membre du personnel enregistré avec succès.');
       assert.deepEqual(bodiesTo(client, 'PATCH', `/accounts/staff/${id}/`), [
@@ -163,56 +148,45 @@ describe('the dialog', () => {
       ]);
       // The pending nurse tick was not saved.
       assert.equal(bodiesTo(client, 'POST', `/accounts/staff/${id}/role/`).length, 1);
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('a photo refused after the creation leaves the new member open; Save then updates it (en)', async () => {
-    const client = await openAs(browser, 'admin', '/staff', { lang: 'en' });
-    try {
-      const { page } = client;
-      await settled(page);
+    await onStaff('admin', { lang: 'en' }, async (list, client) => {
+      const { page } = list;
       await page.route(`${API_BASE}/accounts/staff/*/photo/`, (route) =>
         route.request().method() === 'OPTIONS' ? route.continue() : route.fulfill({ status: 500, body: '' }),
       );
       await page.click('button.new');
-      const dialog = page.locator(FORM);
+      const form = new RecordDialogHarness(page, FORM);
+      const dialog = form.root;
       await dialog.locator('input[type="file"]').setInputFiles({ name: 'me.png', mimeType: 'image/png', buffer: PNG });
-      await dialog.locator('.username input').fill('abarry');
-      await dialog.locator('.first-name input').fill('Aliou');
-      await dialog.locator('.last-name input').fill('Barry');
-      await dialog.locator('.email input').fill('abarry@example.sn');
-      await dialog.locator('.password input').fill('Baobab-2026!');
-      await dialog.locator('app-submit-button button').click();
-      await dialog.locator('app-form-alert p', { hasText: /^The photo could not be saved\./ }).waitFor();
+      await form.fillIn({ Username: 'abarry', 'First name': 'Aliou', 'Last name': 'Barry', Email: 'abarry@example.sn', Password: 'Baobab-2026!' });
+      await form.save();
+      await form.formError.locator('p', { hasText: /^The photo could not be saved\./ }).waitFor();
       // Now the new member's edit dialog: title, no user name, the role section.
       assert.equal((await dialog.locator('h2').textContent())?.trim(), 'Edit staff member');
       assert.equal(await dialog.locator('.username').count(), 0);
       await page.locator(`${FORM} .role-section`).waitFor();
 
       await page.unroute(`${API_BASE}/accounts/staff/*/photo/`);
-      await dialog.locator('app-submit-button button').click();
+      await form.save();
       assert.equal(await notice(page), 'Staff member saved.');
-      await dialog.waitFor({ state: 'detached' });
+      await form.closed();
       assert.equal(bodiesTo(client, 'POST', '/accounts/staff/').length, 1);
       const created = callsTo(client, '/accounts/staff/').filter((call) => call.startsWith('PATCH'));
       assert.equal(created.length, 1);
       assert.equal(callsTo(client, '/accounts/staff/').filter((call) => call.startsWith('POST') && call.endsWith('/photo/')).length, 2);
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('resets a colleague password with confirmation (en)', async () => {
-    const client = await openAs(browser, 'admin', '/staff', { lang: 'en' });
-    try {
-      const { page } = client;
-      await settled(page);
+    await onStaff('admin', { lang: 'en' }, async (list, client) => {
+      const { page } = list;
       const id = await accountId('secretary');
       const member = await api<{ first_name: string; last_name: string }>('admin', 'GET', `/accounts/staff/${id}/`);
       const name = `${member.first_name} ${member.last_name}`;
-      await rowOf(page, LIST, name).locator('button.reset-password').click();
+      await list.rowAction(name, 'reset-password');
       const dialog = page.locator('app-staff-password-dialog');
       await dialog.locator('.new-password input').waitFor();
       assert.deepEqual(await dialog.locator('input').evaluateAll((inputs) => inputs.map((input) => input.getAttribute('autocomplete'))), [
@@ -230,9 +204,7 @@ describe('the dialog', () => {
         `${name}'s password has been reset. Their sessions were signed out and they were notified by email.`,
       );
       assert.deepEqual(bodiesTo(client, 'POST', `/accounts/staff/${id}/reset-password/`), [{ new_password: 'Mangrove-2026!' }]);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 

@@ -8,7 +8,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Locator, Page } from 'playwright-core';
 
-import { API_BASE, launchBrowser } from '../support/client';
+import { API_BASE, closing, launchBrowser } from '../support/client';
 import { notice, shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
@@ -56,8 +56,7 @@ describe('the list', () => {
   it('a patient filter lists that record alone; a search keeps it; clearing drops every parameter', async () => {
     const awa = await findOne<Record>('doctor', '/medical-records/?search=awa%20diop', (row) => row.patient_display === 'Awa Diop');
     const patient = (await findOne<{ id: number; first_name: string }>('doctor', '/patients/?search=awa%20diop', (p) => p.first_name === 'Awa')).id;
-    const client = await openList(browser, 'doctor', 'medical-records', `?patient=${patient}&page=1`, { lang: 'en' });
-    try {
+    await closing(openList(browser, 'doctor', 'medical-records', `?patient=${patient}&page=1`, { lang: 'en' }), async (client) => {
       const page = client.page;
       assert.deepEqual(await page.locator(`${LIST} td.patient`).allTextContents(), ['Awa Diop']);
       assert.ok(readsSent(client, 'medical-records').includes(`/medical-records/?page=1&patient=${patient}`));
@@ -75,14 +74,11 @@ describe('the list', () => {
       assert.equal(await page.locator(`${LIST} button.clear-patient`).count(), 0);
       assert.equal(await page.locator(`${LIST} .search-field input`).inputValue(), '');
       assert.ok(awa.allergies.length > 0);
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('allergies: a dash when empty, one line cut at 320 px with an ellipsis', async () => {
-    const client = await openList(browser, 'doctor', 'medical-records', '?search=ndiaye', { lang: 'en' });
-    try {
+    await closing(openList(browser, 'doctor', 'medical-records', '?search=ndiaye', { lang: 'en' }), async (client) => {
       const page = client.page;
       assert.equal(await shownText(rowOf(page, 'Cheikh Ndiaye').locator('td .allergies')), '—');
       await page.locator(`${LIST} .search-field input`).fill('mendy');
@@ -100,17 +96,14 @@ describe('the list', () => {
       });
       assert.equal(box.width, 320);
       assert.deepEqual({ overflow: box.overflow, wrap: box.wrap, cut: box.cut }, { overflow: 'ellipsis', wrap: 'nowrap', cut: true });
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
 describe('the record dialog', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`saves the three texts as typed, blanks included, and reloads the list (${lang})`, async () => {
-      const client = await openList(browser, 'doctor', 'medical-records', '?search=awa%20diop', { lang });
-      try {
+      await closing(openList(browser, 'doctor', 'medical-records', '?search=awa%20diop', { lang }), async (client) => {
         const page = client.page;
         await open(page, 'Awa Diop');
         assert.equal(await shownText(dialog(page).locator('h2')), TEXT.title[lang]);
@@ -130,15 +123,12 @@ describe('the record dialog', () => {
           observations: '\nSuivi mensuel.\n',
         });
         await page.locator(`${LIST} td .allergies`, { hasText: 'Pénicilline ; latex' }).waitFor();
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   it('cancel after editing sends nothing and leaves the list as it is; so does the close button', async () => {
-    const client = await openList(browser, 'doctor', 'medical-records', '?search=awa%20diop', { lang: 'en' });
-    try {
+    await closing(openList(browser, 'doctor', 'medical-records', '?search=awa%20diop', { lang: 'en' }), async (client) => {
       const page = client.page;
       const listReads = () => readsSent(client, 'medical-records').filter((read) => read.startsWith('/medical-records/?')).length;
       const before = listReads();
@@ -150,15 +140,12 @@ describe('the record dialog', () => {
       }
       assert.deepEqual(changesSent(client, 'medical-records'), []);
       assert.equal(listReads(), before);
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`a record that cannot be read shows why and a retry, never a form to save (${lang})`, async () => {
-      const client = await openList(browser, 'doctor', 'medical-records', '?search=awa%20diop', { lang });
-      try {
+      await closing(openList(browser, 'doctor', 'medical-records', '?search=awa%20diop', { lang }), async (client) => {
         const page = client.page;
         await page.route(/\/medical-records\/\d+\/$/, (route) => route.abort('connectionrefused'));
         await rowOf(page, 'Awa Diop').locator('button.open').click();
@@ -169,15 +156,12 @@ describe('the record dialog', () => {
         await dialog(page).locator('textarea').first().waitFor();
         assert.equal(await dialog(page).locator(SUBMIT_BUTTON).count(), 1);
         assert.equal(await shownText(dialog(page).locator('h2')), TEXT.title[lang]);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   it('a refusal naming a text shows under it; any other in the alert line', async () => {
-    const client = await openList(browser, 'doctor', 'medical-records', '?search=awa%20diop', { lang: 'en' });
-    try {
+    await closing(openList(browser, 'doctor', 'medical-records', '?search=awa%20diop', { lang: 'en' }), async (client) => {
       const page = client.page;
       let refusal: { field: string | null; message: string } = { field: null, message: '' };
       await page.route(/\/medical-records\/\d+\/$/, (route) =>
@@ -192,8 +176,6 @@ describe('the record dialog', () => {
       ];
       await refusalsLand(dialog(page), cases, (given) => (refusal = given));
       assert.equal(await dialog(page).count(), 1, 'the dialog stays open');
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

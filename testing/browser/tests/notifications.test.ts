@@ -9,7 +9,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Locator, Page } from 'playwright-core';
 
-import { launchBrowser } from '../support/client';
+import { closing, launchBrowser } from '../support/client';
 import { choose } from '../support/page';
 import { api, openAs } from '../support/session';
 import { standIn, type LoggedRequest } from '../support/stand-in';
@@ -95,8 +95,7 @@ async function countBecomes(page: Page, selector: string, count: number): Promis
 describe('the bell', () => {
   it('shows 99, then 99+ for 100, hides the badge at 0, and opens an entry after a failed mark (fr)', async () => {
     await standIn.addNotifications('nurse', 99, { replace: true });
-    const client = await openAs(browser, 'nurse', '/hospitalization');
-    try {
+    await closing(openAs(browser, 'nurse', '/hospitalization'), async (client) => {
       const { page } = client;
       await badgeBecomes(page, '99');
       assert.equal(await page.locator(`${BELL} button.notification-bell-button`).getAttribute('aria-label'), 'Notifications (99 non lues)');
@@ -134,14 +133,11 @@ describe('the bell', () => {
       assert.deepEqual((await logged('POST', `/notifications/${latest!.id}/read/`)).map((request) => request.status), [500]);
       // The click closed the panel.
       await page.locator('.notification-panel').waitFor({ state: 'detached' });
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('sends nothing through five hidden minutes, one count on becoming visible, then one a minute (en)', async () => {
-    const client = await openAs(browser, 'secretary', '/patients', { lang: 'en', clock: new Date('2026-03-11T10:30:00Z') });
-    try {
+    await closing(openAs(browser, 'secretary', '/patients', { lang: 'en', clock: new Date('2026-03-11T10:30:00Z') }), async (client) => {
       const { page } = client;
       const counts = async () => (await logged('GET', '/notifications/unread-count/')).length;
       await page.waitForFunction(() => !!document.querySelector('app-notification-bell .mat-badge'));
@@ -163,9 +159,7 @@ describe('the bell', () => {
       const next = Date.now() + 10_000;
       while ((await counts()) < 2 && Date.now() < next) await page.waitForTimeout(50);
       assert.equal(await counts(), 2);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
@@ -176,8 +170,7 @@ describe('the list page', () => {
     const rows = (await api<{ results: Row[] }>('admin', 'GET', '/notifications/?page_size=70')).results;
     await api('admin', 'POST', `/notifications/${rows[0]!.id}/read/`, {});
     await api('admin', 'POST', `/notifications/${rows[1]!.id}/archive/`, {});
-    const client = await openAs(browser, 'admin', '/notifications?state=foo&page=abc');
-    try {
+    await closing(openAs(browser, 'admin', '/notifications?state=foo&page=abc'), async (client) => {
       const { page } = client;
       await listSettled(page);
       assert.equal(await page.locator(`${LIST} h1`).textContent(), 'Notifications');
@@ -227,15 +220,12 @@ describe('the list page', () => {
       // The address changes first; the box follows it a moment later.
       await page.waitForFunction((selector) => document.querySelector<HTMLInputElement>(selector)?.value === 'stock', `${LIST} input[name="search"]`, { timeout: 10_000 });
       assert.equal(await page.locator(`${LIST} input[name="search"]`).inputValue(), 'stock');
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('opens after a failed mark, stays put without a link, and goes back a page when an archive empties the last (en)', async () => {
     await standIn.addNotifications('doctor', 21, { replace: true });
-    const client = await openAs(browser, 'doctor', '/notifications?page=2', { lang: 'en' });
-    try {
+    await closing(openAs(browser, 'doctor', '/notifications?page=2', { lang: 'en' }), async (client) => {
       const { page } = client;
       await listSettled(page);
       assert.equal(await page.locator(`${LIST} .notification-row`).count(), 1);
@@ -269,8 +259,6 @@ describe('the list page', () => {
       await client.open('/notifications?state=archived&category=billing');
       await listSettled(page);
       assert.match((await page.locator(`${LIST} app-list-empty-state`).textContent()) ?? '', /No notifications/);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

@@ -10,7 +10,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { API_BASE, launchBrowser } from '../support/client';
+import { API_BASE, closing, launchBrowser } from '../support/client';
 import { COMMANDS, commandsSent } from '../support/fake-bridge';
 import { standIn } from '../support/stand-in';
 import { type Lang, apiBytes } from '../support/session';
@@ -101,8 +101,7 @@ describe('inside the desktop host', () => {
 
 describe('in a plain browser', () => {
   it('the statement opens in a new tab', async () => {
-    const client = await openPatients(browser, 'admin', '/patients?search=awa%20diop', { lang: 'en' });
-    try {
+    await closing(openPatients(browser, 'admin', '/patients?search=awa%20diop', { lang: 'en' }), async (client) => {
       const page = client.page;
       const answered = page.waitForResponse((response) => response.url().startsWith(`${API_BASE}/patients/1/statement-pdf/`));
       const opening = client.context.waitForEvent('page');
@@ -112,14 +111,11 @@ describe('in a plain browser', () => {
       await tab.waitForURL(/^blob:/);
       const shown = await page.evaluate((url) => fetch(url).then(async (r) => [...new Uint8Array(await r.arrayBuffer())]), tab.url());
       assert.deepEqual(shown, pdf);
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('the CSV export downloads as patients-export.csv', async () => {
-    const client = await openPatients(browser, 'nurse', '/patients?gender=male', { lang: 'fr' });
-    try {
+    await closing(openPatients(browser, 'nurse', '/patients?gender=male', { lang: 'fr' }), async (client) => {
       const downloading = client.page.waitForEvent('download');
       await client.page.click('button.export');
       const download = await downloading;
@@ -127,8 +123,6 @@ describe('in a plain browser', () => {
       const text = (await readFile(await download.path())).toString('utf8');
       assert.ok(text.startsWith(`\uFEFF${CSV_HEADER}\r\n`));
       assert.ok(text.includes(',Diop,Awa,1988-04-12,female,'), 'a woman, though the list shows men');
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

@@ -9,7 +9,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Locator, Page } from 'playwright-core';
 
-import { type Client, launchBrowser } from '../support/client';
+import { type Client, closing, launchBrowser } from '../support/client';
 import { standIn } from '../support/stand-in';
 import { choose, notice, pause, shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
@@ -91,8 +91,7 @@ function patientWrites(client: Client): { call: string; body: Record<string, unk
 describe('one dialog creates, then edits', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`a conflict keeps it open as the edit dialog; the next save updates the same patient (${lang})`, async () => {
-      const client = await openPatients(browser, 'secretary', '/patients', { lang });
-      try {
+      await closing(openPatients(browser, 'secretary', '/patients', { lang }), async (client) => {
         const page = client.page;
         await page.click('button.new');
         assert.equal(await shownText(dialog(page).locator('h2')), TEXT.new[lang]);
@@ -121,15 +120,12 @@ describe('one dialog creates, then edits', () => {
         assert.deepEqual(writes[0]!.body, { ...body, email: 'nurse@demo.korvel.test' });
         // Closing after a save reloads the list, where the new patient sorts first.
         assert.equal((await rowNames(page))[0], 'Adja Aw');
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   it('closing a new patient dialog after its first save still reloads the list', async () => {
-    const client = await openPatients(browser, 'admin', '/patients', { lang: 'en' });
-    try {
+    await closing(openPatients(browser, 'admin', '/patients', { lang: 'en' }), async (client) => {
       const page = client.page;
       await page.click('button.new');
       await fillNewPatient(page, 'en', { first: 'Binta', last: 'Aidara', email: 'admin@demo.korvel.test' });
@@ -139,17 +135,14 @@ describe('one dialog creates, then edits', () => {
       await dialog(page).waitFor({ state: 'detached' });
       await listSettled(page);
       assert.equal((await rowNames(page))[0], 'Binta Aidara');
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
 describe('the photo', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`is refused without the consent tick, and sent with it after the patient (${lang})`, async () => {
-      const client = await openPatients(browser, 'secretary', '/patients', { lang });
-      try {
+      await closing(openPatients(browser, 'secretary', '/patients', { lang }), async (client) => {
         const page = client.page;
         await page.click('button.new');
         await fillNewPatient(page, lang, { first: 'Penda', last: 'Aw' });
@@ -167,15 +160,12 @@ describe('the photo', () => {
         await page.locator('tbody tr:first-child td.name', { hasText: 'Penda Aw' }).waitFor();
         const photo = await page.locator('tbody tr:first-child app-avatar img').getAttribute('src');
         assert.match(photo ?? '', /\/media\/patients\/39\/photo-/);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   it('refused by the server leaves the dialog open on its message, editing the patient already saved', async () => {
-    const client = await openPatients(browser, 'secretary', '/patients', { lang: 'en' });
-    try {
+    await closing(openPatients(browser, 'secretary', '/patients', { lang: 'en' }), async (client) => {
       const page = client.page;
       await page.click('button.new');
       await fillNewPatient(page, 'en', { first: 'Awa', last: 'Aw' });
@@ -191,16 +181,13 @@ describe('the photo', () => {
       await save(page);
       await dialog(page).waitFor({ state: 'detached' });
       assert.deepEqual(patientWrites(client).map((write) => write.call), ['POST /patients/', 'PUT /patients/39/']);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
 describe('the portal e-mail conflict', () => {
   it('shows while the field holds the conflicting address, whatever its case and blanks', async () => {
-    const client = await openPatients(browser, 'admin', '/patients?search=fall', { lang: 'fr' });
-    try {
+    await closing(openPatients(browser, 'admin', '/patients?search=fall', { lang: 'fr' }), async (client) => {
       const page = client.page;
       await page.click('button.edit');
       const warning = dialog(page).locator('.conflict');
@@ -216,17 +203,14 @@ describe('the portal e-mail conflict', () => {
       await dialog(page).locator('button.cancel').click();
       await dialog(page).waitFor({ state: 'detached' });
       assert.deepEqual(patientWrites(client), []);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
 describe('a national ID already held', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`shows the server's reason under the national ID, and goes when the value changes (${lang})`, async () => {
-      const client = await openPatients(browser, 'secretary', '/patients', { lang });
-      try {
+      await closing(openPatients(browser, 'secretary', '/patients', { lang }), async (client) => {
         const page = client.page;
         await page.click('button.new');
         await fillNewPatient(page, lang, { first: 'Fatou', last: 'Aw', nationalId: '2 751 1988 01234' });
@@ -241,9 +225,7 @@ describe('a national ID already held', () => {
         assert.equal(await nationalId.locator('mat-error').count(), 0);
         await save(page);
         await dialog(page).waitFor({ state: 'detached' });
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
@@ -251,8 +233,7 @@ describe('a national ID already held', () => {
 describe('a patient that cannot be read', () => {
   for (const lang of ['fr', 'en'] as const) {
     it(`shows why, with a retry and neither form nor Save; the retry opens the patient (${lang})`, async () => {
-      const client = await openPatients(browser, 'secretary', '/patients?search=awa%20diop', { lang });
-      try {
+      await closing(openPatients(browser, 'secretary', '/patients?search=awa%20diop', { lang }), async (client) => {
         const page = client.page;
         let reachable = false;
         await page.route(/\/api\/v1\/patients\/\d+\/$/, (route) =>
@@ -272,17 +253,14 @@ describe('a patient that cannot be read', () => {
         assert.equal(await firstName.inputValue(), 'Awa');
         assert.equal(await dialog(page).locator(SUBMIT_BUTTON).count(), 1);
         assert.deepEqual(patientWrites(client), []);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
 
 describe('the rules', () => {
   it('end the birth date picker at today, also when editing', async () => {
-    const client = await openPatients(browser, 'secretary', '/patients?search=awa%20diop');
-    try {
+    await closing(openPatients(browser, 'secretary', '/patients?search=awa%20diop'), async (client) => {
       const page = client.page;
       const today = await page.evaluate(() => {
         const now = new Date();
@@ -296,14 +274,11 @@ describe('the rules', () => {
         await dialog(page).locator('button.cancel').click();
         await dialog(page).waitFor({ state: 'detached' });
       }
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('send nothing while a required field is empty, each message under its field', async () => {
-    const client = await openPatients(browser, 'secretary', '/patients', { lang: 'en' });
-    try {
+    await closing(openPatients(browser, 'secretary', '/patients', { lang: 'en' }), async (client) => {
       const page = client.page;
       await page.click('button.new');
       await save(page);
@@ -318,8 +293,6 @@ describe('the rules', () => {
       ]);
       await pause(200);
       assert.deepEqual(patientWrites(client), []);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

@@ -2,8 +2,8 @@
 import type { Browser, Page, Request } from 'playwright-core';
 
 import { API_BASE, type Client } from '../support/client';
-import { waitForList } from '../support/page';
 import { type OpenAsOptions, openAs } from '../support/session';
+import { ListPageHarness } from '../support/harnesses';
 
 /** The patient list as a demo account sees it, once its first page is on screen. */
 export async function openPatients(browser: Browser, username: string, address = '/patients', options: OpenAsOptions = {}): Promise<Client> {
@@ -14,7 +14,7 @@ export async function openPatients(browser: Browser, username: string, address =
 
 /** No spinner: rows, cards or the empty state are shown. */
 export function listSettled(page: Page): Promise<void> {
-  return waitForList(page, 'app-patient-list');
+  return new ListPageHarness(page, 'app-patient-list').settled();
 }
 
 /** The requests the page sent to the patient resource, as "METHOD /path?query", in order (preflights aside). */

@@ -8,7 +8,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
-import { launchBrowser } from '../support/client';
+import { closing, launchBrowser } from '../support/client';
 import { standIn } from '../support/stand-in';
 import { choose, notice, pause } from '../support/page';
 import { type Lang, api } from '../support/session';
@@ -23,8 +23,7 @@ beforeEach(() => standIn.reset());
 describe('search, filter and page in the address', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`a burst of typing makes one request 300 ms after the last key, back on page 1 (${lang})`, async () => {
-      const client = await openPatients(browser, 'secretary', '/patients?page=2&gender=female', { lang, clock: new Date() });
-      try {
+      await closing(openPatients(browser, 'secretary', '/patients?page=2&gender=female', { lang, clock: new Date() }), async (client) => {
         const { page } = client;
         const before = patientCalls(client).length;
         // The keys go in 200 ms apart on the page's own clock, which stands
@@ -52,15 +51,12 @@ describe('search, filter and page in the address', () => {
         assert.equal(client.path(), '/patients?gender=female&search=dio');
         assert.deepEqual(patientCalls(client).slice(before), ['GET /patients/?page=1&search=dio&gender=female']);
         assert.deepEqual(await rowNames(client.page), ['Awa Diop']);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   it('sends blanks as typed, and an emptied box removes the search', async () => {
-    const client = await openPatients(browser, 'secretary');
-    try {
+    await closing(openPatients(browser, 'secretary'), async (client) => {
       const box = client.page.locator('input[name="search"]');
       await box.fill(' diop ');
       await client.page.waitForURL(/search=/);
@@ -72,14 +68,11 @@ describe('search, filter and page in the address', () => {
       await client.page.waitForURL((url) => !url.search.includes('search'));
       await listSettled(client.page);
       assert.equal(patientCalls(client).at(-1), 'GET /patients/?page=1');
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('turning pages keeps the search; a gender chosen on page 2 returns to page 1 and keeps it too', async () => {
-    const client = await openPatients(browser, 'admin', '/patients?search=a', { lang: 'en' });
-    try {
+    await closing(openPatients(browser, 'admin', '/patients?search=a', { lang: 'en' }), async (client) => {
       await client.page.click('.mat-mdc-paginator-navigation-next');
       await client.page.waitForURL(/page=2/);
       await listSettled(client.page);
@@ -96,19 +89,14 @@ describe('search, filter and page in the address', () => {
       await choose(client.page, '.gender-filter mat-select', 'All');
       await client.page.waitForURL((url) => !url.search.includes('gender'));
       assert.equal(client.path(), '/patients?search=a');
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('a search that finds nobody shows the empty state in the language of the user', async () => {
-    const client = await openPatients(browser, 'admin', '/patients?search=zzz', { lang: 'en' });
-    try {
+    await closing(openPatients(browser, 'admin', '/patients?search=zzz', { lang: 'en' }), async (client) => {
       assert.equal((await client.page.locator('app-empty-state p').textContent())?.trim(), 'No patients found');
       assert.equal(await client.page.locator('mat-paginator').count(), 0);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
@@ -127,15 +115,12 @@ describe("each role's buttons", () => {
   ];
   for (const { who, roles, header, row } of cases) {
     it(`${roles ? roles.join(' and ') : who}: header ${header.join(', ')}; rows ${row.join(', ') || 'none'}`, async () => {
-      const client = await openPatients(browser, who, '/patients', roles ? { roles } : {});
-      try {
+      await closing(openPatients(browser, who, '/patients', roles ? { roles } : {}), async (client) => {
         const classes = (selector: string) =>
           client.page.$$eval(selector, (buttons, names) => buttons.map((button) => names.find((name) => button.classList.contains(name))), ACTIONS);
         assert.deepEqual(await classes('.header-actions button'), header);
         assert.deepEqual(await classes('tbody tr:first-child .row-actions button'), row);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
@@ -158,8 +143,7 @@ describe("each role's buttons", () => {
 describe('deactivation and reactivation', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`asks first; no sends nothing, yes deactivates; reactivation says so (${lang})`, async () => {
-      const client = await openPatients(browser, 'admin', '/patients?search=awa%20diop', { lang });
-      try {
+      await closing(openPatients(browser, 'admin', '/patients?search=awa%20diop', { lang }), async (client) => {
         const page = client.page;
         const question = { fr: 'Désactiver Awa Diop (PAT-2025-00001) ?', en: 'Deactivate Awa Diop (PAT-2025-00001)?' }[lang];
 
@@ -181,9 +165,7 @@ describe('deactivation and reactivation', () => {
         await page.locator('button.deactivate').waitFor();
         assert.ok(patientCalls(client).includes('POST /patients/1/reactivate/'));
         assert.equal((await api<{ is_active: boolean }>('admin', 'GET', '/patients/1/')).is_active, true);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
@@ -191,8 +173,7 @@ describe('deactivation and reactivation', () => {
 describe('emergency access', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`refuses a reason of 9 characters, opens with 10, and searches the number the server answered (${lang})`, async () => {
-      const client = await openPatients(browser, 'doctor', '/patients', { lang });
-      try {
+      await closing(openPatients(browser, 'doctor', '/patients', { lang }), async (client) => {
         const page = client.page;
         assert.ok(!(await rowNames(page)).includes('Aminata Traoré'), 'not a patient of this doctor');
         await page.click('button.emergency');
@@ -217,15 +198,12 @@ describe('emergency access', () => {
         await page.waitForURL(/search=PAT-2025-00003/);
         await listSettled(page);
         assert.deepEqual(await rowNames(page), ['Aminata Traoré']);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   it('shows the server refusal of an unknown number under the number', async () => {
-    const client = await openPatients(browser, 'doctor', '/patients', { lang: 'en' });
-    try {
+    await closing(openPatients(browser, 'doctor', '/patients', { lang: 'en' }), async (client) => {
       const dialog = client.page.locator('app-emergency-access-dialog');
       await client.page.click('button.emergency');
       await dialog.locator('input').fill('PAT-1999-00001');
@@ -234,9 +212,7 @@ describe('emergency access', () => {
       await dialog.locator('mat-error').waitFor();
       assert.equal((await dialog.locator('mat-error').textContent())?.trim(), 'No patient of the clinic has this number.');
       assert.equal(await dialog.count(), 1);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
@@ -249,16 +225,13 @@ describe('a name made of markup', () => {
         first_name: first, last_name: last, phone: '+221 77 000 00 00', email: '', date_of_birth: '1990-01-01',
         gender: 'other', blood_type: 'unknown', national_id: '',
       });
-      const client = await openPatients(browser, 'admin', '/patients?search=Gras', viewport ? { viewport } : {});
-      try {
+      await closing(openPatients(browser, 'admin', '/patients?search=Gras', viewport ? { viewport } : {}), async (client) => {
         const page = client.page;
         const shown = viewport ? page.locator('app-record-card .title') : page.locator('td.name');
         assert.equal((await shown.textContent())?.trim(), `${first} ${last}`);
         assert.equal(await page.locator('app-patient-list img[src="x"], app-patient-list b').count(), 0);
         assert.equal(await page.evaluate(() => (window as unknown as { __hacked?: number }).__hacked), undefined);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });

@@ -9,12 +9,14 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { launchBrowser } from '../support/client';
+import { closing, launchBrowser } from '../support/client';
 import { COMMANDS, commandsSent } from '../support/fake-bridge';
-import { shownText, waitForList } from '../support/page';
+import { shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
-import { callsTo, openPayments, plain } from './billing-helpers';
+import { callsTo } from '../support/api-calls';
+import { ListPageHarness, plain } from '../support/harnesses';
+import { openPayments } from './billing-helpers';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
@@ -94,7 +96,7 @@ describe('the payments page', () => {
         assert.equal(callsTo(client, '/payments/summary/').at(-1), 'GET /payments/summary/');
 
         await client.open(`/payments?status=validated&method=card&dateFrom=${day}&dateTo=${day}&page=1`);
-        await waitForList(page, 'app-payment-list');
+        await new ListPageHarness(page, 'app-payment-list').settled();
         const filters = `status=validated&method=card&date_from=${day}&date_to=${day}`;
         assert.equal((await summary(page)).period, text.onDay(medium(day, lang)));
         assert.equal(await page.locator('.today-hint').count(), 0);
@@ -108,10 +110,10 @@ describe('the payments page', () => {
         assert.deepEqual(exported[1], { command: COMMANDS.joinPaths, args: { paths: [DOWNLOADS, text.export] } });
 
         await client.open(`/payments?dateFrom=2026-01-01&dateTo=${day}`);
-        await waitForList(page, 'app-payment-list');
+        await new ListPageHarness(page, 'app-payment-list').settled();
         assert.equal((await summary(page)).period, text.between(medium('2026-01-01', lang), medium(day, lang)));
         await client.open(`/payments?dateTo=${day}&status=refunded`);
-        await waitForList(page, 'app-payment-list');
+        await new ListPageHarness(page, 'app-payment-list').settled();
         const refunded = await summary(page);
         assert.deepEqual([refunded.title, refunded.period], [text.refunded, text.until(medium(day, lang))]);
       } finally {
@@ -121,8 +123,7 @@ describe('the payments page', () => {
   }
 
   it('refunds a payment after asking with its amount as sent, then reloads the list and the summary', async () => {
-    const client = await openPayments(browser, 'admin', 'fr');
-    try {
+    await closing(openPayments(browser, 'admin', 'fr'), async (client) => {
       const page = client.page;
       const card = page.locator('app-payment-list tr.mat-mdc-row').filter({ has: page.locator('td.invoice', { hasText: 'FAC-2026-00016' }) });
       await card.locator('button.refund').click();
@@ -137,8 +138,6 @@ describe('the payments page', () => {
       await page.locator('app-cash-summary .total', { hasText: '25' }).waitFor();
       assert.equal(plain(await shownText(page.locator('app-cash-summary .total'))), '25 650 F CFA');
       assert.equal(await card.locator('button.refund').count(), 0);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

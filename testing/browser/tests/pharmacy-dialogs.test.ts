@@ -9,12 +9,14 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Locator, Page } from 'playwright-core';
 
-import { API_BASE, launchBrowser } from '../support/client';
+import { callsTo } from '../support/api-calls';
+import { API_BASE, closing, launchBrowser } from '../support/client';
 import { notice } from '../support/page';
 import { type Lang } from '../support/session';
 import { STAND_IN_URL, standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
-import { CORS, cell, field, lastBody, listSettled, medicationNamed, nextListAnswer, openPharmacy, pharmacyCalls, rowNames, rowOf } from './pharmacy-helpers';
+import { cellText, fieldOf } from '../support/harnesses';
+import { CORS, lastBody, medicationList, medicationNamed, nextListAnswer, openPharmacy } from './pharmacy-helpers';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
@@ -66,11 +68,11 @@ const TEXT = {
 };
 
 async function fill(dialog: Locator, label: string, value: string): Promise<void> {
-  await field(dialog, label).locator('input').fill(value);
+  await fieldOf(dialog, label).locator('input').fill(value);
 }
 
 function errorUnder(dialog: Locator, label: string): Promise<string> {
-  return field(dialog, label).locator('mat-error').innerText();
+  return fieldOf(dialog, label).locator('mat-error').innerText();
 }
 
 async function save(dialog: Locator): Promise<void> {
@@ -84,8 +86,7 @@ function medicationDialog(page: Page): Locator {
 describe('a new medication', () => {
   for (const lang of LANGS) {
     it(`is sent with the ten catalogue fields as typed, then listed (${lang})`, async () => {
-      const client = await openPharmacy(browser, lang);
-      try {
+      await closing(openPharmacy(browser, lang), async (client) => {
         const page = client.page;
         await page.click('app-medication-list button.new');
         const dialog = medicationDialog(page);
@@ -105,7 +106,7 @@ describe('a new medication', () => {
         assert.equal(await notice(page), TEXT.saved[lang]);
         await dialog.waitFor({ state: 'detached' });
         await reloaded;
-        await listSettled(page);
+        await medicationList(page).settled();
 
         assert.deepEqual(lastBody(client, 'POST', '/pharmacy/medications/'), {
           name: 'Azithromycine 250 mg',
@@ -119,21 +120,18 @@ describe('a new medication', () => {
           min_threshold: 12,
           max_threshold: null,
         });
-        const row = rowOf(page, 'Azithromycine 250 mg');
-        assert.equal(await cell(row, 'stock'), '0');
-        assert.equal(await cell(row, 'thresholds'), '12 / —');
-        assert.deepEqual(pharmacyCalls(client).filter((call) => call.startsWith('GET')), [
+        const row = medicationList(page).rowOrCard('Azithromycine 250 mg');
+        assert.equal(await cellText(row, 'stock'), '0');
+        assert.equal(await cellText(row, 'thresholds'), '12 / —');
+        assert.deepEqual(callsTo(client, '/pharmacy/').filter((call) => call.startsWith('GET')), [
           'GET /pharmacy/medications/?page=1',
           'GET /pharmacy/medications/?page=1',
         ]);
-      } finally {
-        await client.close();
-      }
+      });
     });
 
     it(`is not sent while a rule fails, and the pack fields and their rule go with a single unit (${lang})`, async () => {
-      const client = await openPharmacy(browser, lang);
-      try {
+      await closing(openPharmacy(browser, lang), async (client) => {
         const page = client.page;
         await page.click('app-medication-list button.new');
         const dialog = medicationDialog(page);
@@ -153,9 +151,9 @@ describe('a new medication', () => {
         await fill(dialog, LABEL.barcode[lang], '6001234 567890');
         await fill(dialog, LABEL.max[lang], '');
         await fill(dialog, LABEL.perPack[lang], '1');
-        assert.equal(await field(dialog, LABEL.packUnit[lang]).count(), 0);
-        assert.equal(await field(dialog, LABEL.packPrice[lang]).count(), 0);
-        assert.equal(pharmacyCalls(client).filter((call) => call.startsWith('POST')).length, 0);
+        assert.equal(await fieldOf(dialog, LABEL.packUnit[lang]).count(), 0);
+        assert.equal(await fieldOf(dialog, LABEL.packPrice[lang]).count(), 0);
+        assert.equal(callsTo(client, '/pharmacy/').filter((call) => call.startsWith('POST')).length, 0);
 
         await save(dialog);
         await dialog.waitFor({ state: 'detached' });
@@ -163,9 +161,7 @@ describe('a new medication', () => {
           name: 'Zinc 20 mg', barcode: '6001234 567890', unit: 'comprimé', unit_price: 0, pack_unit: '', units_per_pack: 1,
           pack_price: 0, allow_unit_sale: true, min_threshold: 10, max_threshold: null,
         });
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
@@ -173,23 +169,22 @@ describe('a new medication', () => {
 describe('packaging', () => {
   for (const lang of LANGS) {
     it(`stock counted per box locks the pack size; a loose one without stock takes packs here (${lang})`, async () => {
-      const client = await openPharmacy(browser, lang);
-      try {
+      await closing(openPharmacy(browser, lang), async (client) => {
         const page = client.page;
-        await rowOf(page, 'Ibuprofène 400 mg').locator('button.edit').click();
+        await medicationList(page).rowOrCard('Ibuprofène 400 mg').locator('button.edit').click();
         let dialog = medicationDialog(page);
-        const perPack = field(dialog, LABEL.perPack[lang]);
+        const perPack = fieldOf(dialog, LABEL.perPack[lang]);
         await perPack.locator('input').waitFor();
         assert.equal(await perPack.locator('input').isEditable(), false);
         assert.equal((await perPack.locator('mat-hint').innerText()).trim(), TEXT.lockedHint[lang]);
         await dialog.locator('button.cancel').click();
         await dialog.waitFor({ state: 'detached' });
 
-        await rowOf(page, 'Compresses stériles 10 × 10 cm').locator('button.edit').click();
+        await medicationList(page).rowOrCard('Compresses stériles 10 × 10 cm').locator('button.edit').click();
         dialog = medicationDialog(page);
-        await field(dialog, LABEL.perPack[lang]).locator('input').waitFor();
-        assert.equal(await field(dialog, LABEL.perPack[lang]).locator('input').isEditable(), true);
-        assert.equal((await field(dialog, LABEL.perPack[lang]).locator('mat-hint').innerText()).trim(), TEXT.soldAsIs[lang]);
+        await fieldOf(dialog, LABEL.perPack[lang]).locator('input').waitFor();
+        assert.equal(await fieldOf(dialog, LABEL.perPack[lang]).locator('input').isEditable(), true);
+        assert.equal((await fieldOf(dialog, LABEL.perPack[lang]).locator('mat-hint').innerText()).trim(), TEXT.soldAsIs[lang]);
         await fill(dialog, LABEL.perPack[lang], '10');
         await fill(dialog, LABEL.packUnit[lang], 'carton');
         await fill(dialog, LABEL.packPrice[lang], '4500');
@@ -197,12 +192,10 @@ describe('packaging', () => {
         await save(dialog);
         assert.equal(await notice(page), TEXT.saved[lang]);
         await reloaded;
-        await listSettled(page);
-        assert.equal(await cell(rowOf(page, 'Compresses stériles 10 × 10 cm'), 'unit'), TEXT.newUnitLabel[lang]);
-        assert.equal(await rowOf(page, 'Compresses stériles 10 × 10 cm').locator('button.split').count(), 0);
-      } finally {
-        await client.close();
-      }
+        await medicationList(page).settled();
+        assert.equal(await cellText(medicationList(page).rowOrCard('Compresses stériles 10 × 10 cm'), 'unit'), TEXT.newUnitLabel[lang]);
+        assert.equal(await medicationList(page).rowOrCard('Compresses stériles 10 × 10 cm').locator('button.split').count(), 0);
+      });
     });
   }
 });
@@ -210,17 +203,16 @@ describe('packaging', () => {
 describe('a batch receipt', () => {
   for (const lang of LANGS) {
     it(`previews the units and names the cost by what is received; received, the row follows (${lang})`, async () => {
-      const client = await openPharmacy(browser, lang);
-      try {
+      await closing(openPharmacy(browser, lang), async (client) => {
         const page = client.page;
-        await rowOf(page, 'Paracétamol 500 mg').locator('button.receive').click();
+        await medicationList(page).rowOrCard('Paracétamol 500 mg').locator('button.receive').click();
         const dialog = page.locator('app-stock-batch-form');
-        const quantity = field(dialog, LABEL.quantity[lang]);
+        const quantity = fieldOf(dialog, LABEL.quantity[lang]);
         await fill(dialog, LABEL.quantity[lang], '3');
         assert.equal((await quantity.locator('mat-hint').innerText()).trim(), '= 60 × comprimé');
         assert.equal(await dialog.locator('mat-label', { hasText: TEXT.costPerPack[lang] }).count(), 1);
 
-        await field(dialog, LABEL.receivedIn[lang]).locator('mat-select').click();
+        await fieldOf(dialog, LABEL.receivedIn[lang]).locator('mat-select').click();
         await page.locator('mat-option', { hasText: new RegExp(`^\\s*${TEXT.byUnit[lang]}\\s*$`) }).click();
         await page.locator('mat-option').first().waitFor({ state: 'detached' });
         assert.equal((await quantity.locator('mat-hint').innerText()).trim(), '= 3 × comprimé');
@@ -233,8 +225,8 @@ describe('a batch receipt', () => {
         assert.equal(await notice(page), TEXT.received[lang]);
         await dialog.waitFor({ state: 'detached' });
         await reloaded;
-        await listSettled(page);
-        assert.match(await cell(rowOf(page, 'Paracétamol 500 mg'), 'stock'), /^77 × boîte \+ 8 × comprimé /);
+        await medicationList(page).settled();
+        assert.match(await cellText(medicationList(page).rowOrCard('Paracétamol 500 mg'), 'stock'), /^77 × boîte \+ 8 × comprimé /);
         const body = lastBody(client, 'POST', '/pharmacy/batches/') as Record<string, unknown>;
         assert.deepEqual({ ...body, received_date: typeof body.received_date }, {
           medication: (await medicationNamed('Paracétamol 500 mg')).id,
@@ -246,16 +238,14 @@ describe('a batch receipt', () => {
           unit_cost: 0,
           supplier: '',
         });
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
 
 describe('the split', () => {
   async function splitIbuprofen(page: Page, lang: Lang): Promise<void> {
-    await rowOf(page, 'Ibuprofène 400 mg').locator('button.split').click();
+    await medicationList(page).rowOrCard('Ibuprofène 400 mg').locator('button.split').click();
     const dialog = page.locator('app-split-packs-dialog');
     const preview = dialog.locator('.preview span');
     await preview.filter({ hasText: /\S/ }).waitFor();
@@ -269,27 +259,23 @@ describe('the split', () => {
     assert.equal(await notice(page), TEXT.splitDone[lang]);
     await dialog.waitFor({ state: 'detached' });
     await reloaded;
-    await listSettled(page);
-    const row = rowOf(page, 'Ibuprofène 400 mg');
-    assert.equal(await cell(row, 'unit'), TEXT.splitUnitLabel[lang]);
-    assert.match(await cell(row, 'stock'), /^31 × boîte /);
+    await medicationList(page).settled();
+    const row = medicationList(page).rowOrCard('Ibuprofène 400 mg');
+    assert.equal(await cellText(row, 'unit'), TEXT.splitUnitLabel[lang]);
+    assert.match(await cellText(row, 'stock'), /^31 × boîte /);
     assert.equal(await row.locator('button.split').count(), 0);
   }
 
   for (const lang of LANGS) {
     it(`converts the stock once, previewed, and the row follows (${lang})`, async () => {
-      const client = await openPharmacy(browser, lang);
-      try {
+      await closing(openPharmacy(browser, lang), async (client) => {
         await splitIbuprofen(client.page, lang);
         assert.deepEqual(lastBody(client, 'POST', '/split-packs/'), { units_per_pack: 20, unit: 'comprimé', unit_price: 50, allow_unit_sale: true });
-      } finally {
-        await client.close();
-      }
+      });
     });
 
     it(`answered with an empty body, still says so and reloads (${lang})`, async () => {
-      const client = await openPharmacy(browser, lang);
-      try {
+      await closing(openPharmacy(browser, lang), async (client) => {
         await client.page.route(`${API_BASE}/pharmacy/medications/*/split-packs/`, async (route) => {
           // The split happens on the server; only its answer is emptied.
           const response = await route.fetch({ url: `${STAND_IN_URL}${new URL(route.request().url()).pathname}` });
@@ -298,10 +284,8 @@ describe('the split', () => {
         });
         await splitIbuprofen(client.page, lang);
         assert.equal((await medicationNamed('Ibuprofène 400 mg')).units_per_pack, 20);
-        assert.ok((await rowNames(client.page)).includes('Ibuprofène 400 mg'));
-      } finally {
-        await client.close();
-      }
+        assert.ok((await medicationList(client.page).column()).includes('Ibuprofène 400 mg'));
+      });
     });
   }
 });

@@ -1,8 +1,8 @@
 /** What the pharmacy page tests share: the page opened as a demo account, its rows, its dialogs, the requests sent to the pharmacy. */
-import type { Browser, Locator, Page, Request } from 'playwright-core';
+import type { Browser, Page, Request } from 'playwright-core';
 
 import { API_BASE, type Client } from '../support/client';
-import { waitForList } from '../support/page';
+import { ListPageHarness } from '../support/harnesses';
 import { type Lang, type OpenAsOptions, api, openAs } from '../support/session';
 
 /** Answers that the tests make up with `page.route`: the client reads them across origins. */
@@ -12,51 +12,23 @@ export const CORS = { 'Access-Control-Allow-Origin': '*' };
 export async function openPharmacy(browser: Browser, lang: Lang, options: OpenAsOptions & { username?: string } = {}): Promise<Client> {
   const { username = 'pharmacist', ...openOptions } = options;
   const client = await openAs(browser, username, '/pharmacy', { lang, ...openOptions });
-  await listSettled(client.page);
+  await medicationList(client.page).settled();
   return client;
 }
 
-/** No spinner: rows, cards or the empty state are shown. */
-export function listSettled(page: Page): Promise<void> {
-  return waitForList(page, 'app-medication-list');
+/** The medication list, on a handset its cards. */
+export function medicationList(page: Page): ListPageHarness {
+  return new ListPageHarness(page, 'app-medication-list');
 }
 
 /**
  * The next answer to the list's request, as the page reloads after a change:
- * start waiting before the action, then `await` it and `listSettled`.
+ * start waiting before the action, then `await` it and `medicationList(page).settled()`.
  */
 export function nextListAnswer(page: Page): Promise<unknown> {
   return page.waitForResponse(
     (response) => response.request().method() === 'GET' && /\/pharmacy\/medications\/\?page=\d+$/.test(response.url()),
   );
-}
-
-/** The table row, or on a handset the card, of a medication. */
-export function rowOf(page: Page, name: string): Locator {
-  return page
-    .locator('app-medication-list tr.mat-mdc-row, app-medication-list app-record-card')
-    .filter({ has: page.locator('td.name, .title', { hasText: new RegExp(`^\\s*${escape(name)}\\s*$`) }) });
-}
-
-function escape(text: string): string {
-  return text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
-}
-
-/** The names in the table, in order. */
-export async function rowNames(page: Page): Promise<string[]> {
-  return (await page.locator('app-medication-list td.name').allTextContents()).map((name) => name.trim());
-}
-
-/** A cell's text, its lines (the cell's own spans) joined by a blank. */
-export async function cell(row: Locator, column: string): Promise<string> {
-  const lines = await row.locator(`td.mat-column-${column} > span`).allTextContents();
-  const text = lines.length > 0 ? lines.join(' ') : ((await row.locator(`td.mat-column-${column}`).textContent()) ?? '');
-  return text.replace(/\s+/g, ' ').trim();
-}
-
-/** The form field of a dialog whose label is `label`. */
-export function field(dialog: Locator, label: string): Locator {
-  return dialog.locator('mat-form-field').filter({ has: dialog.page().locator('mat-label', { hasText: new RegExp(`^\\s*${escape(label)}\\s*\\*?\\s*$`) }) });
 }
 
 /** Types a code into the scan dialog, as a hand-held reader would, and confirms it. */
@@ -65,14 +37,6 @@ export async function typeCode(page: Page, code: string): Promise<void> {
   await input.fill(code);
   await input.press('Enter');
   await page.locator('app-barcode-scan-dialog').waitFor({ state: 'detached' });
-}
-
-/** The requests the page sent to the pharmacy, as "METHOD /path?query", in order (preflights aside). */
-export function pharmacyCalls(client: Client): string[] {
-  return client.requests.filter(isPharmacyCall).map((request) => {
-    const url = new URL(request.url());
-    return `${request.method()} ${url.pathname.replace('/api/v1', '')}${url.search}`;
-  });
 }
 
 export function isPharmacyCall(request: Request): boolean {

@@ -9,11 +9,13 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
-import { API_BASE, launchBrowser } from '../support/client';
+import { callsTo } from '../support/api-calls';
+import { API_BASE, closing, launchBrowser } from '../support/client';
 import { notice, shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
-import { CORS, cell, listSettled, medicationNamed, nextListAnswer, openPharmacy, pharmacyCalls, rowNames, rowOf, typeCode } from './pharmacy-helpers';
+import { cellText } from '../support/harnesses';
+import { CORS, medicationList, medicationNamed, nextListAnswer, openPharmacy, typeCode } from './pharmacy-helpers';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
@@ -65,28 +67,27 @@ const ROWS = {
 describe('the catalogue', () => {
   for (const lang of LANGS) {
     it(`shows stock in packs and units, thresholds and status chips, and pages within the page (${lang})`, async () => {
-      const client = await openPharmacy(browser, lang);
-      try {
+      await closing(openPharmacy(browser, lang), async (client) => {
         const page = client.page;
         assert.deepEqual((await page.locator('app-medication-list th').allTextContents()).map((text) => text.trim()), TEXT.headers[lang]);
-        const names = await rowNames(page);
+        const names = await medicationList(page).column();
         assert.equal(names.length, 20);
         assert.equal(names[0], 'Albendazole 400 mg');
         for (const [name, unit, stock, thresholds, status] of ROWS[lang]) {
-          const row = rowOf(page, name!);
+          const row = medicationList(page).rowOrCard(name!);
           assert.deepEqual(
-            [await cell(row, 'unit'), await cell(row, 'stock'), await cell(row, 'thresholds'), (await row.locator('.stock-chip').innerText()).replace(/^\S+\s*/, '')],
+            [await cellText(row, 'unit'), await cellText(row, 'stock'), await cellText(row, 'thresholds'), (await row.locator('.stock-chip').innerText()).replace(/^\S+\s*/, '')],
             [unit, stock, thresholds, status],
             name,
           );
         }
         // The table's own tones: low in red, over in amber.
-        assert.match((await rowOf(page, 'Amlodipine 5 mg').locator('.stock-chip').getAttribute('class')) ?? '', /status-chip-error/);
-        assert.match((await rowOf(page, 'Métronidazole 250 mg').locator('.stock-chip').getAttribute('class')) ?? '', /status-chip-warning/);
+        assert.match((await medicationList(page).rowOrCard('Amlodipine 5 mg').locator('.stock-chip').getAttribute('class')) ?? '', /status-chip-error/);
+        assert.match((await medicationList(page).rowOrCard('Métronidazole 250 mg').locator('.stock-chip').getAttribute('class')) ?? '', /status-chip-warning/);
 
         await page.click('app-medication-list .mat-mdc-paginator-navigation-next');
         await page.waitForFunction(() => document.querySelectorAll('app-medication-list td.name').length === 5);
-        assert.deepEqual(await rowNames(page), [
+        assert.deepEqual(await medicationList(page).column(), [
           'Ringer lactate 500 ml',
           'Salbutamol 100 µg inhalateur',
           'Sels de réhydratation orale (SRO)',
@@ -94,20 +95,18 @@ describe('the catalogue', () => {
           'Vitamine A 200 000 UI',
         ]);
         assert.equal(client.path(), '/pharmacy', 'the page number stays in the page');
-        assert.deepEqual(pharmacyCalls(client), ['GET /pharmacy/medications/?page=1', 'GET /pharmacy/medications/?page=2']);
-      } finally {
-        await client.close();
-      }
+        assert.deepEqual(callsTo(client, '/pharmacy/'), ['GET /pharmacy/medications/?page=1', 'GET /pharmacy/medications/?page=2']);
+      });
     });
   }
 
   it('shows the cards on a handset, in the shared tones, an archived one dimmed with the same actions', async () => {
     const client = await openPharmacy(browser, 'fr', { viewport: { width: 390, height: 844 } });
     try {
-      const amlodipine = rowOf(client.page, 'Amlodipine 5 mg');
+      const amlodipine = medicationList(client.page).rowOrCard('Amlodipine 5 mg');
       assert.equal((await amlodipine.locator('.chip').textContent())?.trim(), 'Stock bas');
       assert.match((await amlodipine.locator('article').getAttribute('class')) ?? '', /tone-warning/);
-      const chloroquine = rowOf(client.page, 'Chloroquine 100 mg');
+      const chloroquine = medicationList(client.page).rowOrCard('Chloroquine 100 mg');
       assert.equal((await chloroquine.locator('.chip').textContent())?.trim(), 'Archivé');
       assert.match((await chloroquine.locator('article').getAttribute('class')) ?? '', /muted/);
       assert.equal(await chloroquine.locator('button.restore').count(), 1);
@@ -121,10 +120,9 @@ describe('the catalogue', () => {
 describe('archive and restore', () => {
   for (const lang of LANGS) {
     it(`archive and restore ask nothing, say so and reload; the row follows (${lang})`, async () => {
-      const client = await openPharmacy(browser, lang);
-      try {
+      await closing(openPharmacy(browser, lang), async (client) => {
         const page = client.page;
-        const row = rowOf(page, 'Albendazole 400 mg');
+        const row = medicationList(page).rowOrCard('Albendazole 400 mg');
         await row.locator('button.archive').click();
         assert.equal(await notice(page), TEXT.archived[lang]);
         await row.locator('button.restore').waitFor();
@@ -138,14 +136,11 @@ describe('archive and restore', () => {
         await row.locator('button.archive').waitFor();
         assert.equal(await row.locator('button.split').count(), 1);
         assert.equal((await medicationNamed('Albendazole 400 mg')).is_active, true);
-      } finally {
-        await client.close();
-      }
+      });
     });
 
     it(`a refused archive shows in the action line, the row unchanged and its button free again (${lang})`, async () => {
-      const client = await openPharmacy(browser, lang);
-      try {
+      await closing(openPharmacy(browser, lang), async (client) => {
         const page = client.page;
         let release!: () => void;
         const held = new Promise<void>((resolve) => (release = resolve));
@@ -153,7 +148,7 @@ describe('archive and restore', () => {
           await held;
           await route.fulfill({ status: 503, headers: CORS, body: '' });
         });
-        const row = rowOf(page, 'Albendazole 400 mg');
+        const row = medicationList(page).rowOrCard('Albendazole 400 mg');
         await row.locator('button.archive').click();
         // While it runs, the button cannot be pressed again.
         await page.waitForFunction(() => document.querySelector<HTMLButtonElement>('app-medication-list tr button.archive')?.disabled === true);
@@ -167,9 +162,7 @@ describe('archive and restore', () => {
         assert.equal(await row.locator('button.restore').count(), 0);
         assert.equal(await page.locator('.app-snackbar-success').count(), 0);
         assert.equal((await medicationNamed('Albendazole 400 mg')).is_active, true);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
@@ -182,16 +175,13 @@ describe('a name made of markup', () => {
         name, barcode: '', unit: '<i>u</i>', unit_price: 10, pack_unit: '', units_per_pack: 1, pack_price: 0,
         allow_unit_sale: true, min_threshold: 0, max_threshold: null,
       });
-      const client = await openPharmacy(browser, 'fr', viewport ? { viewport } : {});
-      try {
+      await closing(openPharmacy(browser, 'fr', viewport ? { viewport } : {}), async (client) => {
         const page = client.page;
         const shown = page.locator(viewport ? 'app-record-card .title' : 'td.name').first();
         assert.equal((await shown.textContent())?.trim(), name);
         assert.equal(await page.locator('app-medication-list img[src="x"], app-medication-list b, app-medication-list i:not(mat-icon)').count(), 0);
         assert.equal(await page.evaluate(() => (window as unknown as { __hacked?: number }).__hacked), undefined);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
@@ -199,8 +189,7 @@ describe('a name made of markup', () => {
 describe('scanning from the list, the code typed', () => {
   for (const lang of LANGS) {
     it(`"Receive by scan" opens the receipt with the box's batch and expiry; received, the stock grows (${lang})`, async () => {
-      const client = await openPharmacy(browser, lang);
-      try {
+      await closing(openPharmacy(browser, lang), async (client) => {
         const page = client.page;
         await page.click('app-medication-list button.scan-receive');
         // A Data Matrix as the reader gives it: product code, expiry, then batch.
@@ -215,17 +204,14 @@ describe('scanning from the list, the code typed', () => {
         await dialog.locator('app-submit-button button').click();
         await dialog.waitFor({ state: 'detached' });
         await reloaded;
-        await listSettled(page);
+        await medicationList(page).settled();
         assert.equal((await medicationNamed('Paracétamol 500 mg')).current_stock, 1545 + 40);
-        assert.match(await cell(rowOf(page, 'Paracétamol 500 mg'), 'stock'), /^79 × boîte \+ 5 × comprimé/);
-      } finally {
-        await client.close();
-      }
+        assert.match(await cellText(medicationList(page).rowOrCard('Paracétamol 500 mg'), 'stock'), /^79 × boîte \+ 5 × comprimé/);
+      });
     });
 
     it(`"Receive by scan" of an archived medication opens the medication, read-only (${lang})`, async () => {
-      const client = await openPharmacy(browser, lang);
-      try {
+      await closing(openPharmacy(browser, lang), async (client) => {
         const page = client.page;
         const chloroquine = await medicationNamed('Chloroquine 100 mg');
         await page.click('app-medication-list button.scan-receive');
@@ -236,9 +222,7 @@ describe('scanning from the list, the code typed', () => {
         assert.equal((await dialog.locator('.read-only span').textContent())?.trim(), TEXT.readOnly[lang]);
         assert.equal(await dialog.locator('app-submit-button').count(), 0);
         assert.equal(await page.locator('app-stock-batch-form').count(), 0);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });

@@ -13,12 +13,13 @@ import type { Browser, Locator, Page } from 'playwright-core';
 
 import { type CameraCode, cameraShowing, ean13, gs1_128, gs1DataMatrix } from '../support/camera-codes';
 import { cameraRequests, liveTracks, settledCameraRequests } from '../support/camera-watch';
-import { type Client, launchBrowser } from '../support/client';
+import { type Client, closing, launchBrowser } from '../support/client';
 import { shownText } from '../support/page';
 import { type Lang } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
-import { field, isPharmacyCall, lastBody, listSettled, medicationNamed, nextListAnswer, openPharmacy, rowOf } from './pharmacy-helpers';
+import { fieldOf } from '../support/harnesses';
+import { isPharmacyCall, lastBody, medicationList, medicationNamed, nextListAnswer, openPharmacy } from './pharmacy-helpers';
 
 const SCAN_DIALOG = 'app-barcode-scan-dialog';
 const HANDSET = { width: 390, height: 844 };
@@ -88,7 +89,7 @@ async function scannedOnce(client: Client, codes: string[], requests = codes.len
 }
 
 function input(dialog: Locator, label: string): Locator {
-  return field(dialog, label).locator('input');
+  return fieldOf(dialog, label).locator('input');
 }
 
 /** The focused element's tag, "input in the scan dialog" when it is the typed-code field. */
@@ -105,8 +106,7 @@ describe('finding by camera', () => {
       const amoxicillin = await medicationNamed('Amoxicilline 500 mg');
       const digits = amoxicillin.barcode.replace(/\s/g, '');
       assert.notEqual(digits, amoxicillin.barcode, 'the demo barcode has blanks');
-      const client = await openScanning(lang, ean13(digits));
-      try {
+      await closing(openScanning(lang, ean13(digits)), async (client) => {
         const page = client.page;
         await page.click('app-medication-list button.scan-search');
         const dialog = page.locator('app-medication-form');
@@ -119,9 +119,7 @@ describe('finding by camera', () => {
         );
         assert.equal(await input(dialog, LABEL.barcode[lang]).inputValue(), amoxicillin.barcode);
         assert.equal(await page.locator('app-stock-batch-form').count(), 0);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
@@ -148,8 +146,7 @@ describe('receiving by camera', () => {
   ];
   for (const { lang, name, code, batch, shown, sent } of CASES) {
     it(`${name}: the receipt opens with the box's batch and expiry, received as read (${lang})`, async () => {
-      const client = await openScanning(lang, code);
-      try {
+      await closing(openScanning(lang, code), async (client) => {
         const page = client.page;
         await page.click('app-medication-list button.scan-receive');
         const dialog = page.locator('app-stock-batch-form');
@@ -165,13 +162,11 @@ describe('receiving by camera', () => {
         await dialog.locator(SUBMIT_BUTTON).click();
         await dialog.waitFor({ state: 'detached' });
         await reloaded;
-        await listSettled(page);
+        await medicationList(page).settled();
         const body = lastBody(client, 'POST', '/pharmacy/batches/') as Record<string, unknown>;
         assert.deepEqual([body.batch_number, body.expiry_date, body.quantity, body.received_in], [batch, sent, 2, 'pack']);
         assert.equal((await medicationNamed('Paracétamol 500 mg')).current_stock, 1545 + 40);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
@@ -197,10 +192,9 @@ describe('reading the box from a receipt', () => {
   ];
   for (const { lang, name, code, batch, expiry } of CASES) {
     it(`${name} fills what it holds and keeps what was typed (${lang})`, async () => {
-      const client = await openScanning(lang, code);
-      try {
+      await closing(openScanning(lang, code), async (client) => {
         const page = client.page;
-        await rowOf(page, 'Paracétamol 500 mg').locator('button.receive').click();
+        await medicationList(page).rowOrCard('Paracétamol 500 mg').locator('button.receive').click();
         const dialog = page.locator('app-stock-batch-form');
         await input(dialog, LABEL.batchNumber[lang]).fill(TYPED.batch);
         await input(dialog, LABEL.expiry[lang]).fill(TYPED.expiry[lang]);
@@ -214,9 +208,7 @@ describe('reading the box from a receipt', () => {
         assert.equal(await input(dialog, LABEL.batchNumber[lang]).inputValue(), batch);
         assert.equal(await input(dialog, LABEL.expiry[lang]).inputValue(), expiry[lang]);
         assert.equal(await dialog.isVisible(), true, 'the receipt stays open');
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
@@ -224,8 +216,7 @@ describe('reading the box from a receipt', () => {
 describe('a code the catalogue lacks', () => {
   for (const lang of ['fr', 'en'] as const) {
     it(`is offered for creation; the medication form opens with it, and the list reloads once saved (${lang})`, async () => {
-      const client = await openScanning(lang, ean13(UNKNOWN_EAN));
-      try {
+      await closing(openScanning(lang, ean13(UNKNOWN_EAN)), async (client) => {
         const page = client.page;
         await page.click('app-medication-list button.scan-search');
         const bar = page.locator('mat-snack-bar-container');
@@ -246,18 +237,15 @@ describe('a code the catalogue lacks', () => {
         await dialog.locator(SUBMIT_BUTTON).click();
         await dialog.waitFor({ state: 'detached' });
         await reloaded;
-        await listSettled(page);
-        await rowOf(page, 'Acide folique 5 mg').waitFor();
+        await medicationList(page).settled();
+        await medicationList(page).rowOrCard('Acide folique 5 mg').waitFor();
         assert.equal((await medicationNamed('Acide folique 5 mg')).barcode, UNKNOWN_EAN);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   it('its notice stays 8 s', async () => {
-    const client = await openScanning('fr', ean13(UNKNOWN_EAN));
-    try {
+    await closing(openScanning('fr', ean13(UNKNOWN_EAN)), async (client) => {
       const page = client.page;
       // The page notes when the bar comes and goes: a busy machine sees both late.
       await page.evaluate(() => {
@@ -278,9 +266,7 @@ describe('a code the catalogue lacks', () => {
       // reduced. It can never go early, and the scanner's own tests hold its
       // length to the millisecond on a fake clock.
       assert.ok(shownMs > 7_900 && shownMs < 14_000, `shown for ${Math.round(shownMs)} ms`);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
@@ -294,8 +280,7 @@ describe('where the focus goes', () => {
     it(`on ${device}`, async () => {
       const amoxicillin = await medicationNamed('Amoxicilline 500 mg');
       const digits = amoxicillin.barcode.replace(/\s/g, '');
-      const client = await openScanning('fr', ean13(digits), { viewport, delayMs: 1500 });
-      try {
+      await closing(openScanning('fr', ean13(digits), { viewport, delayMs: 1500 }), async (client) => {
         const page = client.page;
         await page.click('app-medication-list button.scan-search');
         await page.locator(SCAN_DIALOG).waitFor();
@@ -315,9 +300,7 @@ describe('where the focus goes', () => {
         // A typed code is read as typed; the camera, started after it, is stopped unread.
         await scannedOnce(client, [wedge ? amoxicillin.barcode.trim() : digits], 1);
         if (!wedge) assert.doesNotMatch(await focusedElement(page), /^(input|textarea)/);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });

@@ -10,11 +10,11 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { API_BASE, launchBrowser, openClient, settle } from '../support/client';
-import { fillSignIn } from '../support/sign-in-page';
+import { API_BASE, closing, launchBrowser, openClient, settle } from '../support/client';
 import { type Lang, api } from '../support/session';
 import { STAND_IN_URL, standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
+import { SignInHarness } from '../support/harnesses';
 import { CLINIC_ZONE, PATIENT, openPortal, waitForCards } from './portal-helpers';
 
 let browser: Browser;
@@ -170,7 +170,7 @@ describe('activation', () => {
         await page.click(`${PAGE} a.sign-in`);
         await page.locator('app-login').waitFor();
         const left = page.waitForURL((url) => url.pathname !== '/login');
-        await fillSignIn(page, AWA.email, 'Baobab-2026');
+        await new SignInHarness(page).submit(AWA.email, 'Baobab-2026');
         await left;
         await settle(page);
         await waitForCards(page, 'app-portal-appointments');
@@ -182,13 +182,10 @@ describe('activation', () => {
   }
 
   it('a signed-in user who opens the page lands on the home page', async () => {
-    const client = await openPortal(browser, '/activate', { lang: 'fr' });
-    try {
+    await closing(openPortal(browser, '/activate', { lang: 'fr' }), async (client) => {
       await client.page.locator('app-portal-shell').waitFor();
       assert.equal(await client.page.locator(PAGE).count(), 0);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
@@ -211,8 +208,7 @@ describe('two patients on one window', () => {
     const awaInvoices = await numbersOf(awa.access);
     assert.ok(ousmaneInvoices.length > 0);
 
-    const client = await openPortal(browser, '/portal/invoices', { lang: 'en' });
-    try {
+    await closing(openPortal(browser, '/portal/invoices', { lang: 'en' }), async (client) => {
       const page = client.page;
       await waitForCards(page, 'app-portal-invoices');
       const shown = async () => (await page.locator('app-portal-invoices .number').allTextContents()).map((text) => text.trim()).filter((text) => text !== 'Draft');
@@ -221,7 +217,7 @@ describe('two patients on one window', () => {
       await page.click('.mat-mdc-menu-panel button.logout');
       await page.locator('app-login').waitFor();
       const left = page.waitForURL((url) => url.pathname !== '/login');
-      await fillSignIn(page, AWA.email, 'Baobab-2026');
+      await new SignInHarness(page).submit(AWA.email, 'Baobab-2026');
       await left;
       await settle(page);
       assert.equal((await page.locator('app-portal-shell button.account .account-name').textContent())?.trim(), 'Awa');
@@ -233,8 +229,6 @@ describe('two patients on one window', () => {
       await page.click('app-portal-shell a.menu-item[href="/portal/medical-record"]');
       await page.locator('app-portal-medical-record .record, app-portal-medical-record app-list-empty-state').first().waitFor();
       assert.ok(!((await page.locator('app-portal-medical-record').textContent()) ?? '').includes('Paludisme simple en 2024.'));
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

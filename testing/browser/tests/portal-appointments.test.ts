@@ -11,7 +11,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser, Page, Request } from 'playwright-core';
 
 import { changesLogged } from '../support/api-calls';
-import { API_BASE, launchBrowser } from '../support/client';
+import { API_BASE, closing, launchBrowser } from '../support/client';
 import { choose, notice, openSelect, pressTwice } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
@@ -70,8 +70,7 @@ async function cancellable(page: Page): Promise<number[]> {
 
 describe('the cancellation row', () => {
   it('shows on pending and confirmed appointments more than 24 h ahead only; one question at a time; no sends nothing', async () => {
-    const client = await openPortal(browser, '/portal/prescriptions', { lang: 'en' });
-    try {
+    await closing(openPortal(browser, '/portal/prescriptions', { lang: 'en' }), async (client) => {
       const page = client.page;
       await answerList(
         page,
@@ -123,17 +122,14 @@ describe('the cancellation row', () => {
       await cards.nth(2).locator('button.no').click();
       await cards.nth(2).locator('button.cancel').waitFor();
       assert.deepEqual(sent, []);
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`a cancellation sends once with a spinner, then reloads, however fast yes is pressed; a refusal fills the error line and offers the button again (${lang})`, async () => {
       const target = appointment(1, 'confirmed', 72);
       const booked = await api<{ id: number }>(PATIENT, 'POST', '/appointments/', { doctor: 2, date: target.date, time: '10:00', reason: '' });
-      const client = await openPortal(browser, '/portal/appointments', { lang });
-      try {
+      await closing(openPortal(browser, '/portal/appointments', { lang }), async (client) => {
         const page = client.page;
         await waitForCards(page, LIST);
         const card = page.locator(`${LIST} .portal-card`, { has: page.locator('.doctor', { hasText: 'Rama Diagne' }) }).first();
@@ -167,17 +163,14 @@ describe('the cancellation row', () => {
         assert.equal(await card.locator('.cancel-row').count(), 0);
         assert.deepEqual(await changesLogged(), [`POST /api/v1/appointments/${booked.id}/cancel/ 200`]);
         assert.equal(await line.count(), 0);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   it('a network failure reads as the page says it', async () => {
     const target = appointment(1, 'confirmed', 72);
     const booked = await api<{ id: number }>(PATIENT, 'POST', '/appointments/', { doctor: 2, date: target.date, time: '11:00', reason: '' });
-    const client = await openPortal(browser, '/portal/appointments', { lang: 'fr' });
-    try {
+    await closing(openPortal(browser, '/portal/appointments', { lang: 'fr' }), async (client) => {
       const page = client.page;
       await waitForCards(page, LIST);
       await page.route(`${API_BASE}/appointments/${booked.id}/cancel/`, (route) => route.abort());
@@ -187,17 +180,14 @@ describe('the cancellation row', () => {
       const line = page.locator(`${LIST} .error-line`);
       await line.waitFor();
       assert.ok((await line.textContent())?.trim().startsWith(TEXT.cancelError.fr));
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
 describe('booking', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`asks for the active doctors, focuses the doctor, sends no patient, then reloads the list (${lang})`, async () => {
-      const client = await openPortal(browser, '/portal/appointments', { lang });
-      try {
+      await closing(openPortal(browser, '/portal/appointments', { lang }), async (client) => {
         const page = client.page;
         await waitForCards(page, LIST);
         const doctorsRead = page.waitForRequest((r) => r.url().startsWith(`${API_BASE}/doctors/`));
@@ -226,17 +216,14 @@ describe('booking', () => {
         await page.locator(FORM).waitFor({ state: 'detached' });
         await reloaded;
         await page.locator(`${LIST} .when`, { hasText: `${day} · 09:45` }).waitFor();
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   it('rules stop the sending; a taken slot shows under the time and keeps the dialog and its values', async () => {
     const day = inHours(24 * 10).date;
     await api(PATIENT, 'POST', '/appointments/', { doctor: 2, date: day, time: '08:30', reason: '' });
-    const client = await openPortal(browser, '/portal/appointments', { lang: 'en' });
-    try {
+    await closing(openPortal(browser, '/portal/appointments', { lang: 'en' }), async (client) => {
       const page = client.page;
       await waitForCards(page, LIST);
       await page.click(`${LIST} button.book`);
@@ -268,8 +255,6 @@ describe('booking', () => {
       assert.ok(((await under.textContent()) ?? '').trim().length > 0);
       assert.equal(await page.locator(`${FORM} app-form-alert p`).count(), 0);
       assert.equal(await page.locator(`${FORM} .time input`).inputValue(), '08:30');
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

@@ -8,9 +8,10 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
-import { launchBrowser, settle } from '../support/client';
+import { closing, launchBrowser, settle } from '../support/client';
 import { type Lang, openAs } from '../support/session';
 import { standIn } from '../support/stand-in';
+import { MenuHarness } from '../support/harnesses';
 import { HANDSET, openPortal } from './portal-helpers';
 
 let browser: Browser;
@@ -34,12 +35,11 @@ const TEXT = {
 describe('the frame', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`"/portal" shows the appointments under the five pages in order; no search, bell or help (${lang})`, async () => {
-      const client = await openPortal(browser, '/portal', { lang });
-      try {
+      await closing(openPortal(browser, '/portal', { lang }), async (client) => {
         const page = client.page;
         await page.locator('app-portal-appointments').waitFor();
         assert.equal(client.path(), '/portal/appointments');
-        const items = (await page.locator(`${SHELL} a.menu-item .menu-label`).allTextContents()).map((text) => text.trim());
+        const items = await new MenuHarness(page, SHELL).entries();
         assert.deepEqual(items, TEXT.menu[lang]);
         assert.equal((await page.locator(`${SHELL} .brand-name`).textContent())?.trim(), TEXT.brand[lang]);
         assert.equal(await page.locator(`${SHELL} .brand img`).getAttribute('alt'), '');
@@ -54,32 +54,26 @@ describe('the frame', () => {
         const pane = page.locator('.cdk-overlay-pane:has(app-change-password-dialog)');
         await pane.waitFor();
         assert.deepEqual(await pane.evaluate((element) => [(element as HTMLElement).style.width, (element as HTMLElement).style.maxWidth]), ['480px', '95vw']);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   it('on a handset: drawer closed, four tabs, the record through "more", which closes again once chosen', async () => {
-    const client = await openPortal(browser, '/portal', { lang: 'fr', viewport: HANDSET });
-    try {
+    await closing(openPortal(browser, '/portal', { lang: 'fr', viewport: HANDSET }), async (client) => {
       const page = client.page;
       await page.locator('app-bottom-nav').waitFor();
       const drawer = page.locator(`${SHELL} mat-sidenav`);
       assert.equal(await drawer.evaluate((element) => element.classList.contains('mat-drawer-opened')), false);
       const tabs = (await page.locator('app-bottom-nav a.tab .label').allTextContents()).map((text) => text.trim());
       assert.deepEqual(tabs, TEXT.tabs.fr);
-      await page.click('app-bottom-nav button.tab');
-      await page.locator(`${SHELL} mat-sidenav.mat-drawer-opened`).waitFor();
-      await page.click(`${SHELL} a.menu-item[href="/portal/medical-record"]`);
+      const menu = new MenuHarness(page, SHELL);
+      await menu.openFromBottomBar('app-bottom-nav button.tab');
+      await menu.goTo('/portal/medical-record');
       await page.locator('app-portal-medical-record').waitFor();
-      await page.locator(`${SHELL} mat-sidenav.mat-drawer-opened`).waitFor({ state: 'detached' });
+      await menu.hidden();
       // The menu button opens it as well.
-      await page.click(`${SHELL} button.menu-button`);
-      await page.locator(`${SHELL} mat-sidenav.mat-drawer-opened`).waitFor();
-    } finally {
-      await client.close();
-    }
+      await menu.openWithButton();
+    });
   });
 
   it('a patient without a first name sees the username on the account button', async () => {
@@ -92,8 +86,7 @@ describe('the frame', () => {
   });
 
   it('choosing English saves it to the account and starts again in it', async () => {
-    const client = await openPortal(browser, '/portal/invoices', { lang: 'fr' });
-    try {
+    await closing(openPortal(browser, '/portal/invoices', { lang: 'fr' }), async (client) => {
       const page = client.page;
       await page.click(`${SHELL} app-language-switcher button`);
       const loaded = page.waitForEvent('load');
@@ -103,14 +96,11 @@ describe('the frame', () => {
       assert.equal(await page.getAttribute('html', 'lang'), 'en');
       await page.locator(`${SHELL} a.menu-item`, { hasText: 'My invoices' }).waitFor();
       assert.equal(client.path(), '/portal/invoices');
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('logging out lands on the sign-in page with the session gone', async () => {
-    const client = await openPortal(browser, '/portal', { lang: 'fr' });
-    try {
+    await closing(openPortal(browser, '/portal', { lang: 'fr' }), async (client) => {
       const page = client.page;
       await page.click(`${SHELL} button.account`);
       await page.click('.mat-mdc-menu-panel button.logout');
@@ -118,9 +108,7 @@ describe('the frame', () => {
       assert.equal(client.path(), '/login');
       const storage = await client.storage();
       for (const key of ['clinic_access_token', 'clinic_refresh_token', 'clinic_user']) assert.equal(storage[key], undefined, key);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 

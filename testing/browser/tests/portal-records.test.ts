@@ -9,7 +9,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
-import { API_BASE, launchBrowser } from '../support/client';
+import { API_BASE, closing, launchBrowser } from '../support/client';
 import { COMMANDS, commandsSent } from '../support/fake-bridge';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
@@ -78,8 +78,7 @@ const TEXT = {
 describe('invoices', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`a draft reads "Draft" without PDF; a balance shows whatever the status; each in its own currency (${lang})`, async () => {
-      const client = await openPortal(browser, '/portal', { lang });
-      try {
+      await closing(openPortal(browser, '/portal', { lang }), async (client) => {
         const page = client.page;
         await answerList(page, '/billing/', INVOICES);
         await page.click('app-portal-shell a.menu-item[href="/portal/invoices"]');
@@ -101,17 +100,14 @@ describe('invoices', () => {
           return colour;
         });
         assert.equal(balanceColour, warning);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
 
 describe("the patient's own records", () => {
   it('every page reads with `page` only, shows his records and no one else\'s, and a record page with no query at all', async () => {
-    const client = await openPortal(browser, '/portal/prescriptions', { lang: 'en' });
-    try {
+    await closing(openPortal(browser, '/portal/prescriptions', { lang: 'en' }), async (client) => {
       const page = client.page;
       for (const [route, list] of [
         ['prescriptions', 'app-portal-prescriptions'],
@@ -139,15 +135,12 @@ describe("the patient's own records", () => {
       assert.ok(!/Awa Diop|Cheikh Ndiaye/.test(text ?? ''));
       const own = await api<{ results: { patient_display: string }[] }>(PATIENT, 'GET', '/laboratory/orders/?page=1');
       assert.ok(own.results.every((order) => order.patient_display.startsWith('Ousmane Gueye')));
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`prescriptions count their medications, PDF on validated ones only; lab rows: value, unit, abnormal mark, range (${lang})`, async () => {
-      const client = await openPortal(browser, '/portal/appointments', { lang });
-      try {
+      await closing(openPortal(browser, '/portal/appointments', { lang }), async (client) => {
         const page = client.page;
         const prescription = {
           id: 7,
@@ -197,15 +190,12 @@ describe("the patient's own records", () => {
           assert.equal(row.weight, '700');
         }
         assert.ok(rows.filter((row) => row.mark === null).every((row) => row.weight !== '700'));
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   it('a lab item without a result or with an empty value shows a dash; the attachment button only where there is one', async () => {
-    const client = await openPortal(browser, '/portal/appointments', { lang: 'en' });
-    try {
+    await closing(openPortal(browser, '/portal/appointments', { lang: 'en' }), async (client) => {
       const page = client.page;
       const item = (id: number, result: unknown) => ({ id, test_name: `Test ${id}`, test_code: 'T', unit: 'g/L', reference_min: null, reference_max: '5', result });
       const result = (value: string, abnormal: boolean, attachment: string | null) => ({
@@ -249,15 +239,12 @@ describe("the patient's own records", () => {
         ['3 g/L', false, 'Reference range : ≤ 5', false],
       ]);
       assert.equal((await page.locator('app-portal-lab-results .heading').textContent())?.trim(), 'LAB-2026-00001 — Dr Mamadou Ndiaye');
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`the medical record keeps its line breaks and says what is not recorded; a failure offers a retry (${lang})`, async () => {
-      const client = await openPortal(browser, '/portal/appointments', { lang });
-      try {
+      await closing(openPortal(browser, '/portal/appointments', { lang }), async (client) => {
         const page = client.page;
         let fail = true;
         await page.route(`${API_BASE}/medical-records/`, async (route) => {
@@ -282,9 +269,7 @@ describe("the patient's own records", () => {
         assert.equal((await record.locator('.allergies').textContent())?.includes(TEXT.record[lang].allergies), true);
         assert.equal((await record.locator('.observations').textContent())?.includes(TEXT.record[lang].observations), true);
         assert.ok(!((await record.textContent()) ?? '').includes('Second record'));
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
@@ -317,8 +302,7 @@ describe('documents', () => {
   });
 
   it('in a plain browser the prescription, the lab report and an attachment open in a tab', async () => {
-    const client = await openPortal(browser, '/portal/prescriptions', { lang: 'en' });
-    try {
+    await closing(openPortal(browser, '/portal/prescriptions', { lang: 'en' }), async (client) => {
       const page = client.page;
       const open = async (button: string, address: RegExp) => {
         const opening = client.context.waitForEvent('page');
@@ -335,8 +319,6 @@ describe('documents', () => {
       await waitForCards(page, 'app-portal-lab-results');
       await open('app-portal-lab-results .card-head button.pdf', /\/laboratory\/orders\/\d+\/pdf\/$/);
       await open('app-portal-lab-results button.document', /\/laboratory\/orders\/\d+\/items\/\d+\/attachment\/$/);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

@@ -9,7 +9,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Locator, Page } from 'playwright-core';
 
-import { API_BASE, launchBrowser } from '../support/client';
+import { API_BASE, closing, launchBrowser } from '../support/client';
 import { choose, notice, openSelect, pickPatient, selectOptions, shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
@@ -98,8 +98,7 @@ function seeded(username: string, patient: string, status: string, author = 'Dr 
 describe('choosing the consultation', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`offers the chosen patient's consultations, labelled in the language; typing clears patient and consultation (${lang})`, async () => {
-      const client = await openList(browser, 'doctor', 'prescriptions', '', { lang, timeZone: ZONE });
-      try {
+      await closing(openList(browser, 'doctor', 'prescriptions', '', { lang, timeZone: ZONE }), async (client) => {
         const page = client.page;
         await page.click(`${LIST} button.new`);
         assert.deepEqual(await consultationOptions(page), []);
@@ -139,17 +138,14 @@ describe('choosing the consultation', () => {
         const errors = await errorLines(dialog(page));
         assert.deepEqual(errors.slice(0, 2), lang === 'fr' ? ['Patient requis', 'Consultation requise'] : ['Patient is required', 'Consultation is required']);
         assert.deepEqual(changesSent(client, 'prescriptions'), []);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
 
 describe('the medication lines', () => {
   it('never fewer than one; a middle line removed keeps the order; quantity rules; one POST with the lines as typed', async () => {
-    const client = await openList(browser, 'doctor', 'prescriptions', '', { lang: 'en' });
-    try {
+    await closing(openList(browser, 'doctor', 'prescriptions', '', { lang: 'en' }), async (client) => {
       const page = client.page;
       await page.click(`${LIST} button.new`);
       await pickPatient(page, dialog(page), 'awa diop', /Awa Diop/);
@@ -203,17 +199,14 @@ describe('the medication lines', () => {
       assert.ok(await dialog(page).locator('app-patient-picker input').isDisabled());
       assert.ok(await dialog(page).locator('.consultation mat-select').getAttribute('aria-disabled').then((value) => value === 'true'));
       assert.deepEqual(changesSent(client, 'prescriptions'), ['POST /prescriptions/']);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
 describe('the workflow', () => {
   it('finalize: no sends nothing; yes saves the unsaved line first, then locks with the PDF button', async () => {
     const stored = await seeded('doctor', 'Awa Diop', 'draft');
-    const client = await openList(browser, 'doctor', 'prescriptions', '?search=awa%20diop&status=draft', { lang: 'en' });
-    try {
+    await closing(openList(browser, 'doctor', 'prescriptions', '?search=awa%20diop&status=draft', { lang: 'en' }), async (client) => {
       const page = client.page;
       await openRow(page, 'Awa Diop');
       await line(page, 1).locator('.dosage input').fill('1 comprimé le matin');
@@ -239,15 +232,12 @@ describe('the workflow', () => {
       assert.equal(await shownText(dialog(page).locator('.lines-text tr.line').nth(1).locator('.dosage')), '1 comprimé le matin');
       assert.equal(await dialog(page).locator(`button.remove-line, button.add-line, ${SUBMIT_BUTTON}, button.finalize, button.cancel-prescription`).count(), 0);
       await dialog(page).locator('.workflow button.pdf').waitFor();
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('cancelling sends the status alone: unsaved notes are dropped', async () => {
     const stored = await seeded('doctor', 'Cheikh Ndiaye', 'draft');
-    const client = await openList(browser, 'doctor', 'prescriptions', '?search=cheikh&status=draft', { lang: 'en' });
-    try {
+    await closing(openList(browser, 'doctor', 'prescriptions', '?search=cheikh&status=draft', { lang: 'en' }), async (client) => {
       const page = client.page;
       await openRow(page, 'Cheikh Ndiaye');
       await dialog(page).locator('.notes textarea').fill('Jamais envoyé');
@@ -260,15 +250,12 @@ describe('the workflow', () => {
       assert.deepEqual(changesSent(client, 'prescriptions'), [`PATCH /prescriptions/${stored.id}/`]);
       assert.deepEqual(lastBody(client, 'PATCH', `/prescriptions/${stored.id}/`), { status: 'cancelled' });
       assert.equal(await dialog(page).locator('.notes textarea').inputValue(), stored.notes);
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`a cancelled prescription and a finalized one open read-only under their banner (${lang})`, async () => {
-      const client = await openList(browser, 'doctor', 'prescriptions', '?search=mame%20diarra', { lang });
-      try {
+      await closing(openList(browser, 'doctor', 'prescriptions', '?search=mame%20diarra', { lang }), async (client) => {
         const page = client.page;
         for (const { chip, banner } of [
           { chip: TEXT.cancelled[lang], banner: TEXT.lockedCancelled[lang] },
@@ -281,17 +268,14 @@ describe('the workflow', () => {
           await dialog(page).locator('button.back').click();
           await dialog(page).waitFor({ state: 'detached' });
         }
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
 
 describe('refusals', () => {
   it('land under patient, doctor, consultation and notes; the lines as a whole and any other in the alert line', async () => {
-    const client = await openList(browser, 'admin', 'prescriptions', '', { lang: 'en' });
-    try {
+    await closing(openList(browser, 'admin', 'prescriptions', '', { lang: 'en' }), async (client) => {
       const page = client.page;
       await page.click(`${LIST} button.new`);
       await pickPatient(page, dialog(page), 'awa diop', /Awa Diop/);
@@ -318,9 +302,7 @@ describe('refusals', () => {
         { field: 'status', place: 'app-form-alert [role="alert"]' },
       ];
       await refusalsLand(dialog(page), cases, (given) => (refusal = given));
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
@@ -342,8 +324,7 @@ describe('a long prescription', () => {
       notes: '',
       items,
     });
-    const client = await openList(browser, 'doctor', 'prescriptions', '', { lang: 'fr' });
-    try {
+    await closing(openList(browser, 'doctor', 'prescriptions', '', { lang: 'fr' }), async (client) => {
       const page = client.page;
       // As read, its 38th line has lost its dosage: the form must find it.
       const read = await api<Prescription>('doctor', 'GET', `/prescriptions/${stored.id}/`);
@@ -365,8 +346,6 @@ describe('a long prescription', () => {
       const names = await dialog(page).locator('fieldset.line .medication input').evaluateAll((inputs) => inputs.map((input) => (input as HTMLInputElement).value));
       assert.deepEqual(names, items.map((item) => item.medication_name));
       assert.deepEqual(changesSent(client, 'prescriptions'), []);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

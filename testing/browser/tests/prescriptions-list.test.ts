@@ -8,7 +8,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { API_BASE, launchBrowser } from '../support/client';
+import { API_BASE, closing, launchBrowser } from '../support/client';
 import { COMMANDS, commandsSent } from '../support/fake-bridge';
 import { choose } from '../support/page';
 import { api } from '../support/session';
@@ -41,8 +41,7 @@ describe('the PDF button', () => {
       { username: 'doctor', own: (doctor: string) => doctor === 'Dr Mamadou Ndiaye' },
       { username: 'admin', own: () => true },
     ]) {
-      const client = await openList(browser, username, 'prescriptions', '', { lang: 'en' });
-      try {
+      await closing(openList(browser, username, 'prescriptions', '', { lang: 'en' }), async (client) => {
         const rows = await rowsShown(client.page);
         assert.ok(rows.length > 5);
         assert.ok(rows.some((row) => row.doctor !== 'Dr Mamadou Ndiaye'), `${username} sees colleagues' prescriptions`);
@@ -52,9 +51,7 @@ describe('the PDF button', () => {
           [],
           `${username}: the PDF button on exactly the rows allowed`,
         );
-      } finally {
-        await client.close();
-      }
+      });
     }
   });
 
@@ -91,8 +88,7 @@ describe('the PDF button', () => {
   });
 
   it("in a plain browser the form's PDF opens in a new tab", async () => {
-    const client = await openList(browser, 'admin', 'prescriptions', '?status=validated', { lang: 'en' });
-    try {
+    await closing(openList(browser, 'admin', 'prescriptions', '?status=validated', { lang: 'en' }), async (client) => {
       const page = client.page;
       await page.locator(`${LIST} button.open`).first().click();
       const button = page.locator(`${FORM} .workflow button.pdf`);
@@ -103,16 +99,13 @@ describe('the PDF button', () => {
       const tab = await opening;
       assert.equal((await answered).status(), 200);
       await tab.waitForURL(/^blob:/);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
 describe('the list', () => {
   it('the status and the search live in the address and start again from page 1', async () => {
-    const client = await openList(browser, 'admin', 'prescriptions', '?page=2', { lang: 'en' });
-    try {
+    await closing(openList(browser, 'admin', 'prescriptions', '?page=2', { lang: 'en' }), async (client) => {
       const page = client.page;
       await choose(page, `${LIST} .status-filter mat-select`, 'Cancelled');
       await page.waitForURL((url) => url.searchParams.get('status') === 'cancelled' && !url.searchParams.has('page'));
@@ -124,9 +117,7 @@ describe('the list', () => {
         ['Cancelled'],
       );
       assert.ok(readsSent(client, 'prescriptions').includes('/prescriptions/?page=1&search=thiam&status=cancelled'));
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('markup in a medication name is shown as text', async () => {
@@ -143,8 +134,7 @@ describe('the list', () => {
       notes: '<script>document.title="hacked"</script>',
       items: [{ medication_name: name, dosage: '1', frequency: '1/j', duration: '30 j', quantity: 1, instructions: '<i>x</i>' }],
     });
-    const client = await openList(browser, 'doctor', 'prescriptions', '?status=draft&search=awa%20diop', { lang: 'en' });
-    try {
+    await closing(openList(browser, 'doctor', 'prescriptions', '?status=draft&search=awa%20diop', { lang: 'en' }), async (client) => {
       const page = client.page;
       await page.locator(`${LIST} button.open`).first().click();
       const medication = page.locator(`${FORM} fieldset.line .medication input`);
@@ -153,8 +143,6 @@ describe('the list', () => {
       assert.equal(await page.locator(`${FORM} .notes textarea`).inputValue(), '<script>document.title="hacked"</script>');
       assert.equal(await page.locator(`${FORM} img, ${FORM} b, ${FORM} script`).count(), 0);
       assert.notEqual(await page.title(), 'hacked');
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

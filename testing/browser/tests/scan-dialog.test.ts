@@ -12,7 +12,7 @@ import type { Browser, Page } from 'playwright-core';
 
 import { type CameraCode, cameraShowing, code128, ean13, ean8, gs1_128, gs1DataMatrix, upcA, upright } from '../support/camera-codes';
 import { type CameraRequest, cameraAsked, cameraRequests, liveTracks, settledCameraRequests } from '../support/camera-watch';
-import { type Client, type ClientOptions, launchBrowser, openClient } from '../support/client';
+import { type Client, type ClientOptions, closing, launchBrowser, openClient } from '../support/client';
 
 type Lang = 'fr' | 'en';
 
@@ -171,8 +171,7 @@ function summary(requests: CameraRequest[]): { constraints: unknown; error: stri
 describe('reading a code from the camera', () => {
   for (const { name, code } of CODES) {
     it(`${name}: answers the reader's exact text at once and leaves the camera off`, async (t) => {
-      const client = await openHarness(blankBrowser, { camera: await cameraShowing(code) });
-      try {
+      await closing(openHarness(blankBrowser, { camera: await cameraShowing(code) }), async (client) => {
         const openedAt = await startScan(client.page);
         const answer = await firstAnswer(client.page);
         assert.equal(answer.code, code.read);
@@ -189,9 +188,7 @@ describe('reading a code from the camera', () => {
         await client.page.waitForTimeout(800);
         assert.equal((await answers(client.page)).length, 1);
         assert.equal(await client.page.locator(DIALOG).count(), 0);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
@@ -212,8 +209,7 @@ describe('closing the dialog', () => {
   ];
   for (const { way, close, answer } of WAYS) {
     it(`by ${way} while scanning: the camera's track ends`, async () => {
-      const client = await openHarness(blankBrowser);
-      try {
+      await closing(openHarness(blankBrowser), async (client) => {
         await startScan(client.page);
         await waitForStatus(client.page, TEXTS.fr.scanning);
         assert.equal(await client.page.locator(`${DIALOG} .camera video`).count(), 1);
@@ -224,9 +220,7 @@ describe('closing the dialog', () => {
         assert.deepEqual(summary(await cameraRequests(client.page)), [
           { constraints: CAMERA_CONSTRAINTS, error: null, tracks: [{ kind: 'video', state: 'ended' }] },
         ]);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
@@ -288,8 +282,7 @@ describe('two codes', () => {
   });
 
   it('read by the camera, then typed: the camera\'s is the only answer', async () => {
-    const client = await openHarness(blankBrowser, { camera: await cameraShowing(CODES[0].code) });
-    try {
+    await closing(openHarness(blankBrowser, { camera: await cameraShowing(CODES[0].code) }), async (client) => {
       await startScan(client.page);
       assert.equal((await firstAnswer(client.page)).code, CODES[0].code.read);
       await client.page.keyboard.type(TYPED);
@@ -300,9 +293,7 @@ describe('two codes', () => {
         [CODES[0].code.read],
       );
       assert.equal(await liveTracks(client.page), 0);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
@@ -315,8 +306,7 @@ describe('a hand-held reader', () => {
     { device: 'handset', viewport: { width: 390, height: 844 }, focused: false },
   ]) {
     it(`on a ${device}: the field ${focused ? 'has' : 'does not take'} the focus`, async () => {
-      const client = await openHarness(blankBrowser, { viewport });
-      try {
+      await closing(openHarness(blankBrowser, { viewport }), async (client) => {
         await startScan(client.page);
         await client.page.keyboard.type(TYPED);
         await client.page.keyboard.press('Enter');
@@ -331,9 +321,7 @@ describe('a hand-held reader', () => {
           assert.equal((await firstAnswer(client.page)).code, undefined);
         }
         assert.equal(await liveTracksOnceSettled(client.page), 0);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
@@ -353,8 +341,7 @@ describe('without a camera', () => {
   for (const lang of ['fr', 'en'] as const) {
     for (const { state, why, browser, options, error } of CASES) {
       it(`${lang}, ${why}: ${state}, no camera box, the typed code still answers`, async () => {
-        const client = await openHarness(browser(), { ...options, lang });
-        try {
+        await closing(openHarness(browser(), { ...options, lang }), async (client) => {
           await startScan(client.page);
           await waitForStatus(client.page, TEXTS[lang][state]);
           assert.equal(await statusText(client.page), TEXTS[lang][state]);
@@ -371,9 +358,7 @@ describe('without a camera', () => {
           await client.page.fill(MANUAL, TYPED);
           await client.page.getByRole('button', { name: TEXTS[lang].confirm }).click();
           assert.equal((await firstAnswer(client.page)).code, TYPED);
-        } finally {
-          await client.close();
-        }
+        });
       });
     }
   }
@@ -381,8 +366,7 @@ describe('without a camera', () => {
 
 describe("the reader's script", () => {
   it('is fetched when a camera first starts, not before, and once', async () => {
-    const client = await openHarness(blankBrowser);
-    try {
+    await closing(openHarness(blankBrowser), async (client) => {
       await client.page.waitForLoadState('networkidle');
       const atStart = client.scripts.length;
       assert.ok(atStart > 0, 'the client fetched no script at all');
@@ -406,8 +390,6 @@ describe("the reader's script", () => {
       await client.page.keyboard.press('Escape');
       await client.page.waitForSelector(DIALOG, { state: 'detached' });
       assert.equal(await liveTracks(client.page), 0);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

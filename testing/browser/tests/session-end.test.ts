@@ -10,10 +10,11 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser } from 'playwright-core';
 
 import { launchBrowser, openClient, sessionKeys, sessionStorageOf } from '../support/client';
-import { choose, waitForList } from '../support/page';
-import { fillSignIn, setAccountLanguage, signInThroughPage } from '../support/sign-in-page';
+import { choose } from '../support/page';
+import { setAccountLanguage } from '../support/sign-in-page';
 import { demoEmail, standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
+import { ListPageHarness, SignInHarness } from '../support/harnesses';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
@@ -34,7 +35,7 @@ describe('a session that ends under an open dialog', () => {
     try {
       const page = client.page;
       await client.open('/patients');
-      await waitForList(page, 'app-patient-list');
+      await new ListPageHarness(page, 'app-patient-list').settled();
       await page.click('button.new');
       const form = page.locator('app-patient-form');
       await form.locator('mat-form-field', { hasText: 'Prénom' }).locator('input').fill('Ndèye Fatou');
@@ -58,7 +59,7 @@ describe('a session that ends under an open dialog', () => {
       assert.deepEqual(await sessionKeys(client), []);
 
       await standIn.refreshMode(200);
-      await signInThroughPage(client, 'secretary');
+      await SignInHarness.signIn(client, 'secretary');
       assert.equal(client.path(), '/dashboard');
       await page.locator('app-dashboard').waitFor();
       assert.equal(await page.locator('mat-dialog-container').count(), 0);
@@ -84,7 +85,7 @@ describe('an account without a usable role, signing in from the sign-in page', (
       try {
         const page = client.page;
         await client.open('/login');
-        await fillSignIn(page, demoEmail('noroles'));
+        await new SignInHarness(page).submit(demoEmail('noroles'));
 
         const notice = page.locator('app-login .notice [role="alert"]');
         await notice.filter({ hasText: NO_USABLE_ROLE[account] }).waitFor();

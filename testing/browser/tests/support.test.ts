@@ -13,7 +13,7 @@ import type { Browser } from 'playwright-core';
 
 import { isBackgroundCall } from '../support/api-calls';
 import { y4mFrame } from '../support/camera-codes';
-import { API_BASE, launchBrowser, openClient } from '../support/client';
+import { API_BASE, closing, launchBrowser, openClient } from '../support/client';
 
 let browser: Browser;
 let folder: string;
@@ -38,17 +38,14 @@ describe('time zone', () => {
     { timeZone: 'Asia/Tokyo', day: '2025-03-02' },
   ]) {
     it(`${timeZone}: the page's calendar day is the zone's`, async () => {
-      const client = await openClient(browser, { timeZone });
-      try {
+      await closing(openClient(browser, { timeZone }), async (client) => {
         await client.open('/login');
         const seen = await client.page.evaluate(() => ({
           zone: Intl.DateTimeFormat().resolvedOptions().timeZone,
           day: new Date(Date.UTC(2025, 2, 1, 23, 30)).toLocaleDateString('en-CA'),
         }));
         assert.deepEqual(seen, { zone: timeZone, day });
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 });
@@ -57,8 +54,7 @@ describe('camera', () => {
   it("shows the file's frames to the page, without asking", async () => {
     const file = join(folder, 'red.y4m');
     await writeFile(file, y4m(64, 48, [81, 90, 240]));
-    const client = await openClient(browser, { camera: file });
-    try {
+    await closing(openClient(browser, { camera: file }), async (client) => {
       await client.open('/login');
       const frame = await client.page.evaluate(async () => {
         const stream = await navigator.mediaDevices.getUserMedia({ video: true });
@@ -78,9 +74,7 @@ describe('camera', () => {
       });
       assert.deepEqual({ width: frame.width, height: frame.height }, { width: 64, height: 48 });
       assert.ok(frame.red > 200 && frame.green < 60 && frame.blue < 60, `not red: ${JSON.stringify(frame)}`);
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   for (const { file, refusal } of [

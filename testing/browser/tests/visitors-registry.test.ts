@@ -10,7 +10,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Page, Request } from 'playwright-core';
 
-import { API_BASE, type Client, launchBrowser } from '../support/client';
+import { API_BASE, type Client, closing, launchBrowser } from '../support/client';
 import { notice, pause } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
@@ -61,8 +61,7 @@ describe('checking a visitor in', () => {
   ] as const;
   for (const { lang, kind, search, option, body, shown } of kinds) {
     it(`visiting ${kind}: one target in the body, the display on site, the form emptied (${lang})`, async () => {
-      const client = await openRegistry('secretary', { lang });
-      try {
+      await closing(openRegistry('secretary', { lang }), async (client) => {
         const page = client.page;
         await fill(page, { name: 'Rama Ndoye', phone: ' +221 77 000 11 22 ', purpose: 'Visite' });
         await page.locator(`${FORM} .visited input`).fill(search);
@@ -77,15 +76,12 @@ describe('checking a visitor in', () => {
         assert.equal(await page.locator(`${FORM} .name input`).inputValue(), '');
         assert.equal(await page.locator(`${FORM} .visited input`).inputValue(), '');
         assert.equal((await page.locator('.count-badge').textContent())?.trim(), '8');
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   it('a staff member chosen, then one more letter typed, is sent as free text', async () => {
-    const client = await openRegistry('secretary', { lang: 'en' });
-    try {
+    await closing(openRegistry('secretary', { lang: 'en' }), async (client) => {
       const page = client.page;
       await fill(page, { name: 'Rama Ndoye', purpose: 'Meeting' });
       const visited = page.locator(`${FORM} .visited input`);
@@ -96,15 +92,12 @@ describe('checking a visitor in', () => {
       await page.keyboard.press('Escape');
       const sent = await checkIn(page);
       assert.deepEqual([sent.visited_admission, sent.visited_staff, sent.visited_free_text], [null, null, 'Marième Dioufx']);
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`a name of blanks is refused before anything is sent (${lang})`, async () => {
-      const client = await openRegistry('secretary', { lang });
-      try {
+      await closing(openRegistry('secretary', { lang }), async (client) => {
         const page = client.page;
         await fill(page, { name: '   ', purpose: 'Livraison' });
         await page.click(`${FORM} ${SUBMIT_BUTTON}`);
@@ -112,15 +105,12 @@ describe('checking a visitor in', () => {
         await page.locator(`${FORM} app-form-alert [role="alert"]`, { hasText: message }).waitFor();
         await pause(200);
         assert.ok(!client.requests.some((request) => request.method() === 'POST'));
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   it('a name made of markup shows as text, on site and in the history', async () => {
-    const client = await openRegistry('secretary');
-    try {
+    await closing(openRegistry('secretary'), async (client) => {
       const page = client.page;
       const name = '<img src=x onerror="window.hacked=1"><b>Gras</b>';
       await fill(page, { name, purpose: '<i>motif</i>' });
@@ -129,17 +119,14 @@ describe('checking a visitor in', () => {
       assert.equal((await onSite(page, 'Gras').locator('.visitor-name').textContent())?.trim(), name);
       assert.equal(await page.locator('app-visitor-registry img[src="x"], app-visitor-registry b').count(), 0);
       assert.equal(await page.evaluate(() => (window as unknown as { hacked?: number }).hacked), undefined);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
 describe('on site', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
     it(`a correction keeps the admitted patient, saves on the day and says so (${lang})`, async () => {
-      const client = await openRegistry('secretary', { lang });
-      try {
+      await closing(openRegistry('secretary', { lang }), async (client) => {
         const page = client.page;
         await onSite(page, 'Mariama Lefèvre').locator('button.edit').click();
         const dialog = page.locator('app-visit-edit-dialog');
@@ -152,15 +139,12 @@ describe('on site', () => {
         assert.equal(await notice(page), lang === 'fr' ? 'Visite corrigée.' : 'Visit corrected.');
         await dialog.waitFor({ state: 'detached' });
         await onSite(page, 'Mariama Lefèvre').locator('.detail', { hasText: 'avec sa sœur' }).waitFor();
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   it('two check-outs at once: each button waits for its own answer, both visitors leave once', async () => {
-    const client = await openRegistry('secretary');
-    try {
+    await closing(openRegistry('secretary'), async (client) => {
       const page = client.page;
       // The answers wait until both requests are in.
       const held: (() => void)[] = [];
@@ -184,14 +168,11 @@ describe('on site', () => {
       assert.equal(checkOuts.length, 2);
       assert.equal((await page.locator('.count-badge').textContent())?.trim(), '5');
       assert.equal(await page.locator('.page-error').count(), 0);
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it("yesterday evening's visitor cannot be corrected but can leave; a second check-out is refused in words", async () => {
-    const client = await openRegistry('secretary', { lang: 'en' });
-    try {
+    await closing(openRegistry('secretary', { lang: 'en' }), async (client) => {
       const page = client.page;
       const cheikh = onSite(page, 'Cheikh Ba');
       assert.equal(await cheikh.locator('button.edit').count(), 0);
@@ -202,14 +183,11 @@ describe('on site', () => {
       await cheikh.locator('button.check-out').click();
       await page.locator('.page-error', { hasText: 'This visitor has already checked out.' }).waitFor();
       assert.equal(await cheikh.locator('button.check-out').isDisabled(), false);
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('a failed on-site load says why and offers a retry, never that nobody is there', async () => {
-    const client = await openPinned(browser, 'secretary', '/');
-    try {
+    await closing(openPinned(browser, 'secretary', '/'), async (client) => {
       const page = client.page;
       await page.route(`${API_BASE}/visitors/?*present=true*`, (route) => route.fulfill({ status: 503, json: { code: 'down', message: 'Base de données indisponible.', field: null } }), { times: 1 });
       await client.open('/visitors');
@@ -217,16 +195,13 @@ describe('on site', () => {
       assert.equal(await page.getByText('Aucun visiteur sur place').count(), 0);
       await page.click('app-visitor-registry app-load-failure button.retry');
       await onSite(page, 'Mariama Lefèvre').waitFor();
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
 describe('history', () => {
   it('the end-of-day closing marks the visits still open from an earlier day', async () => {
-    const client = await openRegistry('secretary');
-    try {
+    await closing(openRegistry('secretary'), async (client) => {
       const page = client.page;
       await standIn.clock('2026-03-06T07:00:00Z');
       assert.deepEqual(await standIn.closeDay(), { closed: 7 });
@@ -242,9 +217,7 @@ describe('history', () => {
       await page.reload();
       await settled(page);
       assert.equal(await page.locator('.count-badge').textContent().then((text) => text?.trim()), '0');
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('an auto-closed visit shows its warning status on a handset card, and history cards carry no action', async () => {
@@ -267,8 +240,7 @@ describe('history', () => {
     ['en', 'visitor-log.csv', 'Supplier'],
   ] as const) {
     it(`the administrator's export sends the filters on screen and never the page (${lang})`, async () => {
-      const client = await openRegistry('admin', { lang });
-      try {
+      await closing(openRegistry('admin', { lang }), async (client) => {
         const page = client.page;
         await page.click('.type-filter mat-select');
         await page.locator('mat-option', { hasText: type }).click();
@@ -284,18 +256,13 @@ describe('history', () => {
         assert.equal(download.suggestedFilename(), name);
         const text = (await readFile(await download.path())).toString('utf8');
         assert.ok(text.includes('Livraison'));
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   it('a secretary has no export', async () => {
-    const client = await openRegistry('secretary');
-    try {
+    await closing(openRegistry('secretary'), async (client) => {
       assert.equal(await client.page.locator('button.export').count(), 0);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

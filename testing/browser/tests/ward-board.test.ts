@@ -9,7 +9,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { launchBrowser } from '../support/client';
+import { closing, launchBrowser } from '../support/client';
 import { api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { type BoardBed, board, bodySent, openWard, patientWithoutStay, patientsWithoutStay, pick, refused, noticeShown } from './ward-helpers';
@@ -44,8 +44,7 @@ describe('the board by role', () => {
   for (const { user, lang, label, links, admit, clean, service } of cases) {
     it(`${user} (${lang}): counters, rooms, patients${links ? ' as links' : ' as text'}, and only the actions of the role`, async () => {
       const beds = await board();
-      const client = await openWard(browser, user, '/hospitalization', lang);
-      try {
+      await closing(openWard(browser, user, '/hospitalization', lang), async (client) => {
         const page = client.page;
         await page.locator(`${BOARD} .room`).first().waitFor();
         assert.deepEqual(await counters(page), [countOf(beds, 'free'), countOf(beds, 'occupied'), countOf(beds, 'cleaning'), countOf(beds, 'out_of_service')]);
@@ -60,17 +59,14 @@ describe('the board by role', () => {
         assert.equal(await page.locator(`${BOARD} button.back-in-service`).count(), service ? countOf(beds, 'out_of_service') : 0);
         // An occupied bed offers nothing to anyone.
         assert.equal(await page.locator(`${BOARD} .bed.tone-info .bed-actions`).count(), 0);
-      } finally {
-        await client.close();
-      }
+      });
     });
   }
 
   it('the department filter narrows counters and rooms, and offers only departments with beds', async () => {
     const beds = await board();
     const pediatrics = beds.filter((bed) => bed.department_name === 'Pédiatrie');
-    const client = await openWard(browser, 'nurse', '/hospitalization', 'fr');
-    try {
+    await closing(openWard(browser, 'nurse', '/hospitalization', 'fr'), async (client) => {
       const page = client.page;
       await page.locator(`${BOARD} .room`).first().waitFor();
       await page.click(`${BOARD} .department-filter mat-select`);
@@ -87,15 +83,12 @@ describe('the board by role', () => {
         countOf(pediatrics, 'cleaning'),
         countOf(pediatrics, 'out_of_service'),
       ]);
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('marking a bed clean frees it and says so; a refused action shows the server\u2019s message above the board', async () => {
     const cleaning = (await board()).find((bed) => bed.status === 'cleaning')!;
-    const client = await openWard(browser, 'nurse', '/hospitalization', 'en');
-    try {
+    await closing(openWard(browser, 'nurse', '/hospitalization', 'en'), async (client) => {
       const page = client.page;
       const bed = page.locator(`${BOARD} .bed[data-bed="${cleaning.id}"]`);
       // Someone else cleaned it meanwhile: the server refuses the second time.
@@ -109,9 +102,7 @@ describe('the board by role', () => {
       await page.locator(`${BOARD} .bed[data-bed="${other.id}"] button.clean`).click();
       await noticeShown(page, 'Bed is free.');
       await page.locator(`${BOARD} .bed[data-bed="${other.id}"].tone-success`).waitFor();
-    } finally {
-      await client.close();
-    }
+    });
   });
 });
 
@@ -119,8 +110,7 @@ describe('admitting', () => {
   it('now: sends the bed and no date, then opens the new stay (fr)', async () => {
     const patient = await patientWithoutStay();
     const free = (await board()).find((bed) => bed.status === 'free' && bed.department_name === 'Cardiologie')!;
-    const client = await openWard(browser, 'doctor', '/hospitalization', 'fr');
-    try {
+    await closing(openWard(browser, 'doctor', '/hospitalization', 'fr'), async (client) => {
       const page = client.page;
       await page.click(`${BOARD} button.new-admission`);
       const form = page.locator(FORM);
@@ -139,17 +129,14 @@ describe('admitting', () => {
         bed: free.id,
       });
       await page.locator('app-stay-detail .location dd', { hasText: `${free.room_number} — ${free.label}` }).waitFor();
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('planned: sends no bed and the date typed; a new department clears the chosen bed (en)', async () => {
     const patient = await patientWithoutStay();
     const beds = await board();
     const free = beds.find((bed) => bed.status === 'free' && bed.department_name === 'Cardiologie')!;
-    const client = await openWard(browser, 'doctor', '/hospitalization', 'en');
-    try {
+    await closing(openWard(browser, 'doctor', '/hospitalization', 'en'), async (client) => {
       const page = client.page;
       await page.click(`${BOARD} button.new-admission`);
       const form = page.locator(FORM);
@@ -173,16 +160,13 @@ describe('admitting', () => {
         planned_for: '2031-05-20',
         bed: null,
       });
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('nothing is sent while a rule fails; a bed taken meanwhile is refused under the bed field', async () => {
     const [first, second] = await patientsWithoutStay();
     const free = (await board()).find((bed) => bed.status === 'free' && bed.department_name === 'Cardiologie')!;
-    const client = await openWard(browser, 'doctor', '/hospitalization', 'en');
-    try {
+    await closing(openWard(browser, 'doctor', '/hospitalization', 'en'), async (client) => {
       const page = client.page;
       await page.click(`${BOARD} button.new-admission`);
       const form = page.locator(FORM);
@@ -209,8 +193,6 @@ describe('admitting', () => {
       assert.equal(refusal.body.field, 'bed');
       await form.locator('.bed mat-error', { hasText: refusal.body.message }).waitFor();
       assert.equal(await page.locator(FORM).count(), 1);
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

@@ -8,7 +8,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
-import { launchBrowser } from '../support/client';
+import { closing, launchBrowser } from '../support/client';
 import { standIn } from '../support/stand-in';
 import { board, bodySent, noticeShown, openWard, pick, refused } from './ward-helpers';
 
@@ -22,8 +22,7 @@ const FORM = 'app-structure-form';
 
 describe('ward set-up', () => {
   it('an untouched new room type goes as {} and its refusal shows in the dialog; a room submitted twice is saved once (fr)', async () => {
-    const client = await openWard(browser, 'admin', '/wards', 'fr');
-    try {
+    await closing(openWard(browser, 'admin', '/wards', 'fr'), async (client) => {
       const page = client.page;
       await page.locator(`${SETUP} .room-types li`).first().waitFor();
       await page.click(`${SETUP} .room-types button.new`);
@@ -50,15 +49,12 @@ describe('ward set-up', () => {
       assert.equal(posts.length, 1);
       assert.deepEqual(posts[0].postDataJSON(), { number: '42', department: (await board()).find((bed) => bed.department_name === 'Pédiatrie')!.department, room_type: posts[0].postDataJSON().room_type });
       await page.locator(`${SETUP} .rooms li .main`, { hasText: 'Chambre 42' }).waitFor();
-    } finally {
-      await client.close();
-    }
+    });
   });
 
   it('archiving an occupied bed shows the server\u2019s refusal above the tabs (en)', async () => {
     const occupied = (await board()).find((bed) => bed.status === 'occupied')!;
-    const client = await openWard(browser, 'admin', '/wards', 'en');
-    try {
+    await closing(openWard(browser, 'admin', '/wards', 'en'), async (client) => {
       const page = client.page;
       await page.locator('.mat-mdc-tab', { hasText: 'Beds' }).click();
       const row = page.locator(`${SETUP} .beds li`, { hasText: `${occupied.room_number} — ${occupied.label}` }).filter({ hasText: occupied.department_name });
@@ -66,8 +62,6 @@ describe('ward set-up', () => {
       const refusal = await refused('admin', 'POST', `/hospitalization/beds/${occupied.id}/archive/`, {}, 'en');
       assert.equal(refusal.status, 400);
       await page.locator(`${SETUP} .page-error`, { hasText: refusal.body.message }).waitFor();
-    } finally {
-      await client.close();
-    }
+    });
   });
 });

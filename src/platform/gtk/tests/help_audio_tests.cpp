@@ -86,17 +86,12 @@ void press_at(WebKitWebView* view, double x, double y) {
   }
 }
 
-TEST(HostWindowHelpAudio, ACapsulePlaysItsRecordingInTheWindow) {
-  if (host_test::port_taken(host_test::kClinicServerPort))
-    GTEST_SKIP() << "port " << host_test::kClinicServerPort
-                 << " is already taken; the client only talks to a clinic server there, "
-                 << "so the stand-in cannot be started for this test";
-  host_test::ClinicServer server(KORVEL_CLINIC_SERVER_DIR, test_base() / "clinic-server.log");
-  const std::string failed_start = server.start();
-  ASSERT_TRUE(failed_start.empty()) << failed_start;
-  const host_test::SignedIn signed_in = host_test::sign_in("secretary@demo.korvel.test");
-  ASSERT_EQ(signed_in.error, "");
+class HostWindowHelpAudio : public host_test::SignedInWindowTest {
+ protected:
+  HostWindowHelpAudio() : SignedInWindowTest("secretary@demo.korvel.test") {}
+};
 
+TEST_F(HostWindowHelpAudio, ACapsulePlaysItsRecordingInTheWindow) {
   nlohmann::json playing;
   std::string playing_error;
   host_test::PageRunOptions options;
@@ -112,7 +107,7 @@ TEST(HostWindowHelpAudio, ACapsulePlaysItsRecordingInTheWindow) {
       host_test::close_window_of(view);
     });
   };
-  const host_test::PageRun run = host_test::run_signed_in_page(signed_in.tokens, "/patients", kOpenScript, options);
+  const host_test::PageRun run = open_signed_in("/patients", kOpenScript, options);
   ASSERT_FALSE(run.timed_out) << "the run did not end; loads: " << run.loads;
   ASSERT_TRUE(run.session.is_object()) << run.session_error;
   ASSERT_TRUE(run.report.is_object()) << run.report_error;

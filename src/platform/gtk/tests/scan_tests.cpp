@@ -27,7 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-
 fs::path& test_base() {
   static fs::path base;
   return base;
@@ -125,18 +124,13 @@ nlohmann::json scan_requests() {
   return scans;
 }
 
-TEST(HostWindowScan, ThePharmacyScanOpensTheDialogOnTheMockCameraAndLeavesNoTrackLiveOnceClosed) {
-  if (host_test::port_taken(host_test::kClinicServerPort))
-    GTEST_SKIP() << "port " << host_test::kClinicServerPort
-                 << " is already taken; the client only talks to a clinic server there, "
-                 << "so the stand-in cannot be started for this test";
-  host_test::ClinicServer server(KORVEL_CLINIC_SERVER_DIR, test_base() / "clinic-server.log");
-  const std::string failed_start = server.start();
-  ASSERT_TRUE(failed_start.empty()) << failed_start;
-  const host_test::SignedIn signed_in = host_test::sign_in("pharmacist@demo.korvel.test");
-  ASSERT_EQ(signed_in.error, "");
+class HostWindowScan : public host_test::SignedInWindowTest {
+ protected:
+  HostWindowScan() : SignedInWindowTest("pharmacist@demo.korvel.test") {}
+};
 
-  const host_test::PageRun run = run_program_window(signed_in.tokens);
+TEST_F(HostWindowScan, ThePharmacyScanOpensTheDialogOnTheMockCameraAndLeavesNoTrackLiveOnceClosed) {
+  const host_test::PageRun run = run_program_window(tokens());
   ASSERT_FALSE(run.timed_out) << "the run did not end; loads: " << run.loads;
   EXPECT_EQ(run.loads, 2) << "the page loaded again after the signed-in start";
   ASSERT_TRUE(run.session.is_object()) << run.session_error;

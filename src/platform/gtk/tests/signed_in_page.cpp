@@ -13,6 +13,15 @@
 #include "program.hpp"
 
 namespace korvel::gtk::host_test {
+namespace {
+
+// The run's own folder, made by window_test_main; the stand-in's log goes there.
+std::filesystem::path& run_folder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
+}  // namespace
 
 void close_window_of(WebKitWebView* view) {
   gtk_window_close(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view))));
@@ -67,11 +76,24 @@ PageRun run_signed_in_page(const nlohmann::json& tokens, const std::string& path
   return run;
 }
 
+void SignedInWindowTest::SetUp() {
+  if (port_taken(kClinicServerPort))
+    GTEST_SKIP() << "port " << kClinicServerPort << " is already taken; the client only talks to a clinic server there, "
+                 << "so the stand-in cannot be started for this test";
+  server_.emplace(KORVEL_CLINIC_SERVER_DIR, run_folder() / "clinic-server.log");
+  const std::string failed_start = server_->start();
+  ASSERT_TRUE(failed_start.empty()) << failed_start;
+  SignedIn signed_in = sign_in(email_);
+  ASSERT_EQ(signed_in.error, "") << email_;
+  tokens_ = std::move(signed_in.tokens);
+}
+
 int window_test_main(int argc, char** argv, const char* name_template, std::filesystem::path& base) {
   testing::InitGoogleTest(&argc, argv);
   curl_global_init(CURL_GLOBAL_DEFAULT);
   GCharPtr folder(g_dir_make_tmp(name_template, nullptr));
   base = folder.get();
+  run_folder() = base;
   use_private_home(base, base / "home", base / "viewer.log");
   gtk_init(nullptr, nullptr);
   const int failed = RUN_ALL_TESTS();

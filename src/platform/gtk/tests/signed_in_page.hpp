@@ -3,11 +3,16 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
 
+#include "clinic_server.hpp"
 #include "gtk_shell.hpp"
 
 namespace korvel::gtk::host_test {
@@ -42,6 +47,30 @@ PageRun run_signed_in_page(const nlohmann::json& tokens, const std::string& path
                            PageRunOptions options = {});
 
 void close_window_of(WebKitWebView* view);
+
+// A window test against the stand-in: before each case it starts the stand-in
+// on the port the client calls (the case is skipped when something else holds
+// that port) and signs `email` in; the case then opens the program's window
+// signed in as that account with `open_signed_in`. The stand-in stops when
+// the case ends, so each case starts from the demo data.
+class SignedInWindowTest : public ::testing::Test {
+ protected:
+  explicit SignedInWindowTest(std::string email) : email_(std::move(email)) {}
+
+  void SetUp() override;
+
+  // {access, refresh, user} of the account signed in.
+  const nlohmann::json& tokens() const { return tokens_; }
+
+  PageRun open_signed_in(const std::string& path, const std::string& script, PageRunOptions options = {}) const {
+    return run_signed_in_page(tokens_, path, script, std::move(options));
+  }
+
+ private:
+  std::string email_;
+  std::optional<ClinicServer> server_;
+  nlohmann::json tokens_;
+};
 
 // The main of a window test program: a home and user folders of its own
 // under a fresh folder named from `name_template` (made into `base`), so a

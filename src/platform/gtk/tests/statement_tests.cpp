@@ -25,14 +25,12 @@
 #include "host_test_support.hpp"
 #include "signed_in_page.hpp"
 
-
 namespace korvel::gtk {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-using host_test::ClinicServer;
 using host_test::HttpAnswer;
 using host_test::http;
 using host_test::read_text;
@@ -81,7 +79,6 @@ std::string statement_script() {
   script.replace(script.find("@SERVER@"), 8, kServer);
   return script;
 }
-
 
 // The documents the client wrote, by name.
 std::vector<fs::path> documents() {
@@ -157,22 +154,15 @@ std::string statement_requests() {
   return statements.dump(1);
 }
 
-TEST(HostWindowStatement, OpeningAPatientsStatementWritesTheServersBytesIntoTheDocumentsFolderAndOpensThem) {
-  if (host_test::port_taken(host_test::kClinicServerPort))
-    GTEST_SKIP() << "port " << host_test::kClinicServerPort
-                 << " is already taken; the client only talks to a clinic server there, "
-                 << "so the stand-in cannot be started for this test";
-  ClinicServer server(KORVEL_CLINIC_SERVER_DIR, test_folders().base / "clinic-server.log");
-  const std::string failed_start = server.start();
-  ASSERT_TRUE(failed_start.empty()) << failed_start;
+class HostWindowStatement : public host_test::SignedInWindowTest {
+ protected:
+  HostWindowStatement() : SignedInWindowTest("admin@demo.korvel.test") {}
+};
 
-  const host_test::SignedIn signed_in = host_test::sign_in("admin@demo.korvel.test");
-  ASSERT_EQ(signed_in.error, "");
-  const nlohmann::json& tokens = signed_in.tokens;
-
+TEST_F(HostWindowStatement, OpeningAPatientsStatementWritesTheServersBytesIntoTheDocumentsFolderAndOpensThem) {
   const auto since = std::chrono::system_clock::now();
   Delivered delivered;
-  const host_test::PageRun run = run_host(tokens, delivered);
+  const host_test::PageRun run = run_host(tokens(), delivered);
   const auto until = std::chrono::system_clock::now();
   ASSERT_FALSE(run.timed_out) << "the run did not end; loads: " << run.loads;
   EXPECT_EQ(run.loads, 2) << "the page loaded again after the patient list";
@@ -193,7 +183,7 @@ TEST(HostWindowStatement, OpeningAPatientsStatementWritesTheServersBytesIntoTheD
   std::smatch id;
   ASSERT_TRUE(std::regex_match(path, id, std::regex(R"(/api/v1/patients/(\d+)/statement-pdf/)"))) << path;
   const HttpAnswer patient = http("GET", std::string(kServer) + "/api/v1/patients/" + id[1].str() + "/",
-                                  {"Authorization: Bearer " + tokens["access"].get<std::string>()});
+                                  {"Authorization: Bearer " + tokens()["access"].get<std::string>()});
   const auto record = nlohmann::json::parse(patient.body, nullptr, false);
   ASSERT_TRUE(record.is_object()) << patient.error << patient.body;
   EXPECT_EQ(record.value("patient_number", "<none>"), run.report.value("rowNumber", ""));

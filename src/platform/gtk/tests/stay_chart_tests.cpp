@@ -73,18 +73,13 @@ constexpr const char* kChartScript = R"js(
   return JSON.stringify(report);
 )js";
 
-TEST(HostWindowStayCharts, TheVitalSignTrendsGetAWidthDrawTheirLinesAndReadByKeyboard) {
-  if (host_test::port_taken(host_test::kClinicServerPort))
-    GTEST_SKIP() << "port " << host_test::kClinicServerPort
-                 << " is already taken; the client only talks to a clinic server there, "
-                 << "so the stand-in cannot be started for this test";
-  host_test::ClinicServer server(KORVEL_CLINIC_SERVER_DIR, test_base() / "clinic-server.log");
-  const std::string failed_start = server.start();
-  ASSERT_TRUE(failed_start.empty()) << failed_start;
-  const host_test::SignedIn signed_in = host_test::sign_in("nurse@demo.korvel.test");
-  ASSERT_EQ(signed_in.error, "");
+class HostWindowStayCharts : public host_test::SignedInWindowTest {
+ protected:
+  HostWindowStayCharts() : SignedInWindowTest("nurse@demo.korvel.test") {}
+};
 
-  const host_test::PageRun run = host_test::run_signed_in_page(signed_in.tokens, kStayPath, kChartScript);
+TEST_F(HostWindowStayCharts, TheVitalSignTrendsGetAWidthDrawTheirLinesAndReadByKeyboard) {
+  const host_test::PageRun run = open_signed_in(kStayPath, kChartScript);
   ASSERT_FALSE(run.timed_out) << "the run did not end; loads: " << run.loads;
   ASSERT_TRUE(run.session.is_object()) << run.session_error;
   ASSERT_TRUE(run.report.is_object()) << run.report_error;

@@ -85,20 +85,16 @@ host_test::PageRun run_program_window(const nlohmann::json& tokens, std::vector<
   return host_test::run_signed_in_page(tokens, "/settings", kGuideScript, options);
 }
 
-TEST(HostWindowUserGuide, TheGuideSavedThroughTheSaveDialogHoldsTheServersBytes) {
-  if (host_test::port_taken(host_test::kClinicServerPort))
-    GTEST_SKIP() << "port " << host_test::kClinicServerPort
-                 << " is already taken; the client only talks to a clinic server there, "
-                 << "so the stand-in cannot be started for this test";
-  host_test::ClinicServer server(KORVEL_CLINIC_SERVER_DIR, test_base() / "clinic-server.log");
-  const std::string failed_start = server.start();
-  ASSERT_TRUE(failed_start.empty()) << failed_start;
-  const host_test::SignedIn signed_in = host_test::sign_in("admin@demo.korvel.test");
-  ASSERT_EQ(signed_in.error, "");
+class HostWindowUserGuide : public host_test::SignedInWindowTest {
+ protected:
+  HostWindowUserGuide() : SignedInWindowTest("admin@demo.korvel.test") {}
+};
+
+TEST_F(HostWindowUserGuide, TheGuideSavedThroughTheSaveDialogHoldsTheServersBytes) {
   fs::create_directories(chosen_file().parent_path());
 
   std::vector<std::string> names_offered;
-  const host_test::PageRun run = run_program_window(signed_in.tokens, names_offered);
+  const host_test::PageRun run = run_program_window(tokens(), names_offered);
   ASSERT_FALSE(run.timed_out) << "the run did not end; loads: " << run.loads;
   ASSERT_TRUE(run.report.is_object()) << run.report_error;
   SCOPED_TRACE("the page reported " + run.report.dump());
@@ -111,7 +107,7 @@ TEST(HostWindowUserGuide, TheGuideSavedThroughTheSaveDialogHoldsTheServersBytes)
   const std::string saved = host_test::read_text(chosen_file());
   const host_test::HttpAnswer served =
       host_test::http("GET", std::string(host_test::kClinicServer) + "/api/v1/clinics/user-guide/",
-                      {"Authorization: Bearer " + signed_in.tokens.value("access", ""), "Accept-Language: " + language});
+                      {"Authorization: Bearer " + tokens().value("access", ""), "Accept-Language: " + language});
   ASSERT_EQ(served.status, 200) << served.error << served.body.substr(0, 200);
   ASSERT_EQ(served.body.rfind("%PDF-", 0), 0u);
   EXPECT_EQ(saved.size(), served.body.size());
