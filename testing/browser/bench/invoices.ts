@@ -3,12 +3,12 @@
  * stand-in, in headless Chromium: the invoice search from the last keystroke
  * to its rows painted (the search's 300 ms wait included) and a page turned;
  * the payments page over a year, its list and its cash summary; and an
- * invoice of 60 lines: its dialog from the open button to its first screen
- * of lines painted and to its last line drawn, for a user who may change it
- * (fields) and for one who only reads it (text); a key typed in its line 60
- * to the frame that shows it; and in a new invoice, "Add a line" to the
- * 60th line painted and a quantity typed in line 60 to its new estimate
- * painted. Prints the median of several runs, with the fastest and the
+ * invoice of 60 lines: its dialog from the click on the open button to its
+ * first screen of lines painted and to its last line drawn, for a user who
+ * may change it (fields) and for one who only reads it (text); a key typed
+ * in its line 60 to the frame that shows it; and in a new invoice, "Add a
+ * line" to the 60th line painted and a quantity typed in line 60, from its
+ * keydown, to its new estimate painted. Prints the median of several runs, with the fastest and the
  * slowest. Builds nothing: run "npm run build" first.
  *
  *     npx tsx testing/browser/bench/invoices.ts [runs] [parts]
@@ -40,6 +40,12 @@ const PAYMENT_LIST = 'app-payment-list';
 const DIALOG = 'app-invoice-form';
 
 const FIRST_SCREEN_DRAWN = firstScreenDrawn(DIALOG, '.line', 'mat-dialog-content');
+/**
+ * Notes when the page receives the next click, in its own clock: an opening
+ * is timed from the click the user makes, not from before the driver's
+ * checks that the button is visible and still, which take frames of their own.
+ */
+const SINCE_CLICK = "document.addEventListener('click', (event) => (window.clickedAt = event.timeStamp), { once: true, capture: true })";
 const EVERY_LINE_DRAWN = everyItemDrawn(DIALOG, '.line');
 
 async function signedIn(username = 'admin'): Promise<Record<string, string>> {
@@ -121,10 +127,13 @@ try {
         for (const [who, times] of [[client, openings.editable], [doctor, openings.readOnly]] as const) {
           await who.open('/billing');
           await paintedRows(who.page, INVOICE_LIST, 'td.patient', 'return true', null);
-          const pressed = await who.page.evaluate(() => performance.now());
+          await who.page.evaluate(SINCE_CLICK);
           await who.page.click(`${INVOICE_LIST} tr[data-id="${long.id}"] button.open`);
-          times.screen.push((await paintedWhen(who.page, FIRST_SCREEN_DRAWN, LINES)) - pressed);
-          times.all.push((await paintedWhen(who.page, EVERY_LINE_DRAWN, LINES)) - pressed);
+          const screen = await paintedWhen(who.page, FIRST_SCREEN_DRAWN, LINES);
+          const all = await paintedWhen(who.page, EVERY_LINE_DRAWN, LINES);
+          const clicked = await who.page.evaluate<number>('window.clickedAt');
+          times.screen.push(screen - clicked);
+          times.all.push(all - clicked);
           await who.page.keyboard.press('Escape');
           await who.page.locator(DIALOG).waitFor({ state: 'detached' });
         }
@@ -167,10 +176,10 @@ try {
       await quantity.fill('1');
       await paintedWhen(page, `return document.querySelector('${DIALOG} .totals .total dd').textContent.replace(/\\s/g, '') === '1000FCFA'`);
       const before = await page.locator(`${DIALOG} .totals .total dd`).textContent();
-      const typed = await page.evaluate(() => performance.now());
+      await quantity.evaluate((input) => input.addEventListener('keydown', (event) => (input.dataset['keyAt'] = String(event.timeStamp)), { once: true }));
       await quantity.press(String((run % 8) + 2));
       const shown = await paintedWhen(page, `return document.querySelector('${DIALOG} .totals .total dd').textContent !== arg`, before);
-      keystrokes.push(shown - typed);
+      keystrokes.push(shown - Number(await quantity.getAttribute('data-key-at')));
     }
     return [
       summary(`invoice of ${LINES} lines, open to first screen painted`, openings.editable.screen),
