@@ -53,8 +53,16 @@ export class ListColumn<T = never> {
   /** With `text`: the date display format of its value, an em dash standing for none. */
   readonly date = input<string>();
   readonly cellClass = input('');
+  /** Classes a cell takes from its row, besides `cellClass`: `[cellClassFor]="unassignedClass"`. */
+  readonly cellClassFor = input<(row: T) => string>();
   readonly headerClass = input('');
   readonly cell = contentChild(TemplateRef<ListRowContext<T>>);
+
+  /** The cell's classes for this row. */
+  classOf(row: T): string {
+    const more = this.cellClassFor()?.(row);
+    return more ? `${this.cellClass()} ${more}`.trim() : this.cellClass();
+  }
 
   /** The cell's value, for a column without a template of its own. */
   valueOf(row: T): unknown {
@@ -86,7 +94,8 @@ export class ListRows {
 
 /**
  * The frame of every list page: the header with its title and actions (content
- * marked `listActions`), the filter bar (the search box when the page gives its
+ * marked `listActions`), what the page shows above its list (content marked
+ * `listLead`), the filter bar (the search box when the page gives its
  * placeholder, then content marked `listFilters`), anything else the page
  * projects, then the spinner, the empty or failed state, or the rows, as a
  * table on a desktop window and record cards on a handset, and the paginator.
@@ -129,6 +138,15 @@ export class ListFrame<T extends { id: number | string }> {
   readonly cardFor = input<(row: T) => RecordCardData>();
   readonly rowClass = input<(row: T) => string | Record<string, boolean>>(() => '');
   readonly tableClass = input('');
+  readonly cardListClass = input('');
+  /** Rows that carry their record's id as `data-id`, by which a row is found again after a reload. */
+  readonly rowIds = input(false);
+  /**
+   * A reload leaves the rows on screen until its answer, for a list that
+   * reloads after actions elsewhere on the page: the spinner then only
+   * stands in for a list that has no rows yet.
+   */
+  readonly keepRowsWhileLoading = input(false);
   /** Rows that open on a click or Enter, and cards with an Open button. */
   readonly rowsOpen = input(false);
   readonly rowOpen = output<T>();
@@ -142,6 +160,9 @@ export class ListFrame<T extends { id: number | string }> {
   private readonly ownRowsContent = contentChild(ListRows);
   protected readonly rowActions = computed(() => this.actions() ?? this.actionsContent()?.template);
   protected readonly rows = computed(() => this.list().rows());
+  protected readonly showsSpinner = computed(
+    () => this.list().resource.isLoading() && !(this.keepRowsWhileLoading() && this.rows().length > 0),
+  );
 
   protected rowsContext(): ListRowsContext<T> {
     return { $implicit: this.rows(), busy: this.list().busy };

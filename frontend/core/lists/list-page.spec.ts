@@ -1,7 +1,7 @@
 import { provideHttpClient } from '@angular/common/http';
 import { HttpTestingController, TestRequest, provideHttpClientTesting } from '@angular/common/http/testing';
 import { BreakpointObserver, BreakpointState } from '@angular/cdk/layout';
-import { ChangeDetectionStrategy, Component, input } from '@angular/core';
+import { ChangeDetectionStrategy, Component, input, signal } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
 import { MatDialog } from '@angular/material/dialog';
 import { MatPaginator } from '@angular/material/paginator';
@@ -78,6 +78,42 @@ class PatientListPage {
 @Component({ template: '' })
 class PatientDialog {}
 
+interface Visit {
+  id: number;
+  name: string;
+  late: boolean;
+}
+
+/** A list with something of its own above the filters, rows found by id, a cell styled by its row and a reload that keeps the rows. */
+@Component({
+  imports: [ListColumn, ListFrame],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  template: `
+    <app-list-frame
+      [list]="list"
+      title="Visites"
+      emptyIcon="badge"
+      emptyMessage="Aucune visite"
+      [columns]="['name']"
+      [cardFor]="cardFor"
+      cardListClass="visit-cards"
+      [rowIds]="true"
+      [keepRowsWhileLoading]="keep()"
+    >
+      <p listLead class="lead">Sur place</p>
+      <select listFilters class="kind"></select>
+      <app-list-column name="name" header="Nom" cellClass="name" [cellClassFor]="lateClass" />
+    </app-list-frame>
+  `,
+})
+class VisitListPage {
+  readonly page = input(1, { transform: pageFromQuery });
+  readonly list = listPage<Visit>({ url: URL, page: this.page });
+  readonly keep = signal(true);
+  readonly cardFor = (visit: Visit): RecordCardData => ({ title: visit.name, fields: [] });
+  readonly lateClass = (visit: Visit): string => (visit.late ? 'late' : '');
+}
+
 /** A list whose box takes a patient number, with a box to tick. */
 @Component({
   template: `<input class="number" [value]="list.searchInput()" (input)="list.onSearchInput($any($event.target).value)" />`,
@@ -152,6 +188,7 @@ describe('the list-page pattern', () => {
             { path: 'appointments', component: AppointmentListPage },
             { path: 'departments', component: DepartmentListPage },
             { path: 'notifications', component: NotificationListPage },
+            { path: 'visits', component: VisitListPage },
           ],
           withComponentInputBinding(),
         ),
@@ -553,6 +590,72 @@ describe('the list-page pattern', () => {
       const box = element().querySelector<HTMLInputElement>('.search-field input')!;
       expect(box.value).toBe('lab');
       expect(box.placeholder).toBe('');
+    });
+  });
+
+  describe('what a page may add to the frame', () => {
+    const visits = {
+      count: 2,
+      next: null,
+      previous: null,
+      results: [
+        { id: 4, name: 'Awa Diop', late: true },
+        { id: 9, name: 'Moussa Ba', late: false },
+      ],
+    };
+
+    async function openVisits(): Promise<VisitListPage> {
+      const page = await harness.navigateByUrl('/visits', VisitListPage);
+      await settle();
+      pending()[0].flush(visits);
+      await settle();
+      return page;
+    }
+
+    it('shows its lead content between the header and the filter bar', async () => {
+      await openVisits();
+      const frame = element().querySelector('app-list-frame')!;
+      const order = [...frame.children].map((child) => child.className.split(' ')[0] || child.tagName.toLowerCase());
+      expect(order.slice(0, 3)).toEqual(['page-header', 'lead', 'filters']);
+      expect(frame.querySelector('.filters select.kind')).not.toBeNull();
+    });
+
+    it.each([
+      { id: 4, classes: ['late', 'name'], text: 'Awa Diop' },
+      { id: 9, classes: ['name'], text: 'Moussa Ba' },
+    ])('row $id carries its id, and its cell the classes $classes and the text alone', async ({ id, classes, text }) => {
+      await openVisits();
+      const cell = element().querySelector(`tr[data-id="${id}"] td.mat-column-name`)!;
+      expect([...cell.classList].filter((name) => !/^(mat|mdc|cdk)-/.test(name)).sort()).toEqual(classes);
+      expect(cell.textContent).toBe(text);
+    });
+
+    it('gives the handset card list its class', async () => {
+      await openVisits();
+      handset.next({ matches: true, breakpoints: {} });
+      await settle();
+      expect(element().querySelectorAll('.record-card-list.visit-cards app-record-card')).toHaveLength(2);
+    });
+
+    it.each([
+      { keep: true, spinner: false, rows: 2 },
+      { keep: false, spinner: true, rows: 0 },
+    ])('a reload keeping the rows: $keep shows the spinner: $spinner', async ({ keep, spinner, rows }) => {
+      const page = await openVisits();
+      page.keep.set(keep);
+      page.list.reload();
+      await settle();
+      expect(element().querySelector('mat-spinner') !== null).toBe(spinner);
+      expect(element().querySelectorAll('tr[data-id]')).toHaveLength(rows);
+      pending()[0].flush(visits);
+      await settle();
+      expect(element().querySelectorAll('tr[data-id]')).toHaveLength(2);
+    });
+
+    it('shows the spinner on the first load even when rows may be kept', async () => {
+      await harness.navigateByUrl('/visits', VisitListPage);
+      await settle();
+      expect(element().querySelector('mat-spinner')).not.toBeNull();
     });
   });
 });

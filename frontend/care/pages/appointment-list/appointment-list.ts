@@ -1,32 +1,25 @@
-import { NgTemplateOutlet } from '@angular/common';
 import { ChangeDetectionStrategy, Component, booleanAttribute, computed, inject, input, signal } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
 import { MatButtonToggleModule } from '@angular/material/button-toggle';
 import { MatCheckboxModule } from '@angular/material/checkbox';
-import { MatDialog } from '@angular/material/dialog';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
-import { MatPaginatorModule } from '@angular/material/paginator';
-import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
-import { MatSelectModule } from '@angular/material/select';
-import { MatTableModule } from '@angular/material/table';
 import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { toIsoDate } from '../../../core/dates/iso-date';
-import { isHandset } from '../../../core/display/handset';
-import { RecordCard, RecordCardData } from '../../../core/display/record-card';
+import { RecordCardData } from '../../../core/display/record-card';
 import { openPdfStream, saveFile } from '../../../core/documents/document-delivery';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { statusTone } from '../../../core/labels/status-tone';
-import { apiResource } from '../../../core/lists/api-resource';
-import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
-import { ListEmptyState } from '../../../core/lists/list-empty-state';
-import { listNavigation, pageFromQuery } from '../../../core/lists/list-navigation';
-import { emptyPage } from '../../../core/lists/paged-list';
+import { BusyButton } from '../../../core/lists/busy-actions';
+import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
+import { pageFromQuery } from '../../../core/lists/list-navigation';
+import { ListPageState } from '../../../core/lists/list-page-state';
+import { StatusFilter } from '../../../core/lists/status-filter';
 import { AuthService } from '../../../core/session/auth.service';
 import { BarcodeScanner } from '../../../widgets/barcode-scan-dialog/barcode-scanner';
 import { AppointmentAssignDialog } from '../../components/appointment-assign-dialog/appointment-assign-dialog';
@@ -62,21 +55,18 @@ const SCAN_DIALOG_WIDTH = '480px';
   selector: 'app-appointment-list',
   imports: [
     BusyButton,
-    ListEmptyState,
+    ListColumn,
+    ListFrame,
     MatButtonModule,
     MatButtonToggleModule,
     MatCheckboxModule,
     MatFormFieldModule,
     MatIconModule,
     MatInputModule,
-    MatPaginatorModule,
-    MatProgressSpinnerModule,
-    MatSelectModule,
-    MatTableModule,
     MatTooltipModule,
-    NgTemplateOutlet,
-    RecordCard,
+    RowActions,
     StatusChip,
+    StatusFilter,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
@@ -85,7 +75,6 @@ const SCAN_DIALOG_WIDTH = '480px';
 })
 export class AppointmentList {
   private readonly auth = inject(AuthService);
-  private readonly dialog = inject(MatDialog);
   private readonly appointmentService = inject(AppointmentService);
   private readonly successNotifier = inject(SuccessNotifier);
   private readonly barcodeScanner = inject(BarcodeScanner);
@@ -98,8 +87,9 @@ export class AppointmentList {
   readonly checkedIn = input(undefined, { transform: checkedInFromQuery });
   readonly unassigned = input(false, { transform: booleanAttribute });
 
-  readonly list = listNavigation(this.patientNumber, 'patientNumber');
-  readonly appointmentsResource = apiResource(
+  // The query keeps the server's own keys and values for the address's filters (see `appointmentListParams`).
+  readonly list = new ListPageState<Appointment>(
+    this.page,
     () => ({
       url: APPOINTMENTS_URL,
       params: appointmentListParams({
@@ -111,11 +101,9 @@ export class AppointmentList {
         unassigned: this.unassigned(),
       }),
     }),
-    { defaultValue: emptyPage<Appointment>() },
+    this.patientNumber,
+    'patientNumber',
   );
-  protected readonly rows = computed(() => this.appointmentsResource.value().results);
-  protected readonly totalCount = computed(() => this.appointmentsResource.value().count);
-  protected readonly isHandset = isHandset();
 
   /** The day the rules call today: the page's, even when it stays open past midnight. */
   readonly today = toIsoDate(new Date());
@@ -123,8 +111,6 @@ export class AppointmentList {
   readonly isFrontDesk = computed(() => isFrontDesk(this.auth.roles()));
   /** The take action's failure, above the list; replaced by the next take. */
   protected readonly actionError = signal<string | null>(null);
-  /** The row whose take, check-in or status change runs: one at a time a row. */
-  protected readonly busy = new BusyActions();
 
   protected readonly displayedColumns = ['dateTime', 'patient', 'doctor', 'status', 'actions'];
   protected readonly statuses = APPOINTMENT_STATUSES;
@@ -133,6 +119,7 @@ export class AppointmentList {
   protected readonly queueTicket = queueTicket;
   protected readonly isCheckedIn = isCheckedIn;
   protected readonly isUnassigned = isUnassigned;
+  protected readonly unassignedClass = (appointment: Appointment): string => (isUnassigned(appointment) ? 'unassigned' : '');
 
   protected actionsFor(appointment: Appointment): AppointmentActions {
     return appointmentActions(this.auth.roles(), appointment, this.today);
@@ -146,7 +133,7 @@ export class AppointmentList {
     return `${appointment.date} · ${appointment.time}`;
   }
 
-  protected cardFor(appointment: Appointment): RecordCardData {
+  protected readonly cardFor = (appointment: Appointment): RecordCardData => {
     const label = this.statusLabel(appointment);
     return {
       title: appointment.patient_display,
@@ -159,7 +146,7 @@ export class AppointmentList {
         ...(isCheckedIn(appointment) ? [{ label: translate('appointments.checkedInLabel'), value: queueTicket(appointment) }] : []),
       ],
     };
-  }
+  };
 
   // ---- Filters ----
 
@@ -187,46 +174,39 @@ export class AppointmentList {
       this.actionError.set(null);
       return this.appointmentService.take(appointment.id);
     };
-    this.busy.run(appointment.id, 'take', send, {
+    this.list.busy.run(appointment.id, 'take', send, {
       next: () => {
         this.successNotifier.show(translate('appointments.taken'));
-        this.appointmentsResource.reload();
+        this.list.reload();
       },
       error: (failure: unknown) => {
         this.actionError.set(toApiError(failure, translate('appointments.takeError')).message);
         // Someone else may have taken it: the row shows who.
-        this.appointmentsResource.reload();
+        this.list.reload();
       },
     });
   }
 
   protected assign(appointment: Appointment): void {
-    this.dialog
-      .open<AppointmentAssignDialog, Appointment, Appointment>(AppointmentAssignDialog, {
-        data: appointment,
-        width: '480px',
-        maxWidth: '95vw',
-      })
-      .afterClosed()
-      .subscribe((answer) => {
-        if (answer) {
-          this.successNotifier.show(translate('appointments.assigned'));
-          this.appointmentsResource.reload();
-        }
-      });
+    this.list.openDialog<Appointment, Appointment>(
+      AppointmentAssignDialog,
+      { data: appointment, width: '480px', maxWidth: '95vw' },
+      () => this.successNotifier.show(translate('appointments.assigned')),
+      (answer) => !!answer,
+    );
   }
 
   /** Neither a status move nor a check-in reports a failure: the row simply stays as it was. */
   protected checkIn(appointment: Appointment): void {
-    this.busy.run(appointment.id, 'checkIn', () => this.appointmentService.checkIn(appointment.id), {
-      next: () => this.appointmentsResource.reload(),
+    this.list.busy.run(appointment.id, 'checkIn', () => this.appointmentService.checkIn(appointment.id), {
+      next: () => this.list.reload(),
       error: () => undefined,
     });
   }
 
   protected setStatus(appointment: Appointment, status: StatusChange): void {
-    this.busy.run(appointment.id, status, () => this.appointmentService.setStatus(appointment.id, status), {
-      next: () => this.appointmentsResource.reload(),
+    this.list.busy.run(appointment.id, status, () => this.appointmentService.setStatus(appointment.id, status), {
+      next: () => this.list.reload(),
       error: () => undefined,
     });
   }
@@ -279,22 +259,16 @@ export class AppointmentList {
 
   /** Reloads after any save; a created appointment then gets its print offer. */
   private openForm(data: AppointmentFormData, offer?: (created: Appointment) => void): void {
-    this.dialog
-      .open<AppointmentForm, AppointmentFormData, AppointmentFormResult>(AppointmentForm, {
-        data,
-        width: '720px',
-        maxWidth: '95vw',
-      })
-      .afterClosed()
-      .subscribe((result) => {
-        if (!result) {
-          return;
-        }
-        this.appointmentsResource.reload();
+    this.list.openDialog<AppointmentFormData, AppointmentFormResult>(
+      AppointmentForm,
+      { data, width: '720px', maxWidth: '95vw' },
+      (result) => {
         if (typeof result === 'object') {
           offer?.(result);
         }
-      });
+      },
+      (result) => !!result,
+    );
   }
 
   /** Every appointment the user may see, whatever the filters and the period on screen. */

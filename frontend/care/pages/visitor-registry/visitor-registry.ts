@@ -6,16 +6,16 @@ import { MatDialog } from '@angular/material/dialog';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
-import { PageEvent, MatPaginatorModule } from '@angular/material/paginator';
+import { PageEvent } from '@angular/material/paginator';
 import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
 import { MatSelectModule } from '@angular/material/select';
-import { MatTableModule } from '@angular/material/table';
 import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { toIsoDate } from '../../../core/dates/iso-date';
+import { whenSaved } from '../../../core/dialogs/when-saved';
 import { isHandset } from '../../../core/display/handset';
-import { RecordCard, RecordCardData } from '../../../core/display/record-card';
+import { RecordCardData } from '../../../core/display/record-card';
 import { saveFile } from '../../../core/documents/document-delivery';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
@@ -23,6 +23,7 @@ import { StatusChip } from '../../../core/labels/status-chip';
 import { apiResource } from '../../../core/lists/api-resource';
 import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
 import { ListEmptyState } from '../../../core/lists/list-empty-state';
+import { ListColumn, ListFrame, ListFrameState, RowActions } from '../../../core/lists/list-frame';
 import { SearchTimer } from '../../../core/lists/list-navigation';
 import { PAGE_SIZE, emptyPage } from '../../../core/lists/paged-list';
 import { AuthService } from '../../../core/session/auth.service';
@@ -53,19 +54,19 @@ import { VISITORS_URL, VisitorService } from '../../data/visitor.service';
   imports: [
     BusyButton,
     DatePipe,
+    ListColumn,
     ListEmptyState,
+    ListFrame,
     MatButtonModule,
     MatDatepickerModule,
     MatFormFieldModule,
     MatIconModule,
     MatInputModule,
-    MatPaginatorModule,
     MatProgressSpinnerModule,
     MatSelectModule,
-    MatTableModule,
     MatTooltipModule,
     NgTemplateOutlet,
-    RecordCard,
+    RowActions,
     StatusChip,
     TranslocoPipe,
     VisitForm,
@@ -112,15 +113,25 @@ export class VisitorRegistry {
     () => ({ url: VISITORS_URL, params: historyParams(this.historyPage(), this.filters()) }),
     { defaultValue: emptyPage<VisitLog>() },
   );
-  protected readonly historyRows = computed(() => this.historyResource.value().results);
-  protected readonly historyCount = computed(() => this.historyResource.value().count);
-  protected readonly isHandset = isHandset();
+  /** The history's wiring for the list frame: its state lives here, not in the address. */
+  protected readonly history: ListFrameState<VisitLog> = {
+    page: this.historyPage,
+    pageSize: PAGE_SIZE,
+    resource: this.historyResource,
+    rows: computed(() => this.historyResource.value().results),
+    totalCount: computed(() => this.historyResource.value().count),
+    isHandset: isHandset(),
+    busy: this.busy,
+    searchInput: this.searchInput,
+    onSearchInput: (text) => this.onSearchInput(text),
+    onPageChange: (event) => this.onPageChange(event),
+  };
 
-  protected readonly pageSize = PAGE_SIZE;
   protected readonly displayedColumns = ['name', 'type', 'visited', 'checkedInAt', 'checkedOutAt', 'actions'];
   protected readonly types = VISITOR_TYPES;
   protected readonly typeLabels = VISITOR_TYPE_LABELS;
   protected readonly presenceTones = VISIT_PRESENCE_TONES;
+  protected readonly visitedText = (visit: VisitLog): string => visit.visited_display || '—';
 
   protected typeLabel(visit: VisitLog): string {
     return (VISITOR_TYPE_LABELS as Record<string, string>)[visit.visitor_type] ?? '';
@@ -131,20 +142,18 @@ export class VisitorRegistry {
     return beganOn(visit, toIsoDate(new Date()));
   }
 
-  protected cardFor(visit: VisitLog): RecordCardData {
-    return {
-      title: visit.visitor_name,
-      subtitle: this.typeLabel(visit),
-      icon: 'badge',
-      status: visitBadge(visit),
-      fields: [
-        { label: translate('visitors.purpose'), value: visit.purpose },
-        { label: translate('visitors.visited'), value: visit.visited_display },
-        { label: translate('visitors.checkedInAt'), value: visit.checked_in_at, date: 'short' },
-        ...(visit.checked_out_at ? [{ label: translate('visitors.checkedOutAt'), value: visit.checked_out_at, date: 'short' }] : []),
-      ],
-    };
-  }
+  protected readonly cardFor = (visit: VisitLog): RecordCardData => ({
+    title: visit.visitor_name,
+    subtitle: this.typeLabel(visit),
+    icon: 'badge',
+    status: visitBadge(visit),
+    fields: [
+      { label: translate('visitors.purpose'), value: visit.purpose },
+      { label: translate('visitors.visited'), value: visit.visited_display },
+      { label: translate('visitors.checkedInAt'), value: visit.checked_in_at, date: 'short' },
+      ...(visit.checked_out_at ? [{ label: translate('visitors.checkedOutAt'), value: visit.checked_out_at, date: 'short' }] : []),
+    ],
+  });
 
   // ---- History filters: each one goes back to the first page ----
 
@@ -197,15 +206,14 @@ export class VisitorRegistry {
   }
 
   protected correct(visit: VisitLog): void {
-    this.dialog
-      .open<VisitEditDialog, VisitLog, VisitLog>(VisitEditDialog, { data: visit, width: '720px', maxWidth: '95vw' })
-      .afterClosed()
-      .subscribe((answer) => {
-        if (answer) {
-          this.successNotifier.show(translate('visitors.updated'));
-          this.reloadBoth();
-        }
-      });
+    whenSaved<VisitLog>(
+      this.dialog.open<VisitEditDialog, VisitLog, VisitLog>(VisitEditDialog, { data: visit, width: '720px', maxWidth: '95vw' }),
+      () => {
+        this.successNotifier.show(translate('visitors.updated'));
+        this.reloadBoth();
+      },
+      (answer) => !!answer,
+    );
   }
 
   /** The history as filtered on screen, all its pages. */
