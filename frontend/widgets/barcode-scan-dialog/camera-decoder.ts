@@ -222,7 +222,10 @@ export class CameraDecoder implements CameraCodeReader {
       }
       if (!stopped) timer = setTimeout(readFrame, FRAME_INTERVAL_MS);
     };
-    readFrame();
+    // The first frame is read on the next task, so that the dialog has its
+    // controls, and says it is scanning, as soon as the picture plays: a first
+    // read of a large frame can take long on a busy machine.
+    timer = setTimeout(readFrame, 0);
     return controls;
   }
 }
