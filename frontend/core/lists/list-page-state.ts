@@ -91,6 +91,13 @@ export interface LocalListPageOptions {
   url: string;
   /** The filters as the page opens, under the server's keys; unset values are left out of the request. */
   filters?: Readonly<Record<string, FilterValue>>;
+  /**
+   * The search goes out without surrounding spaces, so that spaces alone
+   * search nothing; the box keeps the text as typed.
+   */
+  trimSearch?: boolean;
+  /** Each keystroke searches at once rather than after a pause in the typing. */
+  searchAtOnce?: boolean;
 }
 
 /**
@@ -105,18 +112,37 @@ export class LocalListPageState<T> extends ListPageState<T> {
   private readonly pageNumber: WritableSignal<number>;
   private readonly filterValues: WritableSignal<Readonly<Record<string, FilterValue>>>;
 
-  constructor(url: string, filters: Readonly<Record<string, FilterValue>> = {}) {
+  private readonly trimSearch: boolean;
+  private readonly searchAtOnce: boolean;
+
+  constructor(
+    url: string,
+    filters: Readonly<Record<string, FilterValue>> = {},
+    search: Pick<LocalListPageOptions, 'trimSearch' | 'searchAtOnce'> = {},
+  ) {
     const page = signal(1);
     const values = signal(filters);
     super(page, () => ({ url, params: listParams(page(), values()) }));
     this.pageNumber = page;
     this.filterValues = values;
     this.filters = values.asReadonly();
+    this.trimSearch = search.trimSearch ?? false;
+    this.searchAtOnce = search.searchAtOnce ?? false;
   }
 
   override setFilter(name: string, value: FilterValue): void {
-    this.filterValues.update((current) => ({ ...current, [name]: value }));
+    const sent = name === 'search' && this.trimSearch && typeof value === 'string' ? value.trim() : value;
+    this.filterValues.update((current) => ({ ...current, [name]: sent }));
     this.pageNumber.set(1);
+  }
+
+  override onSearchInput(text: string): void {
+    if (this.searchAtOnce) {
+      this.searchInput.set(text);
+      this.setFilter('search', text);
+    } else {
+      super.onSearchInput(text);
+    }
   }
 
   override onPageChange(event: Pick<PageEvent, 'pageIndex'>): void {
@@ -126,5 +152,5 @@ export class LocalListPageState<T> extends ListPageState<T> {
 
 /** A list page's wiring, for a list that keeps its state in the page. */
 export function localListPage<T>(options: LocalListPageOptions): LocalListPageState<T> {
-  return new LocalListPageState<T>(options.url, options.filters);
+  return new LocalListPageState<T>(options.url, options.filters, options);
 }

@@ -124,11 +124,8 @@ class AppointmentListPage {
   readonly list = listNavigation(this.patientNumber, 'patientNumber');
 }
 
-/** A list that keeps its page number, filters and search in the page, on the same frame. */
-@Component({
-  imports: [ListColumn, ListFrame],
-  changeDetection: ChangeDetectionStrategy.OnPush,
-  template: `
+/** A list on the frame whose wiring keeps its state in the page. */
+const LOCAL_LIST_TEMPLATE = `
     <app-list-frame
       [list]="list"
       title="Services"
@@ -140,10 +137,27 @@ class AppointmentListPage {
     >
       <app-list-column name="name" header="Nom" cellClass="name" />
     </app-list-frame>
-  `,
+`;
+
+/** A list that keeps its page number, filters and search in the page, on the same frame. */
+@Component({
+  imports: [ListColumn, ListFrame],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  template: LOCAL_LIST_TEMPLATE,
 })
 class DepartmentListPage {
   readonly list = localListPage<Patient>({ url: URL, filters: { status: '' } });
+  readonly cardFor = (row: Patient): RecordCardData => ({ title: row.name, fields: [] });
+}
+
+/** A catalogue that keeps its state in the page and searches at each keystroke, trimmed. */
+@Component({
+  imports: [ListColumn, ListFrame],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  template: LOCAL_LIST_TEMPLATE,
+})
+class CatalogueListPage {
+  readonly list = localListPage<Patient>({ url: URL, trimSearch: true, searchAtOnce: true });
   readonly cardFor = (row: Patient): RecordCardData => ({ title: row.name, fields: [] });
 }
 
@@ -187,6 +201,7 @@ describe('the list-page pattern', () => {
             { path: 'patients', component: PatientListPage },
             { path: 'appointments', component: AppointmentListPage },
             { path: 'departments', component: DepartmentListPage },
+            { path: 'catalogue', component: CatalogueListPage },
             { path: 'notifications', component: NotificationListPage },
             { path: 'visits', component: VisitListPage },
           ],
@@ -560,6 +575,57 @@ describe('the list-page pattern', () => {
       expect(pending().map(query)).toEqual([{ page: '1', status: 'archived', search: 'car' }]);
       expect(page.list.searchInput()).toBe('car');
       expect(address()).toBe('/departments');
+    });
+  });
+
+  describe('a list that searches at each keystroke, trimmed', () => {
+    const box = (): HTMLInputElement => element().querySelector<HTMLInputElement>('input[name="search"]')!;
+
+    async function type(text: string): Promise<void> {
+      box().value = text;
+      box().dispatchEvent(new Event('input'));
+      await settle();
+    }
+
+    it('sends each keystroke at once without surrounding spaces, back on page 1, the box keeping what was typed', async () => {
+      const page = await harness.navigateByUrl('/catalogue', CatalogueListPage);
+      await settle();
+      pending().forEach((request) => request.flush(emptyPage()));
+
+      const cases: { typed: string; sent: Record<string, string> }[] = [
+        { typed: 'h', sent: { page: '1', search: 'h' } },
+        { typed: 'hb ', sent: { page: '1', search: 'hb' } },
+        { typed: '  hba1c  ', sent: { page: '1', search: 'hba1c' } },
+        { typed: '   ', sent: { page: '1' } },
+        { typed: '', sent: { page: '1' } },
+      ];
+      vi.useFakeTimers();
+      for (const { typed, sent } of cases) {
+        page.list.onPageChange({ pageIndex: 2 });
+        await settle();
+        pending().forEach((request) => request.flush(emptyPage()));
+        await type(typed);
+        expect(pending().map(query), typed).toEqual([sent]);
+        pending().forEach((request) => request.flush(emptyPage()));
+        expect(page.list.searchInput()).toBe(typed);
+        expect(address()).toBe('/catalogue');
+      }
+    });
+
+    it('still waits for a pause when only trimming is asked, and the trimmed text is what goes out', async () => {
+      const delayed = TestBed.runInInjectionContext(() => localListPage<Patient>({ url: URL, trimSearch: true }));
+      await settle();
+      pending().forEach((request) => request.flush(emptyPage()));
+
+      vi.useFakeTimers();
+      delayed.onSearchInput(' car ');
+      vi.advanceTimersByTime(299);
+      await settle();
+      expect(pending()).toEqual([]);
+      vi.advanceTimersByTime(1);
+      await settle();
+      expect(pending().map(query)).toEqual([{ page: '1', search: 'car' }]);
+      expect(delayed.searchInput()).toBe(' car ');
     });
   });
 
