@@ -4,6 +4,7 @@ import { HttpTestingController, provideHttpClientTesting } from '@angular/common
 import { TestBed } from '@angular/core/testing';
 import { MatDialog } from '@angular/material/dialog';
 import { provideNoopAnimations } from '@angular/platform-browser/animations';
+import { provideRouter } from '@angular/router';
 import { TranslocoService, provideTransloco } from '@jsverse/transloco';
 import { of } from 'rxjs';
 import { afterEach, describe, expect, it } from 'vitest';
@@ -60,6 +61,7 @@ describe('MedicationList', () => {
     TestBed.configureTestingModule({
       providers: [
         provideNoopAnimations(),
+        provideRouter([]),
         provideHttpClient(),
         provideHttpClientTesting(),
         provideTransloco({ config: { availableLangs: ['fr'], defaultLang: 'fr' } }),
