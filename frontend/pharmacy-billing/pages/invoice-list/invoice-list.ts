@@ -1,26 +1,18 @@
-import { DatePipe, NgTemplateOutlet } from '@angular/common';
+import { DatePipe } from '@angular/common';
 import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
-import { MatDialog } from '@angular/material/dialog';
-import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
-import { MatInputModule } from '@angular/material/input';
-import { MatPaginatorModule } from '@angular/material/paginator';
-import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
-import { MatSelectModule } from '@angular/material/select';
-import { MatTableModule } from '@angular/material/table';
 import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
-import { isHandset } from '../../../core/display/handset';
-import { RecordCard, RecordCardData } from '../../../core/display/record-card';
+import { RecordCardData } from '../../../core/display/record-card';
 import { openPdfStream, saveFile } from '../../../core/documents/document-delivery';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { statusTone } from '../../../core/labels/status-tone';
-import { apiResource } from '../../../core/lists/api-resource';
-import { ListEmptyState } from '../../../core/lists/list-empty-state';
-import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
-import { emptyPage } from '../../../core/lists/paged-list';
+import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
+import { pageFromQuery } from '../../../core/lists/list-navigation';
+import { listPage } from '../../../core/lists/list-page-state';
+import { StatusFilter } from '../../../core/lists/status-filter';
 import { MoneyPipe } from '../../../core/money/money.pipe';
 import { AuthService } from '../../../core/session/auth.service';
 import { INVOICE_DIALOG_SIZE, InvoiceForm, InvoiceFormData } from '../../components/invoice-form/invoice-form';
@@ -40,29 +32,24 @@ import { INVOICES_URL, InvoiceService } from '../../../records/invoice.service';
   selector: 'app-invoice-list',
   imports: [
     DatePipe,
-    ListEmptyState,
+    ListColumn,
+    ListFrame,
     MatButtonModule,
-    MatFormFieldModule,
     MatIconModule,
-    MatInputModule,
-    MatPaginatorModule,
-    MatProgressSpinnerModule,
-    MatSelectModule,
-    MatTableModule,
     MatTooltipModule,
     MoneyPipe,
-    NgTemplateOutlet,
-    RecordCard,
+    RowActions,
     StatusChip,
+    StatusFilter,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './invoice-list.html',
+  // The row actions' layout comes from the shared list styles, as they are this page's own elements.
   styleUrls: ['../../../core/lists/list-page.scss', './invoice-list.scss'],
 })
 export class InvoiceList {
   private readonly auth = inject(AuthService);
-  private readonly dialog = inject(MatDialog);
   private readonly invoiceService = inject(InvoiceService);
 
   // Bound from the address's query parameters.
@@ -70,14 +57,13 @@ export class InvoiceList {
   readonly status = input<string>();
   readonly page = input(1, { transform: pageFromQuery });
 
-  readonly list = listNavigation(this.search);
-  readonly invoicesResource = apiResource(
-    () => ({ url: INVOICES_URL, params: listParams(this.page(), { search: this.search(), status: this.status() }) }),
-    { defaultValue: emptyPage<Invoice>() },
-  );
-  protected readonly rows = computed(() => this.invoicesResource.value().results);
-  protected readonly totalCount = computed(() => this.invoicesResource.value().count);
-  protected readonly isHandset = isHandset();
+  readonly list = listPage<Invoice>({
+    url: INVOICES_URL,
+    page: this.page,
+    text: this.search,
+    filters: () => ({ search: this.search(), status: this.status() }),
+  });
+  readonly invoicesResource = this.list.resource;
 
   readonly canCreate = computed(() => invoiceRules.canCreate(this.auth.roles()));
 
@@ -87,7 +73,7 @@ export class InvoiceList {
   protected readonly statusLabel = invoiceStatusLabel;
   protected readonly showsBalanceDue = showsBalanceDue;
 
-  protected cardFor(invoice: Invoice): RecordCardData {
+  protected readonly cardFor = (invoice: Invoice): RecordCardData => {
     const label = invoiceStatusLabel(invoice.status);
     return {
       title: invoice.number || translate('common.draft'),
@@ -100,7 +86,7 @@ export class InvoiceList {
         ...(showsBalanceDue(invoice) ? [{ label: translate('billing.remaining'), value: invoice.balance_due, currency: invoice.currency }] : []),
       ],
     };
-  }
+  };
 
   protected openNew(): void {
     if (this.canCreate()) {
@@ -113,14 +99,7 @@ export class InvoiceList {
   }
 
   private openForm(data: InvoiceFormData): void {
-    this.dialog
-      .open<InvoiceForm, InvoiceFormData, boolean>(InvoiceForm, { ...INVOICE_DIALOG_SIZE, data })
-      .afterClosed()
-      .subscribe((reload) => {
-        if (reload === true) {
-          this.invoicesResource.reload();
-        }
-      });
+    this.list.openDialog<InvoiceFormData, boolean>(InvoiceForm, { ...INVOICE_DIALOG_SIZE, data });
   }
 
   /** Straight from the click: in a browser the tab must open before the request goes out. */
