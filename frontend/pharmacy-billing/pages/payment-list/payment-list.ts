@@ -1,28 +1,23 @@
-import { DatePipe, NgTemplateOutlet } from '@angular/common';
 import { ChangeDetectionStrategy, Component, computed, inject, input, viewChild } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
 import { MatDatepickerModule } from '@angular/material/datepicker';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
-import { MatPaginatorModule } from '@angular/material/paginator';
-import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
 import { MatSelectModule } from '@angular/material/select';
-import { MatTableModule } from '@angular/material/table';
 import { MatTooltipModule } from '@angular/material/tooltip';
 import { RouterLink } from '@angular/router';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { parseIsoDate } from '../../../core/dates/iso-date';
-import { isHandset } from '../../../core/display/handset';
-import { RecordCard, RecordCardData } from '../../../core/display/record-card';
+import { RecordCardData } from '../../../core/display/record-card';
 import { openPdfStream, saveFile } from '../../../core/documents/document-delivery';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { statusTone } from '../../../core/labels/status-tone';
-import { apiResource } from '../../../core/lists/api-resource';
-import { ListEmptyState } from '../../../core/lists/list-empty-state';
-import { listNavigation, pageFromQuery } from '../../../core/lists/list-navigation';
-import { emptyPage } from '../../../core/lists/paged-list';
+import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
+import { pageFromQuery } from '../../../core/lists/list-navigation';
+import { listPage } from '../../../core/lists/list-page-state';
+import { StatusFilter } from '../../../core/lists/status-filter';
 import { MoneyPipe } from '../../../core/money/money.pipe';
 import { AuthService } from '../../../core/session/auth.service';
 import { CashSummary } from '../../../widgets/cash-summary/cash-summary';
@@ -31,6 +26,7 @@ import { invoiceRules } from '../../../records/invoice';
 import {
   PAYMENT_METHODS,
   PAYMENT_STATUSES,
+  PAYMENT_STATUS_LABELS,
   Payment,
   filterParams,
   isRefundable,
@@ -46,28 +42,26 @@ import { PAYMENTS_URL, PaymentService } from '../../../records/payment.service';
   selector: 'app-payment-list',
   imports: [
     CashSummary,
-    DatePipe,
-    ListEmptyState,
+    ListColumn,
+    ListFrame,
     MatButtonModule,
     MatDatepickerModule,
     MatFormFieldModule,
     MatIconModule,
     MatInputModule,
-    MatPaginatorModule,
-    MatProgressSpinnerModule,
     MatSelectModule,
-    MatTableModule,
     MatTooltipModule,
     MoneyPipe,
-    NgTemplateOutlet,
-    RecordCard,
     RefundButton,
     RouterLink,
+    RowActions,
     StatusChip,
+    StatusFilter,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './payment-list.html',
+  // The row actions' layout comes from the shared list styles, as they are this page's own elements.
   styleUrls: ['../../../core/lists/list-page.scss', './payment-list.scss'],
 })
 export class PaymentList {
@@ -82,7 +76,6 @@ export class PaymentList {
   readonly dateTo = input<string>();
   readonly page = input(1, { transform: pageFromQuery });
 
-  readonly list = listNavigation(this.search);
   /**
    * The filters the list, the export and the summary share: one object that
    * changes only when a filter does, so that paging asks no new summary.
@@ -99,12 +92,8 @@ export class PaymentList {
     { equal: sameParams },
   );
   readonly hasPeriod = computed(() => !!this.dateFrom() || !!this.dateTo());
-  readonly paymentsResource = apiResource(() => ({ url: PAYMENTS_URL, params: { page: this.page(), ...this.filterParams() } }), {
-    defaultValue: emptyPage<Payment>(),
-  });
-  protected readonly rows = computed(() => this.paymentsResource.value().results);
-  protected readonly totalCount = computed(() => this.paymentsResource.value().count);
-  protected readonly isHandset = isHandset();
+  readonly list = listPage<Payment>({ url: PAYMENTS_URL, page: this.page, text: this.search, filters: () => this.filterParams() });
+  readonly paymentsResource = this.list.resource;
 
   readonly canRefund = computed(() => invoiceRules.canRefund(this.auth.roles()));
   readonly canSeeCashSummary = computed(() => invoiceRules.canSeeCashSummary(this.auth.roles()));
@@ -113,15 +102,17 @@ export class PaymentList {
   protected readonly refunds = paymentRefunds();
   protected readonly displayedColumns = ['date', 'invoice', 'patient', 'amount', 'method', 'status', 'actions'];
   protected readonly statuses = PAYMENT_STATUSES;
+  protected readonly statusLabels = PAYMENT_STATUS_LABELS;
   protected readonly methods = PAYMENT_METHODS;
   protected readonly methodLabel = paymentMethodLabel;
+  protected readonly methodOf = (payment: Payment) => paymentMethodLabel(payment.method);
   protected readonly statusLabel = paymentStatusLabel;
   protected readonly isRefundable = isRefundable;
 
   protected readonly fromDate = computed(() => asDate(this.dateFrom()));
   protected readonly toDate = computed(() => asDate(this.dateTo()));
 
-  protected cardFor(payment: Payment): RecordCardData {
+  protected readonly cardFor = (payment: Payment): RecordCardData => {
     const label = paymentStatusLabel(payment.status);
     return {
       title: payment.patient_display,
@@ -134,7 +125,7 @@ export class PaymentList {
         { label: translate('common.columns.date'), value: payment.date, date: 'mediumDate' },
       ],
     };
-  }
+  };
 
   /** A date picked or cleared; a text the picker could not read counts as cleared. */
   protected setDate(name: 'dateFrom' | 'dateTo', value: Date | null): void {
@@ -147,7 +138,7 @@ export class PaymentList {
   }
 
   protected afterRefund(): void {
-    this.paymentsResource.reload();
+    this.list.reload();
     this.cashSummary()?.reload();
   }
 
