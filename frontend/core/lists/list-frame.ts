@@ -1,5 +1,17 @@
 import { DatePipe, NgTemplateOutlet } from '@angular/common';
-import { ChangeDetectionStrategy, Component, Directive, TemplateRef, computed, contentChild, contentChildren, inject, input, output } from '@angular/core';
+import {
+  ChangeDetectionStrategy,
+  Component,
+  Directive,
+  Injector,
+  TemplateRef,
+  computed,
+  contentChild,
+  contentChildren,
+  inject,
+  input,
+  output,
+} from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
@@ -163,6 +175,11 @@ export class ListFrame<T extends { id: number | string }> {
   protected readonly showsSpinner = computed(
     () => this.list().resource.isLoading() && !(this.keepRowsWhileLoading() && this.rows().length > 0),
   );
+  /**
+   * Lets the row actions find this frame (their busy state) even when the
+   * page gives their template from outside it, through a component of its own.
+   */
+  protected readonly rowInjector = Injector.create({ providers: [{ provide: ListFrame, useValue: this }], parent: inject(Injector) });
 
   protected rowsContext(): ListRowsContext<T> {
     return { $implicit: this.rows(), busy: this.list().busy };

@@ -17,6 +17,7 @@ import { StatusChip } from '../../../core/labels/status-chip';
 import { statusTone } from '../../../core/labels/status-tone';
 import { BusyButton } from '../../../core/lists/busy-actions';
 import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
+import { RowAction } from '../../../core/lists/row-action';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { ListPageState } from '../../../core/lists/list-page-state';
 import { StatusFilter } from '../../../core/lists/status-filter';
@@ -64,6 +65,7 @@ const SCAN_DIALOG_WIDTH = '480px';
     MatIconModule,
     MatInputModule,
     MatTooltipModule,
+    RowAction,
     RowActions,
     StatusChip,
     StatusFilter,

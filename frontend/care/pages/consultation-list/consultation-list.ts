@@ -1,11 +1,9 @@
 import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
-import { MatButtonModule } from '@angular/material/button';
-import { MatIconModule } from '@angular/material/icon';
-import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe } from '@jsverse/transloco';
 
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
+import { RowAction } from '../../../core/lists/row-action';
 import { AuthService } from '../../../core/session/auth.service';
 import { ClinicalList } from '../../components/clinical-list/clinical-list';
 import { ConsultationForm } from '../../components/consultation-form/consultation-form';
@@ -15,7 +13,7 @@ import { CONSULTATIONS_URL } from '../../../records/consultation.service';
 /** The consultations the user may see, newest first, and the dialog that writes them. */
 @Component({
   selector: 'app-consultation-list',
-  imports: [ClinicalList, MatButtonModule, MatIconModule, MatTooltipModule, TranslocoPipe],
+  imports: [ClinicalList, RowAction, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: '../../../core/lists/list-page.scss',
   template: `
@@ -36,16 +34,12 @@ import { CONSULTATIONS_URL } from '../../../records/consultation.service';
       <ng-template let-consultation>
         @if (canManage()) {
           <div class="row-actions">
-            <button
-              mat-icon-button
-              type="button"
-              class="open"
-              [matTooltip]="'common.actions.open' | transloco"
-              [attr.aria-label]="'common.actions.open' | transloco"
-              (click)="openForm(consultation)"
-            >
-              <mat-icon>{{ consultation.status === 'validated' ? 'visibility' : 'edit' }}</mat-icon>
-            </button>
+            <app-row-action
+              name="open"
+              [icon]="consultation.status === 'validated' ? 'visibility' : 'edit'"
+              [label]="'common.actions.open' | transloco"
+              (run)="openForm(consultation)"
+            />
           </div>
         }
       </ng-template>

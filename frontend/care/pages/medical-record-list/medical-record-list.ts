@@ -1,12 +1,12 @@
 import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
 import { MatIconModule } from '@angular/material/icon';
-import { MatTooltipModule } from '@angular/material/tooltip';
 import { Router } from '@angular/router';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { RecordCardData } from '../../../core/display/record-card';
 import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
+import { RowAction } from '../../../core/lists/row-action';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
 import { MedicalRecordForm, MedicalRecordFormData } from '../../components/medical-record-form/medical-record-form';
@@ -16,7 +16,7 @@ import { MEDICAL_RECORDS_URL } from '../../../records/medical-record.service';
 /** The medical records a doctor may see; other pages link here filtered on one patient. */
 @Component({
   selector: 'app-medical-record-list',
-  imports: [ListColumn, ListFrame, MatButtonModule, MatIconModule, MatTooltipModule, RowActions, TranslocoPipe],
+  imports: [ListColumn, ListFrame, MatButtonModule, MatIconModule, RowAction, RowActions, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './medical-record-list.html',
   styleUrls: ['../../../core/lists/list-page.scss', './medical-record-list.scss'],

@@ -4,7 +4,6 @@ import { MatDialog } from '@angular/material/dialog';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
 import { MatSelectModule } from '@angular/material/select';
-import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { firstValueFrom } from 'rxjs';
 
@@ -16,8 +15,8 @@ import { openPdfStream, saveFile } from '../../../core/documents/document-delive
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { activeBadge } from '../../../core/labels/status-tone';
-import { BusyButton } from '../../../core/lists/busy-actions';
 import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
+import { RowAction } from '../../../core/lists/row-action';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
 import { AuthService } from '../../../core/session/auth.service';
@@ -31,14 +30,13 @@ import { PATIENTS_URL, PatientService } from '../../../records/patient.service';
   selector: 'app-patient-list',
   imports: [
     Avatar,
-    BusyButton,
     ListColumn,
     ListFrame,
     MatButtonModule,
     MatFormFieldModule,
     MatIconModule,
     MatSelectModule,
-    MatTooltipModule,
+    RowAction,
     RowActions,
     StatusChip,
     TranslocoPipe,

@@ -1,12 +1,10 @@
 import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
-import { MatButtonModule } from '@angular/material/button';
-import { MatIconModule } from '@angular/material/icon';
-import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe } from '@jsverse/transloco';
 
 import { openPdfStream } from '../../../core/documents/document-delivery';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
+import { RowAction } from '../../../core/lists/row-action';
 import { AuthService } from '../../../core/session/auth.service';
 import { ClinicalList } from '../../components/clinical-list/clinical-list';
 import { PrescriptionForm } from '../../components/prescription-form/prescription-form';
@@ -17,7 +15,7 @@ import { PRESCRIPTIONS_URL, PrescriptionService } from '../../../records/prescri
 /** The prescriptions the user may see, newest first, their PDFs and the dialog that writes them. */
 @Component({
   selector: 'app-prescription-list',
-  imports: [ClinicalList, MatButtonModule, MatIconModule, MatTooltipModule, TranslocoPipe],
+  imports: [ClinicalList, RowAction, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: '../../../core/lists/list-page.scss',
   template: `
@@ -38,28 +36,20 @@ import { PRESCRIPTIONS_URL, PrescriptionService } from '../../../records/prescri
       <ng-template let-prescription>
         <div class="row-actions">
           @if (canManage()) {
-            <button
-              mat-icon-button
-              type="button"
-              class="open"
-              [matTooltip]="'common.actions.open' | transloco"
-              [attr.aria-label]="'common.actions.open' | transloco"
-              (click)="openForm(prescription)"
-            >
-              <mat-icon>{{ prescription.status === 'draft' ? 'edit' : 'visibility' }}</mat-icon>
-            </button>
+            <app-row-action
+              name="open"
+              [icon]="prescription.status === 'draft' ? 'edit' : 'visibility'"
+              [label]="'common.actions.open' | transloco"
+              (run)="openForm(prescription)"
+            />
           }
           @if (canDownloadPdf(prescription)) {
-            <button
-              mat-icon-button
-              type="button"
-              class="pdf"
-              [matTooltip]="'common.actions.downloadPdf' | transloco"
-              [attr.aria-label]="'common.actions.downloadPdf' | transloco"
-              (click)="openPdf(prescription)"
-            >
-              <mat-icon>picture_as_pdf</mat-icon>
-            </button>
+            <app-row-action
+              name="pdf"
+              icon="picture_as_pdf"
+              [label]="'common.actions.downloadPdf' | transloco"
+              (run)="openPdf(prescription)"
+            />
           }
         </div>
       </ng-template>

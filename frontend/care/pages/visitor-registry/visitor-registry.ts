@@ -9,7 +9,6 @@ import { MatInputModule } from '@angular/material/input';
 import { PageEvent } from '@angular/material/paginator';
 import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
 import { MatSelectModule } from '@angular/material/select';
-import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { toIsoDate } from '../../../core/dates/iso-date';
@@ -24,6 +23,7 @@ import { apiResource } from '../../../core/lists/api-resource';
 import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
 import { ListEmptyState } from '../../../core/lists/list-empty-state';
 import { ListColumn, ListFrame, ListFrameState, RowActions } from '../../../core/lists/list-frame';
+import { RowAction } from '../../../core/lists/row-action';
 import { SearchTimer } from '../../../core/lists/list-navigation';
 import { PAGE_SIZE, emptyPage } from '../../../core/lists/paged-list';
 import { AuthService } from '../../../core/session/auth.service';
@@ -64,8 +64,8 @@ import { VISITORS_URL, VisitorService } from '../../data/visitor.service';
     MatInputModule,
     MatProgressSpinnerModule,
     MatSelectModule,
-    MatTooltipModule,
     NgTemplateOutlet,
+    RowAction,
     RowActions,
     StatusChip,
     TranslocoPipe,

@@ -4,13 +4,13 @@ import { MatButtonModule } from '@angular/material/button';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
 import { MatSelectModule } from '@angular/material/select';
-import { MatTooltipModule } from '@angular/material/tooltip';
 import { ActivatedRoute, Router } from '@angular/router';
 import { TranslocoPipe } from '@jsverse/transloco';
 
 import { StatusChip } from '../../../core/labels/status-chip';
 import { BusyButton } from '../../../core/lists/busy-actions';
 import { ListFrame, ListRows } from '../../../core/lists/list-frame';
+import { RowAction } from '../../../core/lists/row-action';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
 import {
@@ -40,7 +40,7 @@ import { NotificationService } from '../../data/notification.service';
     MatFormFieldModule,
     MatIconModule,
     MatSelectModule,
-    MatTooltipModule,
+    RowAction,
     StatusChip,
     TranslocoPipe,
   ],

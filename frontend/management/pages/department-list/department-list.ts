@@ -3,7 +3,6 @@ import { MatButtonModule } from '@angular/material/button';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
 import { MatSelectModule } from '@angular/material/select';
-import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { RecordCardData } from '../../../core/display/record-card';
@@ -11,8 +10,8 @@ import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { statusTone } from '../../../core/labels/status-tone';
-import { BusyButton } from '../../../core/lists/busy-actions';
 import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
+import { RowAction } from '../../../core/lists/row-action';
 import { localListPage } from '../../../core/lists/list-page-state';
 import { DepartmentForm, DepartmentFormData } from '../../components/department-form/department-form';
 import {
@@ -30,14 +29,13 @@ import { DepartmentService } from '../../data/department.service';
 @Component({
   selector: 'app-department-list',
   imports: [
-    BusyButton,
     ListColumn,
     ListFrame,
     MatButtonModule,
     MatFormFieldModule,
     MatIconModule,
     MatSelectModule,
-    MatTooltipModule,
+    RowAction,
     RowActions,
     StatusChip,
     TranslocoPipe,

@@ -1,7 +1,6 @@
 import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
 import { MatIconModule } from '@angular/material/icon';
-import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe } from '@jsverse/transloco';
 
 import { Avatar } from '../../../core/display/avatar';
@@ -9,8 +8,8 @@ import { RecordCardData } from '../../../core/display/record-card';
 import { ActiveChip } from '../../../core/labels/active-chip';
 import { activeBadge } from '../../../core/labels/status-tone';
 import { ActiveFilter, isActiveParam } from '../../../core/lists/active-filter';
-import { BusyButton } from '../../../core/lists/busy-actions';
 import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
+import { RowAction } from '../../../core/lists/row-action';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
 import { AuthService } from '../../../core/session/auth.service';
@@ -26,12 +25,11 @@ import { DoctorService } from '../../data/doctor.service';
     ActiveChip,
     ActiveFilter,
     Avatar,
-    BusyButton,
     ListColumn,
     ListFrame,
     MatButtonModule,
     MatIconModule,
-    MatTooltipModule,
+    RowAction,
     RowActions,
     TranslocoPipe,
   ],

@@ -12,6 +12,7 @@ import { activeBadge } from '../../../core/labels/status-tone';
 import { ActiveFilter, isActiveParam } from '../../../core/lists/active-filter';
 import { BusyButton } from '../../../core/lists/busy-actions';
 import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
+import { RowAction } from '../../../core/lists/row-action';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
 import { AuthService } from '../../../core/session/auth.service';
@@ -33,6 +34,7 @@ import { StaffService } from '../../data/staff.service';
     MatButtonModule,
     MatIconModule,
     MatTooltipModule,
+    RowAction,
     RowActions,
     TranslocoPipe,
   ],

@@ -1,0 +1,65 @@
+import { ChangeDetectionStrategy, Component, computed, inject, input, output } from '@angular/core';
+import { MatButtonModule } from '@angular/material/button';
+import { MatIconModule } from '@angular/material/icon';
+import { MatTooltipModule } from '@angular/material/tooltip';
+
+import { BusyButton, BusyKey } from './busy-actions';
+import { ListFrame } from './list-frame';
+
+/**
+ * One icon button of a list row:
+ * `<app-row-action name="archive" icon="archive" [label]="…" [row]="item.id" action="archive" (run)="archive(item)" />`
+ * draws `button.archive` with its tooltip and spoken label. With `row`, the
+ * button follows the list's busy state: disabled while any action of that row
+ * runs, showing the spinner while its own `action` runs (any, without one).
+ * The host takes no box, so the row lays its buttons out as before.
+ */
+@Component({
+  selector: 'app-row-action',
+  imports: [BusyButton, MatButtonModule, MatIconModule, MatTooltipModule],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  template: `
+    <button
+      mat-icon-button
+      type="button"
+      [class]="name()"
+      [disabled]="disabled() || rowBusy()"
+      [appBusy]="busy()"
+      [matTooltip]="label()"
+      [attr.aria-label]="label()"
+      (click)="run.emit()"
+    >
+      <mat-icon>{{ icon() }}</mat-icon>
+    </button>
+  `,
+  styles: ':host { display: contents; }',
+})
+export class RowAction {
+  /** The button's class, by which the page's styles and tests find it. */
+  readonly name = input.required<string>();
+  readonly icon = input.required<string>();
+  /** The tooltip and spoken label, already translated. */
+  readonly label = input.required<string>();
+  /** The row the action works on; none, an action that never waits on the server. */
+  readonly row = input<BusyKey>();
+  readonly action = input<string>();
+  /** The page's own reason to refuse the action, beside a running one. */
+  readonly disabled = input(false);
+  readonly run = output<void>();
+
+  private readonly frame = inject(ListFrame, { optional: true });
+
+  protected readonly rowBusy = computed(() => this.isBusy());
+  protected readonly busy = computed(() => this.isBusy(this.action()));
+
+  private isBusy(action?: string): boolean {
+    const row = this.row();
+    if (row === undefined) {
+      return false;
+    }
+    if (!this.frame) {
+      throw new Error('app-row-action with a row must sit in an app-list-frame');
+    }
+    return this.frame.list().busy.isBusy(row, action);
+  }
+}
