@@ -1,7 +1,6 @@
 import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
 import { MatIconModule } from '@angular/material/icon';
-import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { RecordCardData } from '../../../core/display/record-card';
@@ -9,9 +8,9 @@ import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { Badge } from '../../../core/labels/status-tone';
-import { BusyButton } from '../../../core/lists/busy-actions';
 import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
 import { localListPage } from '../../../core/lists/list-page-state';
+import { RowAction } from '../../../core/lists/row-action';
 import { clinicCurrency } from '../../../core/money/currencies';
 import { MoneyPipe } from '../../../core/money/money.pipe';
 import { AuthService } from '../../../core/session/auth.service';
@@ -32,14 +31,13 @@ function testBadge(test: LabTest): Badge {
 @Component({
   selector: 'app-lab-test-list',
   imports: [
-    BusyButton,
     ListColumn,
     ListFrame,
     MatButtonModule,
     MatIconModule,
-    MatTooltipModule,
     MoneyPipe,
     RowActions,
+    RowAction,
     StatusChip,
     TranslocoPipe,
   ],

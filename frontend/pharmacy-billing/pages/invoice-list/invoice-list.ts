@@ -2,7 +2,6 @@ import { DatePipe } from '@angular/common';
 import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
 import { MatIconModule } from '@angular/material/icon';
-import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { RecordCardData } from '../../../core/display/record-card';
@@ -12,6 +11,7 @@ import { statusTone } from '../../../core/labels/status-tone';
 import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
+import { RowAction } from '../../../core/lists/row-action';
 import { StatusFilter } from '../../../core/lists/status-filter';
 import { MoneyPipe } from '../../../core/money/money.pipe';
 import { AuthService } from '../../../core/session/auth.service';
@@ -36,9 +36,9 @@ import { INVOICES_URL, InvoiceService } from '../../../records/invoice.service';
     ListFrame,
     MatButtonModule,
     MatIconModule,
-    MatTooltipModule,
     MoneyPipe,
     RowActions,
+    RowAction,
     StatusChip,
     StatusFilter,
     TranslocoPipe,

@@ -1,7 +1,6 @@
 import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
 import { MatIconModule } from '@angular/material/icon';
-import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { Observable } from 'rxjs';
 
@@ -9,9 +8,9 @@ import { RecordCardData } from '../../../core/display/record-card';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
 import { statusChipClass, statusTone } from '../../../core/labels/status-tone';
-import { BusyButton } from '../../../core/lists/busy-actions';
 import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
 import { localListPage } from '../../../core/lists/list-page-state';
+import { RowAction } from '../../../core/lists/row-action';
 import { MedicationForm } from '../../components/medication-form/medication-form';
 import { MedicationScanner, PHARMACY_DIALOG_SIZE } from '../../components/medication-scanner/medication-scanner';
 import { SplitAnswer, SplitPacksDialog } from '../../components/split-packs-dialog/split-packs-dialog';
@@ -52,7 +51,7 @@ function stockChip(medication: Medication): { label: string; class: string; icon
  */
 @Component({
   selector: 'app-medication-list',
-  imports: [BusyButton, ListColumn, ListFrame, MatButtonModule, MatIconModule, MatTooltipModule, RowActions, TranslocoPipe],
+  imports: [ListColumn, ListFrame, MatButtonModule, MatIconModule, RowAction, RowActions, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './medication-list.html',
   // The row actions' layout comes from the shared list styles, as they are this page's own elements.

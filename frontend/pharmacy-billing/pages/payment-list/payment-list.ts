@@ -5,7 +5,6 @@ import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
 import { MatSelectModule } from '@angular/material/select';
-import { MatTooltipModule } from '@angular/material/tooltip';
 import { RouterLink } from '@angular/router';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
@@ -17,6 +16,7 @@ import { statusTone } from '../../../core/labels/status-tone';
 import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
+import { RowAction } from '../../../core/lists/row-action';
 import { StatusFilter } from '../../../core/lists/status-filter';
 import { MoneyPipe } from '../../../core/money/money.pipe';
 import { AuthService } from '../../../core/session/auth.service';
@@ -50,11 +50,11 @@ import { PAYMENTS_URL, PaymentService } from '../../../records/payment.service';
     MatIconModule,
     MatInputModule,
     MatSelectModule,
-    MatTooltipModule,
     MoneyPipe,
     RefundButton,
     RouterLink,
     RowActions,
+    RowAction,
     StatusChip,
     StatusFilter,
     TranslocoPipe,
