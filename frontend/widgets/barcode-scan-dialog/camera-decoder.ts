@@ -145,12 +145,18 @@ async function play(video: HTMLVideoElement, stream: MediaStream): Promise<void>
   video.setAttribute('muted', 'true');
   video.setAttribute('playsinline', 'true');
   video.srcObject = stream;
-  try {
-    await video.play();
-    return;
-  } catch {
-    // Not playable yet: wait below for the first frames.
+  let late: ReturnType<typeof setTimeout> | undefined;
+  const waited = new Promise<'late'>(resolve => (late = setTimeout(() => resolve('late'), PLAY_TIMEOUT_MS)));
+  const outcome = await Promise.race([video.play().then(() => 'playing' as const, () => 'refused' as const), waited]);
+  clearTimeout(late);
+  if (outcome === 'playing') return;
+  if (outcome === 'late') {
+    // Some web views leave the promise of play() pending while the camera's
+    // picture already plays: past the wait, a picture with a size will do.
+    if (video.videoWidth > 0) return;
+    throw new Error('the camera gave no picture');
   }
+  // Not playable yet: wait for the first frames and try again.
   await new Promise<void>((resolve, reject) => {
     const timer = setTimeout(() => {
       video.removeEventListener('canplay', retry);
