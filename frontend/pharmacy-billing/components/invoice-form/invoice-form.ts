@@ -165,12 +165,6 @@ export class InvoiceForm {
   /** The lines being written, a screenful first: sixty lines of fields at once keep the dialog blank a long while. */
   protected readonly lines = drawnInPieces(() => [...this.form.lines], { first: 4, step: 2 });
   protected readonly lineCount = computed(() => this.model().lines.length);
-  /**
-   * The payments block lies below the lines: drawn once the last line is, so
-   * that its table and entry fields do not hold back the first screen.
-   * Lines shown as text are drawn whole at once, and so is it.
-   */
-  protected readonly paymentsShown = computed(() => !this.formEditable() || this.lines.complete());
 
   readonly doctorsResource = apiResource(() => ({ url: DOCTORS_URL, params: { page_size: DOCTOR_CHOICES_SIZE } }), {
     defaultValue: emptyPage<Doctor>(),
