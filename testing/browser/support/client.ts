@@ -16,6 +16,7 @@ import { type Browser, type BrowserContext, type Page, type Request, chromium } 
 
 import { type CameraWatchOptions, watchCamera } from './camera-watch';
 import { type BridgeAnswer, installFakeBridge } from './fake-bridge';
+import { NOTICE_LOG_SCRIPT } from './notice-log';
 import { type ApiProxy, proxySwitches, startApiProxy } from './api-proxy';
 import { STAND_IN_URL, type DemoSession } from './stand-in';
 
@@ -211,6 +212,7 @@ async function freshContext(browser: Browser, options: ClientOptions): Promise<{
     ...(options.timeZone ? { timezoneId: options.timeZone } : {}),
     ...(options.camera && options.cameraAccess !== 'denied' ? { permissions: ['camera'] } : {}),
   });
+  await context.addInitScript({ content: NOTICE_LOG_SCRIPT });
   if (options.languages) {
     // Plain source: functions handed to the page would carry the helpers that
     // the TypeScript loader adds around them, which the page does not have.

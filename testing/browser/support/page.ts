@@ -1,21 +1,35 @@
 /** Working the client's shared pieces from a test: notices, kit selects, pickers. */
 import type { Locator, Page } from 'playwright-core';
 
-/** The green notice's text, once it shows. */
+import { LATEST_UNREAD, UNREAD_COUNT, unreadHolding } from './notice-log';
+
+/**
+ * The green notice's text: the latest one the page has shown since the test
+ * last read one, waiting for it when there is none yet. Read from the page's
+ * record of its notices, so one that came and went while the test was busy
+ * still counts.
+ */
 export async function notice(page: Page): Promise<string> {
-  const bar = page.locator('.app-snackbar-success');
-  await bar.waitFor();
-  return (await bar.textContent())?.trim() ?? '';
+  const text = await page.waitForFunction(LATEST_UNREAD, undefined, { polling: NOTICE_POLL_MS });
+  return String(await text.jsonValue());
 }
 
-/** Waits for a green notice with this text: the one before it may still be leaving. */
+/** Waits for a green notice with this text that the test has not read yet: the one before it may still be leaving. */
 export async function noticeShown(page: Page, text: string): Promise<void> {
-  await page.locator('.app-snackbar-success', { hasText: text }).first().waitFor();
+  await page.waitForFunction(unreadHolding(text), undefined, { polling: NOTICE_POLL_MS });
 }
+
+/** How many green notices the page has shown that the test has not read: none, where nothing should have been said. */
+export async function unreadNotices(page: Page): Promise<number> {
+  return page.evaluate(UNREAD_COUNT);
+}
+
+// How often a wait looks at the record again.
+const NOTICE_POLL_MS = 50;
 
 /** Picks an option of a kit select. */
 export async function choose(page: Page, select: string | Locator, option: string): Promise<void> {
-  await (typeof select === 'string' ? page.click(select) : select.click());
+  await openSelect(page, typeof select === 'string' ? page.locator(select) : select);
   await page.locator('mat-option', { hasText: option }).first().click();
   await page.locator('.cdk-overlay-pane mat-option').first().waitFor({ state: 'detached' });
 }
@@ -70,8 +84,13 @@ export async function clickPastSuggestions(page: Page, target: Locator, tries = 
   }
 }
 
-/** Opens a kit select until its options show, past a picker's suggestions still open. */
-export async function openSelect(page: Page, select: Locator, tries = 3): Promise<void> {
+/**
+ * Opens a kit select until its options show, past a picker's suggestions
+ * still open. A select whose options have not come yet does not open at all
+ * (Material's select opens only with options), so a press that came first is
+ * made again.
+ */
+export async function openSelect(page: Page, select: Locator, tries = 6): Promise<void> {
   const option = page.locator('.cdk-overlay-pane mat-option').first();
   for (let attempt = 1; ; attempt++) {
     try {

@@ -10,7 +10,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser, Locator, Page } from 'playwright-core';
 
 import { API_BASE, closing, launchBrowser } from '../support/client';
-import { clickPastSuggestions, notice, pickPatient, shownText } from '../support/page';
+import { clickPastSuggestions, notice, noticeShown, openSelect, pickPatient, shownText, unreadNotices } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
@@ -111,7 +111,7 @@ describe('writing a consultation', () => {
         const listRead = page.waitForResponse((r) => r.url().startsWith(`${API_BASE}/consultations/?page=1`));
         await page.click(`${FORM} ${SUBMIT_BUTTON}`);
         await dialog(page).waitFor({ state: 'detached' });
-        await page.locator('.app-snackbar-success', { hasText: TEXT.updated[lang] }).waitFor();
+        await noticeShown(page, TEXT.updated[lang]);
         await listRead;
         assert.deepEqual(changesSent(client, 'consultations'), ['POST /consultations/', `PUT /consultations/${id}/`]);
         assert.deepEqual(lastBody(client, 'PUT', `/consultations/${id}/`).date, '2025-01-14T23:30:00.000Z');
@@ -152,7 +152,7 @@ describe('the workflow', () => {
       assert.deepEqual(changesSent(client, 'consultations'), [`PUT /consultations/${id}/`, `PATCH /consultations/${id}/`]);
       assert.deepEqual(lastBody(client, 'PATCH', `/consultations/${id}/`), { status: 'completed' });
       assert.equal(await textArea(page, 'treatment-plan').inputValue(), 'Amlodipine 5 mg ; contrôle dans un mois.');
-      assert.equal(await page.locator('.app-snackbar-success').count(), 0, 'no notice for the save before a status change');
+      assert.equal(await unreadNotices(page), 0, 'no notice for the save before a status change');
 
       const finalize = dialog(page).locator('button.finalize');
       await finalize.click();
@@ -204,8 +204,7 @@ describe('who the doctor is', () => {
       const doctors = page.waitForResponse((r) => r.url().startsWith(`${API_BASE}/doctors/`));
       await page.click(`${LISTS.consultations} button.new`);
       assert.equal(new URL((await doctors).url()).search, '?page_size=100');
-      await dialog(page).locator('app-clinical-doctor-field mat-select').click();
-      await page.locator('.cdk-overlay-pane mat-option').first().waitFor();
+      await openSelect(page, dialog(page).locator('app-clinical-doctor-field mat-select'));
       const offered = (await page.locator('.cdk-overlay-pane mat-option').allTextContents()).map((text) => text.trim());
       const all = await api<{ results: { user: { first_name: string; last_name: string } }[] }>('admindoc', 'GET', '/doctors/?page_size=100');
       assert.deepEqual(offered, all.results.map((doctor) => `${doctor.user.first_name} ${doctor.user.last_name}`.trim()));

@@ -7,6 +7,7 @@ import { apiCallMade, apiCalls } from '../support/api-calls';
 import { API_BASE, type Client, launchBrowser, openClient, sessionStorageOf, settle } from '../support/client';
 import { canSignIn, isSamePage, markPage, setAccountLanguage } from '../support/sign-in-page';
 import { DEMO_PASSWORD, STAND_IN_URL, standIn } from '../support/stand-in';
+import { notice } from '../support/page';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { MenuHarness, SignInHarness } from '../support/harnesses';
 
@@ -321,7 +322,7 @@ describe('own-account dialogs', () => {
       await client.page.fill(`${dialog} input[autocomplete="current-password"]`, DEMO_PASSWORD);
       await client.page.click(`${dialog} ${SUBMIT_BUTTON}`);
       await client.page.waitForSelector(dialog, { state: 'detached' });
-      assert.match((await client.page.textContent('.app-snackbar-success')) ?? '', /Mot de passe modifié\./);
+      assert.match(await notice(client.page), /Mot de passe modifié\./);
       assert.deepEqual([await canSignIn('doctor', DEMO_PASSWORD), await canSignIn('doctor', 'Baobab-Thies-2026')], [false, true]);
 
       // Still signed in, with the tokens the change answered.

@@ -13,7 +13,8 @@ import type { Browser, Page } from 'playwright-core';
 import { closing, launchBrowser } from '../support/client';
 import { api } from '../support/session';
 import { standIn } from '../support/stand-in';
-import { type Stay, board, bodySent, noticeShown, openWard, readsOf, stays } from './ward-helpers';
+import { type Stay, board, bodySent, openWard, readsOf, stays } from './ward-helpers';
+import { noticeShown, openSelect } from '../support/page';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
@@ -59,9 +60,8 @@ describe('a planned stay', () => {
       await page.click(`${DETAIL} button.admit`);
       const dialog = page.locator('app-bed-choice-dialog');
       await dialog.locator('.subtitle', { hasText: `${planned.patient_display} — Pédiatrie` }).waitFor();
-      await dialog.locator('mat-select').click();
       // The free beds come with one answer, drawn at once: the first option means all of them.
-      await page.locator('.cdk-overlay-pane mat-option').first().waitFor();
+      await openSelect(page, dialog.locator('mat-select'));
       const options = (await page.locator('.cdk-overlay-pane mat-option').allTextContents()).map((text) => text.trim());
       const free = beds.filter((bed) => bed.status === 'free');
       const own = free.filter((bed) => bed.department === planned.department);
@@ -78,7 +78,7 @@ describe('a planned stay', () => {
 
       await page.click(`${DETAIL} button.transfer`);
       const move = page.locator('app-bed-choice-dialog');
-      await move.locator('mat-select').click();
+      await openSelect(page, move.locator('mat-select'));
       const target = (await page.locator('.cdk-overlay-pane mat-option').first().textContent())!.trim();
       const to = own.find((bed) => target.startsWith(`${bed.room_number} — ${bed.label} ·`) && bed.id !== own[0].id)!;
       assert.ok(to, `the first bed offered is another of its department: ${target}`);

@@ -13,7 +13,8 @@ import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { errorLines, lastBody, readsSent, refusalsLand } from './clinical-helpers';
-import { type ApiTest, TEST_FORM, TEST_LIST, labChanges, noticeSays, openLabList, testsByCode } from './laboratory-helpers';
+import { type ApiTest, TEST_FORM, TEST_LIST, labChanges, openLabList, testsByCode } from './laboratory-helpers';
+import { noticeShown } from '../support/page';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
@@ -87,13 +88,13 @@ for (const lang of ['fr', 'en'] as Lang[]) {
 
         // Archive: an empty JSON object, the notice, the row dimmed with edit disabled; restore likewise.
         await row(page, 'K').locator('button.archive').click();
-        await noticeSays(page, TEXT.archived[lang]);
+        await noticeShown(page, TEXT.archived[lang]);
         assert.deepEqual(lastBody(client, 'POST', '/archive/'), {});
         await row(page, 'K').locator('button.restore').waitFor();
         assert.equal(await row(page, 'K').locator('button.edit').isDisabled(), true);
         assert.equal(await row(page, 'K').getAttribute('class').then((names) => names?.includes('archived')), true);
         await row(page, 'K').locator('button.restore').click();
-        await noticeSays(page, TEXT.restored[lang]);
+        await noticeShown(page, TEXT.restored[lang]);
         await row(page, 'K').locator('button.archive').waitFor();
         const k = (await testsByCode()).get('K')!;
         assert.deepEqual(labChanges(client), [`POST /laboratory/tests/${k.id}/archive/`, `POST /laboratory/tests/${k.id}/restore/`]);
@@ -137,7 +138,7 @@ for (const lang of ['fr', 'en'] as Lang[]) {
         await form(page).locator('.reference-min mat-error', { hasText: TEXT.invalidBound[lang] }).waitFor();
         await input(page, 'reference-min').fill('0.5');
         await form(page).locator(SUBMIT_BUTTON).click();
-        await noticeSays(page, TEXT.saved[lang]);
+        await noticeShown(page, TEXT.saved[lang]);
         await form(page).waitFor({ state: 'detached' });
         assert.deepEqual(lastBody(client, 'POST', '/laboratory/tests/'), {
           code: 'GLYC',
@@ -159,7 +160,7 @@ for (const lang of ['fr', 'en'] as Lang[]) {
         assert.equal(await input(page, 'price').inputValue(), '4000');
         await input(page, 'reference-min').fill('');
         await form(page).locator(SUBMIT_BUTTON).click();
-        await noticeSays(page, TEXT.saved[lang]);
+        await noticeShown(page, TEXT.saved[lang]);
         const patch = client.requests.filter((request) => request.method() === 'PATCH').at(-1)!;
         assert.equal(new URL(patch.url()).pathname, `/api/v1/laboratory/tests/${k.id}/`);
         assert.deepEqual(patch.postDataJSON(), { code: 'K', name: 'Kaliémie', price: 4000, unit: 'mmol/L', reference_min: null, reference_max: null });

@@ -122,8 +122,3 @@ export function pdfFile(name: string, text = 'report'): { name: string; mimeType
   const body = `%PDF-1.4\n1 0 obj<<>>endobj\n% ${text}\ntrailer<<>>\n%%EOF\n`;
   return { name, mimeType: 'application/pdf', buffer: Buffer.from(body) };
 }
-
-/** Waits for the green notice saying `text`: the one before may still be leaving. */
-export async function noticeSays(page: Page, text: string): Promise<void> {
-  await page.locator('.app-snackbar-success:not(.mat-snack-bar-container-exit)', { hasText: text }).waitFor();
-}

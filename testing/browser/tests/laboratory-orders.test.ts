@@ -10,13 +10,13 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 
 import { API_BASE, type Client, closing, launchBrowser } from '../support/client';
-import { choose, clickPastSuggestions, eventually, openSelect, pause, pickPatient, selectOptions } from '../support/page';
+import { choose, clickPastSuggestions, eventually, noticeShown, openSelect, pause, pickPatient, selectOptions } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { ListPageHarness } from '../support/harnesses';
 import { errorLines, lastBody, readsSent, refusalsLand } from './clinical-helpers';
-import { type ApiOrder, DETAIL, ORDER_FORM, ORDER_LIST, noticeSays, openLabList, testsByCode } from './laboratory-helpers';
+import { type ApiOrder, DETAIL, ORDER_FORM, ORDER_LIST, openLabList, testsByCode } from './laboratory-helpers';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
@@ -185,13 +185,13 @@ for (const lang of ['fr', 'en'] as Lang[]) {
         const tests = await optionsOf(page, '.tests');
         assert.ok(tests.includes('Glycémie à jeun (GLY)'));
         assert.ok(!tests.some((text) => text.includes('(WIDAL)')));
-        await dialog(page).locator('.tests mat-select').click();
+        await openSelect(page, dialog(page).locator('.tests mat-select'));
         await page.locator('.cdk-overlay-pane mat-option', { hasText: '(GLY)' }).click();
         await page.locator('.cdk-overlay-pane mat-option', { hasText: '(K)' }).click();
         await page.keyboard.press('Escape');
         await dialog(page).locator('.clinical-note textarea').fill('À jeun depuis 22 h.');
         await dialog(page).locator(SUBMIT_BUTTON).click();
-        await noticeSays(page, TEXT.created[lang]);
+        await noticeShown(page, TEXT.created[lang]);
         await page.waitForURL(/\/laboratory\/orders\/\d+$/);
         const byCode = await testsByCode();
         assert.deepEqual(lastBody(client, 'POST', '/laboratory/orders/'), {

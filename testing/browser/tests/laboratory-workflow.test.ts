@@ -12,25 +12,12 @@ import type { Browser, Page } from 'playwright-core';
 
 import { changesLogged } from '../support/api-calls';
 import { API_BASE, closing, launchBrowser } from '../support/client';
-import { holdAnswers, keepBodies, pause, pressTwice } from '../support/page';
+import { holdAnswers, keepBodies, noticeShown, pause, pressTwice, unreadNotices } from '../support/page';
 import { api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { answer, errorLines, refusalsLand } from './clinical-helpers';
-import {
-  type ApiOrder,
-  CORRECTION,
-  DETAIL,
-  freshOrder,
-  goToOrder,
-  itemCard,
-  labChanges,
-  noticeSays,
-  openOrder,
-  pdfFile,
-  stepButtons,
-  testsByCode,
-} from './laboratory-helpers';
+import { type ApiOrder, CORRECTION, DETAIL, freshOrder, goToOrder, itemCard, labChanges, openOrder, pdfFile, stepButtons, testsByCode } from './laboratory-helpers';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
@@ -82,12 +69,12 @@ describe('the workflow', () => {
       assert.equal((await itemCard(page, 'Kaliémie').locator('.pending-result').textContent())?.trim(), TEXT.pending.fr);
 
       await press(page, 'collect');
-      await noticeSays(page, TEXT.collected.fr);
+      await noticeShown(page, TEXT.collected.fr);
       await statusIs(page, 'Prélevé');
       await page.locator(`${DETAIL} .collected-at`).waitFor();
       assert.deepEqual(await stepButtons(page), ['start']);
       await press(page, 'start');
-      await noticeSays(page, TEXT.started.fr);
+      await noticeShown(page, TEXT.started.fr);
       assert.deepEqual(await stepButtons(page), ['save-results', 'complete']);
 
       // Every field blank: nothing sent, nothing said.
@@ -95,13 +82,13 @@ describe('the workflow', () => {
       await press(page, 'save-results');
       await pause(300);
       assert.equal(labChanges(client).length, before);
-      assert.equal(await page.locator('.app-snackbar-success', { hasText: TEXT.saved.fr }).count(), 0);
+      assert.equal(await unreadNotices(page), 0);
 
       // A decimal comma out of range, a comment alone; trimmed.
       await entry(page, 'Glycémie', 'value').fill(' 1,45 ');
       await entry(page, 'Kaliémie', 'comment').fill(' hémolysé ');
       await press(page, 'save-results');
-      await noticeSays(page, TEXT.saved.fr);
+      await noticeShown(page, TEXT.saved.fr);
       const results = client.requests.filter((request) => request.url().endsWith('/results/')).at(-1)!;
       assert.deepEqual(results.postDataJSON(), {
         results: [
@@ -121,7 +108,7 @@ describe('the workflow', () => {
       const chooser = itemCard(page, 'Protéine C').locator('input[type="file"]');
       const name = '<img src=x onerror=alert(1)> bilan.pdf';
       await chooser.setInputFiles(pdfFile(name));
-      await noticeSays(page, TEXT.attached.fr);
+      await noticeShown(page, TEXT.attached.fr);
       await chooser.setInputFiles(pdfFile(name));
       await itemCard(page, 'Protéine C').locator('button.attachment').waitFor();
       await pause(500);
@@ -146,7 +133,7 @@ describe('the workflow', () => {
       await entry(page, 'Protéine C', 'value').fill('3');
       await press(page, 'complete');
       await answer(page, true);
-      await noticeSays(page, TEXT.completed.fr);
+      await noticeShown(page, TEXT.completed.fr);
       await statusIs(page, 'Terminé');
       assert.deepEqual(labChanges(client).slice(-2), [`POST /laboratory/orders/${order.id}/results/`, `POST /laboratory/orders/${order.id}/complete/`]);
       assert.deepEqual(client.requests.filter((request) => request.url().endsWith('/results/')).at(-1)!.postDataJSON(), {
@@ -169,7 +156,7 @@ describe('the workflow', () => {
       assert.deepEqual(await stepButtons(page), ['validate']);
       await press(page, 'validate');
       await answer(page, true);
-      await noticeSays(page, TEXT.validated.fr);
+      await noticeShown(page, TEXT.validated.fr);
       await statusIs(page, 'Validé');
       const validated = await api<ApiOrder>('doctor', 'GET', `/laboratory/orders/${order.id}/`);
       assert.ok(validated.invoice_number);
@@ -208,7 +195,7 @@ describe('the workflow', () => {
       assert.deepEqual(labChanges(client), []);
       await press(page, 'cancel-order');
       await answer(page, true);
-      await noticeSays(page, TEXT.cancelled.en);
+      await noticeShown(page, TEXT.cancelled.en);
       await statusIs(page, 'Cancelled');
       assert.deepEqual(await stepButtons(page), []);
     });
@@ -295,7 +282,7 @@ describe('the workflow', () => {
       await dialog.locator('.value input').fill(' 5.8');
       await dialog.locator('.reason textarea').fill('Chiffres inversés');
       await dialog.locator(SUBMIT_BUTTON).click();
-      await noticeSays(page, TEXT.corrected.en);
+      await noticeShown(page, TEXT.corrected.en);
       await dialog.waitFor({ state: 'detached' });
       const sent = client.requests.filter((request) => request.url().endsWith('/correct/')).at(-1)!;
       assert.deepEqual(sent.postDataJSON(), { value: ' 5.8', comment: '', reason: 'Chiffres inversés' });
@@ -359,7 +346,7 @@ describe('one press, one request', () => {
       await page.locator(`${DETAIL} .step-actions button.collect[aria-busy="true"]:disabled`).waitFor();
       assert.deepEqual(labChanges(client), [`POST /laboratory/orders/${order.id}/collect/`]);
       release();
-      await noticeSays(page, TEXT.collected.fr);
+      await noticeShown(page, TEXT.collected.fr);
       await statusIs(page, 'Prélevé');
       assert.deepEqual(await changesLogged(), [`POST /api/v1/laboratory/orders/${order.id}/collect/ 200`]);
       assert.equal(await page.locator(`${DETAIL} .action-error`).count(), 0);
@@ -376,7 +363,7 @@ describe('one press, one request', () => {
       await question.waitFor();
       assert.equal(await question.count(), 1);
       await pressTwice(question.locator('button.yes'));
-      await noticeSays(page, TEXT.validated.en);
+      await noticeShown(page, TEXT.validated.en);
       await statusIs(page, 'Validated');
       assert.deepEqual(labChanges(client), [`POST /laboratory/orders/${order.id}/validate/`]);
       assert.deepEqual(await changesLogged(), [`POST /api/v1/laboratory/orders/${order.id}/validate/ 200`]);
@@ -397,14 +384,14 @@ describe('a long order', () => {
       assert.deepEqual(await drawn(), names);
 
       await press(page, 'start');
-      await noticeSays(page, TEXT.started.fr);
+      await noticeShown(page, TEXT.started.fr);
       const last = page.locator(`${DETAIL} article.item`).nth(names.length - 1);
       await last.locator('.entry .value input').fill('4.2');
       assert.deepEqual(await drawn(), names);
       assert.equal(await page.locator(`${DETAIL} article.item .entry`).count(), names.length);
 
       await press(page, 'save-results');
-      await noticeSays(page, TEXT.saved.fr);
+      await noticeShown(page, TEXT.saved.fr);
       const sent = client.requests.find((request) => request.url().endsWith(`/laboratory/orders/${order.id}/results/`))!;
       assert.deepEqual(sent.postDataJSON(), { results: [{ item: order.items.at(-1)!.id, value: '4.2', comment: '' }] });
     });

@@ -12,7 +12,7 @@ import type { Browser } from 'playwright-core';
 import { bodiesTo, bodiesUnder, callsTo, changesLogged } from '../support/api-calls';
 import { type Client, launchBrowser } from '../support/client';
 import { ListPageHarness, RecordDialogHarness, withListPage } from '../support/harnesses';
-import { notice, noticeShown, pressTwice } from '../support/page';
+import { notice, noticeShown, openSelect, pressTwice } from '../support/page';
 import type { OpenAsOptions } from '../support/session';
 import { standIn } from '../support/stand-in';
 
@@ -140,8 +140,7 @@ describe('the dialogs', () => {
       await dialog.locator('.member mat-select').waitFor();
       const chosen = ((await dialog.locator('.member mat-select').textContent()) ?? '').trim();
       assert.match(chosen, / \(me\)$/);
-      await dialog.locator('.member mat-select').click();
-      await page.locator('.cdk-overlay-pane mat-option').first().waitFor();
+      await openSelect(page, dialog.locator('.member mat-select'));
       const offered = (await page.locator('.cdk-overlay-pane mat-option').allTextContents()).map((text) => text.trim());
       await page.keyboard.press('Escape');
       // Nobody who is already a doctor, nor an inactive account.

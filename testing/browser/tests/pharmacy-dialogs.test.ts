@@ -11,7 +11,7 @@ import type { Browser, Locator, Page } from 'playwright-core';
 
 import { callsTo } from '../support/api-calls';
 import { API_BASE, closing, launchBrowser } from '../support/client';
-import { notice } from '../support/page';
+import { notice, openSelect } from '../support/page';
 import { type Lang } from '../support/session';
 import { STAND_IN_URL, standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
@@ -212,7 +212,7 @@ describe('a batch receipt', () => {
         assert.equal((await quantity.locator('mat-hint').innerText()).trim(), '= 60 × comprimé');
         assert.equal(await dialog.locator('mat-label', { hasText: TEXT.costPerPack[lang] }).count(), 1);
 
-        await fieldOf(dialog, LABEL.receivedIn[lang]).locator('mat-select').click();
+        await openSelect(page, fieldOf(dialog, LABEL.receivedIn[lang]).locator('mat-select'));
         await page.locator('mat-option', { hasText: new RegExp(`^\\s*${TEXT.byUnit[lang]}\\s*$`) }).click();
         await page.locator('mat-option').first().waitFor({ state: 'detached' });
         assert.equal((await quantity.locator('mat-hint').innerText()).trim(), '= 3 × comprimé');

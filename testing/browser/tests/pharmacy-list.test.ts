@@ -11,7 +11,7 @@ import type { Browser } from 'playwright-core';
 
 import { callsTo } from '../support/api-calls';
 import { API_BASE, closing, launchBrowser } from '../support/client';
-import { notice, shownText } from '../support/page';
+import { notice, noticeShown, shownText, unreadNotices } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { cellText } from '../support/harnesses';
@@ -132,7 +132,7 @@ describe('archive and restore', () => {
         assert.equal((await medicationNamed('Albendazole 400 mg')).is_active, false);
 
         await row.locator('button.restore').click();
-        await page.locator('.app-snackbar-success', { hasText: TEXT.restored[lang] }).waitFor();
+        await noticeShown(page, TEXT.restored[lang]);
         await row.locator('button.archive').waitFor();
         assert.equal(await row.locator('button.split').count(), 1);
         assert.equal((await medicationNamed('Albendazole 400 mg')).is_active, true);
@@ -160,7 +160,7 @@ describe('archive and restore', () => {
         assert.match(text, /503/);
         assert.equal(await row.locator('button.archive').isDisabled(), false);
         assert.equal(await row.locator('button.restore').count(), 0);
-        assert.equal(await page.locator('.app-snackbar-success').count(), 0);
+        assert.equal(await unreadNotices(page), 0);
         assert.equal((await medicationNamed('Albendazole 400 mg')).is_active, true);
       });
     });

@@ -12,8 +12,8 @@ import type { Browser, Page } from 'playwright-core';
 import { closing, launchBrowser } from '../support/client';
 import { api } from '../support/session';
 import { standIn } from '../support/stand-in';
-import { type BoardBed, board, bodySent, openWard, patientWithoutStay, patientsWithoutStay, pick, refused, noticeShown } from './ward-helpers';
-import { pickPatient } from '../support/page';
+import { type BoardBed, board, bodySent, openWard, patientWithoutStay, patientsWithoutStay, pick, refused } from './ward-helpers';
+import { noticeShown, pickPatient } from '../support/page';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));

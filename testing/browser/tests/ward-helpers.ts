@@ -4,6 +4,7 @@ import type { Browser, Locator, Page } from 'playwright-core';
 import type { Client } from '../support/client';
 import { type Lang, api, openAs, sessionOf } from '../support/session';
 import { STAND_IN_URL } from '../support/stand-in';
+import { openSelect } from '../support/page';
 
 export interface BoardBed {
   id: number;
@@ -95,12 +96,7 @@ export async function openWard(browser: Browser, username: string, address: stri
 
 /** A kit select's option, by its text, in the open panel. */
 export async function pick(page: Page, select: Locator, option: string | RegExp): Promise<void> {
-  await select.click();
+  await openSelect(page, select);
   await page.locator('.cdk-overlay-pane mat-option', { hasText: option }).first().click();
   await page.locator('.cdk-overlay-pane mat-option').first().waitFor({ state: 'detached' });
-}
-
-/** Waits for the green notice with this text; an earlier one may still be leaving. */
-export async function noticeShown(page: Page, text: string): Promise<void> {
-  await page.locator('.app-snackbar-success', { hasText: text }).waitFor();
 }

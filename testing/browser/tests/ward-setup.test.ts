@@ -10,7 +10,8 @@ import type { Browser } from 'playwright-core';
 
 import { closing, launchBrowser } from '../support/client';
 import { standIn } from '../support/stand-in';
-import { board, bodySent, noticeShown, openWard, pick, refused } from './ward-helpers';
+import { board, bodySent, openWard, pick, refused } from './ward-helpers';
+import { noticeShown } from '../support/page';
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
