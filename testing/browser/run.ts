@@ -76,6 +76,8 @@ const files = allFiles
 // Files that measure the page's timers against the wall clock: the update
 // prompt's 3 s, 8 s and 30 s.
 const ALONE = ['tests/updater.test.ts'];
+// How long one file may run before it counts as hung and is stopped.
+const FILE_TIMEOUT_MS = 20 * 60_000;
 // KORVEL_BROWSER_RUN_AGAIN=0 keeps a failed file's first verdict (when hunting an intermittent failure).
 const RUN_AGAIN = process.env.KORVEL_BROWSER_RUN_AGAIN !== '0';
 const workers = workerCount(files.length);
@@ -213,16 +215,14 @@ async function reset(standIn: StandInProcess): Promise<boolean> {
 async function runFile(file: string, standInUrl: string): Promise<FileResult> {
   const begun = Date.now();
   const tallyFile = join(reports, `${name(file).replace(/[^\w.-]/g, '_')}.json`);
+  // The file runs as the process's own script, its tests reported by node's
+  // test runner: under "--test", the runner would start a second process,
+  // loader and all, for each file.
   const child = spawn(
     process.execPath,
     [
       '--import',
       'tsx',
-      '--test',
-      // Bounds the whole file (it runs in a process of its own): the longest
-      // hold dozens of cases and share the cores with the other workers, so
-      // this guards against a hang, not a pace.
-      '--test-timeout=1200000',
       '--test-reporter=spec',
       '--test-reporter-destination=stdout',
       `--test-reporter=${join(here, 'support/summary-reporter.mjs')}`,
@@ -241,6 +241,13 @@ async function runFile(file: string, standInUrl: string): Promise<FileResult> {
     },
   );
   running.add(child);
+  // Bounds the whole file: the longest hold dozens of cases and share the
+  // cores with the other workers, so this guards against a hang, not a pace.
+  let hung = false;
+  const bound = setTimeout(() => {
+    hung = true;
+    child.kill('SIGTERM');
+  }, FILE_TIMEOUT_MS);
   let output = '';
   child.stdout!.on('data', (chunk: Buffer) => (output += chunk.toString()));
   child.stderr!.on('data', (chunk: Buffer) => (output += chunk.toString()));
@@ -252,6 +259,8 @@ async function runFile(file: string, standInUrl: string): Promise<FileResult> {
     child.once('close', (exit) => done(exit ?? 1));
   });
   running.delete(child);
+  clearTimeout(bound);
+  if (hung) output += `\nstopped after ${FILE_TIMEOUT_MS / 60_000} minutes\n`;
 
   const tally = readTally(tallyFile);
   // A file that ended badly without a failing test (it did not load, or was

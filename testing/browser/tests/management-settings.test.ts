@@ -15,6 +15,8 @@ import { apiBytes, openAs } from '../support/session';
 import { standIn } from '../support/stand-in';
 
 const DOWNLOADS = 'C:\\Users\\moussa\\Downloads';
+// How far the page's clock moves at a time while the test waits for the page.
+const STEP_MS = 50;
 
 let browser: Browser;
 before(async () => (browser = await launchBrowser()));
@@ -143,22 +145,38 @@ describe('the user guide', () => {
 
   it("from the administrator's menu: a 404 shows its reason for 6 seconds with Close (fr)", async () => {
     await standIn.forceAnswer('GET', '/clinics/user-guide/', 404, { detail: 'absent' });
-    await closing(openAs(browser, 'admin', '/patients'), async (client) => {
+    await closing(openAs(browser, 'admin', '/patients', { clock: new Date() }), async (client) => {
       const { page } = client;
       await page.click('app-shell button.chip');
+      // The page's clock stands still from here and moves in small steps
+      // until the notice is in: its 6 s then run on that clock alone, which
+      // a busy machine can neither stretch nor shorten.
+      await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
       await page.click('.user-menu button.download-guide');
       const bar = page.locator('.mat-mdc-snack-bar-container');
-      await bar.waitFor();
-      const shownAt = Date.now();
+      const deadline = Date.now() + 10_000;
+      while ((await bar.count()) === 0) {
+        assert.ok(Date.now() < deadline, 'no notice after the download failed');
+        await page.clock.runFor(STEP_MS);
+      }
       assert.equal(
         (await bar.locator('.mdc-snackbar__label').textContent())?.trim(),
         "Impossible de télécharger le guide d'utilisation. Ce service n'est pas disponible sur le serveur : contactez l'administrateur (erreur 404).",
       );
       assert.equal((await bar.locator('button').textContent())?.trim(), 'Fermer');
-      await pause(5000 - (Date.now() - shownAt));
+      // Its time starts once it has come in, within a step of showing.
+      await page.clock.runFor(6000 - 2 * STEP_MS);
       assert.equal(await bar.isVisible(), true);
+      assert.equal(await bar.getAttribute('mat-exit'), null, 'leaving before its 6 s');
+      // Past its 6 s on that clock, it is on its way out or already gone.
+      await page.clock.runFor(4 * STEP_MS);
+      const leaving = await page.evaluate(() => {
+        const shown = document.querySelector('.mat-mdc-snack-bar-container');
+        return shown === null || shown.hasAttribute('mat-exit');
+      });
+      assert.equal(leaving, true, 'still staying after its 6 s');
+      await page.clock.resume();
       await bar.waitFor({ state: 'detached', timeout: 3000 });
-      assert.ok(Date.now() - shownAt < 7500);
     });
   });
 
