@@ -45,19 +45,24 @@ describe('drawnInPieces', () => {
   }
 
   it('draws a screenful at once, then a few lines a frame, in order, until all are drawn', async () => {
-    await open();
+    const lines = await open();
     const counts = [(await drawn()).length];
+    // Complete only once the last line is drawn, not while lines are still coming.
+    const complete = [lines.pieces.complete()];
     while ((await drawn()).length < 20) {
       await nextFrame();
       counts.push((await drawn()).length);
+      complete.push(lines.pieces.complete());
     }
     expect(counts).toEqual([6, 11, 16, 20]);
+    expect(complete).toEqual([false, false, false, true]);
     expect(await drawn()).toEqual(numbers(20));
   });
 
-  it('draws a short list whole at once', async () => {
-    await open(numbers(4));
+  it('draws a short list whole at once, and is complete at once', async () => {
+    const lines = await open(numbers(4));
     expect(await drawn()).toEqual(numbers(4));
+    expect(lines.pieces.complete()).toBe(true);
   });
 
   it('shows a line added once all are drawn at once, and follows lines removed', async () => {
@@ -77,6 +82,7 @@ describe('drawnInPieces', () => {
     lines.list.set(numbers(30).map((line) => `${line} again`));
     lines.pieces.restart();
     expect((await drawn()).length).toBe(6);
+    expect(lines.pieces.complete()).toBe(false);
     for (let frame = 0; frame < 5; frame++) {
       await nextFrame();
     }

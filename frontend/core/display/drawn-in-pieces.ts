@@ -4,6 +4,8 @@ import { DestroyRef, Signal, computed, effect, inject, signal } from '@angular/c
 export interface DrawnInPieces<T> {
   /** A first screenful of the items at first, then a few more each frame, until all are drawn. */
   readonly items: Signal<readonly T[]>;
+  /** Every item is drawn: what lies below the list may be built now without holding back its pieces. */
+  readonly complete: Signal<boolean>;
   /** Draws every item at the next render: before looking for one that may not be drawn yet. */
   drawAll(): void;
   /** Draws a screenful again, then the rest in pieces: when the whole list is drawn anew. */
@@ -57,6 +59,7 @@ export function drawnInPieces<T>(list: () => readonly T[], { first = 6, step = 3
 
   return {
     items: computed(() => all().slice(0, limit()), { equal: sameItems }),
+    complete: computed(() => limit() === Infinity),
     drawAll: () => limit.set(Infinity),
     restart: () => limit.set(first),
   };

@@ -221,6 +221,14 @@ describe('InvoiceForm', () => {
     expect([view.text('.totals .vat dt'), view.text('.totals .vat dd')?.replace(/\s/g, ' ')]).toEqual(['dont TVA (18 %)', '180 F CFA']);
   });
 
+  it("offers the catalogue's medications in a line's choice once it is opened", async () => {
+    const { fixture, view } = await open(['accountant'], null);
+    await view.choose('Médicament (facultatif)', 'Paracétamol 500 mg (comprimé (boîte de 20))');
+    expect(view.input('Description')!.value).toBe('Paracétamol 500 mg — boîte de 20 comprimé');
+    await settle(fixture);
+    expect(view.hintUnder('Médicament (facultatif)')).toBe('Stock disponible : 2 × boîte + 5 × comprimé');
+  });
+
   it('offers the sale units of a packaged medication and its stock under the choice', async () => {
     const { fixture, view, component } = await open(['accountant'], null);
     component['onMedicationChosen'](0, PARACETAMOL.id);
@@ -230,5 +238,65 @@ describe('InvoiceForm', () => {
     await view.choose('Vendu par', 'comprimé');
     expect(view.input('Description')!.value).toBe('Paracétamol 500 mg (comprimé)');
     expect(view.input('Prix unitaire TTC')!.value).toBe('25');
+  });
+
+  describe('a long invoice', () => {
+    const LONG: Invoice = {
+      ...DRAFT,
+      lines: Array.from({ length: 9 }, (_, index) => ({ ...DRAFT.lines[0], id: 40 + index, description: `Soin ${index + 1}` })),
+    };
+    let frames: Map<number, FrameRequestCallback>;
+    let nextId: number;
+
+    beforeEach(() => {
+      frames = new Map();
+      nextId = 0;
+      vi.stubGlobal('requestAnimationFrame', (callback: FrameRequestCallback) => {
+        frames.set(++nextId, callback);
+        return nextId;
+      });
+      vi.stubGlobal('cancelAnimationFrame', (id: number) => frames.delete(id));
+    });
+    afterEach(() => vi.unstubAllGlobals());
+
+    function nextFrame(): void {
+      const due = [...frames.values()];
+      frames.clear();
+      due.forEach((callback) => callback(performance.now()));
+    }
+
+    async function drawUntilComplete(fixture: Parameters<typeof settle>[0]): Promise<void> {
+      for (let frame = 0; frame < 10 && frames.size > 0; frame++) {
+        nextFrame();
+        await settle(fixture);
+      }
+    }
+
+    it('builds its payments block once the last line is drawn, not with the first screen', async () => {
+      const { http, fixture, view, answer } = await open(['accountant'], { id: '12' });
+      await answer(LONG);
+      expect(view.element.querySelectorAll('app-invoice-line').length).toBeLessThan(LONG.lines.length);
+      expect(view.element.querySelector('app-invoice-payments')).toBeNull();
+      http.expectNone((request) => isPayments(request.url));
+      // Typed into the first screen while the rest is still to come: kept.
+      const first = view.input('Description')!;
+      first.value = 'Soin 1 revu';
+      first.dispatchEvent(new Event('input'));
+
+      await drawUntilComplete(fixture);
+      const descriptions = [...view.element.querySelectorAll<HTMLInputElement>('app-invoice-line .description input')].map((input) => input.value);
+      expect(descriptions).toEqual(['Soin 1 revu', ...LONG.lines.slice(1).map((line) => line.description)]);
+      expect(view.element.querySelector('app-invoice-payments')).not.toBeNull();
+      http.expectOne((request) => isPayments(request.url)).flush({ count: 0, next: null, previous: null, results: [] });
+    });
+
+    it('shows a read-only one whole at once, its payments with it', async () => {
+      const { view, answer } = await open(['doctor'], { id: '12' });
+      await answer(LONG);
+      expect([...view.element.querySelectorAll('.lines-text .description')].map((cell) => cell.textContent!.trim())).toEqual(
+        LONG.lines.map((line) => line.description),
+      );
+      expect(view.element.querySelector('app-invoice-payments')).not.toBeNull();
+    });
   });
 });

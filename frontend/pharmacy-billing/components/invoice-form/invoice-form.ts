@@ -57,7 +57,7 @@ import {
 import { Medication, isPackaged } from '../../../records/medication';
 import { MEDICATIONS_URL } from '../../data/medication.service';
 import { InvoiceService, invoiceUrl } from '../../../records/invoice.service';
-import { InvoiceLine } from '../invoice-line/invoice-line';
+import { InvoiceLine, MedicationOption } from '../invoice-line/invoice-line';
 import { InvoicePayments } from '../invoice-payments/invoice-payments';
 import { MedicationScanner } from '../medication-scanner/medication-scanner';
 
@@ -165,6 +165,13 @@ export class InvoiceForm {
   /** The lines being written, a screenful first: sixty lines of fields at once keep the dialog blank a long while. */
   protected readonly lines = drawnInPieces(() => [...this.form.lines], { first: 4, step: 2 });
   protected readonly lineCount = computed(() => this.model().lines.length);
+  /**
+   * The payments block lies below the lines: its table and entry fields are
+   * built once the last line is drawn, not with the first screen nor in the
+   * frames that draw the rest. Lines shown as text are drawn whole at once,
+   * and the block comes with them.
+   */
+  protected readonly paymentsShown = computed(() => !this.formEditable() || this.lines.complete());
 
   readonly doctorsResource = apiResource(() => ({ url: DOCTORS_URL, params: { page_size: DOCTOR_CHOICES_SIZE } }), {
     defaultValue: emptyPage<Doctor>(),
@@ -217,10 +224,15 @@ export class InvoiceForm {
     this.dialogRef.backdropClick().subscribe(() => this.close());
   }
 
-  /** The options of a line's medication choice: the catalogue's page, then the scanned ones. */
+  /**
+   * The options of a line's medication choice: the catalogue's page, then the
+   * scanned ones. Labelled only once a choice is used, not when the catalogue
+   * arrives while the first lines are being drawn.
+   */
   protected readonly medicationOptions = computed(() =>
     [...this.catalogue(), ...this.scannedMedications()].map((medication) => ({ id: medication.id, label: medicationOptionLabel(medication) })),
   );
+  protected readonly noOptions: readonly MedicationOption[] = [];
   /** The line whose medication choice is in use: only it holds every option. */
   protected readonly choosingLine = signal<number | null>(null);
   protected readonly optionLabel = medicationOptionLabel;
