@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
 
-import type { Browser, Locator, Page } from 'playwright-core';
+import type { Browser, Page } from 'playwright-core';
 
 import { closing, launchBrowser } from '../support/client';
 import { api } from '../support/session';
@@ -106,21 +106,6 @@ describe('the board by role', () => {
   });
 });
 
-/**
- * Sends the admission form and waits for the new stay's page and the notice.
- * The notice's 3 s start with the answer, while the stay page is still
- * loading: it is watched for from the click on, as a slow load can outlast it.
- */
-async function submitToStay(page: Page, form: Locator, notice: string): Promise<void> {
-  await Promise.all([
-    noticeShown(page, notice),
-    (async () => {
-      await form.locator('app-submit-button button').click();
-      await page.waitForURL(/\/hospitalization\/stays\/\d+$/);
-    })(),
-  ]);
-}
-
 describe('admitting', () => {
   it('now: sends the bed and no date, then opens the new stay (fr)', async () => {
     const patient = await patientWithoutStay();
@@ -133,7 +118,9 @@ describe('admitting', () => {
       await pick(page, form.locator('.department mat-select'), 'Cardiologie');
       await form.locator('.reason textarea').fill('Surveillance après malaise');
       await pick(page, form.locator('.bed mat-select'), `${free.room_number} — ${free.label} ·`);
-      await submitToStay(page, form, 'Patient admis.');
+      await form.locator('app-submit-button button').click();
+      await page.waitForURL(/\/hospitalization\/stays\/\d+$/);
+      await noticeShown(page, 'Patient admis.');
       assert.deepEqual(bodySent(client, 'POST', '/hospitalization/admissions/'), {
         patient: patient.id,
         department: free.department,
@@ -163,7 +150,9 @@ describe('admitting', () => {
       await form.locator('mat-button-toggle.plan-later button').click();
       await form.locator('.planned-for input').fill('5/20/2031');
       assert.equal((await form.locator('app-submit-button').textContent())?.trim(), 'Plan');
-      await submitToStay(page, form, 'Stay planned.');
+      await form.locator('app-submit-button button').click();
+      await page.waitForURL(/\/hospitalization\/stays\/\d+$/);
+      await noticeShown(page, 'Stay planned.');
       assert.deepEqual(bodySent(client, 'POST', '/hospitalization/admissions/'), {
         patient: patient.id,
         department: beds.find((bed) => bed.department_name === 'Pédiatrie')!.department,
