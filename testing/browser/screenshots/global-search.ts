@@ -7,12 +7,10 @@
  *
  * Writes PNG files to testing/browser/screenshots/out/ (git-ignored) or the folder given.
  */
-import { join } from 'node:path';
+import { Screenshots, startScriptServers } from '../support/script-servers';
 
-import { outputFolder, startScriptServers } from '../support/script-servers';
-
-const outDir = outputFolder();
 const servers = await startScriptServers();
+const shots = new Screenshots(servers);
 const { launchBrowser, openClient, sessionStorageOf } = servers.client;
 const { controls } = servers;
 
@@ -23,7 +21,6 @@ const SHOTS = [
 ] as const;
 
 const browser = await launchBrowser();
-const written: string[] = [];
 try {
   await controls.reset();
   const secretary = sessionStorageOf(await controls.signIn('secretary'));
@@ -42,9 +39,7 @@ try {
           return !!search && !search.querySelector('mat-spinner') && !!search.querySelector('.panel .hit, .panel .no-results');
         });
         await client.page.waitForTimeout(200);
-        const file = join(outDir, `${lang}-desktop-global-search-${name}.png`);
-        await client.page.screenshot({ path: file });
-        written.push(file);
+        await shots.take(client.page, `${lang}-desktop-global-search-${name}`);
       }
     } finally {
       await client.close();
@@ -54,4 +49,4 @@ try {
   await browser.close();
   await servers.close();
 }
-console.log(written.join('\n'));
+shots.report();

@@ -9,14 +9,12 @@
  * Writes PNG files to the folder given, else to
  * testing/browser/screenshots/out/ (git-ignored).
  */
-import { join } from 'node:path';
-
 import type { Page } from 'playwright-core';
 
-import { VIEWPORTS, outputFolder, startScriptServers } from '../support/script-servers';
+import { Screenshots, VIEWPORTS, startScriptServers } from '../support/script-servers';
 
-const outDir = outputFolder();
 const servers = await startScriptServers();
+const shots = new Screenshots(servers);
 const { launchBrowser, openClient, sessionStorageOf } = servers.client;
 const { controls } = servers;
 
@@ -28,7 +26,6 @@ async function openPanel(page: Page): Promise<void> {
 }
 
 const browser = await launchBrowser();
-const written: string[] = [];
 try {
   await controls.reset();
   const session = sessionStorageOf(await controls.signIn('secretary'));
@@ -37,11 +34,7 @@ try {
       const client = await openClient(browser, {
         storage: { clinic_language: lang, ...session, 'korvel.help.listened': '["connexion"]' },
       });
-      const shot = async (name: string) => {
-        const file = join(outDir, `${lang}-${viewport.name}-help-${name}.png`);
-        await client.page.screenshot({ path: file });
-        written.push(file);
-      };
+      const shot = (name: string) => shots.take(client.page, `${lang}-${viewport.name}-help-${name}`);
       try {
         const page = client.page;
         page.setDefaultTimeout(90_000);
@@ -66,4 +59,4 @@ try {
   await browser.close();
   await servers.close();
 }
-console.log(written.join('\n'));
+shots.report();
