@@ -14,14 +14,12 @@
  * Writes PNG files to the folder given, else
  * testing/browser/screenshots/out/ (git-ignored).
  */
-import type { Page } from 'playwright-core';
-
 import { Screenshots, VIEWPORTS, startScriptServers } from '../support/script-servers';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 
 const servers = await startScriptServers();
 const shots = new Screenshots(servers);
-const { API_BASE, launchBrowser, sessionStorageOf } = servers.client;
+const { API_BASE, launchBrowser } = servers.client;
 const { controls } = servers;
 
 /** A Thursday morning in Dakar. */
@@ -31,23 +29,10 @@ const ZONE = 'Africa/Dakar';
 const browser = await launchBrowser();
 try {
   await controls.resetAt(NOW, ZONE);
-  // A session of its own for each shot: a long run outlives an access token,
-  // and a refresh token serves once.
-  const sessionOf = (who: 'secretary' | 'admin' | 'doctor') => controls.signIn(who);
   for (const lang of ['fr', 'en'] as const) {
     for (const viewport of VIEWPORTS) {
-      const shot = async (name: string, who: 'secretary' | 'admin' | 'doctor', path: string, ready: string, after?: (page: Page) => Promise<void>) =>
-        shots.shoot(browser, {
-          name: `${lang}-${viewport.name}-${name}`,
-          storage: { clinic_language: lang, ...sessionStorageOf(await sessionOf(who)) },
-          size: viewport,
-          path,
-          clock: { timeZone: ZONE, clock: new Date(NOW) },
-          ready,
-          after,
-          // Let dialog and ripple animations end.
-          pause: 600,
-        });
+      // The pause lets dialog and ripple animations end.
+      const shot = shots.signedIn(browser, lang, viewport, { clock: { timeZone: ZONE, clock: new Date(NOW) }, pause: 600 });
       const list = 'app-appointment-list table, app-appointment-list app-record-card, app-appointment-list app-list-empty-state';
       const registry = 'app-visitor-registry .present-item';
 
@@ -117,7 +102,7 @@ try {
     }
 
     // The documents as printed: a slip of an appointment still to come, the ticket of an arrival.
-    const token = (await sessionOf('secretary')).access;
+    const token = (await controls.signIn('secretary')).access;
     const api = servers.api(token, lang);
     const page = await api.json<{ results: { id: number; checked_in_at: string | null; queue_number: number | null; status: string }[] }>(
       'GET',

@@ -76,7 +76,8 @@ try {
     }
     // The documents the server writes, as a viewer shows their first page.
     const documents = { 'invoice-partly-paid': '/billing/3/pdf/', 'invoice-cancelled': '/billing/5/pdf/', 'invoice-draft': '/billing/6/pdf/', receipt: '/payments/1/pdf/' };
-    const api = servers.api(sessions.admin['clinic_access_token']!, lang);
+    // Signed in afresh: the run outlasts the first access token.
+    const api = servers.api((await controls.signIn('admin')).access, lang);
     for (const [name, path] of Object.entries(documents)) shots.pdf(await api.bytes(path), `${lang}-billing-${name}`, 80, 'first');
   }
 } finally {

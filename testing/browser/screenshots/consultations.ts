@@ -13,40 +13,25 @@
  * Writes PNG files to the folder given, else testing/browser/screenshots/out/
  * (git-ignored).
  */
-import type { Page } from 'playwright-core';
-
 import { Screenshots, VIEWPORTS, startScriptServers } from '../support/script-servers';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 
 const servers = await startScriptServers();
 const shots = new Screenshots(servers);
-const { API_BASE, launchBrowser, sessionStorageOf } = servers.client;
+const { API_BASE, launchBrowser } = servers.client;
 const { controls } = servers;
 
 /** A Thursday morning in Dakar. */
 const NOW = '2026-03-05T10:30:00Z';
 const ZONE = 'Africa/Dakar';
 
-type Who = 'doctor' | 'admin';
-
 const browser = await launchBrowser();
 try {
   await controls.resetAt(NOW, ZONE);
-  const sessionOf = (who: Who) => controls.signIn(who);
   for (const lang of ['fr', 'en'] as const) {
     for (const viewport of VIEWPORTS) {
-      const shot = async (name: string, who: Who, path: string, ready: string, after?: (page: Page) => Promise<void>) =>
-        shots.shoot(browser, {
-          name: `${lang}-${viewport.name}-${name}`,
-          storage: { clinic_language: lang, ...sessionStorageOf(await sessionOf(who)) },
-          size: viewport,
-          path,
-          clock: { timeZone: ZONE, clock: new Date(NOW) },
-          ready,
-          after,
-          // Let dialog and ripple animations end.
-          pause: 600,
-        });
+      // The pause lets dialog and ripple animations end.
+      const shot = shots.signedIn(browser, lang, viewport, { clock: { timeZone: ZONE, clock: new Date(NOW) }, pause: 600 });
       const listOf = (selector: string) => `${selector} table, ${selector} app-record-card, ${selector} app-list-empty-state`;
       const consultations = listOf('app-consultation-list');
       const records = listOf('app-medical-record-list');
@@ -122,7 +107,7 @@ try {
     }
 
     // The documents as printed: a draft, and a finalized prescription long enough for two pages.
-    const token = (await sessionOf('doctor')).access;
+    const token = (await controls.signIn('doctor')).access;
     const api = servers.api(token, lang);
     const drafts = await api.json<{ results: { id: number; patient: number; consultation: number; doctor: number; items: unknown[] }[] }>(
       'GET',

@@ -80,7 +80,8 @@ try {
     }
 
     // The statement as the server sends it, rendered page by page.
-    const statement = await servers.api(admin['clinic_access_token']!, lang).bytes('/patients/1/statement-pdf/');
+    // Signed in afresh: the run outlasts the first access token.
+    const statement = await servers.api((await controls.signIn('admin')).access, lang).bytes('/patients/1/statement-pdf/');
     shots.pdf(statement, `${lang}-statement`, 80);
   }
 } finally {

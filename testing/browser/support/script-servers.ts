@@ -143,7 +143,7 @@ export class Screenshots {
   readonly folder = outputFolder();
   readonly written: string[] = [];
 
-  constructor(private readonly servers: Pick<ScriptServers, 'client'>) {}
+  constructor(private readonly servers: Pick<ScriptServers, 'client' | 'controls'>) {}
 
   /** Writes what `page` shows to `name`.png. */
   async take(page: Page, name: string, fullPage = false): Promise<void> {
@@ -168,6 +168,30 @@ export class Screenshots {
     } finally {
       await client.close();
     }
+  }
+
+  /**
+   * The shots of one language at one width, each by a demo account signed in
+   * afresh (a long run outlives an access token, and a refresh token serves
+   * once), each named `lang`-`width`-`name`; `common` holds what they share.
+   */
+  signedIn(
+    browser: Browser,
+    lang: string,
+    viewport: (typeof VIEWPORTS)[number],
+    common: Pick<Shot, 'clock' | 'pause'> = {},
+  ): (name: string, who: string, path: string, ready: string, after?: (page: Page) => Promise<void>) => Promise<void> {
+    const { client, controls } = this.servers;
+    return async (name, who, path, ready, after) =>
+      this.shoot(browser, {
+        ...common,
+        name: `${lang}-${viewport.name}-${name}`,
+        storage: { clinic_language: lang, ...client.sessionStorageOf(await controls.signIn(who)) },
+        size: viewport,
+        path,
+        ready,
+        after,
+      });
   }
 
   /**
