@@ -21,17 +21,14 @@ const shots = new Screenshots(servers);
 const { API_BASE, launchBrowser } = servers.client;
 const { controls } = servers;
 
-/** A Thursday morning in Dakar. */
-const NOW = '2026-03-05T10:30:00Z';
-const ZONE = 'Africa/Dakar';
-
 const browser = await launchBrowser();
 try {
-  await controls.resetAt(NOW, ZONE);
+  // A Thursday morning in Dakar.
+  await shots.pinClock('2026-03-05T10:30:00Z', 'Africa/Dakar');
   for (const lang of ['fr', 'en'] as const) {
     for (const viewport of VIEWPORTS) {
       // The pause lets dialog and ripple animations end.
-      const shot = shots.signedIn(browser, lang, viewport, { clock: { timeZone: ZONE, clock: new Date(NOW) }, pause: 600 });
+      const shot = shots.signedIn(browser, lang, viewport, { pause: 600 });
       const listOf = (selector: string) => `${selector} table, ${selector} app-record-card, ${selector} app-list-empty-state`;
       const consultations = listOf('app-consultation-list');
       const records = listOf('app-medical-record-list');

@@ -11,7 +11,7 @@ import { Screenshots, startScriptServers } from '../support/script-servers';
 
 const servers = await startScriptServers();
 const shots = new Screenshots(servers);
-const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { launchBrowser, sessionStorageOf } = servers.client;
 const { controls } = servers;
 
 const SHOTS = [
@@ -25,25 +25,20 @@ try {
   await controls.reset();
   const secretary = sessionStorageOf(await controls.signIn('secretary'));
   for (const lang of ['fr', 'en'] as const) {
-    const client = await openClient(browser, { storage: { clinic_language: lang, ...secretary } });
-    try {
-      await client.page.setViewportSize({ width: 1440, height: 900 });
-      await client.open('/patients');
-      const box = client.page.locator('app-global-search input');
+    await shots.visit(browser, { storage: { clinic_language: lang, ...secretary }, size: { width: 1440, height: 900 }, path: '/patients' }, async (page) => {
+      const box = page.locator('app-global-search input');
       for (const { name, q } of SHOTS) {
-        const answer = client.page.waitForResponse((response) => new URL(response.url()).searchParams.get('q') === q);
+        const answer = page.waitForResponse((response) => new URL(response.url()).searchParams.get('q') === q);
         await box.fill(q);
         await answer;
-        await client.page.waitForFunction(() => {
+        await page.waitForFunction(() => {
           const search = document.querySelector('app-global-search');
           return !!search && !search.querySelector('mat-spinner') && !!search.querySelector('.panel .hit, .panel .no-results');
         });
-        await client.page.waitForTimeout(200);
-        await shots.take(client.page, `${lang}-desktop-global-search-${name}`);
+        await page.waitForTimeout(200);
+        await shots.take(page, `${lang}-desktop-global-search-${name}`);
       }
-    } finally {
-      await client.close();
-    }
+    });
   }
 } finally {
   await browser.close();

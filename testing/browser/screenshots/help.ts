@@ -15,7 +15,7 @@ import { Screenshots, VIEWPORTS, startScriptServers } from '../support/script-se
 
 const servers = await startScriptServers();
 const shots = new Screenshots(servers);
-const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { launchBrowser, sessionStorageOf } = servers.client;
 const { controls } = servers;
 
 async function openPanel(page: Page): Promise<void> {
@@ -31,15 +31,9 @@ try {
   const session = sessionStorageOf(await controls.signIn('secretary'));
   for (const lang of ['fr', 'en'] as const) {
     for (const viewport of VIEWPORTS) {
-      const client = await openClient(browser, {
-        storage: { clinic_language: lang, ...session, 'korvel.help.listened': '["connexion"]' },
-      });
-      const shot = (name: string) => shots.take(client.page, `${lang}-${viewport.name}-help-${name}`);
-      try {
-        const page = client.page;
-        page.setDefaultTimeout(90_000);
-        await page.setViewportSize({ width: viewport.width, height: viewport.height });
-        await client.open('/patients');
+      const storage = { clinic_language: lang, ...session, 'korvel.help.listened': '["connexion"]' };
+      await shots.visit(browser, { storage, size: viewport, path: '/patients', timeout: 90_000 }, async (page, client) => {
+        const shot = (name: string) => shots.take(page, `${lang}-${viewport.name}-help-${name}`);
         await openPanel(page);
         await shot('panel');
         await page.click('app-help-panel [data-capsule="patient-ajouter"]');
@@ -50,9 +44,7 @@ try {
         await page.waitForSelector('app-help-page app-help-player');
         await page.waitForFunction(() => (document.querySelector<HTMLAudioElement>('app-help-page audio')?.duration ?? NaN) > 0);
         await shot('page');
-      } finally {
-        await client.close();
-      }
+      });
     }
   }
 } finally {

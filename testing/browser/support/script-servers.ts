@@ -142,8 +142,18 @@ export interface Shot {
 export class Screenshots {
   readonly folder = outputFolder();
   readonly written: string[] = [];
+  private clock: Shot['clock'];
 
   constructor(private readonly servers: Pick<ScriptServers, 'client' | 'controls'>) {}
+
+  /**
+   * Resets the stand-in around `instant` in `timeZone` and opens every later
+   * client on that clock, so that each run shows the same day.
+   */
+  async pinClock(instant: string, timeZone: string): Promise<void> {
+    await this.servers.controls.resetAt(instant, timeZone);
+    this.clock = { timeZone, clock: new Date(instant) };
+  }
 
   /** Writes what `page` shows to `name`.png. */
   async take(page: Page, name: string, fullPage = false): Promise<void> {
@@ -153,18 +163,25 @@ export class Screenshots {
   }
 
   /** Opens a client as `shot` says, brings it to its state and takes it. */
-  async shoot(browser: Browser, shot: Shot): Promise<void> {
-    const client = await this.servers.client.openClient(browser, { storage: shot.storage, ...shot.clock });
-    try {
-      const page = client.page;
-      if (shot.timeout) page.setDefaultTimeout(shot.timeout);
-      await page.setViewportSize({ width: shot.size.width, height: shot.size.height });
-      await client.open(shot.path);
+  shoot(browser: Browser, shot: Shot): Promise<void> {
+    return this.visit(browser, shot, async (page) => {
       if (typeof shot.ready === 'string') await page.waitForSelector(shot.ready);
       else await shot.ready?.(page);
       await shot.after?.(page);
       await page.waitForTimeout(shot.pause ?? 500);
       await this.take(page, shot.name, shot.fullPage);
+    });
+  }
+
+  /** Opens a client at `opening.path` for `body`, a series of shots along one visit, and closes it after. */
+  async visit(browser: Browser, opening: Pick<Shot, 'storage' | 'size' | 'path' | 'clock' | 'timeout'>, body: (page: Page, client: Client) => Promise<void>): Promise<void> {
+    const client = await this.servers.client.openClient(browser, { storage: opening.storage, ...this.clock, ...opening.clock });
+    try {
+      const page = client.page;
+      if (opening.timeout) page.setDefaultTimeout(opening.timeout);
+      await page.setViewportSize({ width: opening.size.width, height: opening.size.height });
+      await client.open(opening.path);
+      await body(page, client);
     } finally {
       await client.close();
     }
@@ -179,7 +196,7 @@ export class Screenshots {
     browser: Browser,
     lang: string,
     viewport: (typeof VIEWPORTS)[number],
-    common: Pick<Shot, 'clock' | 'pause'> = {},
+    common: Pick<Shot, 'pause'> = {},
   ): (name: string, who: string, path: string, ready: string, after?: (page: Page) => Promise<void>) => Promise<void> {
     const { client, controls } = this.servers;
     return async (name, who, path, ready, after) =>
