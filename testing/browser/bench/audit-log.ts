@@ -11,10 +11,8 @@
  * the list's 300 ms wait for a pause in the typing; "after the wait" is the
  * same time less those 300 ms: the request, the answer and the rendering.
  */
-import type { Page } from 'playwright-core';
-
 import { startScriptServers } from '../support/script-servers';
-import { paintedRows, summary } from './measure';
+import { MeasuredList, summary } from './measure';
 
 const RUNS = Number(process.argv[2] ?? 9);
 const ENTRIES = 100_000;
@@ -27,36 +25,22 @@ const servers = await startScriptServers();
 const { launchBrowser } = servers.client;
 const { controls } = servers;
 
-/** Resolves once the journal shows rows (no spinner) that `ready` accepts, after the next frame is painted. */
-function painted(page: Page, ready: string, argument: unknown): Promise<number> {
-  return paintedRows(page, 'app-audit-log-list', 'td.user', ready, argument);
-}
-
 const browser = await launchBrowser();
 try {
   const session = await controls.signIn('admin');
   const client = await servers.openSignedIn(browser, session, '/audit-log');
   const page = client.page;
-  await painted(page, 'return true', null);
+  const journal = new MeasuredList(page, 'app-audit-log-list', 'td.user');
+  await journal.painted();
   const count = await page.locator('.mat-mdc-paginator-range-label').textContent();
   console.log(`${ENTRIES} journal entries seeded at least; paginator: ${count?.trim()}`);
 
   const typing: number[] = [];
   const answering: number[] = [];
-  const box = page.locator('input[name="search"]');
   for (let run = 0; run < RUNS; run++) {
-    const term = SEARCHES[run % SEARCHES.length]!;
-    await box.fill('');
-    await page.waitForURL((url) => !url.search.includes('search'));
-    await painted(page, 'return true', null);
-    await box.focus();
-    // Keystrokes as a quick typist makes them; the clock starts at the last one.
-    for (const letter of term.slice(0, -1)) await page.keyboard.type(letter, { delay: 40 });
-    const lastKey = await page.evaluate(() => performance.now());
-    await page.keyboard.type(term.at(-1)!);
-    const shown = await painted(page, "return location.search.includes('search=' + arg)", term);
-    typing.push(shown - lastKey);
-    answering.push(shown - lastKey - SEARCH_DELAY_MS);
+    const shown = await journal.typedSearch(SEARCHES[run % SEARCHES.length]!);
+    typing.push(shown);
+    answering.push(shown - SEARCH_DELAY_MS);
   }
 
   // A far page opened from its address loads the whole client anew: the
@@ -65,13 +49,13 @@ try {
   for (let run = 0; run < RUNS; run++) {
     const target = 4000 + run * 7;
     await page.goto(`${client.origin}/audit-log?page=${target}`);
-    far.push(await painted(page, "return location.search.includes('page=' + arg)", target));
+    far.push(await journal.painted("return location.search.includes('page=' + arg)", target));
   }
   // The same for the first page: what the client's start costs whatever the page.
   const first: number[] = [];
   for (let run = 0; run < RUNS; run++) {
     await page.goto(`${client.origin}/audit-log`);
-    first.push(await painted(page, 'return true', null));
+    first.push(await journal.painted());
   }
 
   console.log(summary('typing a search to painted rows', typing));

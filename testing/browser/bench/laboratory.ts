@@ -17,10 +17,8 @@
  * cards" counts from the end of the answer's arrival in the page to the
  * frame that shows it.
  */
-import type { Page } from 'playwright-core';
-
 import { startScriptServers } from '../support/script-servers';
-import { everyItemDrawn, firstScreenDrawn, paintedRows, paintedWhen, summary, typedKeys, untilPainted } from './measure';
+import { EVERY_ROW_MATCHES, MeasuredList, everyItemDrawn, firstScreenDrawn, paintedWhen, summary, typedKeys, untilPainted } from './measure';
 
 const RUNS = Number(process.argv[2] ?? 9);
 const PARTS = new Set((process.argv[3] ?? 'list,order').split(','));
@@ -36,30 +34,19 @@ const servers = await startScriptServers();
 const { launchBrowser, openClient, sessionStorageOf } = servers.client;
 const { controls } = servers;
 
-function painted(page: Page, ready: string, argument: unknown): Promise<number> {
-  return paintedRows(page, 'app-lab-order-list', 'td.patient', ready, argument);
-}
-
 const browser = await launchBrowser();
 let failed = false;
 try {
   const sessions = { admin: await controls.signIn('admin'), doctor: await controls.signIn('doctor'), labtech: await controls.signIn('labtech') };
-  const call = async <T>(who: keyof typeof sessions, method: string, path: string, body?: unknown): Promise<T> => {
-    const response = await fetch(`${servers.standIn.url}/api/v1${path}`, {
-      method,
-      headers: { authorization: `Bearer ${sessions[who].access}`, ...(body ? { 'content-type': 'application/json' } : {}) },
-      body: body ? JSON.stringify(body) : undefined,
-    });
-    if (!response.ok) throw new Error(`${method} ${path}: ${response.status} ${await response.text()}`);
-    return (await response.json()) as T;
-  };
+  const call = <T>(who: keyof typeof sessions, method: string, path: string, body?: unknown): Promise<T> => servers.api(sessions[who].access).json<T>(method, path, body);
 
   const client = await openClient(browser, { storage: { clinic_language: 'fr', ...sessionStorageOf(sessions.labtech) } });
   const page = client.page;
   page.setDefaultTimeout(WAIT_MS);
   await page.setViewportSize({ width: 1280, height: 800 });
+  const list = new MeasuredList(page, 'app-lab-order-list', 'td.patient');
   await client.open('/laboratory');
-  await painted(page, 'return true', null);
+  await list.painted();
   const total = (await call<{ count: number }>('labtech', 'GET', '/laboratory/orders/?page=1')).count;
   console.log(`${total} laboratory orders in the stand-in`);
 
@@ -72,32 +59,16 @@ try {
     ].filter((name) => /^[a-z]{4,}$/.test(name));
 
     const typing: number[] = [];
-    const box = page.locator('input[name="search"]');
-    for (let run = 0; run < RUNS; run++) {
-      const term = searches[run % searches.length]!;
-      await box.fill('');
-      await page.waitForURL((url) => !url.search.includes('search'));
-      await painted(page, 'return true', null);
-      await box.focus();
-      for (const letter of term.slice(0, -1)) await page.keyboard.type(letter, { delay: 40 });
-      const lastKey = await page.evaluate(() => performance.now());
-      await page.keyboard.type(term.at(-1)!);
-      const shown = await painted(
-        page,
-        "return location.search.includes('search=' + arg) && names.every((name) => name.normalize('NFD').replace(/[\\u0300-\\u036f]/g, '').toLowerCase().includes(arg))",
-        term,
-      );
-      typing.push(shown - lastKey);
-    }
+    for (let run = 0; run < RUNS; run++) typing.push(await list.typedSearch(searches[run % searches.length]!, EVERY_ROW_MATCHES));
 
     const next: number[] = [];
     await client.open('/laboratory');
-    await painted(page, 'return true', null);
+    await list.painted();
     for (let run = 0; run < RUNS; run++) {
       const first = await page.locator('td.number').first().textContent();
       const started = await page.evaluate(() => performance.now());
       await page.locator('button.mat-mdc-paginator-navigation-next').click();
-      const shown = await painted(page, "return location.search.includes('page=' + arg)", run + 2);
+      const shown = await list.painted("return location.search.includes('page=' + arg)", run + 2);
       assertChanged(first, await page.locator('td.number').first().textContent());
       next.push(shown - started);
     }
@@ -106,10 +77,7 @@ try {
     const lastPage = Math.ceil(total / 20);
     for (let run = 0; run < RUNS; run++) {
       const target = lastPage - run * 37;
-      const started = Date.now();
-      await client.open(`/laboratory?page=${target}`);
-      await painted(page, "return location.search.includes('page=' + arg)", target);
-      far.push(Date.now() - started);
+      far.push(await list.pageFromAddress(client, `/laboratory?page=${target}`, target));
     }
     figures.push(
       summary('typing a search to painted rows', typing),
@@ -148,7 +116,7 @@ try {
     const opening = { screen: [] as number[], all: [] as number[] };
     for (let run = 0; run < RUNS; run++) {
       await client.open('/laboratory');
-      await painted(page, 'return true', null);
+      await list.painted();
       const started = await page.evaluate((path) => {
         const now = performance.now();
         history.pushState(null, '', path);

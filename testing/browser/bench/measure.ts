@@ -21,6 +21,51 @@ export async function paintedRows(page: Page, list: string, cells: string, ready
   return page.evaluate(() => new Promise<number>((done) => requestAnimationFrame(() => setTimeout(() => done(performance.now())))));
 }
 
+/** Rows `ready` accepts once a search for `arg` is in the address and every row's name holds it, accents aside. */
+export const EVERY_ROW_MATCHES =
+  "return location.search.includes('search=' + arg) && names.every((name) => name.normalize('NFD').replace(/[\\u0300-\\u036f]/g, '').toLowerCase().includes(arg))";
+
+/** A list page under measure: `list` its element, `cells` one cell a row; its search box is the field named "search". */
+export class MeasuredList {
+  constructor(
+    readonly page: Page,
+    readonly list: string,
+    readonly cells: string,
+  ) {}
+
+  /** Resolves, with the page's time, once the list shows rows that `ready` accepts, after the next frame is painted. */
+  painted(ready = 'return true', argument: unknown = null): Promise<number> {
+    return paintedRows(this.page, this.list, this.cells, ready, argument);
+  }
+
+  /**
+   * Clears the search and waits for the whole list, then types `term` as a
+   * quick typist does; gives the time from the last keystroke to the frame
+   * that shows rows `ready` accepts for it. `beforeTyping` runs once the
+   * box has the focus.
+   */
+  async typedSearch(term: string, ready = "return location.search.includes('search=' + arg)", beforeTyping?: () => Promise<void>): Promise<number> {
+    const box = this.page.locator('input[name="search"]');
+    await box.fill('');
+    await this.page.waitForURL((url) => !url.search.includes('search'));
+    await this.painted();
+    await box.focus();
+    await beforeTyping?.();
+    for (const letter of term.slice(0, -1)) await this.page.keyboard.type(letter, { delay: 40 });
+    const lastKey = await this.page.evaluate(() => performance.now());
+    await this.page.keyboard.type(term.at(-1)!);
+    return (await this.painted(ready, term)) - lastKey;
+  }
+
+  /** The time from opening `address` in the running client to the painted rows of page `target`. */
+  async pageFromAddress(client: { open(path: string): Promise<unknown> }, address: string, target: number): Promise<number> {
+    const started = Date.now();
+    await client.open(address);
+    await this.painted("return location.search.includes('page=' + arg)", target);
+    return Date.now() - started;
+  }
+}
+
 /**
  * Page source (plain text: the TypeScript loader would wrap inner functions
  * in helpers the page lacks) that runs `before`, then resolves with the time

@@ -11,10 +11,8 @@
  * the list's 300 ms wait for a pause in the typing; "after the wait" is the
  * same time less those 300 ms: the request, the answer and the rendering.
  */
-import type { Page } from 'playwright-core';
-
 import { startScriptServers } from '../support/script-servers';
-import { paintedRows, summary } from './measure';
+import { EVERY_ROW_MATCHES, MeasuredList, summary } from './measure';
 
 const RUNS = Number(process.argv[2] ?? 9);
 const PATIENTS = 10_000;
@@ -27,68 +25,46 @@ const servers = await startScriptServers();
 const { launchBrowser } = servers.client;
 const { controls } = servers;
 
-/** Resolves once the list shows rows (no spinner) that `ready` accepts, after the next frame is painted. */
-function painted(page: Page, ready: string, argument: unknown): Promise<number> {
-  return paintedRows(page, 'app-patient-list', 'td.name', ready, argument);
-}
-
 const browser = await launchBrowser();
 try {
   const session = await controls.signIn('secretary');
   const client = await servers.openSignedIn(browser, session, '/patients', { width: 1280, height: 800 });
   const page = client.page;
-  await painted(page, 'return true', null);
+  const list = new MeasuredList(page, 'app-patient-list', 'td.name');
+  await list.painted();
   const count = await page.locator('.mat-mdc-paginator-range-label').textContent();
   console.log(`${PATIENTS} patients in the stand-in; paginator: ${count?.trim()}`);
 
   const typing: number[] = [];
   const answering: number[] = [];
   const serverTimes: number[] = [];
-  const box = page.locator('input[name="search"]');
   for (let run = 0; run < RUNS; run++) {
-    const term = SEARCHES[run % SEARCHES.length]!;
-    await box.fill('');
-    await page.waitForURL((url) => !url.search.includes('search'));
-    await painted(page, 'return true', null);
-    await box.focus();
-    await page.evaluate(() => performance.clearResourceTimings());
-    // Keystrokes as a quick typist makes them; the clock starts at the last one.
-    for (const letter of term.slice(0, -1)) await page.keyboard.type(letter, { delay: 40 });
-    const lastKey = await page.evaluate(() => performance.now());
-    await page.keyboard.type(term.at(-1)!);
-    const shown = await painted(
-      page,
-      "return location.search.includes('search=' + arg) && names.every((name) => name.normalize('NFD').replace(/[\\u0300-\\u036f]/g, '').toLowerCase().includes(arg))",
-      term,
-    );
-    typing.push(shown - lastKey);
-    answering.push(shown - lastKey - SEARCH_DELAY_MS);
+    const shown = await list.typedSearch(SEARCHES[run % SEARCHES.length]!, EVERY_ROW_MATCHES, () => page.evaluate(() => performance.clearResourceTimings()));
+    typing.push(shown);
+    answering.push(shown - SEARCH_DELAY_MS);
     const request = await page.evaluate(
       () => (performance.getEntriesByType('resource') as PerformanceResourceTiming[]).filter((entry) => entry.name.includes('/patients/?')).at(-1)?.duration ?? NaN,
     );
     serverTimes.push(request);
   }
 
-  await box.fill('');
+  await page.locator('input[name="search"]').fill('');
   await page.waitForURL((url) => !url.search.includes('search'));
-  await painted(page, 'return true', null);
+  await list.painted();
   const paging: number[] = [];
   for (let run = 0; run < RUNS; run++) {
     const before = (await page.locator('td.name').first().textContent()) ?? '';
     const wanted = run + 2;
     const clicked = await page.evaluate(() => performance.now());
     await page.click('.mat-mdc-paginator-navigation-next');
-    const shown = await painted(page, "return location.search.includes('page=' + arg.page) && names[0] !== arg.before", { page: wanted, before });
+    const shown = await list.painted("return location.search.includes('page=' + arg.page) && names[0] !== arg.before", { page: wanted, before });
     paging.push(shown - clicked);
   }
 
   const far: number[] = [];
   for (let run = 0; run < RUNS; run++) {
     const target = 400 + run * 7;
-    const started = Date.now();
-    await client.open(`/patients?page=${target}`);
-    await painted(page, "return location.search.includes('page=' + arg)", target);
-    far.push(Date.now() - started);
+    far.push(await list.pageFromAddress(client, `/patients?page=${target}`, target));
   }
 
   console.log(summary('typing a search to painted rows', typing));

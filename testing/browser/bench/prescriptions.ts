@@ -18,10 +18,8 @@
  * count in the page, from the click or the key's event to the frame that
  * shows its effect.
  */
-import type { Page } from 'playwright-core';
-
 import { startScriptServers } from '../support/script-servers';
-import { everyItemDrawn, firstScreenDrawn, paintedRows, paintedWhen, summary, typedKeys, untilPainted } from './measure';
+import { EVERY_ROW_MATCHES, MeasuredList, everyItemDrawn, firstScreenDrawn, paintedWhen, summary, typedKeys, untilPainted } from './measure';
 
 const RUNS = Number(process.argv[2] ?? 9);
 const PARTS = new Set((process.argv[3] ?? 'list,dialog').split(','));
@@ -39,58 +37,28 @@ const FORM = 'app-prescription-form';
 /** The dialog's lines: fields while it may change, text rows once locked. */
 const LINE = 'fieldset.line, tr.line';
 
-function painted(page: Page, ready: string, argument: unknown): Promise<number> {
-  return paintedRows(page, 'app-prescription-list', 'td.patient', ready, argument);
-}
-
 const browser = await launchBrowser();
 try {
   const session = await controls.signIn('admin');
-  const call = async <T>(method: string, path: string, body?: unknown): Promise<T> => {
-    const response = await fetch(`${servers.standIn.url}/api/v1${path}`, {
-      method,
-      headers: { authorization: `Bearer ${session.access}`, ...(body ? { 'content-type': 'application/json' } : {}) },
-      body: body ? JSON.stringify(body) : undefined,
-    });
-    if (!response.ok) throw new Error(`${method} ${path}: ${response.status} ${await response.text()}`);
-    return (await response.json()) as T;
-  };
+  const call = servers.api(session.access).json;
 
   const client = await servers.openSignedIn(browser, session, '/prescriptions', { width: 1280, height: 800 });
   const page = client.page;
-  await painted(page, 'return true', null);
+  const list = new MeasuredList(page, 'app-prescription-list', 'td.patient');
+  await list.painted();
   const total = (await call<{ count: number }>('GET', '/prescriptions/?page=1')).count;
   console.log(`${PARTS.has('list') ? PATIENTS : 'the demo'} patients, ${total} prescriptions in the stand-in`);
 
   const figures: string[] = [];
   if (PARTS.has('list')) {
     const typing: number[] = [];
-    const box = page.locator('input[name="search"]');
-    for (let run = 0; run < RUNS; run++) {
-      const term = SEARCHES[run % SEARCHES.length]!;
-      await box.fill('');
-      await page.waitForURL((url) => !url.search.includes('search'));
-      await painted(page, 'return true', null);
-      await box.focus();
-      for (const letter of term.slice(0, -1)) await page.keyboard.type(letter, { delay: 40 });
-      const lastKey = await page.evaluate(() => performance.now());
-      await page.keyboard.type(term.at(-1)!);
-      const shown = await painted(
-        page,
-        "return location.search.includes('search=' + arg) && names.every((name) => name.normalize('NFD').replace(/[\\u0300-\\u036f]/g, '').toLowerCase().includes(arg))",
-        term,
-      );
-      typing.push(shown - lastKey);
-    }
+    for (let run = 0; run < RUNS; run++) typing.push(await list.typedSearch(SEARCHES[run % SEARCHES.length]!, EVERY_ROW_MATCHES));
 
     const far: number[] = [];
     const lastPage = Math.ceil(total / 20);
     for (let run = 0; run < RUNS; run++) {
       const target = lastPage - run * 37;
-      const started = Date.now();
-      await client.open(`/prescriptions?page=${target}`);
-      await painted(page, "return location.search.includes('page=' + arg)", target);
-      far.push(Date.now() - started);
+      far.push(await list.pageFromAddress(client, `/prescriptions?page=${target}`, target));
     }
     figures.push(
       summary('typing a search to painted rows', typing),
@@ -124,7 +92,7 @@ try {
     /** Opens `id` from the list, and gives the times to its first screen painted and to its last line drawn. */
     const open = async (id: number): Promise<[number, number]> => {
       await client.open('/prescriptions');
-      await painted(page, 'return true', null);
+      await list.painted();
       const listed = await call<{ results: { id: number }[] }>('GET', '/prescriptions/?page=1');
       const pressed = await page.evaluate(() => performance.now());
       await page.locator('app-prescription-list button.open').nth(listed.results.findIndex((row) => row.id === id)).click();

@@ -14,67 +14,22 @@
  * Writes PNG files to the folder given, else
  * testing/browser/screenshots/out/ (git-ignored).
  */
-import { execFileSync } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
-import { join } from 'node:path';
-
-import type { Page } from 'playwright-core';
-
-import { VIEWPORTS, outputFolder, startScriptServers } from '../support/script-servers';
+import { Screenshots, VIEWPORTS, startScriptServers } from '../support/script-servers';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 
-const outDir = outputFolder();
 const servers = await startScriptServers();
-const standIn = servers.standIn;
-const { API_BASE, launchBrowser, openClient, sessionStorageOf } = servers.client;
+const shots = new Screenshots(servers);
+const { API_BASE, launchBrowser } = servers.client;
 const { controls } = servers;
 
-/** A Thursday morning in Dakar. */
-const NOW = '2026-03-05T10:30:00Z';
-const ZONE = 'Africa/Dakar';
-
 const browser = await launchBrowser();
-const written: string[] = [];
-
-async function apiBytes(token: string, path: string, lang: string): Promise<Buffer> {
-  const response = await fetch(`${standIn.url}/api/v1${path}`, { headers: { authorization: `Bearer ${token}`, 'accept-language': lang } });
-  if (!response.ok) throw new Error(`${path}: ${response.status}`);
-  return Buffer.from(await response.arrayBuffer());
-}
-
 try {
-  await controls.resetAt(NOW, ZONE);
-  // A session of its own for each shot: a long run outlives an access token,
-  // and a refresh token serves once.
-  const sessionOf = (who: 'secretary' | 'admin' | 'doctor') => controls.signIn(who);
+  // A Thursday morning in Dakar.
+  await shots.pinClock('2026-03-05T10:30:00Z', 'Africa/Dakar');
   for (const lang of ['fr', 'en'] as const) {
     for (const viewport of VIEWPORTS) {
-      const shot = async (
-        name: string,
-        who: 'secretary' | 'admin' | 'doctor',
-        path: string,
-        ready: string,
-        after?: (page: Page) => Promise<void>,
-      ) => {
-        const client = await openClient(browser, {
-          storage: { clinic_language: lang, ...sessionStorageOf(await sessionOf(who)) },
-          timeZone: ZONE,
-          clock: new Date(NOW),
-        });
-        try {
-          await client.page.setViewportSize({ width: viewport.width, height: viewport.height });
-          await client.open(path);
-          await client.page.waitForSelector(ready);
-          await after?.(client.page);
-          // Let dialog and ripple animations end.
-          await client.page.waitForTimeout(600);
-          const file = join(outDir, `${lang}-${viewport.name}-${name}.png`);
-          await client.page.screenshot({ path: file });
-          written.push(file);
-        } finally {
-          await client.close();
-        }
-      };
+      // The pause lets dialog and ripple animations end.
+      const shot = shots.signedIn(browser, lang, viewport, { pause: 600 });
       const list = 'app-appointment-list table, app-appointment-list app-record-card, app-appointment-list app-list-empty-state';
       const registry = 'app-visitor-registry .present-item';
 
@@ -144,25 +99,23 @@ try {
     }
 
     // The documents as printed: a slip of an appointment still to come, the ticket of an arrival.
-    const token = (await sessionOf('secretary')).access;
-    const page = (await (await fetch(`${standIn.url}/api/v1/appointments/?page=1&period=upcoming`, { headers: { authorization: `Bearer ${token}` } })).json()) as {
-      results: { id: number; checked_in_at: string | null; queue_number: number | null; status: string }[];
-    };
+    const token = (await controls.signIn('secretary')).access;
+    const api = servers.api(token, lang);
+    const page = await api.json<{ results: { id: number; checked_in_at: string | null; queue_number: number | null; status: string }[] }>(
+      'GET',
+      '/appointments/?page=1&period=upcoming',
+    );
     const slipOf = page.results.find((row) => !row.checked_in_at && row.status === 'pending')!;
     const ticketOf = page.results.find((row) => row.checked_in_at && row.queue_number !== null)!;
     for (const [name, path] of [
       ['slip', `/appointments/${slipOf.id}/slip-pdf/`],
       ['ticket', `/appointments/${ticketOf.id}/ticket-pdf/`],
     ] as const) {
-      const pdf = join(outDir, `${lang}-appointment-${name}.pdf`);
-      writeFileSync(pdf, await apiBytes(token, path, lang));
-      const prefix = join(outDir, `${lang}-appointment-${name}`);
-      execFileSync('pdftoppm', ['-png', '-r', '110', '-singlefile', pdf, prefix]);
-      written.push(`${prefix}.png`);
+      shots.pdf(await api.bytes(path), `${lang}-appointment-${name}`, 110, 'single');
     }
   }
 } finally {
   await browser.close();
   await servers.close();
 }
-console.log(written.join('\n'));
+shots.report();

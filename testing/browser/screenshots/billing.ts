@@ -11,17 +11,13 @@
  * Writes PNG files to the folder given, else to
  * testing/browser/screenshots/out/ (git-ignored).
  */
-import { execFileSync } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
-import { join } from 'node:path';
-
 import type { Locator, Page } from 'playwright-core';
 
-import { VIEWPORTS, outputFolder, startScriptServers } from '../support/script-servers';
+import { Screenshots, VIEWPORTS, startScriptServers } from '../support/script-servers';
 
-const outDir = outputFolder();
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const shots = new Screenshots(servers);
+const { launchBrowser, sessionStorageOf } = servers.client;
 const { controls } = servers;
 
 /** The table row, or on a handset the card, of an invoice. */
@@ -37,7 +33,6 @@ async function openInvoice(page: Page, number: string): Promise<void> {
 }
 
 const browser = await launchBrowser();
-const written: string[] = [];
 try {
   await controls.reset();
   const sessions = {
@@ -47,24 +42,17 @@ try {
   };
   for (const lang of ['fr', 'en'] as const) {
     for (const viewport of VIEWPORTS) {
-      const shot = async (name: string, account: keyof typeof sessions, path: string, after?: (page: Page) => Promise<void>) => {
-        const client = await openClient(browser, { storage: { clinic_language: lang, ...sessions[account] } });
-        try {
-          await client.page.setViewportSize({ width: viewport.width, height: viewport.height });
-          await client.open(path);
+      const shot = (name: string, account: keyof typeof sessions, path: string, after?: (page: Page) => Promise<void>) =>
+        shots.shoot(browser, {
+          name: `${lang}-${viewport.name}-billing-${name}`,
+          storage: { clinic_language: lang, ...sessions[account] },
+          size: viewport,
+          path,
           // A loaded machine may take its time.
-          client.page.setDefaultTimeout(90_000);
-          await client.page.waitForSelector(':is(app-invoice-list, app-payment-list) :is(table, app-record-card, app-list-empty-state)');
-          await after?.(client.page);
-          // Let dialog and ripple animations end.
-          await client.page.waitForTimeout(500);
-          const file = join(outDir, `${lang}-${viewport.name}-billing-${name}.png`);
-          await client.page.screenshot({ path: file });
-          written.push(file);
-        } finally {
-          await client.close();
-        }
-      };
+          timeout: 90_000,
+          ready: ':is(app-invoice-list, app-payment-list) :is(table, app-record-card, app-list-empty-state)',
+          after,
+        });
 
       await shot('list', 'accountant', '/billing');
       await shot('dialog-new', 'accountant', '/billing', async (page) => {
@@ -88,18 +76,12 @@ try {
     }
     // The documents the server writes, as a viewer shows their first page.
     const documents = { 'invoice-partly-paid': '/billing/3/pdf/', 'invoice-cancelled': '/billing/5/pdf/', 'invoice-draft': '/billing/6/pdf/', receipt: '/payments/1/pdf/' };
-    for (const [name, path] of Object.entries(documents)) {
-      const response = await fetch(`${servers.standIn.url}/api/v1${path}`, {
-        headers: { authorization: `Bearer ${sessions.admin['clinic_access_token']}`, 'accept-language': lang },
-      });
-      const pdf = join(outDir, `${lang}-billing-${name}.pdf`);
-      writeFileSync(pdf, Buffer.from(await response.arrayBuffer()));
-      execFileSync('pdftoppm', ['-png', '-r', '80', '-f', '1', '-l', '1', pdf, join(outDir, `${lang}-billing-${name}`)]);
-      written.push(`${join(outDir, `${lang}-billing-${name}`)}-1.png`);
-    }
+    // Signed in afresh: the run outlasts the first access token.
+    const api = servers.api((await controls.signIn('admin')).access, lang);
+    for (const [name, path] of Object.entries(documents)) shots.pdf(await api.bytes(path), `${lang}-billing-${name}`, 80, 'first');
   }
 } finally {
   await browser.close();
   await servers.close();
 }
-console.log(written.join('\n'));
+shots.report();

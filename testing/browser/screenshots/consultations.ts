@@ -13,65 +13,22 @@
  * Writes PNG files to the folder given, else testing/browser/screenshots/out/
  * (git-ignored).
  */
-import { execFileSync } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
-import { join } from 'node:path';
-
-import type { Page } from 'playwright-core';
-
-import { VIEWPORTS, outputFolder, startScriptServers } from '../support/script-servers';
+import { Screenshots, VIEWPORTS, startScriptServers } from '../support/script-servers';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 
-const outDir = outputFolder();
 const servers = await startScriptServers();
-const standIn = servers.standIn;
-const { API_BASE, launchBrowser, openClient, sessionStorageOf } = servers.client;
+const shots = new Screenshots(servers);
+const { API_BASE, launchBrowser } = servers.client;
 const { controls } = servers;
 
-/** A Thursday morning in Dakar. */
-const NOW = '2026-03-05T10:30:00Z';
-const ZONE = 'Africa/Dakar';
-
-type Who = 'doctor' | 'admin';
-
 const browser = await launchBrowser();
-const written: string[] = [];
-
-async function call<T>(token: string, method: string, path: string, lang: string, body?: unknown): Promise<T> {
-  const response = await fetch(`${standIn.url}/api/v1${path}`, {
-    method,
-    headers: { authorization: `Bearer ${token}`, 'accept-language': lang, ...(body ? { 'content-type': 'application/json' } : {}) },
-    body: body ? JSON.stringify(body) : undefined,
-  });
-  if (!response.ok) throw new Error(`${method} ${path}: ${response.status}`);
-  return (path.endsWith('/pdf/') ? Buffer.from(await response.arrayBuffer()) : await response.json()) as T;
-}
-
 try {
-  await controls.resetAt(NOW, ZONE);
-  const sessionOf = (who: Who) => controls.signIn(who);
+  // A Thursday morning in Dakar.
+  await shots.pinClock('2026-03-05T10:30:00Z', 'Africa/Dakar');
   for (const lang of ['fr', 'en'] as const) {
     for (const viewport of VIEWPORTS) {
-      const shot = async (name: string, who: Who, path: string, ready: string, after?: (page: Page) => Promise<void>) => {
-        const client = await openClient(browser, {
-          storage: { clinic_language: lang, ...sessionStorageOf(await sessionOf(who)) },
-          timeZone: ZONE,
-          clock: new Date(NOW),
-        });
-        try {
-          await client.page.setViewportSize({ width: viewport.width, height: viewport.height });
-          await client.open(path);
-          await client.page.waitForSelector(ready);
-          await after?.(client.page);
-          // Let dialog and ripple animations end.
-          await client.page.waitForTimeout(600);
-          const file = join(outDir, `${lang}-${viewport.name}-${name}.png`);
-          await client.page.screenshot({ path: file });
-          written.push(file);
-        } finally {
-          await client.close();
-        }
-      };
+      // The pause lets dialog and ripple animations end.
+      const shot = shots.signedIn(browser, lang, viewport, { pause: 600 });
       const listOf = (selector: string) => `${selector} table, ${selector} app-record-card, ${selector} app-list-empty-state`;
       const consultations = listOf('app-consultation-list');
       const records = listOf('app-medical-record-list');
@@ -147,12 +104,14 @@ try {
     }
 
     // The documents as printed: a draft, and a finalized prescription long enough for two pages.
-    const token = (await sessionOf('doctor')).access;
-    const drafts = await call<{ results: { id: number; patient: number; consultation: number; doctor: number; items: unknown[] }[] }>(
-      token, 'GET', '/prescriptions/?status=draft&search=awa', lang,
+    const token = (await controls.signIn('doctor')).access;
+    const api = servers.api(token, lang);
+    const drafts = await api.json<{ results: { id: number; patient: number; consultation: number; doctor: number; items: unknown[] }[] }>(
+      'GET',
+      '/prescriptions/?status=draft&search=awa',
     );
     const draft = drafts.results[0]!;
-    const long = await call<{ id: number }>(token, 'POST', '/prescriptions/', lang, {
+    const long = await api.json<{ id: number }>('POST', '/prescriptions/', {
       patient: draft.patient,
       consultation: draft.consultation,
       doctor: draft.doctor,
@@ -166,20 +125,16 @@ try {
         instructions: index % 2 === 0 ? 'Ne pas écraser ni croquer ; avaler avec un grand verre d’eau, en position assise, à distance de tout pansement gastrique.' : '',
       })),
     });
-    await call(token, 'PATCH', `/prescriptions/${long.id}/`, lang, { status: 'validated' });
+    await api.json('PATCH', `/prescriptions/${long.id}/`, { status: 'validated' });
     for (const [name, id] of [
       ['draft', draft.id],
       ['finalized', long.id],
     ] as const) {
-      const pdf = join(outDir, `${lang}-prescription-${name}.pdf`);
-      writeFileSync(pdf, await call<Buffer>(token, 'GET', `/prescriptions/${id}/pdf/`, lang));
-      const prefix = join(outDir, `${lang}-prescription-${name}`);
-      execFileSync('pdftoppm', ['-png', '-r', '80', pdf, prefix]);
-      written.push(`${prefix}-*.png`);
+      shots.pdf(await api.bytes(`/prescriptions/${id}/pdf/`), `${lang}-prescription-${name}`, 80);
     }
   }
 } finally {
   await browser.close();
   await servers.close();
 }
-console.log(written.join('\n'));
+shots.report();

@@ -8,15 +8,13 @@
  *
  * Writes PNG files to testing/browser/screenshots/out/ (git-ignored) unless a folder is given.
  */
-import { join } from 'node:path';
-
 import type { Page } from 'playwright-core';
 
-import { ROOT, VIEWPORTS, outputFolder, startScriptServers } from '../support/script-servers';
+import { Screenshots, VIEWPORTS, startScriptServers } from '../support/script-servers';
 
-const outDir = outputFolder();
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const shots = new Screenshots(servers);
+const { launchBrowser, sessionStorageOf } = servers.client;
 const { controls } = servers;
 const { dashboardSettled } = await import('../tests/dashboard-helpers');
 
@@ -41,27 +39,20 @@ async function tables(page: Page): Promise<void> {
 }
 
 const browser = await launchBrowser();
-const written: string[] = [];
 try {
   await controls.reset();
   for (const lang of ['fr', 'en'] as const) {
     for (const viewport of VIEWPORTS) {
-      const shot = async (name: string, username: string, after?: (page: Page) => Promise<void>, fullPage = true) => {
-        const session = await controls.signIn(username);
-        const client = await openClient(browser, { storage: { clinic_language: lang, ...sessionStorageOf(session) } });
-        try {
-          await client.page.setViewportSize({ width: viewport.width, height: viewport.height });
-          await client.open('/dashboard');
-          await dashboardSettled(client.page, true);
-          await after?.(client.page);
-          await client.page.waitForTimeout(500);
-          const file = join(outDir, `${lang}-${viewport.name}-dashboard-${name}.png`);
-          await client.page.screenshot({ path: file, fullPage });
-          written.push(file);
-        } finally {
-          await client.close();
-        }
-      };
+      const shot = async (name: string, username: string, after?: (page: Page) => Promise<void>, fullPage = true) =>
+        shots.shoot(browser, {
+          name: `${lang}-${viewport.name}-dashboard-${name}`,
+          storage: { clinic_language: lang, ...sessionStorageOf(await controls.signIn(username)) },
+          size: viewport,
+          path: '/dashboard',
+          ready: (page) => dashboardSettled(page, true),
+          after,
+          fullPage,
+        });
       for (const role of ROLES) await shot(role, role);
       await shot('day', 'admin', inspectDay, false);
       await shot('slice', 'admin', inspectSlice, false);
@@ -72,4 +63,4 @@ try {
   await browser.close();
   await servers.close();
 }
-console.log(written.map((file) => (file.startsWith(ROOT) ? file.slice(ROOT.length + 1) : file)).join('\n'));
+shots.report();

@@ -7,13 +7,11 @@
  *
  * Writes PNG files to testing/browser/screenshots/out/ (git-ignored) or the folder given.
  */
-import { join } from 'node:path';
+import { Screenshots, startScriptServers } from '../support/script-servers';
 
-import { outputFolder, startScriptServers } from '../support/script-servers';
-
-const outDir = outputFolder();
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const shots = new Screenshots(servers);
+const { launchBrowser, sessionStorageOf } = servers.client;
 const { controls } = servers;
 
 const SHOTS = [
@@ -23,35 +21,27 @@ const SHOTS = [
 ] as const;
 
 const browser = await launchBrowser();
-const written: string[] = [];
 try {
   await controls.reset();
   const secretary = sessionStorageOf(await controls.signIn('secretary'));
   for (const lang of ['fr', 'en'] as const) {
-    const client = await openClient(browser, { storage: { clinic_language: lang, ...secretary } });
-    try {
-      await client.page.setViewportSize({ width: 1440, height: 900 });
-      await client.open('/patients');
-      const box = client.page.locator('app-global-search input');
+    await shots.visit(browser, { storage: { clinic_language: lang, ...secretary }, size: { width: 1440, height: 900 }, path: '/patients' }, async (page) => {
+      const box = page.locator('app-global-search input');
       for (const { name, q } of SHOTS) {
-        const answer = client.page.waitForResponse((response) => new URL(response.url()).searchParams.get('q') === q);
+        const answer = page.waitForResponse((response) => new URL(response.url()).searchParams.get('q') === q);
         await box.fill(q);
         await answer;
-        await client.page.waitForFunction(() => {
+        await page.waitForFunction(() => {
           const search = document.querySelector('app-global-search');
           return !!search && !search.querySelector('mat-spinner') && !!search.querySelector('.panel .hit, .panel .no-results');
         });
-        await client.page.waitForTimeout(200);
-        const file = join(outDir, `${lang}-desktop-global-search-${name}.png`);
-        await client.page.screenshot({ path: file });
-        written.push(file);
+        await page.waitForTimeout(200);
+        await shots.take(page, `${lang}-desktop-global-search-${name}`);
       }
-    } finally {
-      await client.close();
-    }
+    });
   }
 } finally {
   await browser.close();
   await servers.close();
 }
-console.log(written.join('\n'));
+shots.report();

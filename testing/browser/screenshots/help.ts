@@ -9,15 +9,13 @@
  * Writes PNG files to the folder given, else to
  * testing/browser/screenshots/out/ (git-ignored).
  */
-import { join } from 'node:path';
-
 import type { Page } from 'playwright-core';
 
-import { VIEWPORTS, outputFolder, startScriptServers } from '../support/script-servers';
+import { Screenshots, VIEWPORTS, startScriptServers } from '../support/script-servers';
 
-const outDir = outputFolder();
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const shots = new Screenshots(servers);
+const { launchBrowser, sessionStorageOf } = servers.client;
 const { controls } = servers;
 
 async function openPanel(page: Page): Promise<void> {
@@ -28,25 +26,14 @@ async function openPanel(page: Page): Promise<void> {
 }
 
 const browser = await launchBrowser();
-const written: string[] = [];
 try {
   await controls.reset();
   const session = sessionStorageOf(await controls.signIn('secretary'));
   for (const lang of ['fr', 'en'] as const) {
     for (const viewport of VIEWPORTS) {
-      const client = await openClient(browser, {
-        storage: { clinic_language: lang, ...session, 'korvel.help.listened': '["connexion"]' },
-      });
-      const shot = async (name: string) => {
-        const file = join(outDir, `${lang}-${viewport.name}-help-${name}.png`);
-        await client.page.screenshot({ path: file });
-        written.push(file);
-      };
-      try {
-        const page = client.page;
-        page.setDefaultTimeout(90_000);
-        await page.setViewportSize({ width: viewport.width, height: viewport.height });
-        await client.open('/patients');
+      const storage = { clinic_language: lang, ...session, 'korvel.help.listened': '["connexion"]' };
+      await shots.visit(browser, { storage, size: viewport, path: '/patients', timeout: 90_000 }, async (page, client) => {
+        const shot = (name: string) => shots.take(page, `${lang}-${viewport.name}-help-${name}`);
         await openPanel(page);
         await shot('panel');
         await page.click('app-help-panel [data-capsule="patient-ajouter"]');
@@ -57,13 +44,11 @@ try {
         await page.waitForSelector('app-help-page app-help-player');
         await page.waitForFunction(() => (document.querySelector<HTMLAudioElement>('app-help-page audio')?.duration ?? NaN) > 0);
         await shot('page');
-      } finally {
-        await client.close();
-      }
+      });
     }
   }
 } finally {
   await browser.close();
   await servers.close();
 }
-console.log(written.join('\n'));
+shots.report();

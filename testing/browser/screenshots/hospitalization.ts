@@ -10,17 +10,13 @@
  * Writes PNG files to the folder given, else to
  * testing/browser/screenshots/out/ (git-ignored).
  */
-import { execFileSync } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
-import { join } from 'node:path';
-
 import type { Page } from 'playwright-core';
 
-import { VIEWPORTS, outputFolder, startScriptServers } from '../support/script-servers';
+import { Screenshots, VIEWPORTS, startScriptServers } from '../support/script-servers';
 
-const outDir = outputFolder();
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const shots = new Screenshots(servers);
+const { launchBrowser, sessionStorageOf } = servers.client;
 const { controls } = servers;
 
 interface Stay {
@@ -29,7 +25,6 @@ interface Stay {
 }
 
 const browser = await launchBrowser();
-const written: string[] = [];
 try {
   await controls.reset();
   const admin = await controls.signIn('admin');
@@ -39,12 +34,7 @@ try {
     doctor: sessionStorageOf(await controls.signIn('doctor')),
     accountant: sessionStorageOf(await controls.signIn('accountant')),
   };
-  const read = async <T>(path: string, lang = 'fr'): Promise<T> => {
-    const response = await fetch(`${servers.standIn.url}/api/v1${path}`, {
-      headers: { authorization: `Bearer ${admin.access}`, 'accept-language': lang },
-    });
-    return (await response.json()) as T;
-  };
+  const read = <T>(path: string): Promise<T> => servers.api(admin.access, 'fr').json<T>('GET', path);
   const admitted = (await read<{ results: Stay[] }>('/hospitalization/admissions/?status=admitted&page_size=100')).results;
   const withVitals = await Promise.all(
     admitted.map(async (stay) => ({ stay, count: (await read<unknown[]>(`/hospitalization/admissions/${stay.id}/vitals/`)).length })),
@@ -54,22 +44,8 @@ try {
 
   for (const lang of ['fr', 'en'] as const) {
     for (const viewport of VIEWPORTS) {
-      const shot = async (name: string, account: keyof typeof sessions, path: string, ready: string, after?: (page: Page) => Promise<void>) => {
-        const client = await openClient(browser, { storage: { clinic_language: lang, ...sessions[account] } });
-        try {
-          await client.page.setViewportSize({ width: viewport.width, height: viewport.height });
-          client.page.setDefaultTimeout(90_000);
-          await client.open(path);
-          await client.page.waitForSelector(ready);
-          await after?.(client.page);
-          await client.page.waitForTimeout(500);
-          const file = join(outDir, `${lang}-${viewport.name}-hospitalization-${name}.png`);
-          await client.page.screenshot({ path: file });
-          written.push(file);
-        } finally {
-          await client.close();
-        }
-      };
+      const shot = (name: string, account: keyof typeof sessions, path: string, ready: string, after?: (page: Page) => Promise<void>) =>
+        shots.shoot(browser, { name: `${lang}-${viewport.name}-hospitalization-${name}`, storage: { clinic_language: lang, ...sessions[account] }, size: viewport, path, timeout: 90_000, ready, after });
 
       await shot('board', 'nurse', '/hospitalization', 'app-ward-board .room');
       await shot('stays', 'accountant', '/hospitalization/stays', 'app-stay-list :is(table, app-record-card)');
@@ -98,16 +74,11 @@ try {
         await page.waitForSelector('app-vital-sign-dialog input');
       });
     }
-    const response = await fetch(`${servers.standIn.url}/api/v1/hospitalization/admissions/${discharged.id}/pdf/`, {
-      headers: { authorization: `Bearer ${admin.access}`, 'accept-language': lang },
-    });
-    const pdf = join(outDir, `${lang}-hospitalization-summary.pdf`);
-    writeFileSync(pdf, Buffer.from(await response.arrayBuffer()));
-    execFileSync('pdftoppm', ['-png', '-r', '60', pdf, join(outDir, `${lang}-hospitalization-summary`)]);
-    written.push(`${join(outDir, `${lang}-hospitalization-summary`)}-1.png`);
+    const summary = await servers.api(admin.access, lang).bytes(`/hospitalization/admissions/${discharged.id}/pdf/`);
+    shots.pdf(summary, `${lang}-hospitalization-summary`, 60);
   }
 } finally {
   await browser.close();
   await servers.close();
 }
-console.log(written.join('\n'));
+shots.report();

@@ -14,18 +14,14 @@
  * Writes PNG files to the folder given, else testing/browser/screenshots/out/
  * (git-ignored).
  */
-import { execFileSync } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
-import { join } from 'node:path';
-
 import type { Page } from 'playwright-core';
 
-import { VIEWPORTS, outputFolder, startScriptServers } from '../support/script-servers';
+import { Screenshots, VIEWPORTS, startScriptServers } from '../support/script-servers';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 
-const outDir = outputFolder();
 const servers = await startScriptServers();
-const { API_BASE, launchBrowser, openClient, sessionStorageOf } = servers.client;
+const shots = new Screenshots(servers);
+const { API_BASE, launchBrowser, sessionStorageOf } = servers.client;
 const { controls } = servers;
 
 interface Order {
@@ -37,14 +33,6 @@ interface Order {
 }
 
 const browser = await launchBrowser();
-const written: string[] = [];
-
-async function call<T>(token: string, path: string, lang = 'fr'): Promise<T> {
-  const response = await fetch(`${servers.standIn.url}/api/v1${path}`, { headers: { authorization: `Bearer ${token}`, 'accept-language': lang } });
-  if (!response.ok) throw new Error(`GET ${path}: ${response.status}`);
-  return (path.endsWith('/pdf/') ? Buffer.from(await response.arrayBuffer()) : await response.json()) as T;
-}
-
 try {
   await controls.reset();
   const sessions = {
@@ -52,7 +40,7 @@ try {
     doctor: await controls.signIn('doctor'),
     labtech: await controls.signIn('labtech'),
   };
-  const orders = (await call<{ results: Order[] }>(sessions.labtech.access, '/laboratory/orders/?page_size=100')).results;
+  const orders = (await servers.api(sessions.labtech.access, 'fr').json<{ results: Order[] }>('GET', '/laboratory/orders/?page_size=100')).results;
   const find = (match: (order: Order) => boolean) => {
     const order = orders.find(match);
     if (!order) throw new Error('no demo order for a screenshot');
@@ -66,23 +54,16 @@ try {
 
   for (const lang of ['fr', 'en'] as const) {
     for (const viewport of VIEWPORTS) {
-      const shot = async (name: string, who: keyof typeof sessions, path: string, after?: (page: Page) => Promise<void>) => {
-        // A fresh session each time: the run outlasts an access token.
-        const session = await controls.signIn(who);
-        const client = await openClient(browser, { storage: { clinic_language: lang, ...sessionStorageOf(session) } });
-        try {
-          await client.page.setViewportSize({ width: viewport.width, height: viewport.height });
-          await client.open(path);
-          await after?.(client.page);
-          // Let dialog and ripple animations end.
-          await client.page.waitForTimeout(500);
-          const file = join(outDir, `${lang}-${viewport.name}-laboratory-${name}.png`);
-          await client.page.screenshot({ path: file, fullPage: !name.includes('dialog') && !name.includes('form') });
-          written.push(file);
-        } finally {
-          await client.close();
-        }
-      };
+      const shot = async (name: string, who: keyof typeof sessions, path: string, after?: (page: Page) => Promise<void>) =>
+        shots.shoot(browser, {
+          name: `${lang}-${viewport.name}-laboratory-${name}`,
+          // A fresh session each time: the run outlasts an access token.
+          storage: { clinic_language: lang, ...sessionStorageOf(await controls.signIn(who)) },
+          size: viewport,
+          path,
+          after,
+          fullPage: !name.includes('dialog') && !name.includes('form'),
+        });
 
       await shot('catalogue', 'admin', '/lab-tests');
       await shot('catalogue-new-dialog', 'admin', '/lab-tests', async (page) => {
@@ -141,15 +122,12 @@ try {
       ['corrected', corrected],
       ['attachment', attached],
     ] as const) {
-      const pdf = join(outDir, `${lang}-laboratory-report-${name}.pdf`);
-      writeFileSync(pdf, await call<Buffer>((await controls.signIn('doctor')).access, `/laboratory/orders/${id}/pdf/`, lang));
-      const prefix = join(outDir, `${lang}-laboratory-report-${name}`);
-      execFileSync('pdftoppm', ['-png', '-r', '60', pdf, prefix]);
-      written.push(`${prefix}-*.png`);
+      const report = await servers.api((await controls.signIn('doctor')).access, lang).bytes(`/laboratory/orders/${id}/pdf/`);
+      shots.pdf(report, `${lang}-laboratory-report-${name}`, 60);
     }
   }
 } finally {
   await browser.close();
   await servers.close();
 }
-console.log(written.join('\n'));
+shots.report();

@@ -11,13 +11,11 @@
  *
  * Writes PNG files to testing/browser/screenshots/out/ (git-ignored) unless a folder is given.
  */
-import { join } from 'node:path';
+import { Screenshots, VIEWPORTS, startScriptServers } from '../support/script-servers';
 
-import { ROOT, VIEWPORTS, outputFolder, startScriptServers } from '../support/script-servers';
-
-const outDir = outputFolder();
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf, settle } = servers.client;
+const shots = new Screenshots(servers);
+const { launchBrowser, sessionStorageOf, settle } = servers.client;
 const { controls } = servers;
 
 const SIZES = [...VIEWPORTS, { name: 'laptop', width: 1280, height: 800 }] as const;
@@ -46,7 +44,6 @@ const PAGES = [
 const only = new RegExp(process.argv[3] ?? '');
 
 const browser = await launchBrowser();
-const written: string[] = [];
 try {
   await controls.reset();
   for (const lang of ['fr', 'en'] as const) {
@@ -56,23 +53,22 @@ try {
           if (variant === 'empty' && query === '') continue;
           // Signed in for each shot: a whole run outlasts an access token.
           const session = sessionStorageOf(await controls.signIn(account));
-          const client = await openClient(browser, { storage: { clinic_language: lang, ...session } });
-          try {
-            await client.page.setViewportSize({ width: size.width, height: size.height });
-            await client.open(path + query);
-            // A state that never shows is itself worth a look: shoot what there is.
-            await client.page
-              .waitForSelector('main table, main app-record-card, main app-empty-state, main app-load-failure', { timeout: 10_000 })
-              .catch(() => console.error(`${lang} ${size.name} ${name} ${variant}: no rows, cards or empty state`));
-            await settle(client.page);
+          await shots.shoot(browser, {
+            name: `${lang}-${size.name}-${name}-${variant}`,
+            storage: { clinic_language: lang, ...session },
+            size,
+            path: path + query,
+            ready: async (page) => {
+              // A state that never shows is itself worth a look: shoot what there is.
+              await page
+                .waitForSelector('main table, main app-record-card, main app-empty-state, main app-load-failure', { timeout: 10_000 })
+                .catch(() => console.error(`${lang} ${size.name} ${name} ${variant}: no rows, cards or empty state`));
+              await settle(page);
+            },
             // Let ripples and the paginator's select settle.
-            await client.page.waitForTimeout(400);
-            const file = join(outDir, `${lang}-${size.name}-${name}-${variant}.png`);
-            await client.page.screenshot({ path: file, fullPage: true });
-            written.push(file);
-          } finally {
-            await client.close();
-          }
+            pause: 400,
+            fullPage: true,
+          });
         }
       }
     }
@@ -81,4 +77,4 @@ try {
   await browser.close();
   await servers.close();
 }
-console.log(written.map((file) => (file.startsWith(ROOT) ? file.slice(ROOT.length + 1) : file)).join('\n'));
+shots.report();

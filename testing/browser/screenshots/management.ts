@@ -9,17 +9,13 @@
  *
  * Writes PNG files to testing/browser/screenshots/out/ (git-ignored) unless a folder is given.
  */
-import { execFileSync } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
-import { join } from 'node:path';
-
 import type { Page } from 'playwright-core';
 
-import { ROOT, VIEWPORTS, outputFolder, startScriptServers } from '../support/script-servers';
+import { Screenshots, VIEWPORTS, startScriptServers } from '../support/script-servers';
 
-const outDir = outputFolder();
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const shots = new Screenshots(servers);
+const { launchBrowser, sessionStorageOf } = servers.client;
 const { controls } = servers;
 
 /** Waits for the page's first content: rows, cards, an empty state or a form. */
@@ -29,7 +25,6 @@ async function ready(page: Page, selector: string): Promise<void> {
 }
 
 const browser = await launchBrowser();
-const written: string[] = [];
 try {
   await controls.reset();
   let adminSession = await controls.signIn('admin');
@@ -39,29 +34,16 @@ try {
       // refresh would retire the refresh token the next clients start with.
       adminSession = await controls.signIn('admin');
       const admin = sessionStorageOf(adminSession);
-      const shot = async (
-        name: string,
-        storage: Record<string, string>,
-        path: string,
-        first: string,
-        after?: (page: Page) => Promise<void>,
-        fullPage = false,
-      ) => {
-        const client = await openClient(browser, { storage: { clinic_language: lang, ...storage } });
-        try {
-          await client.page.setViewportSize({ width: viewport.width, height: viewport.height });
-          await client.open(path);
-          await ready(client.page, first);
-          await after?.(client.page);
-          // Let dialog and ripple animations end.
-          await client.page.waitForTimeout(500);
-          const file = join(outDir, `${lang}-${viewport.name}-management-${name}.png`);
-          await client.page.screenshot({ path: file, fullPage });
-          written.push(file);
-        } finally {
-          await client.close();
-        }
-      };
+      const shot = (name: string, storage: Record<string, string>, path: string, first: string, after?: (page: Page) => Promise<void>, fullPage = false) =>
+        shots.shoot(browser, {
+          name: `${lang}-${viewport.name}-management-${name}`,
+          storage: { clinic_language: lang, ...storage },
+          size: viewport,
+          path,
+          ready: (page) => ready(page, first),
+          after,
+          fullPage,
+        });
       const list = (tag: string) => `${tag} table, ${tag} app-record-card, ${tag} app-list-empty-state`;
 
       await shot('departments', admin, '/departments', list('app-department-list'));
@@ -110,17 +92,11 @@ try {
       ['activity-report', '/reports/activity/'],
       ['user-guide', '/clinics/user-guide/'],
     ] as const) {
-      const response = await fetch(`${servers.standIn.url}/api/v1${path}`, {
-        headers: { authorization: `Bearer ${adminSession.access}`, 'accept-language': lang },
-      });
-      const pdf = join(outDir, `${lang}-${name}.pdf`);
-      writeFileSync(pdf, Buffer.from(await response.arrayBuffer()));
-      execFileSync('pdftoppm', ['-png', '-r', '60', pdf, join(outDir, `${lang}-${name}`)]);
-      written.push(`${join(outDir, `${lang}-${name}`)}-*.png`);
+      shots.pdf(await servers.api(adminSession.access, lang).bytes(path), `${lang}-${name}`, 60);
     }
   }
 } finally {
   await browser.close();
   await servers.close();
 }
-console.log(written.map((file) => (file.startsWith(ROOT) ? file.slice(ROOT.length + 1) : file)).join('\n'));
+shots.report();

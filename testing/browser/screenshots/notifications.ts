@@ -9,15 +9,13 @@
  * Writes PNG files to the folder given, else to
  * testing/browser/screenshots/out/ (git-ignored).
  */
-import { join } from 'node:path';
-
 import type { Page } from 'playwright-core';
 
-import { VIEWPORTS, outputFolder, startScriptServers } from '../support/script-servers';
+import { Screenshots, VIEWPORTS, startScriptServers } from '../support/script-servers';
 
-const outDir = outputFolder();
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const shots = new Screenshots(servers);
+const { launchBrowser, sessionStorageOf } = servers.client;
 const { controls } = servers;
 
 async function listShown(page: Page): Promise<void> {
@@ -28,7 +26,6 @@ async function listShown(page: Page): Promise<void> {
 }
 
 const browser = await launchBrowser();
-const written: string[] = [];
 try {
   await controls.reset();
   // Past 99 for the badge, below the demo ones on the list's first page.
@@ -37,20 +34,8 @@ try {
   const nurse = sessionStorageOf(await controls.signIn('nurse'));
   for (const lang of ['fr', 'en'] as const) {
     for (const viewport of VIEWPORTS) {
-      const shot = async (name: string, storage: Record<string, string>, path: string, after?: (page: Page) => Promise<void>) => {
-        const client = await openClient(browser, { storage: { clinic_language: lang, ...storage } });
-        try {
-          await client.page.setViewportSize({ width: viewport.width, height: viewport.height });
-          await client.open(path);
-          await after?.(client.page);
-          await client.page.waitForTimeout(500);
-          const file = join(outDir, `${lang}-${viewport.name}-notifications-${name}.png`);
-          await client.page.screenshot({ path: file });
-          written.push(file);
-        } finally {
-          await client.close();
-        }
-      };
+      const shot = (name: string, storage: Record<string, string>, path: string, ready?: (page: Page) => Promise<void>) =>
+        shots.shoot(browser, { name: `${lang}-${viewport.name}-notifications-${name}`, storage: { clinic_language: lang, ...storage }, size: viewport, path, ready });
       await shot('bell-panel', nurse, '/hospitalization', async (page) => {
         await page.click('app-notification-bell button');
         await page.waitForSelector('.notification-panel .notification-entry, .notification-panel .notification-panel-empty');
@@ -68,4 +53,4 @@ try {
   await browser.close();
   await servers.close();
 }
-console.log(written.join('\n'));
+shots.report();

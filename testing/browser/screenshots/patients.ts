@@ -11,18 +11,14 @@
  *
  * Writes PNG files to testing/browser/screenshots/out/ (git-ignored) unless a folder is given.
  */
-import { execFileSync } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
-import { join } from 'node:path';
-
 import type { Page } from 'playwright-core';
 
-import { ROOT, outputFolder, startScriptServers } from '../support/script-servers';
+import { Screenshots, startScriptServers } from '../support/script-servers';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 
-const outDir = outputFolder();
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const shots = new Screenshots(servers);
+const { launchBrowser, sessionStorageOf } = servers.client;
 const { controls } = servers;
 
 const VIEWPORTS = [
@@ -31,29 +27,21 @@ const VIEWPORTS = [
 ] as const;
 
 const browser = await launchBrowser();
-const written: string[] = [];
 try {
   await controls.reset();
   const admin = sessionStorageOf(await controls.signIn('admin'));
   const doctor = sessionStorageOf(await controls.signIn('doctor'));
   for (const lang of ['fr', 'en'] as const) {
     for (const viewport of VIEWPORTS) {
-      const shot = async (name: string, storage: Record<string, string>, path: string, after?: (page: Page) => Promise<void>) => {
-        const client = await openClient(browser, { storage: { clinic_language: lang, ...storage } });
-        try {
-          await client.page.setViewportSize({ width: viewport.width, height: viewport.height });
-          await client.open(path);
-          await client.page.waitForSelector('app-patient-list table, app-patient-list app-record-card');
-          await after?.(client.page);
-          // Let dialog and ripple animations end.
-          await client.page.waitForTimeout(500);
-          const file = join(outDir, `${lang}-${viewport.name}-patients-${name}.png`);
-          await client.page.screenshot({ path: file });
-          written.push(file);
-        } finally {
-          await client.close();
-        }
-      };
+      const shot = (name: string, storage: Record<string, string>, path: string, after?: (page: Page) => Promise<void>) =>
+        shots.shoot(browser, {
+          name: `${lang}-${viewport.name}-patients-${name}`,
+          storage: { clinic_language: lang, ...storage },
+          size: viewport,
+          path,
+          ready: 'app-patient-list table, app-patient-list app-record-card',
+          after,
+        });
 
       await shot('list', admin, '/patients');
       await shot('list-page-2', admin, '/patients?page=2');
@@ -92,16 +80,12 @@ try {
     }
 
     // The statement as the server sends it, rendered page by page.
-    const response = await fetch(`${servers.standIn.url}/api/v1/patients/1/statement-pdf/`, {
-      headers: { authorization: `Bearer ${JSON.parse(JSON.stringify(admin)).clinic_access_token}`, 'accept-language': lang },
-    });
-    const pdf = join(outDir, `${lang}-statement.pdf`);
-    writeFileSync(pdf, Buffer.from(await response.arrayBuffer()));
-    execFileSync('pdftoppm', ['-png', '-r', '80', pdf, join(outDir, `${lang}-statement`)]);
-    written.push(`${join(outDir, `${lang}-statement`)}-1.png`);
+    // Signed in afresh: the run outlasts the first access token.
+    const statement = await servers.api((await controls.signIn('admin')).access, lang).bytes('/patients/1/statement-pdf/');
+    shots.pdf(statement, `${lang}-statement`, 80);
   }
 } finally {
   await browser.close();
   await servers.close();
 }
-console.log(written.map((file) => (file.startsWith(ROOT) ? file.slice(ROOT.length + 1) : file)).join('\n'));
+shots.report();

@@ -10,16 +10,14 @@
  * Writes PNG files to the folder given, else to
  * testing/browser/screenshots/out/ (git-ignored).
  */
-import { join } from 'node:path';
-
 import type { Locator, Page } from 'playwright-core';
 
-import { VIEWPORTS, outputFolder, startScriptServers } from '../support/script-servers';
+import { Screenshots, VIEWPORTS, startScriptServers } from '../support/script-servers';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 
-const outDir = outputFolder();
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const shots = new Screenshots(servers);
+const { launchBrowser, sessionStorageOf } = servers.client;
 const { controls } = servers;
 
 /** Types a code into the scan dialog and confirms it, as a hand-held reader does. */
@@ -35,28 +33,20 @@ function rowOf(page: Page, name: string): Locator {
 }
 
 const browser = await launchBrowser();
-const written: string[] = [];
 try {
   await controls.reset();
   const pharmacist = sessionStorageOf(await controls.signIn('pharmacist'));
   for (const lang of ['fr', 'en'] as const) {
     for (const viewport of VIEWPORTS) {
-      const shot = async (name: string, after?: (page: Page) => Promise<void>) => {
-        const client = await openClient(browser, { storage: { clinic_language: lang, ...pharmacist } });
-        try {
-          await client.page.setViewportSize({ width: viewport.width, height: viewport.height });
-          await client.open('/pharmacy');
-          await client.page.waitForSelector('app-medication-list table, app-medication-list app-record-card');
-          await after?.(client.page);
-          // Let dialog and ripple animations end.
-          await client.page.waitForTimeout(500);
-          const file = join(outDir, `${lang}-${viewport.name}-pharmacy-${name}.png`);
-          await client.page.screenshot({ path: file });
-          written.push(file);
-        } finally {
-          await client.close();
-        }
-      };
+      const shot = (name: string, after?: (page: Page) => Promise<void>) =>
+        shots.shoot(browser, {
+          name: `${lang}-${viewport.name}-pharmacy-${name}`,
+          storage: { clinic_language: lang, ...pharmacist },
+          size: viewport,
+          path: '/pharmacy',
+          ready: 'app-medication-list table, app-medication-list app-record-card',
+          after,
+        });
 
       await shot('list');
       await shot('list-scrolled', async (page) => {
@@ -113,4 +103,4 @@ try {
   await browser.close();
   await servers.close();
 }
-console.log(written.join('\n'));
+shots.report();

@@ -10,17 +10,13 @@
  * Writes PNG files to the folder given, else to
  * testing/browser/screenshots/out/ (git-ignored).
  */
-import { execFileSync } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
-import { join } from 'node:path';
-
 import type { Page } from 'playwright-core';
 
-import { VIEWPORTS, outputFolder, startScriptServers } from '../support/script-servers';
+import { Screenshots, VIEWPORTS, startScriptServers } from '../support/script-servers';
 
-const outDir = outputFolder();
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const shots = new Screenshots(servers);
+const { launchBrowser, sessionStorageOf } = servers.client;
 const { controls } = servers;
 
 /** Awa Diop's record, not activated in the demo data. */
@@ -29,32 +25,24 @@ const AWA = { number: 'PAT-2025-00001', phone: '+221 77 412 36 58', born: { fr: 
 const CARDS = ':is(app-portal-appointments, app-portal-prescriptions, app-portal-invoices, app-portal-lab-results) :is(.portal-card, app-list-empty-state), app-portal-medical-record :is(.record, app-list-empty-state)';
 
 const browser = await launchBrowser();
-const written: string[] = [];
 try {
   await controls.reset();
   // The documents' reads; each shot signs in afresh, as access tokens are short-lived and refresh tokens single-use.
   const patient = sessionStorageOf(await controls.signIn('patient'));
   for (const lang of ['fr', 'en'] as const) {
     for (const viewport of VIEWPORTS) {
-      const shot = async (name: string, path: string, signedIn: boolean, after?: (page: Page) => Promise<void>) => {
-        const session = signedIn ? sessionStorageOf(await controls.signIn('patient')) : {};
-        const client = await openClient(browser, { storage: { clinic_language: lang, ...session }, timeZone: 'Africa/Dakar' });
-        try {
-          await client.page.setViewportSize({ width: viewport.width, height: viewport.height });
-          await client.open(path);
+      const shot = async (name: string, path: string, signedIn: boolean, after?: (page: Page) => Promise<void>) =>
+        shots.shoot(browser, {
+          name: `${lang}-${viewport.name}-portal-${name}`,
+          storage: { clinic_language: lang, ...(signedIn ? sessionStorageOf(await controls.signIn('patient')) : {}) },
+          size: viewport,
+          path,
+          clock: { timeZone: 'Africa/Dakar' },
           // A loaded machine may take its time.
-          client.page.setDefaultTimeout(90_000);
-          if (signedIn) await client.page.waitForSelector(CARDS);
-          await after?.(client.page);
-          // Let dialog and ripple animations end.
-          await client.page.waitForTimeout(500);
-          const file = join(outDir, `${lang}-${viewport.name}-portal-${name}.png`);
-          await client.page.screenshot({ path: file });
-          written.push(file);
-        } finally {
-          await client.close();
-        }
-      };
+          timeout: 90_000,
+          ready: signedIn ? CARDS : undefined,
+          after,
+        });
       const identify = async (page: Page) => {
         await page.fill('app-activation .patient-number input', AWA.number);
         await page.fill('app-activation .phone input', AWA.phone);
@@ -115,9 +103,8 @@ try {
       }
     }
     // The patient's documents, as a viewer shows their first page.
-    const token = sessionStorageOf(await controls.signIn('patient'))['clinic_access_token'];
-    const read = async <T>(path: string) =>
-      (await (await fetch(`${servers.standIn.url}/api/v1${path}`, { headers: { authorization: `Bearer ${token}` } })).json()) as { results: T[] };
+    const api = servers.api((await controls.signIn('patient')).access, lang);
+    const read = <T>(path: string) => api.json<{ results: T[] }>('GET', path);
     const prescription = (await read<{ id: number; status: string }>('/prescriptions/?page=1')).results.find((row) => row.status === 'validated');
     const invoice = (await read<{ id: number; status: string }>('/billing/?page=1')).results.find((row) => row.status !== 'draft');
     const order = (await read<{ id: number }>('/laboratory/orders/?page=1')).results[0];
@@ -131,15 +118,11 @@ try {
         console.error(`no ${name} of the patient to render`);
         continue;
       }
-      const response = await fetch(`${servers.standIn.url}/api/v1${path}`, { headers: { authorization: `Bearer ${token}`, 'accept-language': lang } });
-      const pdf = join(outDir, `${lang}-portal-${name}.pdf`);
-      writeFileSync(pdf, Buffer.from(await response.arrayBuffer()));
-      execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', pdf, join(outDir, `${lang}-portal-${name}`)]);
-      written.push(`${join(outDir, `${lang}-portal-${name}`)}-1.png`);
+      shots.pdf(await api.bytes(path), `${lang}-portal-${name}`, 60, 'first');
     }
   }
 } finally {
   await browser.close();
   await servers.close();
 }
-console.log(written.join('\n'));
+shots.report();

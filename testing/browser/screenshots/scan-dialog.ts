@@ -10,12 +10,10 @@
  * Writes PNG files to the folder, by default testing/browser/screenshots/out/
  * (git-ignored).
  */
-import { join } from 'node:path';
+import { HARNESS, Screenshots, VIEWPORTS, startScriptServers } from '../support/script-servers';
 
-import { HARNESS, VIEWPORTS, outputFolder, startScriptServers } from '../support/script-servers';
-
-const outDir = outputFolder();
 const servers = await startScriptServers(HARNESS);
+const shots = new Screenshots(servers);
 const { launchBrowser, openClient } = servers.client;
 const { cameraShowing } = await import('../support/camera-codes');
 
@@ -24,7 +22,6 @@ const browsers = {
   scanning: await launchBrowser({ camera }),
   denied: await launchBrowser({ camera, cameraAccess: 'denied' }),
 };
-const written: string[] = [];
 try {
   for (const lang of ['fr', 'en'] as const) {
     for (const viewport of VIEWPORTS) {
@@ -46,9 +43,7 @@ try {
           );
           // Let the dialog's opening animation end.
           await client.page.waitForTimeout(500);
-          const file = join(outDir, `${lang}-${viewport.name}-scan-${state}.png`);
-          await client.page.screenshot({ path: file });
-          written.push(file);
+          await shots.take(client.page, `${lang}-${viewport.name}-scan-${state}`);
         } finally {
           await client.close();
         }
@@ -59,4 +54,4 @@ try {
   await Promise.all(Object.values(browsers).map((browser) => browser.close()));
   await servers.close();
 }
-console.log(written.join('\n'));
+shots.report();

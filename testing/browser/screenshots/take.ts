@@ -8,14 +8,14 @@
  *
  * Writes PNG files to testing/browser/screenshots/out/ (git-ignored) unless a folder is given.
  */
-import { join } from 'node:path';
+import type { Page } from 'playwright-core';
 
-import { ROOT, outputFolder, startScriptServers } from '../support/script-servers';
+import { Screenshots, startScriptServers } from '../support/script-servers';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 
-const outDir = outputFolder();
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf, settle } = servers.client;
+const shots = new Screenshots(servers);
+const { launchBrowser, sessionStorageOf, settle } = servers.client;
 const { controls } = servers;
 
 const VIEWPORTS = [
@@ -25,26 +25,13 @@ const VIEWPORTS = [
 const ACCOUNTS = ['admin', 'nurse', 'accountant'] as const;
 
 const browser = await launchBrowser();
-const written: string[] = [];
 try {
   await controls.reset();
   for (const lang of ['fr', 'en'] as const) {
     for (const viewport of VIEWPORTS) {
-      const shot = async (name: string, storage: Record<string, string>, path: string, after?: (page: import('playwright-core').Page) => Promise<void>) => {
-        const client = await openClient(browser, { storage: { clinic_language: lang, ...storage } });
-        try {
-          await client.page.setViewportSize({ width: viewport.width, height: viewport.height });
-          await client.open(path);
-          await after?.(client.page);
-          // Let the drawer and menu animations end.
-          await client.page.waitForTimeout(400);
-          const file = join(outDir, `${lang}-${viewport.name}-${name}.png`);
-          await client.page.screenshot({ path: file });
-          written.push(file);
-        } finally {
-          await client.close();
-        }
-      };
+      const shot = (name: string, storage: Record<string, string>, path: string, after?: (page: Page) => Promise<void>) =>
+        // The pause lets the drawer and menu animations end.
+        shots.shoot(browser, { name: `${lang}-${viewport.name}-${name}`, storage: { clinic_language: lang, ...storage }, size: viewport, path, after, pause: 400 });
 
       await shot('login', {}, '/login');
       await shot('login-error', {}, '/login', async (page) => {
@@ -100,4 +87,4 @@ try {
   await browser.close();
   await servers.close();
 }
-console.log(written.map((file) => (file.startsWith(ROOT) ? file.slice(ROOT.length + 1) : file)).join('\n'));
+shots.report();

@@ -1,19 +1,18 @@
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
 import { apiCalls } from '../support/api-calls';
-import { API_ORIGIN, type Client, launchBrowser, openClient, settle } from '../support/client';
+import { API_ORIGIN, type Client, openClient, settle } from '../support/client';
 import { canSignIn, isSamePage, markPage, resetMailOf, setAccountLanguage } from '../support/sign-in-page';
 import { DEMO_PASSWORD, demoEmail, standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { SignInHarness } from '../support/harnesses';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 type Lang = 'fr' | 'en';
 const LANGS: Lang[] = ['fr', 'en'];

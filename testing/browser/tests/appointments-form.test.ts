@@ -5,20 +5,20 @@
  * alert line.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { API_BASE, closing, launchBrowser } from '../support/client';
+import { API_BASE, closing } from '../support/client';
 import { choose, notice, pickPatient } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { appointmentsSettled, openAppointments, resetPinned, rowAt } from './appointments-helpers';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
+browserForFile((launched) => (browser = launched), { reset: false });
 beforeEach(() => resetPinned());
 
 const FORM = 'app-appointment-form';

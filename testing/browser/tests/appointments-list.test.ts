@@ -5,20 +5,20 @@
  * check-in and its queue ticket, a double press sent once, a failed load.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { beforeEach, describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
 import { changesLogged } from '../support/api-calls';
-import { API_BASE, closing, launchBrowser } from '../support/client';
+import { API_BASE, closing } from '../support/client';
 import { choose, holdAnswers, notice, pause, pressTwice } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { actionsOf, appointmentsSettled, callsTo, openAppointments, resetPinned, rowAt } from './appointments-helpers';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
+browserForFile((launched) => (browser = launched), { reset: false });
 beforeEach(() => resetPinned());
 
 interface Listed {

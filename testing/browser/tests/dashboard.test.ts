@@ -5,21 +5,20 @@
  * activity, no rate) in both languages.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { type Client, closing, launchBrowser } from '../support/client';
+import { type Client, closing } from '../support/client';
 import { shownText } from '../support/page';
 import { openAs } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { DASHBOARD_CALLS, dashboardSettled, emptyStats, fixDashboardStats } from './dashboard-helpers';
 import { callsTo } from '../support/api-calls';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 function dashboardCalls(client: Client): string[] {
   return DASHBOARD_CALLS.flatMap((prefix) => callsTo(client, prefix)).sort();

@@ -1,15 +1,15 @@
 import assert from 'node:assert/strict';
-import { after, before, it } from 'node:test';
+import { it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
-import { launchBrowser, openClient } from '../support/client';
+import { openClient } from '../support/client';
 import { BRIDGE_GLOBAL, COMMANDS, foregroundCalls } from '../support/fake-bridge';
 import { harnessOf } from '../support/harness';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
+browserForFile((launched) => (browser = launched), { reset: false });
 
 for (const inHost of [false, true]) {
   it(`the client ${inHost ? 'recognises the fake host bridge' : 'knows it runs in a plain browser'}`, async () => {

@@ -4,13 +4,14 @@
  */
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser, Page, Route } from 'playwright-core';
 
-import { API_BASE, type Client, launchBrowser, openClient } from '../support/client';
+import { API_BASE, type Client, closing, openClient } from '../support/client';
 import { type BridgeAnswer, type BridgeCall, COMMANDS, foregroundCalls } from '../support/fake-bridge';
 import { harnessOf } from '../support/harness';
+import { browserForFile } from '../support/test-file';
 
 const DOWNLOADS = 'C:\\Users\\awa\\Downloads';
 const CACHE = 'C:\\Users\\awa\\AppData\\Local\\com.korvel.desktop';
@@ -24,8 +25,7 @@ const STATEMENT_PATH = '/patients/7/statement/';
 const TAB_WAIT_MS = 20_000;
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
+browserForFile((launched) => (browser = launched), { reset: false });
 
 async function harnessClient(bridge?: Record<string, BridgeAnswer>): Promise<Client> {
   const client = await openClient(browser, { build: 'harness', ...(bridge ? { bridge } : {}) });
@@ -50,6 +50,27 @@ async function holdStatement(page: Page): Promise<() => Promise<Route>> {
 }
 
 const CORS = { 'Access-Control-Allow-Origin': '*' };
+
+/**
+ * Runs openPdfStream in a plain browser with the statement's request held,
+ * and gives `body` the held request, the tab opened for it, the delivery
+ * still under way and every tab opened so far.
+ */
+async function streamHeld(
+  body: (stream: { client: Client; route: Route; tab: Page; delivering: Promise<unknown>; tabs: Page[] }) => Promise<void>,
+): Promise<void> {
+  await closing(harnessClient(), async (client) => {
+    await client.open('/login');
+    const statement = await holdStatement(client.page);
+    const tabs: Page[] = [];
+    client.context.on('page', (page) => tabs.push(page));
+
+    const opening = client.context.waitForEvent('page', { timeout: TAB_WAIT_MS });
+    const delivering = harnessOf(client.page).openPdfStream(STATEMENT_PATH, 'releve.pdf');
+    const route = await statement();
+    await body({ client, route, tab: await opening, delivering, tabs });
+  });
+}
 
 function answerPdf(route: Route): Promise<void> {
   return route.fulfill({ status: 200, contentType: 'application/pdf', headers: CORS, body: Buffer.from(PDF_BYTES) });
@@ -248,71 +269,35 @@ describe('in a plain browser', () => {
     }
   });
 
-  it('openPdfStream opens the tab before the request is answered, then shows the PDF in it', async () => {
-    const client = await harnessClient();
-    try {
-      await client.open('/login');
-      const statement = await holdStatement(client.page);
-      const tabs: Page[] = [];
-      client.context.on('page', (page) => tabs.push(page));
-
-      const opening = client.context.waitForEvent('page', { timeout: TAB_WAIT_MS });
-      const delivering = harnessOf(client.page).openPdfStream(STATEMENT_PATH, 'releve.pdf');
-      const route = await statement();
+  it('openPdfStream opens the tab before the request is answered, then shows the PDF in it', () =>
+    streamHeld(async ({ client, route, tab, delivering, tabs }) => {
       // The request is still unanswered here.
-      const tab = await opening;
       assert.equal(tab.url(), 'about:blank');
 
       await answerPdf(route);
       await delivering;
       await tab.waitForURL(new RegExp(`^blob:${client.origin}/`));
       assert.equal(tabs.length, 1);
-    } finally {
-      await client.close();
-    }
-  });
+    }));
 
-  it('openPdfStream opens a tab of its own when the user closed the first one before the answer', async () => {
-    const client = await harnessClient();
-    try {
-      await client.open('/login');
-      const statement = await holdStatement(client.page);
-
-      const opening = client.context.waitForEvent('page', { timeout: TAB_WAIT_MS });
-      const delivering = harnessOf(client.page).openPdfStream(STATEMENT_PATH, 'releve.pdf');
-      const route = await statement();
-      await (await opening).close();
+  it('openPdfStream opens a tab of its own when the user closed the first one before the answer', () =>
+    streamHeld(async ({ client, route, tab, delivering }) => {
+      await tab.close();
       const reopening = client.context.waitForEvent('page', { timeout: TAB_WAIT_MS });
       await answerPdf(route);
       await delivering;
       const second = await reopening;
 
       assert.match(second.url(), new RegExp(`^blob:${client.origin}/`));
-    } finally {
-      await client.close();
-    }
-  });
+    }));
 
-  it('openPdfStream closes its tab when the request fails, and shows nothing', async () => {
-    const client = await harnessClient();
-    try {
-      await client.open('/login');
-      const statement = await holdStatement(client.page);
-      const tabs: Page[] = [];
-      client.context.on('page', (page) => tabs.push(page));
-
-      const opening = client.context.waitForEvent('page', { timeout: TAB_WAIT_MS });
-      const delivering = harnessOf(client.page).openPdfStream(STATEMENT_PATH, 'releve.pdf');
-      const route = await statement();
-      const tab = await opening;
-      const closing = tab.waitForEvent('close', { timeout: TAB_WAIT_MS });
+  it('openPdfStream closes its tab when the request fails, and shows nothing', () =>
+    streamHeld(async ({ route, tab, delivering, tabs }) => {
+      const closed = tab.waitForEvent('close', { timeout: TAB_WAIT_MS });
       await route.fulfill({ status: 500, contentType: 'application/json', headers: CORS, body: '{}' });
       await delivering;
-      await closing;
+      await closed;
 
       assert.equal(tabs.length, 1);
-    } finally {
-      await client.close();
-    }
-  });
+    }));
 });

@@ -1,20 +1,19 @@
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
 import { apiCallMade, apiCalls } from '../support/api-calls';
-import { API_BASE, type Client, launchBrowser, openClient, sessionStorageOf, settle } from '../support/client';
+import { API_BASE, type Client, openClient, sessionStorageOf } from '../support/client';
 import { canSignIn, isSamePage, markPage, setAccountLanguage } from '../support/sign-in-page';
 import { DEMO_PASSWORD, STAND_IN_URL, standIn } from '../support/stand-in';
 import { notice } from '../support/page';
 import { SUBMIT_BUTTON } from '../support/submit-button';
-import { MenuHarness, SignInHarness } from '../support/harnesses';
+import { MenuHarness, SignInHarness, chooseLanguage } from '../support/harnesses';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 type Lang = 'fr' | 'en';
 const LANGS: Lang[] = ['fr', 'en'];
@@ -236,11 +235,7 @@ describe('language menu', () => {
     const client = await openClient(browser, { storage: { clinic_language: 'fr' } });
     try {
       await client.open('/login');
-      await client.page.click('app-login app-language-switcher button');
-      const loaded = client.page.waitForEvent('load');
-      await client.page.click('.mat-mdc-menu-panel button[lang="en"]');
-      await loaded;
-      await settle(client.page);
+      await chooseLanguage(client.page, 'app-login', 'en');
       assert.equal((await client.page.textContent('app-login h1'))?.trim(), 'Sign in');
       assert.equal((await client.storage())['clinic_language'], 'en');
     } finally {
@@ -252,11 +247,7 @@ describe('language menu', () => {
     const client = await signedIn('admin');
     try {
       await standIn.clearRequests();
-      await client.page.click('app-shell app-language-switcher button');
-      const loaded = client.page.waitForEvent('load');
-      await client.page.click('.mat-mdc-menu-panel button[lang="en"]');
-      await loaded;
-      await settle(client.page);
+      await chooseLanguage(client.page, 'app-shell', 'en');
 
       assert.equal(await client.page.getAttribute('html', 'lang'), 'en');
       assert.equal((await client.storage())['clinic_language'], 'en');
@@ -276,11 +267,7 @@ describe('language menu', () => {
       await client.page.route(`${API_BASE}/accounts/me/`, (route) =>
         route.request().method() === 'PATCH' ? route.fulfill({ status: 503, body: 'Service Unavailable' }) : route.fallback(),
       );
-      await client.page.click('app-shell app-language-switcher button');
-      const loaded = client.page.waitForEvent('load');
-      await client.page.click('.mat-mdc-menu-panel button[lang="en"]');
-      await loaded;
-      await settle(client.page);
+      await chooseLanguage(client.page, 'app-shell', 'en');
 
       assert.equal(await client.page.getAttribute('html', 'lang'), 'en');
       assert.equal((await client.storage())['clinic_language'], 'en');

@@ -8,11 +8,12 @@ import { after, before, describe, it } from 'node:test';
 
 import type { Browser, Page, Route } from 'playwright-core';
 
-import { API_BASE, type Client, launchBrowser } from '../support/client';
+import { API_BASE, type Client } from '../support/client';
 import { eventually, pause } from '../support/page';
 import { standIn } from '../support/stand-in';
 import { type Lang, api, openAs } from '../support/session';
 import { ListPageHarness } from '../support/harnesses';
+import { browserForFile } from '../support/test-file';
 
 const SEARCH_URL = `${API_BASE}/search/`;
 
@@ -34,8 +35,7 @@ const MARKUP_PATIENT = {
 };
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
+browserForFile((launched) => (browser = launched), { reset: false });
 
 /** The `q` of each search the page sent, in order. */
 function searches(client: Client): string[] {

@@ -6,20 +6,18 @@
  * notes recorded; moving to another stay leaves nothing of the first.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { closing, launchBrowser } from '../support/client';
+import { closing } from '../support/client';
 import { api } from '../support/session';
-import { standIn } from '../support/stand-in';
 import { type Stay, board, bodySent, openWard, readsOf, stays } from './ward-helpers';
 import { noticeShown, openSelect } from '../support/page';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 const DETAIL = 'app-stay-detail';
 

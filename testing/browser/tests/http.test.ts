@@ -1,17 +1,16 @@
 import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
-import { API_BASE, type Client, SESSION_KEYS, launchBrowser, openClient, sessionKeys, sessionStorageOf } from '../support/client';
+import { API_BASE, type Client, SESSION_KEYS, openClient, sessionKeys, sessionStorageOf } from '../support/client';
 import { harnessOf } from '../support/harness';
 import { DEMO_PASSWORD, type DemoSession, bearer, demoEmail, standIn } from '../support/stand-in';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 // "/reset-password" opens signed in or out and sends nothing itself, so every
 // request the server sees comes from the test.

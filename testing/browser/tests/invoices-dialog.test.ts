@@ -6,23 +6,21 @@
  * let go.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser, Locator } from 'playwright-core';
 
-import { API_BASE, closing, launchBrowser } from '../support/client';
+import { API_BASE, closing } from '../support/client';
 import { notice, pickPatient, shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
-import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { typeCode } from './pharmacy-helpers';
 import { fieldOf, plain } from '../support/harnesses';
 import { dialogReady, medication, openBilling, openInvoice } from './billing-helpers';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 const LANGS: Lang[] = ['fr', 'en'];
 

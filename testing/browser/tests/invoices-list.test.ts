@@ -5,23 +5,20 @@
  * the desktop host, a draft cancelled before issue included.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
-import { launchBrowser } from '../support/client';
 import { COMMANDS, commandsSent } from '../support/fake-bridge';
 import { choose } from '../support/page';
 import { type Lang, api } from '../support/session';
-import { standIn } from '../support/stand-in';
 import { callsTo } from '../support/api-calls';
 import { ListPageHarness, plain } from '../support/harnesses';
 import { invoiceRow, openBilling } from './billing-helpers';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 const DOWNLOADS = 'C:\\Users\\fatou\\Downloads';
 

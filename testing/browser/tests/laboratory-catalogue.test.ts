@@ -4,22 +4,20 @@
  * restoring; refusals under the field the server names.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { API_BASE, closing, launchBrowser } from '../support/client';
+import { API_BASE, closing } from '../support/client';
 import { type Lang, api } from '../support/session';
-import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { errorLines, lastBody, readsSent, refusalsLand } from './clinical-helpers';
 import { type ApiTest, TEST_FORM, TEST_LIST, labChanges, openLabList, testsByCode } from './laboratory-helpers';
 import { noticeShown } from '../support/page';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 const TEXT = {
   title: { fr: "Catalogue d'examens", en: 'Lab test catalog' },

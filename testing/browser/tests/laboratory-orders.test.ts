@@ -5,23 +5,21 @@
  * order opened after sending, refusals).
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { API_BASE, type Client, closing, launchBrowser } from '../support/client';
+import { API_BASE, type Client, closing } from '../support/client';
 import { choose, clickPastSuggestions, eventually, noticeShown, openSelect, pause, pickPatient, selectOptions } from '../support/page';
 import { type Lang, api } from '../support/session';
-import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { ListPageHarness } from '../support/harnesses';
 import { errorLines, lastBody, readsSent, refusalsLand } from './clinical-helpers';
 import { type ApiOrder, DETAIL, ORDER_FORM, ORDER_LIST, openLabList, testsByCode } from './laboratory-helpers';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 const TEXT = {
   all: { fr: 'Toutes', en: 'All' },

@@ -6,23 +6,22 @@
  * answer about an order the page has left, and double presses sent once.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
 import { changesLogged } from '../support/api-calls';
-import { API_BASE, closing, launchBrowser } from '../support/client';
+import { API_BASE, closing } from '../support/client';
 import { holdAnswers, keepBodies, noticeShown, pause, pressTwice, unreadNotices } from '../support/page';
 import { api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { answer, errorLines, refusalsLand } from './clinical-helpers';
 import { type ApiOrder, CORRECTION, DETAIL, freshOrder, goToOrder, itemCard, labChanges, openOrder, pdfFile, stepButtons, testsByCode } from './laboratory-helpers';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 const TEXT = {
   collected: { fr: 'Prélèvement enregistré.', en: 'Sample collection recorded.' },

@@ -1,14 +1,14 @@
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
-import { launchBrowser, openClient } from '../support/client';
+import { openClient } from '../support/client';
 import { harnessOf } from '../support/harness';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
+browserForFile((launched) => (browser = launched), { reset: false });
 
 // The sign-in page's title tells the language of the whole first screen.
 const SIGN_IN_TITLE = { fr: 'Connexion', en: 'Sign in' };

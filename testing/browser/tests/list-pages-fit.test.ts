@@ -6,16 +6,16 @@
  * window. On a handset the two dates of a filter bar share one line.
  */
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { closing, launchBrowser } from '../support/client';
+import { closing } from '../support/client';
 import { type Lang, openAs } from '../support/session';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
+browserForFile((launched) => (browser = launched), { reset: false });
 
 const WINDOW = { width: 1280, height: 800 };
 const HANDSET = { width: 390, height: 844 };

@@ -5,23 +5,22 @@
  * report's period, its PDF and its failure.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
-import { API_BASE, type Client, closing, launchBrowser } from '../support/client';
+import { API_BASE, type Client, closing } from '../support/client';
 import { pause } from '../support/page';
 import { type OpenAsOptions, openAs } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { type ListPageHarness, withListPage } from '../support/harnesses';
 import { callsTo } from '../support/api-calls';
+import { browserForFile } from '../support/test-file';
 
 const LIST = 'app-audit-log-list';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 /** The audit log as the administrator sees it at `address`, once its first page is on screen. */
 function onAuditLog(address: string, options: OpenAsOptions, body: (list: ListPageHarness, client: Client) => Promise<void>): Promise<void> {

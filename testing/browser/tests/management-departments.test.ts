@@ -4,21 +4,19 @@
  * department's read-only notice and the action error that stays.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
 import { bodiesTo, callsTo } from '../support/api-calls';
-import { type Client, launchBrowser } from '../support/client';
+import { type Client } from '../support/client';
 import { type ListPageHarness, RecordDialogHarness, withListPage } from '../support/harnesses';
 import { notice } from '../support/page';
 import { type OpenAsOptions, api } from '../support/session';
-import { standIn } from '../support/stand-in';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 /** The departments page as the administrator sees it, once its first page is on screen. */
 function onDepartments(options: OpenAsOptions, body: (list: ListPageHarness, client: Client) => Promise<void>): Promise<void> {

@@ -5,23 +5,22 @@
  * signing in again.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
 import { bodiesTo, bodiesUnder, callsTo, changesLogged } from '../support/api-calls';
-import { type Client, launchBrowser } from '../support/client';
+import { type Client } from '../support/client';
 import { ListPageHarness, RecordDialogHarness, withListPage } from '../support/harnesses';
 import { notice, noticeShown, openSelect, pressTwice } from '../support/page';
 import type { OpenAsOptions } from '../support/session';
 import { standIn } from '../support/stand-in';
+import { browserForFile } from '../support/test-file';
 
 const LIST = 'app-doctor-list';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 /** The doctors page as `username` sees it, once its first page is on screen. */
 function onDoctors(username: string, options: OpenAsOptions, body: (list: ListPageHarness, client: Client) => Promise<void>): Promise<void> {

@@ -5,20 +5,18 @@
  * empty lists.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
-import { type Client, closing, launchBrowser, openClient } from '../support/client';
+import { type Client, closing, openClient } from '../support/client';
 import { choose, pause } from '../support/page';
-import { standIn } from '../support/stand-in';
 import { ListPageHarness, RecordDialogHarness } from '../support/harnesses';
 import { bodiesTo } from '../support/api-calls';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 async function openRegistration(lang: 'fr' | 'en', inHost = false): Promise<Client> {
   const client = await openClient(browser, { storage: { clinic_language: lang }, ...(inHost ? { bridge: {} } : {}) });
@@ -26,6 +24,15 @@ async function openRegistration(lang: 'fr' | 'en', inHost = false): Promise<Clie
   await client.page.locator('app-register-clinic form').waitFor();
   return client;
 }
+
+/** The clinic and its administrator as the English form asks for them; the user name is each test's own. */
+const PORT_CLINIC = {
+  'Clinic name': 'Clinique du Port',
+  'First name': 'Awa',
+  'Last name': 'Sarr',
+  Email: 'awa.sarr@port.sn',
+  Password: 'Baobab-2026!',
+};
 
 describe('the registration form', () => {
   it('re-checks the phone on a country change, requires the doctor fields only while ticked, asks for the terms (fr)', async () => {
@@ -84,14 +91,7 @@ describe('the registration form', () => {
       const { page } = client;
       const registration = new RecordDialogHarness(page, 'app-register-clinic');
       const form = registration.root;
-      await registration.fillIn({
-        'Clinic name': 'Clinique du Port',
-        'First name': 'Awa',
-        'Last name': 'Sarr',
-        Email: 'awa.sarr@port.sn',
-        Username: 'admin',
-        Password: 'Baobab-2026!',
-      });
+      await registration.fillIn({ ...PORT_CLINIC, Username: 'admin' });
       await form.locator('.accept-terms input').check();
       await registration.save();
       await form.locator('.username mat-error', { hasText: 'This username is already taken.' }).waitFor();
@@ -106,15 +106,7 @@ describe('the registration form', () => {
       const { page } = client;
       const registration = new RecordDialogHarness(page, 'app-register-clinic');
       const form = registration.root;
-      await registration.fillIn({
-        'Clinic name': 'Clinique du Port',
-        'Phone (optional)': '77 123 45 67',
-        'First name': 'Awa',
-        'Last name': 'Sarr',
-        Email: 'awa.sarr@port.sn',
-        Username: 'asarr',
-        Password: 'Baobab-2026!',
-      });
+      await registration.fillIn({ ...PORT_CLINIC, 'Phone (optional)': '77 123 45 67', Username: 'asarr' });
       await form.locator('.is-doctor input').check();
       await registration.fillIn({ Specialty: 'Pédiatrie ', 'Professional ID': 'ONMS-77' });
       await form.locator('.accept-terms input').check();

@@ -4,24 +4,23 @@
  * from the administrators' menu (saved through the host, or its failure).
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser, Page, Request } from 'playwright-core';
 
-import { API_BASE, closing, launchBrowser } from '../support/client';
+import { API_BASE, closing } from '../support/client';
 import { COMMANDS, commandsSent } from '../support/fake-bridge';
 import { keepBodies, notice, pause } from '../support/page';
 import { apiBytes, openAs } from '../support/session';
 import { standIn } from '../support/stand-in';
+import { browserForFile } from '../support/test-file';
 
 const DOWNLOADS = 'C:\\Users\\moussa\\Downloads';
 // How far the page's clock moves at a time while the test waits for the page.
 const STEP_MS = 50;
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 /** The parts of a multipart body, by name, files as "file:<name>". */
 function partsOf(request: Request): [string, string][] {

@@ -5,23 +5,21 @@
  * creation, and the password reset.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
 import { bodiesTo, callsTo } from '../support/api-calls';
-import { API_BASE, type Client, closing, launchBrowser } from '../support/client';
+import { API_BASE, type Client, closing } from '../support/client';
 import { type ListPageHarness, RecordDialogHarness, withListPage } from '../support/harnesses';
 import { notice, noticeShown } from '../support/page';
 import { type OpenAsOptions, api, openAs } from '../support/session';
-import { standIn } from '../support/stand-in';
+import { browserForFile } from '../support/test-file';
 
 const FORM = 'app-staff-form';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 /** The staff page as `username` sees it, once its first page is on screen. */
 function onStaff(username: string, options: OpenAsOptions, body: (list: ListPageHarness, client: Client) => Promise<void>): Promise<void> {

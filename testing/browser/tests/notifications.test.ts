@@ -5,22 +5,21 @@
  * the mark fails, and a page emptied by an archive going back one page.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser, Locator, Page } from 'playwright-core';
 
-import { closing, launchBrowser } from '../support/client';
+import { closing } from '../support/client';
 import { choose } from '../support/page';
 import { api, openAs } from '../support/session';
 import { standIn, type LoggedRequest } from '../support/stand-in';
+import { browserForFile } from '../support/test-file';
 
 const LIST = 'app-notification-list';
 const BELL = 'app-notification-bell';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 async function listSettled(page: Page): Promise<void> {
   await page.waitForFunction((selector) => {

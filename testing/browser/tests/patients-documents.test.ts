@@ -6,20 +6,18 @@
  */
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { API_BASE, closing, launchBrowser } from '../support/client';
+import { API_BASE, closing } from '../support/client';
 import { COMMANDS, commandsSent } from '../support/fake-bridge';
-import { standIn } from '../support/stand-in';
 import { type Lang, apiBytes } from '../support/session';
 import { openPatients } from './patients-helpers';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 const DOWNLOADS = 'C:\\Users\\moussa\\Downloads';
 const CACHE = 'C:\\Users\\moussa\\AppData\\Local\\com.korvel.desktop';

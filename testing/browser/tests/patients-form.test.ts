@@ -5,21 +5,19 @@
  * cannot be read.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser, Locator, Page } from 'playwright-core';
 
-import { type Client, closing, launchBrowser } from '../support/client';
-import { standIn } from '../support/stand-in';
+import { type Client, closing } from '../support/client';
 import { choose, notice, pause, shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { isPatientCall, listSettled, openPatients, patientCalls, rowNames } from './patients-helpers';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 // A real image, 1 x 1 pixel: the stand-in checks the bytes, and the list must be able to show it.
 const PNG = Buffer.from(

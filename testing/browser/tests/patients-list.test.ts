@@ -4,21 +4,19 @@
  * emergency access; a name made of markup.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
-import { closing, launchBrowser } from '../support/client';
-import { standIn } from '../support/stand-in';
+import { closing } from '../support/client';
 import { choose, notice, pause } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { listSettled, openPatients, patientCalls, rowNames } from './patients-helpers';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 describe('search, filter and page in the address', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {

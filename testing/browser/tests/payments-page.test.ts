@@ -5,23 +5,21 @@
  * which moves the list and the summary.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { closing, launchBrowser } from '../support/client';
+import { closing } from '../support/client';
 import { COMMANDS, commandsSent } from '../support/fake-bridge';
 import { shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
-import { standIn } from '../support/stand-in';
 import { callsTo } from '../support/api-calls';
 import { ListPageHarness, plain } from '../support/harnesses';
 import { openPayments } from './billing-helpers';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 const DOWNLOADS = 'C:\\Users\\aissatou\\Downloads';
 

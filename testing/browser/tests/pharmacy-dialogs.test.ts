@@ -5,23 +5,22 @@
  * previews, and the one-time split, whose empty answer still counts as done.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser, Locator, Page } from 'playwright-core';
 
 import { callsTo } from '../support/api-calls';
-import { API_BASE, closing, launchBrowser } from '../support/client';
+import { API_BASE, closing } from '../support/client';
 import { notice, openSelect } from '../support/page';
 import { type Lang } from '../support/session';
-import { STAND_IN_URL, standIn } from '../support/stand-in';
+import { STAND_IN_URL } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { cellText, fieldOf } from '../support/harnesses';
 import { CORS, lastBody, medicationList, medicationNamed, nextListAnswer, openPharmacy } from './pharmacy-helpers';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 const LANGS: Lang[] = ['fr', 'en'];
 

@@ -5,22 +5,20 @@
  * with a code typed as a hand-held reader types it.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
 import { callsTo } from '../support/api-calls';
-import { API_BASE, closing, launchBrowser } from '../support/client';
+import { API_BASE, closing } from '../support/client';
 import { notice, noticeShown, shownText, unreadNotices } from '../support/page';
 import { type Lang, api } from '../support/session';
-import { standIn } from '../support/stand-in';
 import { cellText } from '../support/harnesses';
 import { CORS, medicationList, medicationNamed, nextListAnswer, openPharmacy, typeCode } from './pharmacy-helpers';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 const LANGS: Lang[] = ['fr', 'en'];
 

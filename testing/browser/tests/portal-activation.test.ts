@@ -6,21 +6,20 @@
  * patient signed out of the same window.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { API_BASE, closing, launchBrowser, openClient, settle } from '../support/client';
+import { API_BASE, closing, openClient, settle } from '../support/client';
 import { type Lang, api } from '../support/session';
-import { STAND_IN_URL, standIn } from '../support/stand-in';
+import { STAND_IN_URL } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { SignInHarness } from '../support/harnesses';
 import { CLINIC_ZONE, PATIENT, openPortal, waitForCards } from './portal-helpers';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 const PAGE = 'app-activation';
 /** Awa Diop's record, not activated in the demo data. */

@@ -6,22 +6,21 @@
  * patient, a refusal under its field.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser, Page, Request } from 'playwright-core';
 
 import { changesLogged } from '../support/api-calls';
-import { API_BASE, closing, launchBrowser } from '../support/client';
+import { API_BASE, closing } from '../support/client';
 import { choose, notice, openSelect, pressTwice } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { PATIENT, answerList, cardTexts, openPortal, pageOf, waitForCards } from './portal-helpers';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 const LIST = 'app-portal-appointments';
 const FORM = 'app-portal-appointment-form';

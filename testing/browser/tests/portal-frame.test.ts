@@ -4,20 +4,18 @@
  * password dialog, the language, signing out, and staff kept out of it.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
-import { closing, launchBrowser, settle } from '../support/client';
+import { closing } from '../support/client';
 import { type Lang, openAs } from '../support/session';
-import { standIn } from '../support/stand-in';
-import { MenuHarness } from '../support/harnesses';
+import { MenuHarness, chooseLanguage } from '../support/harnesses';
 import { HANDSET, openPortal } from './portal-helpers';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 const SHELL = 'app-portal-shell';
 
@@ -88,11 +86,7 @@ describe('the frame', () => {
   it('choosing English saves it to the account and starts again in it', async () => {
     await closing(openPortal(browser, '/portal/invoices', { lang: 'fr' }), async (client) => {
       const page = client.page;
-      await page.click(`${SHELL} app-language-switcher button`);
-      const loaded = page.waitForEvent('load');
-      await page.click('.mat-mdc-menu-panel button[lang="en"]');
-      await loaded;
-      await settle(page);
+      await chooseLanguage(page, SHELL, 'en');
       assert.equal(await page.getAttribute('html', 'lang'), 'en');
       await page.locator(`${SHELL} a.menu-item`, { hasText: 'My invoices' }).waitFor();
       assert.equal(client.path(), '/portal/invoices');

@@ -5,20 +5,18 @@
  * the page, markup shown as text, and a failed load told apart from an empty list.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
-import { API_BASE, closing, launchBrowser } from '../support/client';
+import { API_BASE, closing } from '../support/client';
 import { COMMANDS, commandsSent } from '../support/fake-bridge';
 import { type Lang, api } from '../support/session';
-import { standIn } from '../support/stand-in';
 import { PATIENT, answerList, apiRequests, cardTexts, openPortal, pageOf, waitForCards } from './portal-helpers';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 const CACHE = 'C:\\Users\\awa\\AppData\\Local\\korvel';
 const MARKUP = '<img src=x onerror="window.__hacked=1"><b>Dr Gras</b>';

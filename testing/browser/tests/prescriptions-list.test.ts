@@ -4,21 +4,19 @@
  * tab, the filters in the address, markup in a medication name.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { API_BASE, closing, launchBrowser } from '../support/client';
+import { API_BASE, closing } from '../support/client';
 import { COMMANDS, commandsSent } from '../support/fake-bridge';
 import { choose } from '../support/page';
 import { api } from '../support/session';
-import { standIn } from '../support/stand-in';
 import { LISTS, findOne, openList, readsSent } from './clinical-helpers';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 const LIST = LISTS.prescriptions;
 const FORM = 'app-prescription-form';

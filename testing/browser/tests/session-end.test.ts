@@ -5,21 +5,20 @@
  * why, once, whichever way the sign-in went.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
-import { launchBrowser, openClient, sessionKeys, sessionStorageOf } from '../support/client';
+import { openClient, sessionKeys, sessionStorageOf } from '../support/client';
 import { choose } from '../support/page';
 import { setAccountLanguage } from '../support/sign-in-page';
 import { demoEmail, standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { ListPageHarness, SignInHarness } from '../support/harnesses';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 type Lang = 'fr' | 'en';
 const NO_USABLE_ROLE = {

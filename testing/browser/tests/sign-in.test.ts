@@ -1,16 +1,15 @@
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
-import { type Client, launchBrowser, openClient, settle } from '../support/client';
+import { type Client, openClient, settle } from '../support/client';
 import { harnessOf } from '../support/harness';
-import { DEMO_PASSWORD, demoEmail, standIn } from '../support/stand-in';
+import { DEMO_PASSWORD, demoEmail } from '../support/stand-in';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 /**
  * Signs the admin (account language French) in from the sign-in page as the

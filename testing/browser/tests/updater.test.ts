@@ -4,12 +4,13 @@
  * accepts; in a plain browser, nothing at all.
  */
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { type Client, launchBrowser, openClient } from '../support/client';
+import { type Client, openClient } from '../support/client';
 import { type BridgeAnswer, bridgeCalls, CHANNEL_PREFIX, COMMANDS, sendOnChannel } from '../support/fake-bridge';
+import { browserForFile } from '../support/test-file';
 
 const CHECK = COMMANDS.checkUpdate;
 const INSTALL = COMMANDS.downloadAndInstall;
@@ -46,8 +47,7 @@ const LATE_MS = 1000;
 const ENTRY_MS = 300;
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
+browserForFile((launched) => (browser = launched), { reset: false });
 
 interface Started {
   client: Client;

@@ -6,20 +6,20 @@
  */
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { beforeEach, describe, it } from 'node:test';
 
 import type { Browser, Page, Request } from 'playwright-core';
 
-import { API_BASE, type Client, closing, launchBrowser } from '../support/client';
+import { API_BASE, type Client, closing } from '../support/client';
 import { notice, pause } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { openPinned, resetPinned } from './appointments-helpers';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
+browserForFile((launched) => (browser = launched), { reset: false });
 beforeEach(() => resetPinned());
 
 const FORM = 'app-visitor-registry .new-entry app-visit-form';

@@ -5,20 +5,18 @@
  * refused under the bed field.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { closing, launchBrowser } from '../support/client';
+import { closing } from '../support/client';
 import { api } from '../support/session';
-import { standIn } from '../support/stand-in';
 import { type BoardBed, board, bodySent, openWard, patientWithoutStay, patientsWithoutStay, pick, refused } from './ward-helpers';
 import { noticeShown, pickPatient } from '../support/page';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 const BOARD = 'app-ward-board';
 const FORM = 'app-admission-form';

@@ -4,19 +4,17 @@
  * tab; archiving an occupied bed is refused in the page's alert line.
  */
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
-import { closing, launchBrowser } from '../support/client';
-import { standIn } from '../support/stand-in';
+import { closing } from '../support/client';
 import { board, bodySent, openWard, pick, refused } from './ward-helpers';
 import { noticeShown } from '../support/page';
+import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
-before(async () => (browser = await launchBrowser()));
-after(() => browser?.close());
-beforeEach(() => standIn.reset());
+browserForFile((launched) => (browser = launched));
 
 const SETUP = 'app-ward-setup';
 const FORM = 'app-structure-form';

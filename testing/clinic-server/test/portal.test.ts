@@ -1,20 +1,17 @@
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { beforeEach, describe, it } from 'node:test';
 import { invoiceState } from '../src/billing/invoices.ts';
 import { clinicInstant } from '../src/shared/clinic-clock.ts';
 import { callName, PORTAL_CALLS, PUBLIC_CALLS } from '../src/shared/gate.ts';
 import { hashPassword } from '../src/shared/passwords.ts';
 import { addAccount } from '../src/shared/rules.ts';
-import { API, apiCaller, harness, type Harness, PASSWORD, succeeded } from './helpers.ts';
+import { API, harness, PASSWORD, standInForTests, succeeded } from './helpers.ts';
 
 // A Wednesday, 10:30 in Dakar (UTC all year).
 const NOW = '2026-03-11T10:30:00Z';
 
-let h: Harness;
-before(async () => {
-  h = await harness();
-});
-after(() => h.app.close());
+const h = standInForTests({ now: NOW });
+const { call } = h;
 
 const data = () => h.context.store.data;
 const patientOf = (last: string, first: string) => [...data().patients.values()].find((p) => p.last_name === last && p.first_name === first)!;
@@ -23,7 +20,6 @@ const awa = () => patientOf('Diop', 'Awa');
 
 /** The second patient account: Awa Diop's, as her activation would have made it. */
 beforeEach(() => {
-  h.context.store.reset({ now: new Date(NOW) });
   const account = addAccount(data().accounts, {
     username: 'awa',
     email: 'awa@demo.korvel.test',
@@ -43,7 +39,6 @@ beforeEach(() => {
   Object.assign(order, { status: 'validated', validated_at: order.created_at });
 });
 
-const call = apiCaller(() => h.app);
 
 type Row = { id: number; [key: string]: unknown };
 

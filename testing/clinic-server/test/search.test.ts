@@ -1,14 +1,10 @@
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { HITS_PER_GROUP, type SearchHit, type SearchResults } from '../src/search/search.ts';
-import { apiCaller, harness, type Harness, succeeded } from './helpers.ts';
+import { standInForTests, succeeded } from './helpers.ts';
 
-let h: Harness;
-before(async () => {
-  h = await harness();
-});
-after(() => h.app.close());
-const call = apiCaller(() => h.app);
+const h = standInForTests();
+const { call } = h;
 
 async function searchAs(username: string, q: string, language = 'en'): Promise<SearchResults> {
   return (await succeeded(call(username, 'GET', `/search/?q=${encodeURIComponent(q)}`, undefined, language))) as SearchResults;

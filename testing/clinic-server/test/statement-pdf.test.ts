@@ -1,26 +1,15 @@
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { pinClinicClock, setClinicTimeZone } from '../src/shared/clinic-clock.ts';
-import { API, bearer, harness, type Harness, signIn } from './helpers.ts';
+import { standInForTests } from './helpers.ts';
 import { pdfText } from './pdf-text.ts';
 
-let h: Harness;
-let token: string;
-before(async () => {
-  h = await harness();
-  token = (await signIn(h.app, 'accountant')).access;
-});
-after(() => h.app.close());
-beforeEach(() => h.context.store.reset());
+const h = standInForTests();
 
 const awa = () => [...h.context.store.data.patients.values()].find((patient) => patient.last_name === 'Diop')!;
 
 async function statement(lang: string, patient = awa().id): Promise<string[]> {
-  const response = await h.app.inject({
-    method: 'GET',
-    url: `${API}/patients/${patient}/statement-pdf/`,
-    headers: { ...bearer(token), 'accept-language': lang },
-  });
+  const response = await h.call('accountant', 'GET', `/patients/${patient}/statement-pdf/`, undefined, lang);
   assert.equal(response.statusCode, 200, response.body);
   const { pages } = await pdfText(response.rawPayload);
   assert.equal(pages.length, 1);

@@ -5,6 +5,8 @@
  */
 import type { Locator, Page } from 'playwright-core';
 
+import { settle } from '../client';
+
 export class MenuHarness {
   readonly drawer: Locator;
 
@@ -52,4 +54,17 @@ export class MenuHarness {
   async entries(): Promise<string[]> {
     return (await this.page.locator(`${this.shell} a.menu-item .menu-label`).allTextContents()).map((text) => text.trim());
   }
+}
+
+/**
+ * Chooses `lang` ("en") in the language menu of `where` (the frame, "app-shell",
+ * or a signed-out page, "app-login") and waits until the client has started
+ * again in it.
+ */
+export async function chooseLanguage(page: Page, where: string, lang: string): Promise<void> {
+  await page.click(`${where} app-language-switcher button`);
+  const loaded = page.waitForEvent('load');
+  await page.click(`.mat-mdc-menu-panel button[lang="${lang}"]`);
+  await loaded;
+  await settle(page);
 }
