@@ -73,9 +73,10 @@ const files = allFiles
   // last would keep the run going after the others are done.
   .sort((a, b) => (lastDurations[name(b)] ?? Infinity) - (lastDurations[name(a)] ?? Infinity) || a.localeCompare(b));
 
-// Files that measure the page's timers against the wall clock: the update
-// prompt's 3 s, 8 s and 30 s.
-const ALONE = ['tests/updater.test.ts'];
+// Files that measure the page against the wall clock: the update prompt's
+// 3 s, 8 s and 30 s, and the spoken help's pace at 1× and 1.5× (a recording
+// plays in real time; on a loaded machine the audio falls behind).
+const ALONE = ['tests/updater.test.ts', 'tests/help.test.ts'];
 // How long one file may run before it counts as hung and is stopped.
 const FILE_TIMEOUT_MS = 20 * 60_000;
 // KORVEL_BROWSER_RUN_AGAIN=0 keeps a failed file's first verdict (when hunting an intermittent failure).
