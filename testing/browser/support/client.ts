@@ -9,9 +9,8 @@
  * origin to the stand-in's own port: the page, its headers and its requests
  * stay exactly those of the shipped client.
  */
-import { copyFileSync, existsSync, mkdtempSync, readFileSync, renameSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { extname, join, resolve } from 'node:path';
+import { existsSync, readFileSync } from 'node:fs';
+import { extname, resolve } from 'node:path';
 
 import { type Browser, type BrowserContext, type Page, type Request, chromium } from 'playwright-core';
 
@@ -102,8 +101,8 @@ export interface ClientOptions {
   clock?: Date;
   /**
    * A video file (.y4m or .mjpeg) that the page's camera shows. Chromium takes
-   * a camera at launch, so the client then runs in the process's browser with
-   * a camera (see `cameraBrowserShowing`), not in the browser passed in.
+   * it at launch, so the client then runs in a browser of its own, started
+   * for it and closed with it; the browser passed in is left alone.
    */
   camera?: string;
   /** "denied": the page's requests for that camera are refused. */
@@ -145,61 +144,20 @@ export function sessionStorageOf(session: DemoSession, user: Partial<DemoSession
 
 export async function openClient(browser: Browser, options: ClientOptions = {}): Promise<Client> {
   if (!options.camera) return openContext(browser, options);
-  if (!closesCameraBrowsers.has(browser)) {
-    closesCameraBrowsers.add(browser);
-    browser.once('disconnected', () => void closeCameraBrowsers());
+  const own = await launchBrowser({ camera: options.camera, cameraAccess: options.cameraAccess });
+  try {
+    const client = await openContext(own, options);
+    return {
+      ...client,
+      async close() {
+        await client.close();
+        await own.close();
+      },
+    };
+  } catch (error) {
+    await own.close();
+    throw error;
   }
-  return openContext(await cameraBrowserShowing(options.camera, options.cameraAccess ?? 'granted'), options);
-}
-
-/*
- * Chromium takes its camera file at launch, but opens it again each time a
- * page starts the camera. So rather than a browser launched for each client
- * with a camera (a cold browser costs seconds of processor time), the
- * process keeps one per kind of access, launched
- * on a file of its own; a client's camera is copied over that file before
- * its context opens. A file's tests run one after the other, and each
- * client's camera is stopped before the next one starts it. They close with
- * the browser the test passed, as a file closes its own at its end (an open
- * browser would keep the test process alive).
- */
-const cameraBrowsers = new Map<string, { browser: Promise<Browser>; shown: string }>();
-const closesCameraBrowsers = new WeakSet<Browser>();
-let cameraFolder: string | undefined;
-
-async function closeCameraBrowsers(): Promise<void> {
-  const held = [...cameraBrowsers.values()];
-  cameraBrowsers.clear();
-  await Promise.all(held.map(async ({ browser }) => (await browser.catch(() => null))?.close()));
-}
-
-async function cameraBrowserShowing(file: string, access: CameraAccess): Promise<Browser> {
-  const extension = extname(file).toLowerCase();
-  const key = `${access}${extension}`;
-  if (!cameraFolder) {
-    const made = mkdtempSync(join(tmpdir(), 'korvel-camera-shown-'));
-    process.once('exit', () => rmSync(made, { recursive: true, force: true }));
-    cameraFolder = made;
-  }
-  let held = cameraBrowsers.get(key);
-  if (!held) {
-    const shown = join(cameraFolder, key);
-    copyFileSync(resolve(file), shown);
-    held = { browser: launchBrowser({ camera: shown, cameraAccess: access }), shown };
-    cameraBrowsers.set(key, held);
-  } else {
-    // Replaced whole, never rewritten in place: a camera still reading the
-    // old file keeps it to the end.
-    const next = `${held.shown}.next`;
-    copyFileSync(resolve(file), next);
-    renameSync(next, held.shown);
-  }
-  const browser = await held.browser;
-  if (!browser.isConnected()) {
-    cameraBrowsers.delete(key);
-    return cameraBrowserShowing(file, access);
-  }
-  return browser;
 }
 
 async function openContext(browser: Browser, options: ClientOptions): Promise<Client> {
@@ -215,8 +173,6 @@ async function openContext(browser: Browser, options: ClientOptions): Promise<Cl
     await kept.context.clock.setSystemTime(options.clock);
   }
   const { context, page } = kept ?? (await freshContext(browser, options));
-  // Cleaning a kept context took its grants back.
-  if (kept && options.camera && options.cameraAccess !== 'denied') await context.grantPermissions(['camera']);
   if (options.storage) await seedLocalStorage(context, origin, options.storage);
 
   const requests: Request[] = [];
@@ -283,27 +239,17 @@ async function freshContext(browser: Browser, options: ClientOptions): Promise<{
  * with the same settings. A new context costs Chromium a renderer process
  * started cold, seconds of processor time per client, which makes most of a
  * test's cost on a small machine; a kept one costs a page load. Only contexts
- * whose lasting settings are the zone, the languages, a clock and a camera
- * watch asked for in the options are kept (the clock is set to the next
- * client's instant, the camera granted again): a fake bridge, or a clock a
- * test installed itself stay in a context for good, and a watch that holds
- * camera requests back is not kept.
+ * whose lasting settings are the zone, the languages and a clock asked for
+ * in the options are kept (the clock is set to the next client's instant): a
+ * fake bridge, a camera, or a clock a test installed itself stay in a
+ * context for good.
  */
 const parked = new WeakMap<Browser, Map<string, { context: BrowserContext; page: Page }[]>>();
 
 function reuseKey(options: ClientOptions): string | null {
   if (process.env.KORVEL_BROWSER_FRESH_CONTEXTS === '1') return null;
-  // A camera request held back may still be starting the device as the page
-  // goes: kept, such a context left its next client's requests unanswered.
-  if (options.bridge || options.cameraWatch?.delayMs) return null;
-  return JSON.stringify([
-    options.timeZone ?? null,
-    options.languages ?? null,
-    options.clock !== undefined,
-    // The camera watch records each page's requests in that page alone.
-    options.cameraWatch ?? null,
-    options.camera ? (options.cameraAccess ?? 'granted') : null,
-  ]);
+  if (options.camera || options.cameraWatch || options.bridge) return null;
+  return JSON.stringify([options.timeZone ?? null, options.languages ?? null, options.clock !== undefined]);
 }
 
 function takeParked(browser: Browser, key: string): { context: BrowserContext; page: Page } | undefined {
