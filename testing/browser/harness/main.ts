@@ -25,18 +25,7 @@ import { AfterSignIn } from '../../../frontend/core/routing/after-sign-in';
 import { AuthService } from '../../../frontend/core/session/auth.service';
 import { BarcodeScanner } from '../../../frontend/widgets/barcode-scan-dialog/barcode-scanner';
 
-export interface HarnessCall {
-  ok: boolean;
-  status: number;
-  /** What a page would show for the failure, with `context` as its sentence. */
-  message: string | null;
-}
-
-export interface HarnessCallOptions {
-  method?: string;
-  body?: unknown;
-  context?: string;
-}
+import type { HarnessCall, HarnessCallOptions, KorvelHarness } from './korvel-harness';
 
 const params = new URLSearchParams(location.search);
 
@@ -87,36 +76,35 @@ bootstrapApplication(AppRoot, config).then(
       }
     }
 
-    Object.assign(window, {
-      korvelHarness: {
-        call,
-        parallel: (count: number, path: string, options?: HarnessCallOptions) =>
-          Promise.all(Array.from({ length: count }, () => call(path, options))),
-        translate: (key: string, values?: Record<string, unknown>) => transloco.translate(key, values),
-        language: () => app.injector.get(LanguageService).current(),
-        openInPreferredLanguage: (lang: string, address: string) =>
-          app.injector.get(LanguageService).openInPreferredLanguage(lang, address),
-        navigate: (address: string) => app.injector.get(Router).navigateByUrl(address),
-        // What the sign-in page does once the server accepted the credentials.
-        signIn: async (email: string, password: string, returnUrl?: string) => {
-          const session = await firstValueFrom(app.injector.get(AuthService).login({ email, password }));
-          app.injector.get(AfterSignIn).open(session.user.language, returnUrl);
-        },
-        signOut: () => app.injector.get(AuthService).logout(),
-        isAuthenticated: () => app.injector.get(AuthService).isAuthenticated(),
-        isDesktopShell,
-        // Document delivery as the export and PDF buttons will use it; bytes
-        // cross from the test as a list of numbers.
-        saveFile: (bytes: number[], fileName: string, type = 'text/csv') =>
-          saveFile(new Blob([new Uint8Array(bytes)], { type }), fileName),
-        openPdf: (bytes: number[], fileName?: string) =>
-          openPdf(new Blob([new Uint8Array(bytes)], { type: 'application/pdf' }), fileName),
-        openPdfStream: (path: string, fileName?: string) =>
-          openPdfStream(http.get(addressOf(path), { responseType: 'blob' }), fileName),
-        // The scan dialog as the pages open it: the code it read, or nothing.
-        scan: () => app.injector.get(BarcodeScanner).scan(),
+    const korvelHarness: KorvelHarness = {
+      call,
+      parallel: (count: number, path: string, options?: HarnessCallOptions) =>
+        Promise.all(Array.from({ length: count }, () => call(path, options))),
+      translate: (key: string, values?: Record<string, unknown>) => transloco.translate(key, values),
+      language: () => app.injector.get(LanguageService).current(),
+      openInPreferredLanguage: (lang: string, address: string) =>
+        app.injector.get(LanguageService).openInPreferredLanguage(lang, address),
+      navigate: (address: string) => app.injector.get(Router).navigateByUrl(address),
+      // What the sign-in page does once the server accepted the credentials.
+      signIn: async (email: string, password: string, returnUrl?: string) => {
+        const session = await firstValueFrom(app.injector.get(AuthService).login({ email, password }));
+        app.injector.get(AfterSignIn).open(session.user.language, returnUrl);
       },
-    });
+      signOut: () => app.injector.get(AuthService).logout(),
+      isAuthenticated: () => app.injector.get(AuthService).isAuthenticated(),
+      isDesktopShell,
+      // Document delivery as the export and PDF buttons will use it; bytes
+      // cross from the test as a list of numbers.
+      saveFile: (bytes: number[], fileName: string, type = 'text/csv') =>
+        saveFile(new Blob([new Uint8Array(bytes)], { type }), fileName),
+      openPdf: (bytes: number[], fileName?: string) =>
+        openPdf(new Blob([new Uint8Array(bytes)], { type: 'application/pdf' }), fileName),
+      openPdfStream: (path: string, fileName?: string) =>
+        openPdfStream(http.get(addressOf(path), { responseType: 'blob' }), fileName),
+      // The scan dialog as the pages open it: the code it read, or nothing.
+      scan: () => app.injector.get(BarcodeScanner).scan(),
+    };
+    Object.assign(window, { korvelHarness });
   },
   (error: unknown) => console.error(error),
 );

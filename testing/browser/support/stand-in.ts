@@ -1,5 +1,6 @@
 /** The stand-in clinic server as the tests drive it: its test controls, and sign-in from outside the client. */
 import { createHash } from 'node:crypto';
+import type { RequestLogEntry } from '../../clinic-server/src/model/store.ts';
 
 export const STAND_IN_URL = required('KORVEL_STAND_IN_URL');
 export const DEMO_PASSWORD = 'korvel-demo';
@@ -10,15 +11,8 @@ function required(name: string): string {
   return value;
 }
 
-export interface LoggedRequest {
-  method: string;
-  path: string;
-  query: Record<string, string | string[]>;
-  /** "Bearer sha256:…" for a bearer token, null when the header was absent. */
-  authorization: string | null;
-  accept_language: string | null;
-  status: number;
-}
+/** A request as the stand-in logged it (its time aside): the credential as a fingerprint, never itself. */
+export type LoggedRequest = Omit<RequestLogEntry, 'time'>;
 
 export interface DemoSession {
   access: string;

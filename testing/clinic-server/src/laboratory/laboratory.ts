@@ -7,7 +7,7 @@
  * amounts are, and written as decimal text ("3.50") only in answers.
  */
 import type { Account } from '../model/accounts.ts';
-import type { LaboratoryData, LabOrder, LabOrderItem, LabOrderStatus } from '../model/laboratory.ts';
+import type { LaboratoryData, LabOrder, LabOrderItem, LabOrderStatus, LabTest } from '../model/laboratory.ts';
 import type { Lang } from '../model/language.ts';
 import type { EmergencyGrant, Patient } from '../model/patients.ts';
 import { holds, maySeePatient } from '../shared/rules.ts';
@@ -33,6 +33,23 @@ export const LAB_ORDER_STATUS_LABELS: Record<Lang, Record<LabOrderStatus, string
 
 export function emptyLaboratoryData(): LaboratoryData {
   return { labTests: new Map(), labOrders: new Map(), labOrderNumbers: new Map(), lastLabItemId: 0, lastLabHistoryId: 0 };
+}
+
+/** A new line of an order for `test`: its name, code, unit, range and price as they stand when ordered, no result yet. */
+export function newOrderItem(data: LaboratoryData, test: LabTest): LabOrderItem {
+  data.lastLabItemId += 1;
+  return {
+    id: data.lastLabItemId,
+    test: test.id,
+    test_name: test.name,
+    test_code: test.code,
+    unit: test.unit,
+    reference_min: test.reference_min,
+    reference_max: test.reference_max,
+    price: test.price,
+    result: null,
+    history: [],
+  };
 }
 
 export function formatLabOrderNumber(year: string, sequence: number): string {

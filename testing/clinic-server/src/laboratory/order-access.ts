@@ -2,7 +2,15 @@
 import type { FastifyRequest } from 'fastify';
 import { patientDisplay } from '../billing/invoices.ts';
 import { doctorDisplay } from '../doctors/doctors.ts';
-import { hasAbnormal, LAB_ORDER_STATUS_LABELS, type LabStep, readsLabOrders, seesLabOrder, stepRefusal } from './laboratory.ts';
+import {
+  hasAbnormal,
+  LAB_ORDER_STATUS_LABELS,
+  type LabStep,
+  newOrderItem,
+  readsLabOrders,
+  seesLabOrder,
+  stepRefusal,
+} from './laboratory.ts';
 import type { Account } from '../model/accounts.ts';
 import type { LabOrder, LabOrderItem, LabTest } from '../model/laboratory.ts';
 import type { Lang } from '../model/language.ts';
@@ -119,20 +127,6 @@ export function labOrderAccess(context: AppContext) {
     };
   };
 
-  const newItem = (test: LabTest): LabOrderItem => {
-    store.data.lastLabItemId += 1;
-    return {
-      id: store.data.lastLabItemId,
-      test: test.id,
-      test_name: test.name,
-      test_code: test.code,
-      unit: test.unit,
-      reference_min: test.reference_min,
-      reference_max: test.reference_max,
-      price: test.price,
-      result: null,
-      history: [],
-    };
-  };
+  const newItem = (test: LabTest): LabOrderItem => newOrderItem(store.data, test);
   return { accountsOf, sees, readerOf, orderOf, itemOf, orderForStep, who, orderRecord, newItem };
 }

@@ -7,7 +7,7 @@
  * orders for benchmarks.
  */
 import { addLinesToDraft, issueInvoice } from '../billing/invoices.ts';
-import { emptyLaboratoryData, isOutOfRange, nextLabOrderNumber } from './laboratory.ts';
+import { emptyLaboratoryData, isOutOfRange, newOrderItem, nextLabOrderNumber } from './laboratory.ts';
 import type { Account, Clinic } from '../model/accounts.ts';
 import type { InvoiceData } from '../model/billing.ts';
 import type { LaboratoryData, LabOrder, LabOrderStatus, LabResult, LabTest } from '../model/laboratory.ts';
@@ -241,7 +241,6 @@ export function seedLaboratory(
     order.items = plan.tests.map((code, index) => {
       const test = byCode.get(code);
       if (!test) throw new Error(`no demo lab test "${code}"`);
-      data.lastLabItemId += 1;
       // In progress: the first half of the results entered so far.
       const entered = reached('completed') || (plan.status === 'in_progress' && index < Math.ceil(plan.tests.length / 2));
       const value = plan.values?.[code] ?? NORMAL_VALUES[code] ?? '';
@@ -254,18 +253,7 @@ export function seedLaboratory(
         correction_reason: reason,
         attachment: plan.attachment === code ? { name: `compte-rendu-${code.toLowerCase()}.pdf`, bytes: demoAttachment() } : null,
       });
-      const item = {
-        id: data.lastLabItemId,
-        test: test.id,
-        test_name: test.name,
-        test_code: test.code,
-        unit: test.unit,
-        reference_min: test.reference_min,
-        reference_max: test.reference_max,
-        price: test.price,
-        result: entered ? result(value, 120) : null,
-        history: [] as LabOrder['items'][number]['history'],
-      };
+      const item = { ...newOrderItem(data, test), result: entered ? result(value, 120) : null };
       if (plan.correction?.code === code) {
         const first = result(plan.correction.first, 120);
         data.lastLabHistoryId += 1;
