@@ -286,10 +286,13 @@ describe('arrivals', () => {
         const row = () => rowAt(page, patient, time);
         const release = await holdAnswers(page, `${API_BASE}/appointments/${id}/**`);
         await standIn.clearRequests();
+        // The page shows the button busy before the browser reports the request it sent.
+        const sent = page.waitForRequest((request) => !['GET', 'OPTIONS'].includes(request.method()) && request.url().includes(`/appointments/${id}/`));
         await pressTwice(row().locator(`button.${action}`));
         // While the answer is held: this button busy, the row's other actions disabled, one request out.
         await row().locator(`button.${action}[aria-busy="true"]:disabled`).waitFor();
         assert.equal(await row().locator('button.cancel').isDisabled(), true);
+        await sent;
         assert.equal(callsTo(client, 'appointments').filter((sent) => !sent.startsWith('GET ')).length, 1);
         release();
         await row().locator(shown).waitFor();
