@@ -13,15 +13,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-// A package as the updater leaves it after the download: a file in a new
-// update folder under `temp`.
-fs::path downloaded(const testing::TempDir& temp, const std::vector<std::uint8_t>& package) {
-  const auto folder = make_update_folder(temp.path());
-  EXPECT_TRUE(folder.has_value());
-  const fs::path file = *folder / "package";
-  testing::write_file(file, package);
-  return file;
-}
+using testing::downloaded;
 
 std::vector<fs::path> files_in(const fs::path& folder) {
   std::vector<fs::path> files;

@@ -10,33 +10,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Records what the installer step asks of the platform.
-class RecordingLauncher : public InstallerLauncher {
- public:
-  std::vector<InstallCommand> started;
-  std::vector<std::vector<std::uint8_t>> file_at_start;  // what the command's file held when started
-  int exits = 0;
-  std::optional<std::string> failure;
-
-  Result<Unit, std::string> start(const InstallCommand& command) override {
-    started.push_back(command);
-    const std::string& program = command.program.ends_with("msiexec.exe") ? command.arguments.at(1) : command.program;
-    file_at_start.push_back(testing::read_bytes(program.front() == '"' ? program.substr(1, program.size() - 2) : program));
-    if (failure) return *failure;
-    return Unit{};
-  }
-  void exit_host() override { ++exits; }
-};
+using testing::downloaded;
+using testing::RecordingLauncher;
 
 InstallRequest request() {
   return {.version = "1.3.0", .command = {.host_args = {"C:\\My Files\\a.txt"}}, .system_root = "C:\\Windows"};
-}
-
-// A package as the updater leaves it after the download.
-fs::path downloaded(const testing::TempDir& temp, const std::vector<std::uint8_t>& package) {
-  const fs::path file = make_update_folder(temp.path()).value() / "package";
-  testing::write_file(file, package);
-  return file;
 }
 
 TEST(InstallPackage, StartsTheWrittenInstallerThenEndsTheHost) {

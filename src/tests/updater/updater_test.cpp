@@ -16,19 +16,7 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-class RecordingLauncher : public InstallerLauncher {
- public:
-  std::vector<InstallCommand> started;
-  std::vector<std::vector<std::uint8_t>> started_file;
-  int exits = 0;
-
-  Result<Unit, std::string> start(const InstallCommand& command) override {
-    started.push_back(command);
-    started_file.push_back(testing::read_bytes(command.program));
-    return Unit{};
-  }
-  void exit_host() override { ++exits; }
-};
+using testing::RecordingLauncher;
 
 // A local HTTPS update server whose certificate a test authority signed, and
 // packages signed by the real minisign tool.
@@ -202,7 +190,7 @@ TEST_F(UpdaterOverHttps, DownloadsVerifiesAndStartsTheInstaller) {
   EXPECT_GT(events.size(), 3u) << "a 300 KiB package arrives in several pieces";
 
   ASSERT_EQ(launcher.started.size(), 1u);
-  EXPECT_EQ(launcher.started_file[0], package_);
+  EXPECT_EQ(launcher.file_at_start[0], package_);
   EXPECT_TRUE(launcher.started[0].program.starts_with(temp_.path().string()));
   EXPECT_THAT(launcher.started[0].arguments, ElementsAre("/P", "/UPDATE", "/R", "/ARGS", "\"C:\\My Files\\a.txt\""));
   EXPECT_EQ(launcher.exits, 1);

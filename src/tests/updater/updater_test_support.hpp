@@ -23,6 +23,9 @@
 
 #include <sodium.h>
 
+#include "updater/installer.hpp"
+#include "updater/installer_package.hpp"
+
 extern char** environ;
 
 namespace korvel::testing {
@@ -240,5 +243,32 @@ class LocalHttpsServer {
   Spawned child_;
   int port_ = 0;
 };
+
+// Records what the installer step asks of the platform, and what the file it
+// starts held at that moment.
+class RecordingLauncher : public InstallerLauncher {
+ public:
+  std::vector<InstallCommand> started;
+  std::vector<std::vector<std::uint8_t>> file_at_start;
+  int exits = 0;
+  std::optional<std::string> failure;
+
+  Result<Unit, std::string> start(const InstallCommand& command) override {
+    started.push_back(command);
+    const std::string& program = command.program.ends_with("msiexec.exe") ? command.arguments.at(1) : command.program;
+    file_at_start.push_back(read_bytes(program.front() == '"' ? program.substr(1, program.size() - 2) : program));
+    if (failure) return *failure;
+    return Unit{};
+  }
+  void exit_host() override { ++exits; }
+};
+
+// A package as the updater leaves it after the download: a file in a new
+// update folder under `temp`.
+inline fs::path downloaded(const TempDir& temp, const std::vector<std::uint8_t>& package) {
+  const fs::path file = make_update_folder(temp.path()).value() / "package";
+  write_file(file, package);
+  return file;
+}
 
 }  // namespace korvel::testing
