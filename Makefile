@@ -99,6 +99,7 @@ fuzz-soak: fuzz-build
 	FUZZ_RUNS=$(SOAK_RUNS) ./scripts/run-fuzzers.sh $(CHECKED_BUILD) $(SOAK_SECONDS) $(JOBS)
 
 bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target korvel_benchmarks
 	$(BUILD)/src/bench/korvel_scheme_bench
 	./tools/bench/launch_compare.sh $(BUILD)
 	npx tsx tools/bench/window_pages.mts $(BUILD)

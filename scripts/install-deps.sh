@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
+  cmake ninja-build pkg-config g++ clang lld libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libbrotli-dev libsodium-dev libcurl4-openssl-dev nlohmann-json3-dev libzip-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
