@@ -1,7 +1,7 @@
 /**
  * What the ward and stay routes share: who may do what, how the ward's
  * records are written in answers and in which order they are listed, and
- * the archive and restore calls every kind of structure has.
+ * the reads and the archive and restore calls every kind of structure has.
  */
 import type { FastifyInstance, FastifyRequest } from 'fastify';
 import { placeOf, type Places } from './hospitalization.ts';
@@ -11,7 +11,8 @@ import type { Lang } from '../model/language.ts';
 import { moneyText } from '../model/money.ts';
 import { signedIn } from '../shared/context.ts';
 import { forbidden, invalidField, refused, requiredField } from '../shared/errors.ts';
-import { clinicRecordById, holds, requireRole } from '../shared/rules.ts';
+import { flagParam, idParam, paginate } from '../shared/paging.ts';
+import { clinicRecordById, holds, ofClinic, requireRole } from '../shared/rules.ts';
 
 /** Who sees the bed board and the ward's structures: the reception sees where each patient lies. */
 export const WARD_READ_ROLES: readonly Role[] = ['doctor', 'nurse', 'secretary', 'clinic_admin'];
@@ -135,6 +136,38 @@ export function archiveRoutes<T extends Archivable>(
   };
   app.post<{ Params: { id: string } }>(`${path}:id/archive/`, set(false));
   app.post<{ Params: { id: string } }>(`${path}:id/restore/`, set(true));
+}
+
+/**
+ * The set-up list and the one-by-id read every kind of structure has, for
+ * the ward's readers: the clinic's own, narrowed by `is_active` and, where
+ * the kind hangs under another (a bed's room), by that parent's id, listed
+ * in `sort`'s order a page at a time.
+ */
+export function readRoutes<T extends Archivable>(
+  app: FastifyInstance,
+  path: string,
+  records: () => Map<number, T>,
+  sort: (rows: T[]) => T[],
+  answer: (record: T) => unknown,
+  parent?: keyof T & string,
+): void {
+  app.get(path, async (request) => {
+    const account = signedIn(request);
+    requireRole(account, WARD_READ_ROLES);
+    let rows = ofClinic(account, records().values());
+    const active = flagParam(request, 'is_active');
+    if (active !== null) rows = rows.filter((record) => record.is_active === active);
+    const parentId = parent === undefined ? null : idParam(request, parent);
+    if (parentId !== null) rows = rows.filter((record) => record[parent!] === parentId);
+    return paginate(request, sort(rows), answer);
+  });
+
+  app.get<{ Params: { id: string } }>(`${path}:id/`, async (request) => {
+    const account = signedIn(request);
+    requireRole(account, WARD_READ_ROLES);
+    return answer(clinicRecordById(account, records(), request.params.id));
+  });
 }
 
 /** 400 for a change to an archived entry: it is restored first. */

@@ -21,12 +21,15 @@ function pageSize(raw: string | null): number {
 }
 
 /**
- * One page of `rows` as the list envelope. `page` counts from 1; a page that
- * is not a positive integer or lies past the last page is a 404 "Invalid
- * page.", except that an empty list still has an (empty) first page. A
- * `page_size` that is not a positive integer falls back to the default.
+ * One page of `rows` as the list envelope, each row of it written by
+ * `answer` when given. `page` counts from 1; a page that is not a positive
+ * integer or lies past the last page is a 404 "Invalid page.", except that an
+ * empty list still has an (empty) first page. A `page_size` that is not a
+ * positive integer falls back to the default.
  */
-export function paginate<T>(request: FastifyRequest, rows: readonly T[]): Page<T> {
+export function paginate<T>(request: FastifyRequest, rows: readonly T[]): Page<T>;
+export function paginate<T, U>(request: FastifyRequest, rows: readonly T[], answer: (row: T) => U): Page<U>;
+export function paginate<T, U>(request: FastifyRequest, rows: readonly T[], answer?: (row: T) => U): Page<T | U> {
   const url = new URL(request.url, serverOrigin(request));
   const size = pageSize(url.searchParams.get('page_size'));
   const rawPage = url.searchParams.get('page');
@@ -42,11 +45,12 @@ export function paginate<T>(request: FastifyRequest, rows: readonly T[]): Page<T
     return link.toString();
   };
 
+  const shown = rows.slice((page - 1) * size, page * size);
   return {
     count: rows.length,
     next: page < lastPage ? linkTo(page + 1) : null,
     previous: page > 1 ? linkTo(page - 1) : null,
-    results: rows.slice((page - 1) * size, page * size),
+    results: answer ? shown.map(answer) : shown,
   };
 }
 

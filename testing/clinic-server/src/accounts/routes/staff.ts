@@ -38,8 +38,7 @@ export async function staffRoutes(app: FastifyInstance, context: AppContext): Pr
     rows.sort(
       (a, b) => a.last_name.localeCompare(b.last_name, 'fr') || a.first_name.localeCompare(b.first_name, 'fr') || a.id - b.id,
     );
-    const page = paginate(request, rows);
-    return { ...page, results: page.results.map((account) => staffRecord(request, account)) };
+    return paginate(request, rows, (account) => staffRecord(request, account));
   });
 
   app.post('/accounts/staff/', async (request, reply) => {

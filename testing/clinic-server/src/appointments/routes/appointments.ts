@@ -44,9 +44,8 @@ export async function appointmentRoutes(app: FastifyInstance, context: AppContex
     // Upcoming or one day: the nearest first; past, or a patient's whole list: the latest first.
     const direction = period === 'upcoming' || (period === null && day !== null) ? 1 : -1;
     rows.sort((a, b) => direction * (a.date < b.date ? -1 : a.date > b.date ? 1 : a.time < b.time ? -1 : a.time > b.time ? 1 : a.id - b.id));
-    const page = paginate(request, rows);
     const lang = languageOf(request);
-    return { ...page, results: page.results.map((appointment) => appointmentRecord(appointment, lang)) };
+    return paginate(request, rows, (appointment) => appointmentRecord(appointment, lang));
   });
 
   app.post('/appointments/', async (request, reply) => {

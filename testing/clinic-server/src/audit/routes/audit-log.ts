@@ -34,8 +34,7 @@ export async function auditLogRoutes(app: FastifyInstance, context: AppContext):
       from: bound(request, 'created_at__gte', false),
       to: bound(request, 'created_at__lte', true),
     });
-    const page = paginate(request, rows);
-    return { ...page, results: page.results.map(auditRecord) };
+    return paginate(request, rows, auditRecord);
   });
 }
 

@@ -33,11 +33,7 @@ export async function invoiceRoutes(app: FastifyInstance, context: AppContext): 
     const status = choiceParam(request, 'status', INVOICE_STATUSES);
     const payments = paymentsByInvoice(store.data.payments.values());
     if (status !== null) rows = rows.filter((invoice) => invoiceState(store.data, invoice, payments.get(invoice.id) ?? []).status === status);
-    const page = paginate(request, rows);
-    return {
-      ...page,
-      results: page.results.map((invoice) => invoiceRecord(store.data, invoice, patientOf(invoice), payments.get(invoice.id) ?? [])),
-    };
+    return paginate(request, rows, (invoice) => invoiceRecord(store.data, invoice, patientOf(invoice), payments.get(invoice.id) ?? []));
   });
 
   app.post('/billing/', async (request, reply) => {

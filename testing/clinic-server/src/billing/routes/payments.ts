@@ -21,8 +21,7 @@ export async function paymentRoutes(app: FastifyInstance, context: AppContext): 
 
   app.get('/payments/', async (request) => {
     const rows = filtered(request, visiblePayments(signedIn(request), BILLING_READ_ROLES), true);
-    const page = paginate(request, rows);
-    return { ...page, results: page.results.map(record) };
+    return paginate(request, rows, record);
   });
 
   app.post('/payments/', async (request, reply) => {

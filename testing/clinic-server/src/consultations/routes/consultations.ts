@@ -56,8 +56,7 @@ export async function consultationRoutes(app: FastifyInstance, context: AppConte
     const rows = access.listed(request);
     // The latest encounter first; instants written by toISOString sort as text.
     rows.sort((a, b) => (a.date < b.date ? 1 : a.date > b.date ? -1 : b.id - a.id));
-    const page = paginate(request, rows);
-    return { ...page, results: page.results.map(consultationRecord) };
+    return paginate(request, rows, consultationRecord);
   });
 
   app.post('/consultations/', async (request, reply) => {

@@ -49,8 +49,7 @@ export async function prescriptionRoutes(app: FastifyInstance, context: AppConte
   app.get('/prescriptions/', async (request) => {
     const rows = access.listed(request);
     rows.sort((a, b) => (a.created_at < b.created_at ? 1 : a.created_at > b.created_at ? -1 : b.id - a.id));
-    const page = paginate(request, rows);
-    return { ...page, results: page.results.map(prescriptionRecord) };
+    return paginate(request, rows, prescriptionRecord);
   });
 
   app.post('/prescriptions/', async (request, reply) => {

@@ -67,8 +67,7 @@ export async function departmentRoutes(app: FastifyInstance, context: AppContext
     if (active !== null) rows = rows.filter((department) => (department.status === 'active') === active);
     rows = bySearch(rows, textParam(request, 'search'), (department) => ({ texts: [department.name, department.code] }));
     rows.sort((a, b) => a.name.localeCompare(b.name, 'fr') || a.id - b.id);
-    const page = paginate(request, rows);
-    return { ...page, results: page.results.map(departmentRecord) };
+    return paginate(request, rows, departmentRecord);
   });
 
   app.get<{ Params: { id: string } }>('/departments/:id/', async (request) => {

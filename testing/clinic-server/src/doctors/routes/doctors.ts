@@ -74,11 +74,7 @@ export async function doctorRoutes(app: FastifyInstance, context: AppContext): P
         a.user.first_name.localeCompare(b.user.first_name, 'fr') ||
         a.doctor.id - b.doctor.id,
     );
-    const page = paginate(request, rows);
-    return {
-      ...page,
-      results: page.results.map(({ doctor, user }) => (patient ? bookableDoctor(doctor, user) : doctorRecord(request, doctor, user))),
-    };
+    return paginate(request, rows, ({ doctor, user }) => (patient ? bookableDoctor(doctor, user) : doctorRecord(request, doctor, user)));
   });
 
   app.get<{ Params: { id: string } }>('/doctors/:id/', async (request) => {

@@ -29,8 +29,7 @@ export async function admissionRoutes(app: FastifyInstance, context: AppContext)
     });
     // The latest first.
     rows.sort((a, b) => b.created_at.localeCompare(a.created_at) || b.id - a.id);
-    const page = paginate(request, rows);
-    return { ...page, results: page.results.map(stayRecord) };
+    return paginate(request, rows, stayRecord);
   });
 
   app.get<{ Params: { id: string } }>(`${ADMISSIONS_PATH}:id/`, async (request) => stayRecord(stayOf(request)));

@@ -11,6 +11,7 @@ import {
   BED_STATUS_TEXTS,
   bedRecord,
   compareTexts,
+  readRoutes,
   requireActive,
   sortBeds,
   staysByBed,
@@ -23,7 +24,6 @@ import type { Bed, BedStatus } from '../../model/hospitalization.ts';
 import { bodyOf } from '../../shared/body.ts';
 import { type AppContext, signedIn } from '../../shared/context.ts';
 import { invalidField, refused, requiredField } from '../../shared/errors.ts';
-import { flagParam, idParam, paginate } from '../../shared/paging.ts';
 import { clinicRecordById, nextId, ofClinic, requireRole } from '../../shared/rules.ts';
 
 const PATH = '/hospitalization/beds/';
@@ -54,17 +54,7 @@ export async function bedRoutes(app: FastifyInstance, context: AppContext): Prom
     }
   };
 
-  app.get(PATH, async (request) => {
-    const account = signedIn(request);
-    requireRole(account, WARD_READ_ROLES);
-    let rows = ofClinic(account, store.data.beds.values());
-    const active = flagParam(request, 'is_active');
-    if (active !== null) rows = rows.filter((bed) => bed.is_active === active);
-    const room = idParam(request, 'room');
-    if (room !== null) rows = rows.filter((bed) => bed.room === room);
-    const page = paginate(request, sortBeds(store.data, rows));
-    return { ...page, results: page.results.map(answer) };
-  });
+  readRoutes(app, PATH, () => store.data.beds, (rows) => sortBeds(store.data, rows), answer, 'room');
 
   // A plain list, not a page: every bed in use, with the patient lying in it.
   app.get(`${PATH}board/`, async (request) => {
@@ -76,12 +66,6 @@ export async function bedRoutes(app: FastifyInstance, context: AppContext): Prom
       const stay = occupants.get(bed.id);
       return { ...answer(bed), current_stay: stay ? { id: stay.id, patient_display: stayPatientDisplay(store.data, stay) } : null };
     });
-  });
-
-  app.get<{ Params: { id: string } }>(`${PATH}:id/`, async (request) => {
-    const account = signedIn(request);
-    requireRole(account, WARD_READ_ROLES);
-    return answer(clinicRecordById(account, store.data.beds, request.params.id));
   });
 
   app.post(PATH, async (request, reply) => {

@@ -3,20 +3,19 @@ import type { FastifyInstance } from 'fastify';
 import { STRUCTURE_LIMITS } from '../hospitalization.ts';
 import {
   archiveRoutes,
+  readRoutes,
   requireActive,
   roomTypeRecord,
   sortRoomTypes,
   structureText,
   WARD_ADMIN_ROLES,
-  WARD_READ_ROLES,
 } from '../wards.ts';
 import type { RoomType } from '../../model/hospitalization.ts';
 import { parseMoney } from '../../model/money.ts';
 import { bodyOf } from '../../shared/body.ts';
 import { type AppContext, signedIn } from '../../shared/context.ts';
 import { invalidField, requiredField } from '../../shared/errors.ts';
-import { flagParam, paginate } from '../../shared/paging.ts';
-import { clinicRecordById, nextId, ofClinic, requireRole } from '../../shared/rules.ts';
+import { clinicRecordById, nextId, requireRole } from '../../shared/rules.ts';
 
 const PATH = '/hospitalization/room-types/';
 
@@ -34,21 +33,7 @@ function rateOf(body: Record<string, unknown>, creating: boolean): number | unde
 export async function roomTypeRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
   const { store } = context;
 
-  app.get(PATH, async (request) => {
-    const account = signedIn(request);
-    requireRole(account, WARD_READ_ROLES);
-    let rows = ofClinic(account, store.data.roomTypes.values());
-    const active = flagParam(request, 'is_active');
-    if (active !== null) rows = rows.filter((roomType) => roomType.is_active === active);
-    const page = paginate(request, sortRoomTypes(rows));
-    return { ...page, results: page.results.map(roomTypeRecord) };
-  });
-
-  app.get<{ Params: { id: string } }>(`${PATH}:id/`, async (request) => {
-    const account = signedIn(request);
-    requireRole(account, WARD_READ_ROLES);
-    return roomTypeRecord(clinicRecordById(account, store.data.roomTypes, request.params.id));
-  });
+  readRoutes(app, PATH, () => store.data.roomTypes, sortRoomTypes, roomTypeRecord);
 
   app.post(PATH, async (request, reply) => {
     const account = signedIn(request);

@@ -4,20 +4,19 @@ import { STRUCTURE_LIMITS } from '../hospitalization.ts';
 import {
   archiveRoutes,
   compareTexts,
+  readRoutes,
   requireActive,
   roomRecord,
   sortRooms,
   structureText,
   WARD_ADMIN_ROLES,
-  WARD_READ_ROLES,
 } from '../wards.ts';
 import type { Account } from '../../model/accounts.ts';
 import type { Room } from '../../model/hospitalization.ts';
 import { bodyOf } from '../../shared/body.ts';
 import { type AppContext, signedIn } from '../../shared/context.ts';
 import { invalidField, requiredField } from '../../shared/errors.ts';
-import { flagParam, idParam, paginate } from '../../shared/paging.ts';
-import { clinicRecordById, nextId, ofClinic, requireRole } from '../../shared/rules.ts';
+import { clinicRecordById, nextId, requireRole } from '../../shared/rules.ts';
 
 const PATH = '/hospitalization/rooms/';
 
@@ -57,23 +56,7 @@ export async function roomRoutes(app: FastifyInstance, context: AppContext): Pro
     }
   };
 
-  app.get(PATH, async (request) => {
-    const account = signedIn(request);
-    requireRole(account, WARD_READ_ROLES);
-    let rows = ofClinic(account, store.data.rooms.values());
-    const active = flagParam(request, 'is_active');
-    if (active !== null) rows = rows.filter((room) => room.is_active === active);
-    const department = idParam(request, 'department');
-    if (department !== null) rows = rows.filter((room) => room.department === department);
-    const page = paginate(request, sortRooms(store.data, rows));
-    return { ...page, results: page.results.map(answer) };
-  });
-
-  app.get<{ Params: { id: string } }>(`${PATH}:id/`, async (request) => {
-    const account = signedIn(request);
-    requireRole(account, WARD_READ_ROLES);
-    return answer(clinicRecordById(account, store.data.rooms, request.params.id));
-  });
+  readRoutes(app, PATH, () => store.data.rooms, (rows) => sortRooms(store.data, rows), answer, 'department');
 
   app.post(PATH, async (request, reply) => {
     const account = signedIn(request);

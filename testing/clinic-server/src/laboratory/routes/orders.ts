@@ -39,8 +39,7 @@ export async function labOrderRoutes(app: FastifyInstance, context: AppContext):
     });
     // The newest first; instants written by toISOString sort as text.
     found.sort((a, b) => (a.created_at < b.created_at ? 1 : a.created_at > b.created_at ? -1 : b.id - a.id));
-    const page = paginate(request, found);
-    return { ...page, results: page.results.map(orderRecord) };
+    return paginate(request, found, orderRecord);
   });
 
   app.post('/laboratory/orders/', async (request, reply) => {

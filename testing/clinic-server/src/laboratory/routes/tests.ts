@@ -97,8 +97,7 @@ export async function labTestRoutes(app: FastifyInstance, context: AppContext): 
     let rows = [...store.data.labTests.values()].filter((test) => test.clinic === account.clinic && (active === null || test.is_active === active));
     rows = bySearch(rows, textParam(request, 'search'), (test) => ({ texts: [test.code, test.name] }));
     rows.sort((a, b) => a.name.localeCompare(b.name, 'fr') || a.code.localeCompare(b.code) || a.id - b.id);
-    const page = paginate(request, rows);
-    return { ...page, results: page.results.map(labTestRecord) };
+    return paginate(request, rows, labTestRecord);
   });
 
   app.post('/laboratory/tests/', async (request, reply) => {

@@ -30,8 +30,7 @@ export async function notificationRoutes(app: FastifyInstance, context: AppConte
       search: textParam(request, 'search'),
       lang,
     });
-    const page = paginate(request, rows);
-    return { ...page, results: page.results.map((notification) => notificationRecord(notification, lang)) };
+    return paginate(request, rows, (notification) => notificationRecord(notification, lang));
   });
 
   app.get('/notifications/unread-count/', async (request) => ({ count: unreadCountOf(store.data, signedIn(request)) }));

@@ -71,8 +71,7 @@ export async function medicalRecordRoutes(app: FastifyInstance, context: AppCont
         key(a).first_name.localeCompare(key(b).first_name, 'fr') ||
         key(a).patient_number.localeCompare(key(b).patient_number),
     );
-    const page = paginate(request, rows);
-    return { ...page, results: page.results.map(medicalRecordAnswer) };
+    return paginate(request, rows, medicalRecordAnswer);
   });
 
   // Every opening of a record is written to the audit journal.

@@ -26,8 +26,7 @@ export async function patientRoutes(app: FastifyInstance, context: AppContext): 
       texts: [patient.first_name, patient.last_name, patient.patient_number],
       phones: [patient.phone],
     }));
-    const page = paginate(request, rows);
-    return { ...page, results: page.results.map((patient) => patientRecord(request, context, patient)) };
+    return paginate(request, rows, (patient) => patientRecord(request, context, patient));
   });
 
   app.post('/patients/', async (request, reply) => {

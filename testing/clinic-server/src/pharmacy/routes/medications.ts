@@ -22,9 +22,8 @@ export async function medicationRoutes(app: FastifyInstance, context: AppContext
     const active = flagParam(request, 'is_active');
     if (active !== null) rows = rows.filter((medication) => medication.is_active === active);
     rows.sort((a, b) => collator.compare(a.name, b.name) || a.id - b.id);
-    const page = paginate(request, rows);
     const stock = stockByMedication(store.data.batches.values());
-    return { ...page, results: page.results.map((medication) => medicationAnswer(medication, stock.get(medication.id) ?? 0)) };
+    return paginate(request, rows, (medication) => medicationAnswer(medication, stock.get(medication.id) ?? 0));
   });
 
   app.post('/pharmacy/medications/', async (request, reply) => {

@@ -19,8 +19,7 @@ export async function visitorRoutes(app: FastifyInstance, context: AppContext): 
   app.get('/visitors/', async (request) => {
     const account = signedIn(request);
     requireRole(account, FRONT_DESK_ROLES);
-    const page = paginate(request, filtered(request, account));
-    return { ...page, results: page.results.map(visitRecord) };
+    return paginate(request, filtered(request, account), visitRecord);
   });
 
   app.post('/visitors/', async (request, reply) => {
