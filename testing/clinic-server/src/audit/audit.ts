@@ -7,6 +7,7 @@ import type { Account } from '../model/accounts.ts';
 import type { AuditAction, AuditData, AuditEntry } from '../model/audit.ts';
 import { clinicNow } from '../shared/clinic-clock.ts';
 import { accountName, folded } from '../shared/rules.ts';
+import { latestFirst } from '../shared/paging.ts';
 
 /** The kinds of record the journal names, with the words a search may use for each. */
 export const AUDIT_MODELS: Record<string, { fr: string; en: string }> = {
@@ -114,7 +115,7 @@ export function auditEntries(entries: readonly AuditEntry[], filters: AuditFilte
   // Added in the order things happen, so already in order unless the clinic clock was moved back.
   for (let index = 1; index < rows.length; index++) {
     if (rows[index - 1]!.created_at < rows[index]!.created_at) {
-      rows.sort((a, b) => (a.created_at < b.created_at ? 1 : a.created_at > b.created_at ? -1 : b.id - a.id));
+      rows.sort(latestFirst('created_at'));
       break;
     }
   }

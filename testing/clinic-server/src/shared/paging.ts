@@ -54,6 +54,14 @@ export function paginate<T, U>(request: FastifyRequest, rows: readonly T[], answ
   };
 }
 
+/**
+ * Compares two records the latest first by `field`, an instant or a day
+ * written by toISOString (which sorts as text), the newer record first on a tie.
+ */
+export function latestFirst<K extends string>(field: K): (a: { id: number } & Record<K, string>, b: { id: number } & Record<K, string>) => number {
+  return (a, b) => (a[field] < b[field] ? 1 : a[field] > b[field] ? -1 : b.id - a.id);
+}
+
 function queryValue(request: FastifyRequest, name: string): string {
   const value = (request.query as Record<string, unknown> | undefined)?.[name];
   return typeof value === 'string' ? value.trim() : '';

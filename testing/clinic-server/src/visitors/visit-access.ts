@@ -7,7 +7,7 @@ import { optionalText, requiredChoice } from '../shared/body.ts';
 import { addDays, clinicInstant } from '../shared/clinic-clock.ts';
 import { type AppContext, signedIn } from '../shared/context.ts';
 import { invalidField, refused, requiredField } from '../shared/errors.ts';
-import { choiceParam, dayParam, flagParam, textParam } from '../shared/paging.ts';
+import { choiceParam, dayParam, flagParam, latestFirst, textParam } from '../shared/paging.ts';
 import { bySearch, clinicRecordById, FRONT_DESK_ROLES, holds, ofClinic, requireRole, STAFF_ROLES } from '../shared/rules.ts';
 import { visitedDisplay } from './visits.ts';
 
@@ -110,7 +110,7 @@ export function visitAccess(context: AppContext) {
       rows = rows.filter((visit) => Date.parse(visit.checked_in_at) < end);
     }
     rows = bySearch(rows, textParam(request, 'search'), (visit) => ({ texts: [visit.visitor_name, visit.purpose], phones: [visit.visitor_phone] }));
-    return rows.sort((a, b) => (a.checked_in_at < b.checked_in_at ? 1 : a.checked_in_at > b.checked_in_at ? -1 : b.id - a.id));
+    return rows.sort(latestFirst('checked_in_at'));
   };
 
   const visitOf = (request: FastifyRequest<{ Params: { id: string } }>): Visit => {

@@ -7,7 +7,7 @@ import { bodyOf, optionalFlag, optionalText, requiredChoice } from '../../shared
 import { clinicNow } from '../../shared/clinic-clock.ts';
 import { type AppContext, signedIn } from '../../shared/context.ts';
 import { invalidField, refused, requiredField } from '../../shared/errors.ts';
-import { paginate } from '../../shared/paging.ts';
+import { latestFirst, paginate } from '../../shared/paging.ts';
 import { nextId, requireRole } from '../../shared/rules.ts';
 
 type ConsultationFields = Omit<Consultation, 'id' | 'clinic' | 'status' | 'created_at'>;
@@ -55,7 +55,7 @@ export async function consultationRoutes(app: FastifyInstance, context: AppConte
   app.get('/consultations/', async (request) => {
     const rows = access.listed(request);
     // The latest encounter first; instants written by toISOString sort as text.
-    rows.sort((a, b) => (a.date < b.date ? 1 : a.date > b.date ? -1 : b.id - a.id));
+    rows.sort(latestFirst('date'));
     return paginate(request, rows, consultationRecord);
   });
 

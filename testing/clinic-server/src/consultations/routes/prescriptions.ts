@@ -11,7 +11,7 @@ import { clinicNow, clinicToday } from '../../shared/clinic-clock.ts';
 import { type AppContext, signedIn } from '../../shared/context.ts';
 import { sendPdf } from '../../shared/downloads.ts';
 import { forbidden, invalidField, languageOf, refused, requiredField } from '../../shared/errors.ts';
-import { paginate } from '../../shared/paging.ts';
+import { latestFirst, paginate } from '../../shared/paging.ts';
 import { isPatientAccount, nextId, requireRole } from '../../shared/rules.ts';
 
 export async function prescriptionRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
@@ -48,7 +48,7 @@ export async function prescriptionRoutes(app: FastifyInstance, context: AppConte
 
   app.get('/prescriptions/', async (request) => {
     const rows = access.listed(request);
-    rows.sort((a, b) => (a.created_at < b.created_at ? 1 : a.created_at > b.created_at ? -1 : b.id - a.id));
+    rows.sort(latestFirst('created_at'));
     return paginate(request, rows, prescriptionRecord);
   });
 

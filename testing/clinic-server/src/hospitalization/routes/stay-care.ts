@@ -15,6 +15,7 @@ import { clinicNow } from '../../shared/clinic-clock.ts';
 import { type AppContext, signedIn } from '../../shared/context.ts';
 import { invalidField, refused, requiredField } from '../../shared/errors.ts';
 import { accountName, clinicRecordById, nextId, requireRole } from '../../shared/rules.ts';
+import { latestFirst } from '../../shared/paging.ts';
 
 type WithId = FastifyRequest<{ Params: { id: string } }>;
 
@@ -24,7 +25,7 @@ type WithId = FastifyRequest<{ Params: { id: string } }>;
  * order (and far quicker than a locale's on a benchmark's thousands).
  */
 const newestFirst = <T extends { recorded_at: string; id: number }>(rows: T[]): T[] =>
-  rows.sort((a, b) => (a.recorded_at < b.recorded_at ? 1 : a.recorded_at > b.recorded_at ? -1 : b.id - a.id));
+  rows.sort(latestFirst('recorded_at'));
 
 export async function stayCareRoutes(app: FastifyInstance, context: AppContext): Promise<void> {
   const { store } = context;

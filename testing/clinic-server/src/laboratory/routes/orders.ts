@@ -13,7 +13,7 @@ import { clinicNow, clinicToday } from '../../shared/clinic-clock.ts';
 import { type AppContext, signedIn } from '../../shared/context.ts';
 import { sendPdf } from '../../shared/downloads.ts';
 import { forbidden, invalidField, languageOf, refused } from '../../shared/errors.ts';
-import { choiceParam, idParam, paginate, textParam } from '../../shared/paging.ts';
+import { choiceParam, idParam, latestFirst, paginate, textParam } from '../../shared/paging.ts';
 import { bySearch, nextId } from '../../shared/rules.ts';
 
 type ById = { Params: { id: string } };
@@ -38,7 +38,7 @@ export async function labOrderRoutes(app: FastifyInstance, context: AppContext):
       return { texts: person ? [order.number, person.first_name, person.last_name, person.patient_number] : [order.number] };
     });
     // The newest first; instants written by toISOString sort as text.
-    found.sort((a, b) => (a.created_at < b.created_at ? 1 : a.created_at > b.created_at ? -1 : b.id - a.id));
+    found.sort(latestFirst('created_at'));
     return paginate(request, found, orderRecord);
   });
 
