@@ -13,7 +13,7 @@
  * navigation, so it includes starting the client.
  */
 import { startScriptServers } from '../support/script-servers';
-import { paintedRows, summary } from './measure';
+import { benchmark, paintedRows, printSummaries } from './measure';
 
 const RUNS = Number(process.argv[2] ?? 7);
 const APPOINTMENTS = 20_000;
@@ -31,14 +31,13 @@ process.env.SEED_APPOINTMENTS = String(APPOINTMENTS);
 process.env.SEED_VISITS = String(VISITS);
 const servers = await startScriptServers();
 const standIn = servers.standIn;
-const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { openClient, sessionStorageOf } = servers.client;
 const { controls } = servers;
 
 const LIST = 'app-appointment-list';
 const ROW = 'td.patient';
 
-const browser = await launchBrowser();
-try {
+await benchmark(servers, async (browser) => {
   const session = await controls.signIn('secretary');
   const client = await openClient(browser, { storage: { clinic_language: 'fr', ...sessionStorageOf(session) } });
   const page = client.page;
@@ -137,16 +136,14 @@ try {
     await cleared;
   }
 
-  console.log(summary('appointments: opening the list to its first rows', first));
-  console.log(summary('appointments: typing a patient number to rows', typed));
-  console.log(summary('appointments: choosing a status to rows', filtered));
-  console.log(summary('appointments: opening a far page (500+) of the past', far));
-  console.log(summary('  of which the list request', farRequest));
-  console.log(summary(`visitors: opening the log to ${ON_SITE} on site`, onSite));
-  console.log(summary('  of which the on-site request', onSiteRequest));
-  console.log(summary('visitors: typing a history search to rows', searched));
-  await client.close();
-} finally {
-  await browser.close();
-  await servers.close();
-}
+  printSummaries({
+    'appointments: opening the list to its first rows': first,
+    'appointments: typing a patient number to rows': typed,
+    'appointments: choosing a status to rows': filtered,
+    'appointments: opening a far page (500+) of the past': far,
+    '  of which the list request': farRequest,
+    [`visitors: opening the log to ${ON_SITE} on site`]: onSite,
+    '  of which the on-site request': onSiteRequest,
+    'visitors: typing a history search to rows': searched,
+  });
+});

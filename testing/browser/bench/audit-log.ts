@@ -12,7 +12,7 @@
  * same time less those 300 ms: the request, the answer and the rendering.
  */
 import { startScriptServers } from '../support/script-servers';
-import { MeasuredList, summary } from './measure';
+import { benchmark, openMeasuredList, printSummaries } from './measure';
 
 const RUNS = Number(process.argv[2] ?? 9);
 const ENTRIES = 100_000;
@@ -22,18 +22,10 @@ const SEARCHES = ['patient', 'invoice', 'consultation', 'payment', 'diallo', 'pr
 
 process.env.SEED_AUDIT = String(ENTRIES);
 const servers = await startScriptServers();
-const { launchBrowser } = servers.client;
-const { controls } = servers;
 
-const browser = await launchBrowser();
-try {
-  const session = await controls.signIn('admin');
-  const client = await servers.openSignedIn(browser, session, '/audit-log');
-  const page = client.page;
-  const journal = new MeasuredList(page, 'app-audit-log-list', 'td.user');
-  await journal.painted();
-  const count = await page.locator('.mat-mdc-paginator-range-label').textContent();
-  console.log(`${ENTRIES} journal entries seeded at least; paginator: ${count?.trim()}`);
+await benchmark(servers, async (browser) => {
+  const { client, page, list: journal } = await openMeasuredList(servers, browser, { who: 'admin', path: '/audit-log', list: 'app-audit-log-list', cells: 'td.user' });
+  console.log(`${ENTRIES} journal entries seeded at least; paginator: ${await journal.range()}`);
 
   const typing: number[] = [];
   const answering: number[] = [];
@@ -58,12 +50,10 @@ try {
     first.push(await journal.painted());
   }
 
-  console.log(summary('typing a search to painted rows', typing));
-  console.log(summary('  of which after the 300 ms wait', answering));
-  console.log(summary('a far page (4000+) from its address: navigation to painted rows', far));
-  console.log(summary('the first page from its address, for comparison', first));
-  await client.close();
-} finally {
-  await browser.close();
-  await servers.close();
-}
+  printSummaries({
+    'typing a search to painted rows': typing,
+    '  of which after the 300 ms wait': answering,
+    'a far page (4000+) from its address: navigation to painted rows': far,
+    'the first page from its address, for comparison': first,
+  });
+});

@@ -11,13 +11,13 @@
 import type { Page } from 'playwright-core';
 
 import { startScriptServers } from '../support/script-servers';
-import { summary } from './measure';
+import { benchmark, printSummaries } from './measure';
 
 const RUNS = Number(process.argv[2] ?? 9);
 const DAYS = 365;
 
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { openClient, sessionStorageOf } = servers.client;
 const { controls } = servers;
 const { fixDashboardStats } = await import('../tests/dashboard-helpers');
 
@@ -56,8 +56,7 @@ const ARROW_STEP = `new Promise((resolve) => {
   check();
 })`;
 
-const browser = await launchBrowser();
-try {
+await benchmark(servers, async (browser) => {
   await fixDashboardStats({
     currency: 'XOF',
     appointments: { days: yearOfDays(), totals: { completed: 0 }, no_show_rate: 0.1 },
@@ -94,11 +93,9 @@ try {
     steps.push(await page.evaluate<number>(ARROW_STEP));
   }
 
-  console.log(summary('the page from its address to the painted chart', opening));
-  console.log(summary('the chart drawn from its table view', redraw));
-  console.log(summary('one arrow-key step to the painted tooltip', steps));
-  await client.close();
-} finally {
-  await browser.close();
-  await servers.close();
-}
+  printSummaries({
+    'the page from its address to the painted chart': opening,
+    'the chart drawn from its table view': redraw,
+    'one arrow-key step to the painted tooltip': steps,
+  });
+});

@@ -13,7 +13,7 @@
 import type { Page } from 'playwright-core';
 
 import { startScriptServers } from '../support/script-servers';
-import { summary } from './measure';
+import { benchmark, printSummaries } from './measure';
 
 const RUNS = Number(process.argv[2] ?? 9);
 const PATIENTS = 10_000;
@@ -23,7 +23,6 @@ const SEARCHES = ['diop', 'fall awa', 'ndiaye', 'sow moussa', 'keita', 'camara',
 
 process.env.SEED_PATIENTS = String(PATIENTS);
 const servers = await startScriptServers();
-const { launchBrowser } = servers.client;
 const { controls } = servers;
 
 /** The page's clock once the panel shows hits for `term` (or its no-result line), after the next frame. */
@@ -41,8 +40,7 @@ async function paintedHits(page: Page, term: string): Promise<number> {
   return page.evaluate(() => new Promise<number>((done) => requestAnimationFrame(() => setTimeout(() => done(performance.now())))));
 }
 
-const browser = await launchBrowser();
-try {
+await benchmark(servers, async (browser) => {
   const session = await controls.signIn('secretary');
   const client = await servers.openSignedIn(browser, session, '/dashboard');
   const page = client.page;
@@ -76,11 +74,9 @@ try {
   }
 
   console.log(`${PATIENTS} patients in the stand-in; hits shown per search: ${hits.join(', ')}`);
-  console.log(summary('typing a search to painted hits', typing));
-  console.log(summary('  of which after the 300 ms wait', answering));
-  console.log(summary('  of which the search request', serverTimes));
-  await client.close();
-} finally {
-  await browser.close();
-  await servers.close();
-}
+  printSummaries({
+    'typing a search to painted hits': typing,
+    '  of which after the 300 ms wait': answering,
+    '  of which the search request': serverTimes,
+  });
+});

@@ -14,6 +14,7 @@
  * (long-records) is also the one the program window's benchmark runs.
  */
 import { startScriptServers } from '../support/script-servers';
+import { benchmark } from './measure';
 import { type StayTimes, stayFigures, stayScript, stayWithMostVitals } from './long-records';
 
 const RUNS = Number(process.argv[2] ?? 7);
@@ -21,12 +22,11 @@ const VITALS = 5000;
 
 process.env.SEED_VITALS = String(VITALS);
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { openClient, sessionStorageOf } = servers.client;
 const { controls } = servers;
 const { api } = await import('../support/session');
 
-const browser = await launchBrowser();
-try {
+await benchmark(servers, async (browser) => {
   const session = await controls.signIn('doctor');
   const { id: stay, vitals: most } = await stayWithMostVitals(api);
   console.log(`a stay with ${most} vital-sign sets`);
@@ -38,8 +38,4 @@ try {
   await page.waitForSelector('app-stay-list table');
   const times = JSON.parse(await page.evaluate<string>(`(async () => { ${stayScript(stay, RUNS)} })()`)) as StayTimes;
   console.log(stayFigures(times).join('\n'));
-  await client.close();
-} finally {
-  await browser.close();
-  await servers.close();
-}
+});

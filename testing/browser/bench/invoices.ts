@@ -20,7 +20,7 @@ import type { Page } from 'playwright-core';
 
 import { startScriptServers } from '../support/script-servers';
 import { invoiceOfLines } from './long-records';
-import { everyItemDrawn, firstScreenDrawn, paintedRows, paintedWhen, summary, typedKeys, untilPainted } from './measure';
+import { benchmark, everyItemDrawn, firstScreenDrawn, paintedRows, paintedWhen, summary, typedKeys, untilPainted } from './measure';
 
 const RUNS = Number(process.argv[2] ?? 7);
 const PARTS = new Set((process.argv[3] ?? 'list,payments,dialog').split(','));
@@ -31,7 +31,7 @@ const LINES = 60;
 if (PARTS.has('list') || PARTS.has('payments')) process.env.SEED_INVOICES = String(INVOICES);
 process.env.SEED_MEDICATIONS = String(MEDICATIONS);
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { openClient, sessionStorageOf } = servers.client;
 const { controls } = servers;
 const { api } = await import('../support/session');
 
@@ -84,8 +84,7 @@ async function turnPage(page: Page): Promise<number> {
   return shown - clicked;
 }
 
-const browser = await launchBrowser();
-try {
+await benchmark(servers, async (browser) => {
   const long = await invoiceOfLines(api, LINES);
 
   const client = await openClient(browser, { storage: await signedIn() });
@@ -220,7 +219,4 @@ try {
       await payments.close();
     }
   }
-} finally {
-  await browser.close();
-  await servers.close();
-}
+});

@@ -18,7 +18,7 @@
  * frame that shows it.
  */
 import { startScriptServers } from '../support/script-servers';
-import { EVERY_ROW_MATCHES, MeasuredList, everyItemDrawn, firstScreenDrawn, paintedWhen, summary, typedKeys, untilPainted } from './measure';
+import { benchmark, EVERY_ROW_MATCHES, everyItemDrawn, firstScreenDrawn, MeasuredList, paintedWhen, summary, typedKeys, untilPainted } from './measure';
 
 const RUNS = Number(process.argv[2] ?? 9);
 const PARTS = new Set((process.argv[3] ?? 'list,order').split(','));
@@ -31,12 +31,10 @@ const DETAIL = 'app-lab-order-detail';
 
 if (PARTS.has('list')) process.env.SEED_LAB_ORDERS = String(ORDERS);
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { openClient, sessionStorageOf } = servers.client;
 const { controls } = servers;
 
-const browser = await launchBrowser();
-let failed = false;
-try {
+await benchmark(servers, async (browser) => {
   const sessions = { admin: await controls.signIn('admin'), doctor: await controls.signIn('doctor'), labtech: await controls.signIn('labtech') };
   const call = <T>(who: keyof typeof sessions, method: string, path: string, body?: unknown): Promise<T> => servers.api(sessions[who].access).json<T>(method, path, body);
 
@@ -154,16 +152,7 @@ try {
     );
   }
   console.log(figures.join('\n'));
-  await client.close();
-} catch (error) {
-  failed = true;
-  console.error(error);
-} finally {
-  await browser.close();
-  await servers.close();
-}
-// Nothing left may keep the process alive once the figures are out.
-process.exit(failed ? 1 : 0);
+});
 
 function assertChanged(before: string | null, after: string | null): void {
   if (before === after) throw new Error('the next page shows the same first row');

@@ -1,5 +1,33 @@
-/** What the benchmarks share: waiting for painted rows, and the figures they print. */
-import type { Page } from 'playwright-core';
+/** What the benchmarks share: their run from start to exit, waiting for painted rows, and the figures they print. */
+import type { Browser, Page } from 'playwright-core';
+
+import type { ScriptServers } from '../support/script-servers';
+
+/**
+ * Runs a benchmark on the servers it started: launches its browser, hands it
+ * to `body`, then closes the browser and the servers whatever `body` did, and
+ * ends the process (nothing left may keep it alive once the figures are
+ * out), with 1 when a step failed.
+ */
+export async function benchmark(servers: ScriptServers, body: (browser: Browser) => Promise<void>): Promise<never> {
+  let failed = false;
+  const browser = await servers.client.launchBrowser();
+  try {
+    await body(browser);
+  } catch (error) {
+    failed = true;
+    console.error(error);
+  } finally {
+    await browser.close();
+    await servers.close();
+  }
+  process.exit(failed ? 1 : 0);
+}
+
+/** Prints a summary line for each label and its runs, in order. */
+export function printSummaries(figures: Record<string, number[]>): void {
+  for (const [label, values] of Object.entries(figures)) console.log(summary(label, values));
+}
 
 /**
  * Resolves, with the page's `performance.now()`, once `list` shows no
@@ -57,6 +85,11 @@ export class MeasuredList {
     return (await this.painted(ready, term)) - lastKey;
   }
 
+  /** The paginator's range label ("1 – 20 of 10000"). */
+  async range(): Promise<string> {
+    return ((await this.page.locator(`${this.list} .mat-mdc-paginator-range-label`).textContent()) ?? '').trim();
+  }
+
   /** The time from opening `address` in the running client to the painted rows of page `target`. */
   async pageFromAddress(client: { open(path: string): Promise<unknown> }, address: string, target: number): Promise<number> {
     const started = Date.now();
@@ -64,6 +97,22 @@ export class MeasuredList {
     await this.painted("return location.search.includes('page=' + arg)", target);
     return Date.now() - started;
   }
+}
+
+/**
+ * Signs `who` in and opens the list page at `path` (at `size`, else the
+ * desktop width) in a client of `browser`, once its first rows are painted.
+ */
+export async function openMeasuredList(
+  servers: ScriptServers,
+  browser: Browser,
+  opening: { who: string; path: string; list: string; cells: string; size?: { width: number; height: number } },
+) {
+  const session = await servers.controls.signIn(opening.who);
+  const client = await servers.openSignedIn(browser, session, opening.path, opening.size);
+  const list = new MeasuredList(client.page, opening.list, opening.cells);
+  await list.painted();
+  return { session, client, page: client.page, list };
 }
 
 /**

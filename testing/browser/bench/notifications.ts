@@ -13,7 +13,7 @@
 import type { Page } from 'playwright-core';
 
 import { startScriptServers } from '../support/script-servers';
-import { paintedRows, summary } from './measure';
+import { benchmark, paintedRows, printSummaries } from './measure';
 
 const RUNS = Number(process.argv[2] ?? 9);
 const NOTIFICATIONS = 10_000;
@@ -27,15 +27,13 @@ const CATEGORIES = [
 
 process.env.SEED_NOTIFICATIONS = String(NOTIFICATIONS);
 const servers = await startScriptServers();
-const { launchBrowser } = servers.client;
 const { controls } = servers;
 
 function painted(page: Page, ready: string, argument: unknown): Promise<number> {
   return paintedRows(page, LIST, '.title-text', ready, argument);
 }
 
-const browser = await launchBrowser();
-try {
+await benchmark(servers, async (browser) => {
   const session = await controls.signIn('admin');
   const client = await servers.openSignedIn(browser, session, '/notifications');
   const page = client.page;
@@ -67,10 +65,8 @@ try {
     turning.push(shown - start);
   }
 
-  console.log(summary('a category chosen to painted rows', filtering));
-  console.log(summary('a page turned to painted rows', turning));
-  await client.close();
-} finally {
-  await browser.close();
-  await servers.close();
-}
+  printSummaries({
+    'a category chosen to painted rows': filtering,
+    'a page turned to painted rows': turning,
+  });
+});

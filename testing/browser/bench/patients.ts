@@ -12,7 +12,7 @@
  * same time less those 300 ms: the request, the answer and the rendering.
  */
 import { startScriptServers } from '../support/script-servers';
-import { EVERY_ROW_MATCHES, MeasuredList, summary } from './measure';
+import { benchmark, EVERY_ROW_MATCHES, openMeasuredList, printSummaries } from './measure';
 
 const RUNS = Number(process.argv[2] ?? 9);
 const PATIENTS = 10_000;
@@ -22,18 +22,11 @@ const SEARCHES = ['diop', 'fall', 'ndiaye', 'sow', 'traore', 'keita', 'camara', 
 
 process.env.SEED_PATIENTS = String(PATIENTS);
 const servers = await startScriptServers();
-const { launchBrowser } = servers.client;
-const { controls } = servers;
 
-const browser = await launchBrowser();
-try {
-  const session = await controls.signIn('secretary');
-  const client = await servers.openSignedIn(browser, session, '/patients', { width: 1280, height: 800 });
-  const page = client.page;
-  const list = new MeasuredList(page, 'app-patient-list', 'td.name');
-  await list.painted();
-  const count = await page.locator('.mat-mdc-paginator-range-label').textContent();
-  console.log(`${PATIENTS} patients in the stand-in; paginator: ${count?.trim()}`);
+await benchmark(servers, async (browser) => {
+  const opening = { who: 'secretary', path: '/patients', list: 'app-patient-list', cells: 'td.name', size: { width: 1280, height: 800 } };
+  const { client, page, list } = await openMeasuredList(servers, browser, opening);
+  console.log(`${PATIENTS} patients in the stand-in; paginator: ${await list.range()}`);
 
   const typing: number[] = [];
   const answering: number[] = [];
@@ -67,13 +60,11 @@ try {
     far.push(await list.pageFromAddress(client, `/patients?page=${target}`, target));
   }
 
-  console.log(summary('typing a search to painted rows', typing));
-  console.log(summary('  of which after the 300 ms wait', answering));
-  console.log(summary('  of which the search request', serverTimes));
-  console.log(summary('turning to the next page to painted rows', paging));
-  console.log(summary('opening a far page (400+) from its address', far));
-  await client.close();
-} finally {
-  await browser.close();
-  await servers.close();
-}
+  printSummaries({
+    'typing a search to painted rows': typing,
+    '  of which after the 300 ms wait': answering,
+    '  of which the search request': serverTimes,
+    'turning to the next page to painted rows': paging,
+    'opening a far page (400+) from its address': far,
+  });
+});

@@ -20,7 +20,7 @@ import type { Page } from 'playwright-core';
 
 import { type CameraCode, cameraShowing, ean13, gs1_128, gs1DataMatrix } from '../support/camera-codes';
 import { ROOT, startScriptServers } from '../support/script-servers';
-import { paintedRows, summary } from './measure';
+import { benchmark, paintedRows, printSummaries, summary } from './measure';
 
 const RUNS = Number(process.argv[2] ?? 7);
 const MEDICATIONS = 5_000;
@@ -29,7 +29,7 @@ const PAGE_SIZE = 20;
 
 process.env.SEED_MEDICATIONS = String(MEDICATIONS);
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { openClient, sessionStorageOf } = servers.client;
 const { controls } = servers;
 
 const LIST = 'app-medication-list';
@@ -155,8 +155,7 @@ function readerChunk(): string[] {
   return lines;
 }
 
-const browser = await launchBrowser();
-try {
+await benchmark(servers, async (browser) => {
   const client = await openClient(browser, { storage: await signedIn() });
   const page = client.page;
   await page.setViewportSize({ width: 1440, height: 900 });
@@ -200,16 +199,15 @@ try {
     }
   }
 
-  console.log(summary('opening /pharmacy to its first rows painted', first));
-  console.log(summary('turning a page to its rows painted', turns));
-  console.log(summary(`turning to the last page (${LAST_PAGE}) to its rows`, lastTurns));
+  printSummaries({
+    'opening /pharmacy to its first rows painted': first,
+    'turning a page to its rows painted': turns,
+    [`turning to the last page (${LAST_PAGE}) to its rows`]: lastTurns,
+  });
   console.log(`walking page 1 to ${LAST_PAGE}: ${(walk / 1000).toFixed(1)} s in all, the turns' time; last page: ${lastRange}`);
   for (const { name, cold, warm } of scans) {
     console.log(summary(`${name}: scan button to dialog closed with code`, warm));
     console.log(`  first scan in a fresh browser, the reader fetched: ${cold.toFixed(0)} ms`);
   }
   for (const line of readerChunk()) console.log(line);
-} finally {
-  await browser.close();
-  await servers.close();
-}
+});

@@ -14,7 +14,7 @@
 import type { Page } from 'playwright-core';
 
 import { startScriptServers } from '../support/script-servers';
-import { paintedRows, summary } from './measure';
+import { benchmark, paintedRows, summary } from './measure';
 
 const RUNS = Number(process.argv[2] ?? 7);
 
@@ -23,7 +23,7 @@ process.env.SEED_INVOICES = '20000';
 process.env.SEED_LAB_ORDERS = '20000';
 process.env.SEED_PORTAL_BULK = '1';
 const servers = await startScriptServers();
-const { launchBrowser, openClient, sessionStorageOf } = servers.client;
+const { openClient, sessionStorageOf } = servers.client;
 const { controls } = servers;
 
 /** Each list page, the API list it reads and what marks one of its cards. */
@@ -34,8 +34,7 @@ const PAGES = [
   { route: 'lab-results', list: 'app-portal-lab-results', api: '/laboratory/orders/', card: '.portal-card .validated' },
 ] as const;
 
-const browser = await launchBrowser();
-try {
+await benchmark(servers, async (browser) => {
   const session = await controls.signIn('patient');
   const count = async (path: string): Promise<number> => {
     const response = await fetch(`${servers.standIn.url}/api/v1${path}?page=1`, { headers: { authorization: `Bearer ${session.access}` } });
@@ -75,7 +74,4 @@ try {
   }
   lines.push(summary('medical record', record));
   console.log(lines.join('\n'));
-} finally {
-  await browser.close();
-  await servers.close();
-}
+});

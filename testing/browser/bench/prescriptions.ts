@@ -19,7 +19,7 @@
  * shows its effect.
  */
 import { startScriptServers } from '../support/script-servers';
-import { EVERY_ROW_MATCHES, MeasuredList, everyItemDrawn, firstScreenDrawn, paintedWhen, summary, typedKeys, untilPainted } from './measure';
+import { benchmark, EVERY_ROW_MATCHES, everyItemDrawn, firstScreenDrawn, openMeasuredList, paintedWhen, summary, typedKeys, untilPainted } from './measure';
 
 const RUNS = Number(process.argv[2] ?? 9);
 const PARTS = new Set((process.argv[3] ?? 'list,dialog').split(','));
@@ -30,22 +30,15 @@ const SEARCHES = ['diop', 'fall', 'ndiaye', 'sow', 'traore', 'keita', 'camara', 
 
 if (PARTS.has('list')) process.env.SEED_PATIENTS = String(PATIENTS);
 const servers = await startScriptServers();
-const { launchBrowser } = servers.client;
-const { controls } = servers;
 
 const FORM = 'app-prescription-form';
 /** The dialog's lines: fields while it may change, text rows once locked. */
 const LINE = 'fieldset.line, tr.line';
 
-const browser = await launchBrowser();
-try {
-  const session = await controls.signIn('admin');
+await benchmark(servers, async (browser) => {
+  const opening = { who: 'admin', path: '/prescriptions', list: 'app-prescription-list', cells: 'td.patient', size: { width: 1280, height: 800 } };
+  const { session, client, page, list } = await openMeasuredList(servers, browser, opening);
   const call = servers.api(session.access).json;
-
-  const client = await servers.openSignedIn(browser, session, '/prescriptions', { width: 1280, height: 800 });
-  const page = client.page;
-  const list = new MeasuredList(page, 'app-prescription-list', 'td.patient');
-  await list.painted();
   const total = (await call<{ count: number }>('GET', '/prescriptions/?page=1')).count;
   console.log(`${PARTS.has('list') ? PATIENTS : 'the demo'} patients, ${total} prescriptions in the stand-in`);
 
@@ -137,8 +130,4 @@ try {
     );
   }
   console.log(figures.join('\n'));
-  await client.close();
-} finally {
-  await browser.close();
-  await servers.close();
-}
+});
