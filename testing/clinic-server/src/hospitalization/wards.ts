@@ -170,6 +170,18 @@ export function readRoutes<T extends Archivable>(
   });
 }
 
+/**
+ * The structure a change names, for an administrator of its clinic, with
+ * the account: 404 for another clinic's, 400 for an archived one.
+ */
+export function structureToChange<T extends Archivable>(request: FastifyRequest<{ Params: { id: string } }>, records: Map<number, T>): { account: Account; record: T } {
+  const account = signedIn(request);
+  requireRole(account, WARD_ADMIN_ROLES);
+  const record = clinicRecordById(account, records, request.params.id);
+  requireActive(record);
+  return { account, record };
+}
+
 /** 400 for a change to an archived entry: it is restored first. */
 export function requireActive(record: Archivable): void {
   if (!record.is_active) throw refused('structure_archived');

@@ -13,6 +13,7 @@ import {
   compareTexts,
   readRoutes,
   requireActive,
+  structureToChange,
   sortBeds,
   staysByBed,
   structureText,
@@ -81,10 +82,7 @@ export async function bedRoutes(app: FastifyInstance, context: AppContext): Prom
   });
 
   app.patch<{ Params: { id: string } }>(`${PATH}:id/`, async (request) => {
-    const account = signedIn(request);
-    requireRole(account, WARD_ADMIN_ROLES);
-    const bed = clinicRecordById(account, store.data.beds, request.params.id);
-    requireActive(bed);
+    const { account, record: bed } = structureToChange(request, store.data.beds);
     const body = bodyOf(request);
     const room = body.room === undefined ? bed.room : roomOf(account, body.room, bed.room);
     const label = structureText(body, 'label', STRUCTURE_LIMITS.label, false) ?? bed.label;

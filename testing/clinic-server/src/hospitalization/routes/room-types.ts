@@ -4,7 +4,7 @@ import { STRUCTURE_LIMITS } from '../hospitalization.ts';
 import {
   archiveRoutes,
   readRoutes,
-  requireActive,
+  structureToChange,
   roomTypeRecord,
   sortRoomTypes,
   structureText,
@@ -15,7 +15,7 @@ import { parseMoney } from '../../model/money.ts';
 import { bodyOf } from '../../shared/body.ts';
 import { type AppContext, signedIn } from '../../shared/context.ts';
 import { invalidField, requiredField } from '../../shared/errors.ts';
-import { clinicRecordById, nextId, requireRole } from '../../shared/rules.ts';
+import { nextId, requireRole } from '../../shared/rules.ts';
 
 const PATH = '/hospitalization/room-types/';
 
@@ -48,10 +48,7 @@ export async function roomTypeRoutes(app: FastifyInstance, context: AppContext):
 
   // A new rate counts for discharges from now on: stays already discharged keep what they billed.
   app.patch<{ Params: { id: string } }>(`${PATH}:id/`, async (request) => {
-    const account = signedIn(request);
-    requireRole(account, WARD_ADMIN_ROLES);
-    const roomType = clinicRecordById(account, store.data.roomTypes, request.params.id);
-    requireActive(roomType);
+    const { record: roomType } = structureToChange(request, store.data.roomTypes);
     const body = bodyOf(request);
     const name = structureText(body, 'name', STRUCTURE_LIMITS.name, false);
     const nightly_rate = rateOf(body, false);

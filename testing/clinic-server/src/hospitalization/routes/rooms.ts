@@ -5,7 +5,7 @@ import {
   archiveRoutes,
   compareTexts,
   readRoutes,
-  requireActive,
+  structureToChange,
   roomRecord,
   sortRooms,
   structureText,
@@ -16,7 +16,7 @@ import type { Room } from '../../model/hospitalization.ts';
 import { bodyOf } from '../../shared/body.ts';
 import { type AppContext, signedIn } from '../../shared/context.ts';
 import { invalidField, requiredField } from '../../shared/errors.ts';
-import { clinicRecordById, nextId, requireRole } from '../../shared/rules.ts';
+import { nextId, requireRole } from '../../shared/rules.ts';
 
 const PATH = '/hospitalization/rooms/';
 
@@ -72,10 +72,7 @@ export async function roomRoutes(app: FastifyInstance, context: AppContext): Pro
   });
 
   app.patch<{ Params: { id: string } }>(`${PATH}:id/`, async (request) => {
-    const account = signedIn(request);
-    requireRole(account, WARD_ADMIN_ROLES);
-    const room = clinicRecordById(account, store.data.rooms, request.params.id);
-    requireActive(room);
+    const { account, record: room } = structureToChange(request, store.data.rooms);
     const body = bodyOf(request);
     const number = structureText(body, 'number', STRUCTURE_LIMITS.number, false) ?? room.number;
     const departmentId = idOf(body, 'department', false);
