@@ -1,7 +1,7 @@
 /** What the consultation, medical-record and prescription tests share: the lists opened as a demo account, the calls they send. */
 import assert from 'node:assert/strict';
 
-import type { Browser, Locator, Page } from 'playwright-core';
+import type { Browser, Locator, Page, Route } from 'playwright-core';
 
 import { API_BASE, type Client } from '../support/client';
 import { type OpenAsOptions, api, openAs } from '../support/session';
@@ -80,24 +80,37 @@ export async function answer(page: Page, yes: boolean): Promise<void> {
   await question.waitFor({ state: 'detached' });
 }
 
-/** A refusal the server is made to answer, and where the dialog must show it. */
-export interface RefusalCase {
-  field: string | null;
-  place: string;
+/** Where a dialog must show a refusal naming each field. */
+export interface RefusalPlaces {
+  /** A field's name and the element under which its message shows ("patient": ".patient"). */
+  under: Record<string, string>;
+  /** The fields whose message shows in the form's alert line; null, a refusal naming none. */
+  inAlert: (string | null)[];
 }
 
+const ALERT_LINE = 'app-form-alert [role="alert"]';
+
 /**
- * Presses Save once per case while `refuse` makes the server answer 400 naming
- * that case's field, and checks that the message shows at `place` and not in
- * the other kind of place (under a field, or the alert line).
+ * Makes the server answer `method` calls to `url` with a 400 naming one field
+ * after the other, pressing Save once for each, and checks that the message
+ * shows where `places` says and not in the other kind of place (under a
+ * field, or the alert line); the server answers for itself again after.
  */
-export async function refusalsLand(dialog: Locator, cases: RefusalCase[], refuse: (refusal: { field: string | null; message: string }) => void): Promise<void> {
-  for (const [index, { field: named, place }] of cases.entries()) {
-    const message = `Refused ${index}`;
-    refuse({ field: named, message });
+export async function refusalsLand(page: Page, dialog: Locator, call: { url: string | RegExp; method: string }, places: RefusalPlaces): Promise<void> {
+  let refusal: { field: string | null; message: string } = { field: null, message: '' };
+  const refuse = (route: Route) =>
+    route.request().method() === call.method ? route.fulfill({ status: 400, json: { code: 'refused', ...refusal } }) : route.fallback();
+  await page.route(call.url, refuse);
+  const cases = [
+    ...Object.entries(places.under).map(([field, under]) => ({ field, place: `${under} mat-error` })),
+    ...places.inAlert.map((field) => ({ field, place: ALERT_LINE })),
+  ];
+  for (const [index, { field, place }] of cases.entries()) {
+    refusal = { field, message: `Refused ${index}` };
     await dialog.locator(SUBMIT_BUTTON).click();
-    await dialog.locator(place, { hasText: message }).waitFor();
-    const elsewhere = place.startsWith('app-form-alert') ? 'mat-error' : 'app-form-alert';
-    assert.equal(await dialog.locator(elsewhere, { hasText: message }).count(), 0, `${named}: in one place only`);
+    await dialog.locator(place, { hasText: refusal.message }).waitFor();
+    const elsewhere = place === ALERT_LINE ? 'mat-error' : 'app-form-alert';
+    assert.equal(await dialog.locator(elsewhere, { hasText: refusal.message }).count(), 0, `${field}: in one place only`);
   }
+  await page.unroute(call.url, refuse);
 }

@@ -215,12 +215,6 @@ describe('refusals', () => {
   it('land under the patient, doctor, date and the texts; any other in the alert line', async () => {
     await closing(openList(browser, 'admin', 'consultations', '', { lang: 'en' }), async (client) => {
       const page = client.page;
-      let refusal: { field: string | null; message: string } = { field: null, message: '' };
-      await page.route(`${API_BASE}/consultations/`, (route) =>
-        route.request().method() === 'POST'
-          ? route.fulfill({ status: 400, json: { code: 'refused', ...refusal } })
-          : route.fallback(),
-      );
       await page.click(`${LISTS.consultations} button.new`);
       await pickPatient(page, dialog(page), 'awa', /Awa Diop/);
       await clickPastSuggestions(page, page.locator(`${FORM} app-clinical-doctor-field mat-select`));
@@ -228,18 +222,17 @@ describe('refusals', () => {
       await dialog(page).locator('.date input').fill('1/15/2025');
       await dialog(page).locator('.time input').fill('10:00');
 
-      const cases = [
-        { field: 'patient', place: '.patient mat-error' },
-        { field: 'doctor', place: 'app-clinical-doctor-field mat-error' },
-        { field: 'date', place: '.date mat-error' },
-        { field: 'chief_complaint', place: '.chief-complaint mat-error' },
-        { field: 'diagnosis', place: '.diagnosis mat-error' },
-        { field: 'treatment_plan', place: '.treatment-plan mat-error' },
-        { field: 'time', place: 'app-form-alert [role="alert"]' },
-        { field: 'is_follow_up', place: 'app-form-alert [role="alert"]' },
-        { field: null, place: 'app-form-alert [role="alert"]' },
-      ];
-      await refusalsLand(dialog(page), cases, (given) => (refusal = given));
+      await refusalsLand(page, dialog(page), { url: `${API_BASE}/consultations/`, method: 'POST' }, {
+        under: {
+          patient: '.patient',
+          doctor: 'app-clinical-doctor-field',
+          date: '.date',
+          chief_complaint: '.chief-complaint',
+          diagnosis: '.diagnosis',
+          treatment_plan: '.treatment-plan',
+        },
+        inAlert: ['time', 'is_follow_up', null],
+      });
     });
   });
 });

@@ -181,27 +181,13 @@ describe('failures', () => {
       await page.click(`${TEST_LIST} app-load-failure button.retry`);
       await row(page, 'GLY').waitFor();
 
-      let refusal: { field: string | null; message: string } = { field: null, message: '' };
-      await page.route(`${API_BASE}/laboratory/tests/`, (route) =>
-        route.request().method() === 'POST' ? route.fulfill({ status: 400, json: { code: 'refused', ...refusal } }) : route.fallback(),
-      );
       await page.click(`${TEST_LIST} button.new`);
       await input(page, 'code').fill('X1');
       await input(page, 'name').fill('Test');
-      await refusalsLand(
-        form(page),
-        [
-          { field: 'code', place: '.code mat-error' },
-          { field: 'price', place: '.price mat-error' },
-          { field: 'name', place: '.name mat-error' },
-          { field: 'unit', place: '.unit mat-error' },
-          { field: 'reference_min', place: '.reference-min mat-error' },
-          { field: 'reference_max', place: '.reference-max mat-error' },
-          { field: 'is_active', place: 'app-form-alert [role="alert"]' },
-          { field: null, place: 'app-form-alert [role="alert"]' },
-        ],
-        (given) => (refusal = given),
-      );
+      await refusalsLand(page, form(page), { url: `${API_BASE}/laboratory/tests/`, method: 'POST' }, {
+        under: { code: '.code', price: '.price', name: '.name', unit: '.unit', reference_min: '.reference-min', reference_max: '.reference-max' },
+        inAlert: ['is_active', null],
+      });
     });
   });
 });

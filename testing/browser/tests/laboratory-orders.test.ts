@@ -231,22 +231,10 @@ describe('the order form', () => {
       await dialog(page).locator(SUBMIT_BUTTON).click();
       await dialog(page).locator('.tests mat-error', { hasText: /is archived and can no longer be ordered/ }).waitFor();
 
-      let refusal: { field: string | null; message: string } = { field: null, message: '' };
-      await page.route(`${API_BASE}/laboratory/orders/`, (route) =>
-        route.request().method() === 'POST' ? route.fulfill({ status: 400, json: { code: 'refused', ...refusal } }) : route.fallback(),
-      );
-      await refusalsLand(
-        dialog(page),
-        [
-          { field: 'patient', place: 'app-patient-picker mat-error' },
-          { field: 'consultation', place: '.consultation mat-error' },
-          { field: 'tests', place: '.tests mat-error' },
-          { field: 'clinical_note', place: '.clinical-note mat-error' },
-          { field: 'doctor', place: 'app-form-alert [role="alert"]' },
-          { field: null, place: 'app-form-alert [role="alert"]' },
-        ],
-        (given) => (refusal = given),
-      );
+      await refusalsLand(page, dialog(page), { url: `${API_BASE}/laboratory/orders/`, method: 'POST' }, {
+        under: { patient: 'app-patient-picker', consultation: '.consultation', tests: '.tests', clinical_note: '.clinical-note' },
+        inAlert: ['doctor', null],
+      });
       assert.equal(await dialog(page).isVisible(), true, 'the dialog stays open');
     });
   });

@@ -261,22 +261,11 @@ describe('the workflow', () => {
       await dialog.locator(SUBMIT_BUTTON).click();
       await dialog.locator('.reason mat-error', { hasText: 'This field is required.' }).waitFor();
 
-      let refusal: { field: string | null; message: string } = { field: null, message: '' };
-      await page.route(`${API_BASE}/laboratory/orders/${order.id}/items/*/correct/`, (route) =>
-        route.fulfill({ status: 400, json: { code: 'refused', ...refusal } }),
-      );
       await dialog.locator('.reason textarea').fill('Recalibrage');
-      await refusalsLand(
-        dialog,
-        [
-          { field: 'value', place: '.value mat-error' },
-          { field: 'comment', place: '.comment mat-error' },
-          { field: 'reason', place: '.reason mat-error' },
-          { field: 'item', place: 'app-form-alert [role="alert"]' },
-        ],
-        (given) => (refusal = given),
-      );
-      await page.unroute(`${API_BASE}/laboratory/orders/${order.id}/items/*/correct/`);
+      await refusalsLand(page, dialog, { url: `${API_BASE}/laboratory/orders/${order.id}/items/*/correct/`, method: 'POST' }, {
+        under: { value: '.value', comment: '.comment', reason: '.reason' },
+        inAlert: ['item'],
+      });
 
       await dialog.locator('.value input').fill(' 5.8');
       await dialog.locator('.reason textarea').fill('Chiffres inversés');

@@ -8,7 +8,7 @@ import { describe, it } from 'node:test';
 
 import type { Browser, Locator, Page } from 'playwright-core';
 
-import { API_BASE, closing } from '../support/client';
+import { closing } from '../support/client';
 import { notice, shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { SUBMIT_BUTTON } from '../support/submit-button';
@@ -161,18 +161,11 @@ describe('the record dialog', () => {
   it('a refusal naming a text shows under it; any other in the alert line', async () => {
     await closing(openList(browser, 'doctor', 'medical-records', '?search=awa%20diop', { lang: 'en' }), async (client) => {
       const page = client.page;
-      let refusal: { field: string | null; message: string } = { field: null, message: '' };
-      await page.route(/\/medical-records\/\d+\/$/, (route) =>
-        route.request().method() === 'PUT' ? route.fulfill({ status: 400, json: { code: 'refused', ...refusal } }) : route.fallback(),
-      );
       await open(page, 'Awa Diop');
-      const cases = [
-        { field: 'allergies', place: '.allergies mat-error' },
-        { field: 'medical_history', place: '.history mat-error' },
-        { field: 'observations', place: '.observations mat-error' },
-        { field: 'patient', place: 'app-form-alert [role="alert"]' },
-      ];
-      await refusalsLand(dialog(page), cases, (given) => (refusal = given));
+      await refusalsLand(page, dialog(page), { url: /\/medical-records\/\d+\/$/, method: 'PUT' }, {
+        under: { allergies: '.allergies', medical_history: '.history', observations: '.observations' },
+        inAlert: ['patient'],
+      });
       assert.equal(await dialog(page).count(), 1, 'the dialog stays open');
     });
   });

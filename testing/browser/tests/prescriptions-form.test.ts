@@ -287,19 +287,10 @@ describe('refusals', () => {
       await dialog(page).locator('app-form-alert [role="alert"]', { hasText: 'Line 1: at most 500 characters a field.' }).waitFor();
       await line(page, 0).locator('.instructions input').fill('');
 
-      let refusal: { field: string | null; message: string } = { field: null, message: '' };
-      await page.route(`${API_BASE}/prescriptions/`, (route) =>
-        route.request().method() === 'POST' ? route.fulfill({ status: 400, json: { code: 'refused', ...refusal } }) : route.fallback(),
-      );
-      const cases = [
-        { field: 'patient', place: '.patient mat-error' },
-        { field: 'doctor', place: 'app-clinical-doctor-field mat-error' },
-        { field: 'consultation', place: '.consultation mat-error' },
-        { field: 'notes', place: '.notes mat-error' },
-        { field: 'items', place: 'app-form-alert [role="alert"]' },
-        { field: 'status', place: 'app-form-alert [role="alert"]' },
-      ];
-      await refusalsLand(dialog(page), cases, (given) => (refusal = given));
+      await refusalsLand(page, dialog(page), { url: `${API_BASE}/prescriptions/`, method: 'POST' }, {
+        under: { patient: '.patient', doctor: 'app-clinical-doctor-field', consultation: '.consultation', notes: '.notes' },
+        inAlert: ['items', 'status'],
+      });
     });
   });
 });
