@@ -7,16 +7,15 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 
-import type { Browser, Locator, Page } from 'playwright-core';
+import type { Browser, Page } from 'playwright-core';
 
 import { callsTo } from '../support/api-calls';
 import { API_BASE, closing } from '../support/client';
 import { notice, openSelect } from '../support/page';
 import { type Lang } from '../support/session';
 import { STAND_IN_URL } from '../support/stand-in';
-import { SUBMIT_BUTTON } from '../support/submit-button';
-import { cellText, fieldOf } from '../support/harnesses';
-import { CORS, lastBody, medicationList, medicationNamed, nextListAnswer, openPharmacy } from './pharmacy-helpers';
+import { RecordDialogHarness, cellText } from '../support/harnesses';
+import { CORS, MEDICATION_LABEL, lastBody, medicationList, medicationNamed, openPharmacy, saveAndRelist } from './pharmacy-helpers';
 import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
@@ -25,18 +24,13 @@ browserForFile((launched) => (browser = launched));
 const LANGS: Lang[] = ['fr', 'en'];
 
 const LABEL = {
-  name: { fr: 'Nom du médicament', en: 'Medication name' },
-  barcode: { fr: 'Code-barres de la boîte (facultatif)', en: 'Box barcode (optional)' },
-  unit: { fr: 'Unité de base', en: 'Base unit' },
+  ...MEDICATION_LABEL,
   unitPrice: { fr: 'Prix unitaire', en: 'Unit price' },
   perPack: { fr: 'Unités par conditionnement', en: 'Units per pack' },
   packUnit: { fr: 'Nom du conditionnement', en: 'Pack name' },
   packPrice: { fr: 'Prix du conditionnement', en: 'Pack price' },
   min: { fr: 'Seuil minimal', en: 'Minimum threshold' },
   max: { fr: 'Seuil maximal', en: 'Maximum threshold' },
-  batchNumber: { fr: 'Numéro de lot', en: 'Batch number' },
-  expiry: { fr: 'Date de péremption', en: 'Expiry date' },
-  quantity: { fr: 'Quantité reçue', en: 'Quantity received' },
   receivedIn: { fr: 'Reçu par', en: 'Received as' },
   splitPerBox: { fr: 'Unités par boîte', en: 'Units per boîte' },
 };
@@ -66,20 +60,19 @@ const TEXT = {
   splitUnitLabel: { fr: 'comprimé (boîte de 20)', en: 'comprimé (boîte of 20)' },
 };
 
-async function fill(dialog: Locator, label: string, value: string): Promise<void> {
-  await fieldOf(dialog, label).locator('input').fill(value);
+function medicationDialog(page: Page): RecordDialogHarness {
+  return new RecordDialogHarness(page, 'app-medication-form');
 }
 
-function errorUnder(dialog: Locator, label: string): Promise<string> {
-  return fieldOf(dialog, label).locator('mat-error').innerText();
+/** Opens the dialog of a new medication from the list's button. */
+async function newMedication(page: Page): Promise<RecordDialogHarness> {
+  await page.click('app-medication-list button.new');
+  return medicationDialog(page);
 }
 
-async function save(dialog: Locator): Promise<void> {
-  await dialog.locator(SUBMIT_BUTTON).click();
-}
-
-function medicationDialog(page: Page): Locator {
-  return page.locator('app-medication-form');
+/** Fills the fields named by their keys in LABEL, in the order given. */
+async function fillIn(dialog: RecordDialogHarness, lang: Lang, values: Partial<Record<keyof typeof LABEL, string>>): Promise<void> {
+  for (const [key, value] of Object.entries(values)) await dialog.fill(LABEL[key as keyof typeof LABEL][lang], value!);
 }
 
 describe('a new medication', () => {
@@ -87,25 +80,22 @@ describe('a new medication', () => {
     it(`is sent with the ten catalogue fields as typed, then listed (${lang})`, async () => {
       await closing(openPharmacy(browser, lang), async (client) => {
         const page = client.page;
-        await page.click('app-medication-list button.new');
-        const dialog = medicationDialog(page);
-        await fill(dialog, LABEL.name[lang], 'Azithromycine 250 mg');
-        await fill(dialog, LABEL.barcode[lang], ' 3400 9360 1234 5 ');
-        await fill(dialog, LABEL.unit[lang], 'comprimé');
-        await fill(dialog, LABEL.unitPrice[lang], '150.5');
-        await fill(dialog, LABEL.perPack[lang], '6');
-        await fill(dialog, LABEL.packUnit[lang], 'boîte');
-        await fill(dialog, LABEL.packPrice[lang], '850');
-        await fill(dialog, LABEL.min[lang], '12');
+        const dialog = await newMedication(page);
+        await fillIn(dialog, lang, {
+          name: 'Azithromycine 250 mg',
+          barcode: ' 3400 9360 1234 5 ',
+          unit: 'comprimé',
+          unitPrice: '150.5',
+          perPack: '6',
+          packUnit: 'boîte',
+          packPrice: '850',
+          min: '12',
+        });
         // A ceiling typed, then cleared: "no cap".
-        await fill(dialog, LABEL.max[lang], '60');
-        await fill(dialog, LABEL.max[lang], '');
-        const reloaded = nextListAnswer(page);
-        await save(dialog);
+        await dialog.fill(LABEL.max[lang], '60');
+        await dialog.fill(LABEL.max[lang], '');
+        await saveAndRelist(dialog);
         assert.equal(await notice(page), TEXT.saved[lang]);
-        await dialog.waitFor({ state: 'detached' });
-        await reloaded;
-        await medicationList(page).settled();
 
         assert.deepEqual(lastBody(client, 'POST', '/pharmacy/medications/'), {
           name: 'Azithromycine 250 mg',
@@ -132,30 +122,22 @@ describe('a new medication', () => {
     it(`is not sent while a rule fails, and the pack fields and their rule go with a single unit (${lang})`, async () => {
       await closing(openPharmacy(browser, lang), async (client) => {
         const page = client.page;
-        await page.click('app-medication-list button.new');
-        const dialog = medicationDialog(page);
-        await fill(dialog, LABEL.barcode[lang], '1234567');
-        await fill(dialog, LABEL.perPack[lang], '12');
-        await fill(dialog, LABEL.min[lang], '10');
-        await fill(dialog, LABEL.max[lang], '5');
-        await save(dialog);
-        assert.equal(await errorUnder(dialog, LABEL.name[lang]), TEXT.nameRequired[lang]);
-        assert.equal(await errorUnder(dialog, LABEL.unit[lang]), TEXT.unitRequired[lang]);
-        assert.equal(await errorUnder(dialog, LABEL.barcode[lang]), TEXT.invalidBarcode[lang]);
-        assert.equal(await errorUnder(dialog, LABEL.packUnit[lang]), TEXT.packUnitRequired[lang]);
-        assert.equal(await errorUnder(dialog, LABEL.max[lang]), TEXT.maxBelowMin[lang]);
+        const dialog = await newMedication(page);
+        await fillIn(dialog, lang, { barcode: '1234567', perPack: '12', min: '10', max: '5' });
+        await dialog.save();
+        assert.equal(await dialog.errorUnder(LABEL.name[lang]), TEXT.nameRequired[lang]);
+        assert.equal(await dialog.errorUnder(LABEL.unit[lang]), TEXT.unitRequired[lang]);
+        assert.equal(await dialog.errorUnder(LABEL.barcode[lang]), TEXT.invalidBarcode[lang]);
+        assert.equal(await dialog.errorUnder(LABEL.packUnit[lang]), TEXT.packUnitRequired[lang]);
+        assert.equal(await dialog.errorUnder(LABEL.max[lang]), TEXT.maxBelowMin[lang]);
 
-        await fill(dialog, LABEL.name[lang], 'Zinc 20 mg');
-        await fill(dialog, LABEL.unit[lang], 'comprimé');
-        await fill(dialog, LABEL.barcode[lang], '6001234 567890');
-        await fill(dialog, LABEL.max[lang], '');
-        await fill(dialog, LABEL.perPack[lang], '1');
-        assert.equal(await fieldOf(dialog, LABEL.packUnit[lang]).count(), 0);
-        assert.equal(await fieldOf(dialog, LABEL.packPrice[lang]).count(), 0);
+        await fillIn(dialog, lang, { name: 'Zinc 20 mg', unit: 'comprimé', barcode: '6001234 567890', max: '', perPack: '1' });
+        assert.equal(await dialog.field(LABEL.packUnit[lang]).count(), 0);
+        assert.equal(await dialog.field(LABEL.packPrice[lang]).count(), 0);
         assert.equal(callsTo(client, '/pharmacy/').filter((call) => call.startsWith('POST')).length, 0);
 
-        await save(dialog);
-        await dialog.waitFor({ state: 'detached' });
+        await dialog.save();
+        await dialog.closed();
         assert.deepEqual(lastBody(client, 'POST', '/pharmacy/medications/'), {
           name: 'Zinc 20 mg', barcode: '6001234 567890', unit: 'comprimé', unit_price: 0, pack_unit: '', units_per_pack: 1,
           pack_price: 0, allow_unit_sale: true, min_threshold: 10, max_threshold: null,
@@ -172,26 +154,20 @@ describe('packaging', () => {
         const page = client.page;
         await medicationList(page).rowOrCard('Ibuprofène 400 mg').locator('button.edit').click();
         let dialog = medicationDialog(page);
-        const perPack = fieldOf(dialog, LABEL.perPack[lang]);
+        const perPack = dialog.field(LABEL.perPack[lang]);
         await perPack.locator('input').waitFor();
         assert.equal(await perPack.locator('input').isEditable(), false);
         assert.equal((await perPack.locator('mat-hint').innerText()).trim(), TEXT.lockedHint[lang]);
-        await dialog.locator('button.cancel').click();
-        await dialog.waitFor({ state: 'detached' });
+        await dialog.cancel();
 
         await medicationList(page).rowOrCard('Compresses stériles 10 × 10 cm').locator('button.edit').click();
         dialog = medicationDialog(page);
-        await fieldOf(dialog, LABEL.perPack[lang]).locator('input').waitFor();
-        assert.equal(await fieldOf(dialog, LABEL.perPack[lang]).locator('input').isEditable(), true);
-        assert.equal((await fieldOf(dialog, LABEL.perPack[lang]).locator('mat-hint').innerText()).trim(), TEXT.soldAsIs[lang]);
-        await fill(dialog, LABEL.perPack[lang], '10');
-        await fill(dialog, LABEL.packUnit[lang], 'carton');
-        await fill(dialog, LABEL.packPrice[lang], '4500');
-        const reloaded = nextListAnswer(page);
-        await save(dialog);
+        await dialog.field(LABEL.perPack[lang]).locator('input').waitFor();
+        assert.equal(await dialog.field(LABEL.perPack[lang]).locator('input').isEditable(), true);
+        assert.equal((await dialog.field(LABEL.perPack[lang]).locator('mat-hint').innerText()).trim(), TEXT.soldAsIs[lang]);
+        await fillIn(dialog, lang, { perPack: '10', packUnit: 'carton', packPrice: '4500' });
+        await saveAndRelist(dialog);
         assert.equal(await notice(page), TEXT.saved[lang]);
-        await reloaded;
-        await medicationList(page).settled();
         assert.equal(await cellText(medicationList(page).rowOrCard('Compresses stériles 10 × 10 cm'), 'unit'), TEXT.newUnitLabel[lang]);
         assert.equal(await medicationList(page).rowOrCard('Compresses stériles 10 × 10 cm').locator('button.split').count(), 0);
       });
@@ -205,26 +181,21 @@ describe('a batch receipt', () => {
       await closing(openPharmacy(browser, lang), async (client) => {
         const page = client.page;
         await medicationList(page).rowOrCard('Paracétamol 500 mg').locator('button.receive').click();
-        const dialog = page.locator('app-stock-batch-form');
-        const quantity = fieldOf(dialog, LABEL.quantity[lang]);
-        await fill(dialog, LABEL.quantity[lang], '3');
+        const dialog = new RecordDialogHarness(page, 'app-stock-batch-form');
+        const quantity = dialog.field(LABEL.quantity[lang]);
+        await dialog.fill(LABEL.quantity[lang], '3');
         assert.equal((await quantity.locator('mat-hint').innerText()).trim(), '= 60 × comprimé');
-        assert.equal(await dialog.locator('mat-label', { hasText: TEXT.costPerPack[lang] }).count(), 1);
+        assert.equal(await dialog.root.locator('mat-label', { hasText: TEXT.costPerPack[lang] }).count(), 1);
 
-        await openSelect(page, fieldOf(dialog, LABEL.receivedIn[lang]).locator('mat-select'));
+        await openSelect(page, dialog.field(LABEL.receivedIn[lang]).locator('mat-select'));
         await page.locator('mat-option', { hasText: new RegExp(`^\\s*${TEXT.byUnit[lang]}\\s*$`) }).click();
         await page.locator('mat-option').first().waitFor({ state: 'detached' });
         assert.equal((await quantity.locator('mat-hint').innerText()).trim(), '= 3 × comprimé');
-        assert.equal(await dialog.locator('mat-label', { hasText: TEXT.costPerUnit[lang] }).count(), 1);
+        assert.equal(await dialog.root.locator('mat-label', { hasText: TEXT.costPerUnit[lang] }).count(), 1);
 
-        await fill(dialog, LABEL.batchNumber[lang], 'PA2612');
-        await fill(dialog, LABEL.expiry[lang], TEXT.expiry[lang]);
-        const reloaded = nextListAnswer(page);
-        await save(dialog);
+        await fillIn(dialog, lang, { batchNumber: 'PA2612', expiry: TEXT.expiry[lang] });
+        await saveAndRelist(dialog);
         assert.equal(await notice(page), TEXT.received[lang]);
-        await dialog.waitFor({ state: 'detached' });
-        await reloaded;
-        await medicationList(page).settled();
         assert.match(await cellText(medicationList(page).rowOrCard('Paracétamol 500 mg'), 'stock'), /^77 × boîte \+ 8 × comprimé /);
         const body = lastBody(client, 'POST', '/pharmacy/batches/') as Record<string, unknown>;
         assert.deepEqual({ ...body, received_date: typeof body.received_date }, {
@@ -245,20 +216,14 @@ describe('a batch receipt', () => {
 describe('the split', () => {
   async function splitIbuprofen(page: Page, lang: Lang): Promise<void> {
     await medicationList(page).rowOrCard('Ibuprofène 400 mg').locator('button.split').click();
-    const dialog = page.locator('app-split-packs-dialog');
-    const preview = dialog.locator('.preview span');
+    const dialog = new RecordDialogHarness(page, 'app-split-packs-dialog');
+    const preview = dialog.root.locator('.preview span');
     await preview.filter({ hasText: /\S/ }).waitFor();
     assert.equal((await preview.innerText()).trim(), '31 × boîte → 62 × …');
-    await fill(dialog, LABEL.splitPerBox[lang], '20');
-    await fill(dialog, LABEL.unit[lang], 'comprimé');
-    await fill(dialog, LABEL.unitPrice[lang], '50');
+    await fillIn(dialog, lang, { splitPerBox: '20', unit: 'comprimé', unitPrice: '50' });
     assert.equal((await preview.innerText()).trim(), '31 × boîte → 620 × comprimé');
-    const reloaded = nextListAnswer(page);
-    await save(dialog);
+    await saveAndRelist(dialog);
     assert.equal(await notice(page), TEXT.splitDone[lang]);
-    await dialog.waitFor({ state: 'detached' });
-    await reloaded;
-    await medicationList(page).settled();
     const row = medicationList(page).rowOrCard('Ibuprofène 400 mg');
     assert.equal(await cellText(row, 'unit'), TEXT.splitUnitLabel[lang]);
     assert.match(await cellText(row, 'stock'), /^31 × boîte /);

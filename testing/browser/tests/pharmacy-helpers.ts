@@ -2,7 +2,7 @@
 import type { Browser, Page, Request } from 'playwright-core';
 
 import { API_BASE, type Client } from '../support/client';
-import { ListPageHarness } from '../support/harnesses';
+import { ListPageHarness, RecordDialogHarness } from '../support/harnesses';
 import { type Lang, type OpenAsOptions, api, openAs } from '../support/session';
 
 /** Answers that the tests make up with `page.route`: the client reads them across origins. */
@@ -29,6 +29,25 @@ export function nextListAnswer(page: Page): Promise<unknown> {
   return page.waitForResponse(
     (response) => response.request().method() === 'GET' && /\/pharmacy\/medications\/\?page=\d+$/.test(response.url()),
   );
+}
+
+/** The labels of the medication and batch dialogs' fields both the typed and the scanned paths fill. */
+export const MEDICATION_LABEL = {
+  name: { fr: 'Nom du médicament', en: 'Medication name' },
+  barcode: { fr: 'Code-barres de la boîte (facultatif)', en: 'Box barcode (optional)' },
+  unit: { fr: 'Unité de base', en: 'Base unit' },
+  batchNumber: { fr: 'Numéro de lot', en: 'Batch number' },
+  expiry: { fr: 'Date de péremption', en: 'Expiry date' },
+  quantity: { fr: 'Quantité reçue', en: 'Quantity received' },
+};
+
+/** Saves a pharmacy dialog and waits until it has closed and the list has asked again and settled. */
+export async function saveAndRelist(dialog: RecordDialogHarness): Promise<void> {
+  const reloaded = nextListAnswer(dialog.page);
+  await dialog.save();
+  await dialog.closed();
+  await reloaded;
+  await medicationList(dialog.page).settled();
 }
 
 /** Types a code into the scan dialog, as a hand-held reader would, and confirms it. */

@@ -13,8 +13,8 @@ import { callsTo } from '../support/api-calls';
 import { API_BASE, closing } from '../support/client';
 import { notice, noticeShown, shownText, unreadNotices } from '../support/page';
 import { type Lang, api } from '../support/session';
-import { cellText } from '../support/harnesses';
-import { CORS, medicationList, medicationNamed, nextListAnswer, openPharmacy, typeCode } from './pharmacy-helpers';
+import { RecordDialogHarness, cellText } from '../support/harnesses';
+import { CORS, medicationList, medicationNamed, openPharmacy, saveAndRelist, typeCode } from './pharmacy-helpers';
 import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
@@ -198,11 +198,7 @@ describe('scanning from the list, the code typed', () => {
         assert.equal(await dialog.locator('input').first().inputValue(), 'PA2611');
         assert.equal(await dialog.locator('input').nth(2).inputValue(), TEXT.expiry[lang]);
         await dialog.locator('input[type="number"]').first().fill('2');
-        const reloaded = nextListAnswer(page);
-        await dialog.locator('app-submit-button button').click();
-        await dialog.waitFor({ state: 'detached' });
-        await reloaded;
-        await medicationList(page).settled();
+        await saveAndRelist(new RecordDialogHarness(page, dialog));
         assert.equal((await medicationNamed('Paracétamol 500 mg')).current_stock, 1545 + 40);
         assert.match(await cellText(medicationList(page).rowOrCard('Paracétamol 500 mg'), 'stock'), /^79 × boîte \+ 5 × comprimé/);
       });

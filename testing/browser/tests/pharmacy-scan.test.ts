@@ -17,9 +17,8 @@ import { type Client, closing, launchBrowser } from '../support/client';
 import { shownText } from '../support/page';
 import { type Lang } from '../support/session';
 import { standIn } from '../support/stand-in';
-import { SUBMIT_BUTTON } from '../support/submit-button';
-import { fieldOf } from '../support/harnesses';
-import { isPharmacyCall, lastBody, medicationList, medicationNamed, nextListAnswer, openPharmacy } from './pharmacy-helpers';
+import { RecordDialogHarness, fieldOf } from '../support/harnesses';
+import { MEDICATION_LABEL, isPharmacyCall, lastBody, medicationList, medicationNamed, openPharmacy, saveAndRelist } from './pharmacy-helpers';
 
 const SCAN_DIALOG = 'app-barcode-scan-dialog';
 const HANDSET = { width: 390, height: 844 };
@@ -34,14 +33,7 @@ const TEXT = {
   saved: { fr: 'Médicament enregistré avec succès.', en: 'Medication saved.' },
 };
 
-const LABEL = {
-  name: { fr: 'Nom du médicament', en: 'Medication name' },
-  barcode: { fr: 'Code-barres de la boîte (facultatif)', en: 'Box barcode (optional)' },
-  unit: { fr: 'Unité de base', en: 'Base unit' },
-  batchNumber: { fr: 'Numéro de lot', en: 'Batch number' },
-  expiry: { fr: 'Date de péremption', en: 'Expiry date' },
-  quantity: { fr: 'Quantité reçue', en: 'Quantity received' },
-};
+const LABEL = MEDICATION_LABEL;
 
 // Paracétamol 500 mg of the demo catalogue, as its box's codes carry it.
 const PARACETAMOL_GTIN = '03400930000120';
@@ -158,11 +150,7 @@ describe('receiving by camera', () => {
         assert.equal(await input(dialog, LABEL.expiry[lang]).inputValue(), shown);
 
         await input(dialog, LABEL.quantity[lang]).fill('2');
-        const reloaded = nextListAnswer(page);
-        await dialog.locator(SUBMIT_BUTTON).click();
-        await dialog.waitFor({ state: 'detached' });
-        await reloaded;
-        await medicationList(page).settled();
+        await saveAndRelist(new RecordDialogHarness(page, dialog));
         const body = lastBody(client, 'POST', '/pharmacy/batches/') as Record<string, unknown>;
         assert.deepEqual([body.batch_number, body.expiry_date, body.quantity, body.received_in], [batch, sent, 2, 'pack']);
         assert.equal((await medicationNamed('Paracétamol 500 mg')).current_stock, 1545 + 40);
@@ -233,11 +221,7 @@ describe('a code the catalogue lacks', () => {
 
         await input(dialog, LABEL.name[lang]).fill('Acide folique 5 mg');
         await input(dialog, LABEL.unit[lang]).fill('comprimé');
-        const reloaded = nextListAnswer(page);
-        await dialog.locator(SUBMIT_BUTTON).click();
-        await dialog.waitFor({ state: 'detached' });
-        await reloaded;
-        await medicationList(page).settled();
+        await saveAndRelist(new RecordDialogHarness(page, dialog));
         await medicationList(page).rowOrCard('Acide folique 5 mg').waitFor();
         assert.equal((await medicationNamed('Acide folique 5 mg')).barcode, UNKNOWN_EAN);
       });

@@ -66,6 +66,11 @@ export class RecordDialogHarness {
     await this.root.locator('mat-error', { hasText: text }).first().waitFor();
   }
 
+  /** The text of the error under the field labelled `label`, once it shows. */
+  async errorUnder(label: string | RegExp): Promise<string> {
+    return (await this.field(label).locator('mat-error').innerText()).trim();
+  }
+
   /** The texts of the errors under the fields, in order. */
   async fieldErrors(): Promise<string[]> {
     return (await this.root.locator('mat-error').allTextContents()).map((text) => text.trim()).filter(Boolean);
