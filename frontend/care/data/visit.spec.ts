@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 
-import { VisitFormState, VisitLog, beganOn, historyParams, historyQuery, noHistoryFilters, visitBody, visitFormFor } from './visit';
+import { VisitFormState, VisitLog, beganOn, historyQuery, noHistoryFilters, visitBody, visitFormFor } from './visit';
 
 // Tests run in Node, which reads TZ again whenever it changes.
 declare const process: { env: Record<string, string | undefined> };
@@ -115,12 +115,10 @@ describe('the history query', () => {
     { label: 'no filter', filters: {}, query: {} },
     {
       label: 'every filter',
-      filters: { visitorType: 'supplier' as const, search: 'sarr', dateFrom: new Date(2026, 2, 1, 23, 30), dateTo: new Date(2026, 2, 5) },
+      filters: { visitor_type: 'supplier', search: 'sarr', date_from: new Date(2026, 2, 1, 23, 30), date_to: new Date(2026, 2, 5) },
       query: { visitor_type: 'supplier', search: 'sarr', date_from: '2026-03-01', date_to: '2026-03-05' },
     },
   ])('$label', ({ filters, query }) => {
-    const all = { ...noHistoryFilters(), ...filters };
-    expect(historyQuery(all)).toEqual(query);
-    expect(historyParams(4, all)).toEqual({ page: 4, ...query });
+    expect(historyQuery({ ...noHistoryFilters(), ...filters })).toEqual(query);
   });
 });

@@ -4,7 +4,7 @@ import { toIsoDate } from '../../core/dates/iso-date';
 import { labelMap } from '../../core/labels/label-map';
 import { Badge, ToneTable, statusTone } from '../../core/labels/status-tone';
 import { QueryValue } from '../../core/lists/api-resource';
-import { listParams } from '../../core/lists/list-navigation';
+import { FilterValue, listParams } from '../../core/lists/list-navigation';
 
 export const VISITOR_TYPES = ['patient_visit', 'companion', 'supplier', 'contractor', 'other'] as const;
 export type VisitorType = (typeof VISITOR_TYPES)[number];
@@ -134,31 +134,21 @@ export function beganOn(visit: Pick<VisitLog, 'checked_in_at'>, today: string): 
 }
 
 /** The history's filters, held by the page: a visitor log keeps nothing in the address. */
-export interface HistoryFilters {
-  visitorType: VisitorType | '';
-  /** Already trimmed. */
-  search: string;
-  dateFrom: Date | null;
-  dateTo: Date | null;
-}
+/**
+ * The history's filters under the server's keys (`visitor_type`, `search`,
+ * `date_from`, `date_to`): the list sends them with its page, the export the
+ * same without it, so the file holds what the screen shows.
+ */
+export type HistoryFilters = Readonly<Record<string, FilterValue>>;
 
 export function noHistoryFilters(): HistoryFilters {
-  return { visitorType: '', search: '', dateFrom: null, dateTo: null };
+  return { visitor_type: '', search: '', date_from: null, date_to: null };
 }
 
-/** The filters as query parameters, each only when set, dates as local days; the export sends these without `page`. */
+/** The filters as query parameters, each only when set, dates as local days. */
 export function historyQuery(filters: HistoryFilters): Record<string, QueryValue> {
-  const { page: _page, ...query } = listParams(0, {
-    visitor_type: filters.visitorType,
-    search: filters.search,
-    date_from: filters.dateFrom,
-    date_to: filters.dateTo,
-  });
+  const { page: _page, ...query } = listParams(0, filters);
   return query;
-}
-
-export function historyParams(page: number, filters: HistoryFilters): Record<string, QueryValue> {
-  return { page, ...historyQuery(filters) };
 }
 
 export type VisitPresence = 'present' | 'auto_closed' | 'left';

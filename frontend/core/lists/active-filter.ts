@@ -1,12 +1,14 @@
-import { ChangeDetectionStrategy, Component, input, output } from '@angular/core';
+import { ChangeDetectionStrategy, Component, input } from '@angular/core';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatSelectModule } from '@angular/material/select';
 import { TranslocoPipe } from '@jsverse/transloco';
 
+import { ListNavigation } from './list-navigation';
+
 /**
- * The status filter of the account lists: all, active, inactive, written to
- * the address as "true" or "false":
- * `<app-active-filter [value]="isActive()" (valueChange)="list.setFilter('isActive', $event)" />`.
+ * The status filter of the account lists: all, active, inactive, the list's
+ * `isActive` filter in the address as "true" or "false":
+ * `<app-active-filter listFilters [list]="list" />`.
  */
 @Component({
   selector: 'app-active-filter',
@@ -26,7 +28,7 @@ import { TranslocoPipe } from '@jsverse/transloco';
   template: `
     <mat-form-field appearance="outline" class="status-filter">
       <mat-label>{{ 'common.status' | transloco }}</mat-label>
-      <mat-select [value]="selected()" (selectionChange)="valueChange.emit($event.value)">
+      <mat-select [value]="selected()" (selectionChange)="list().setFilter('isActive', $event.value)">
         <mat-option value="">{{ 'common.all' | transloco }}</mat-option>
         <mat-option value="true">{{ 'common.activePlural' | transloco }}</mat-option>
         <mat-option value="false">{{ 'common.inactivePlural' | transloco }}</mat-option>
@@ -35,17 +37,15 @@ import { TranslocoPipe } from '@jsverse/transloco';
   `,
 })
 export class ActiveFilter {
-  /** The address's value; anything but "true" or "false" shows as all. */
-  readonly value = input<string | undefined>();
-  readonly valueChange = output<string>();
+  readonly list = input.required<ListNavigation>();
 
+  /** The address's value; anything but "true" or "false" shows as all. */
   protected selected(): string {
-    const value = this.value();
-    return value === 'true' || value === 'false' ? value : '';
+    return isActiveParam(this.list().filter('isActive')) ?? '';
   }
 }
 
 /** The address's status filter as the list request's `is_active`; all sends none. */
-export function isActiveParam(value: string | undefined): string | undefined {
+export function isActiveParam(value: unknown): string | undefined {
   return value === 'true' || value === 'false' ? value : undefined;
 }

@@ -110,7 +110,8 @@ export class ListRows {
  * `listLead`), the filter bar (the search box when the page gives its
  * placeholder, then content marked `listFilters`), anything else the page
  * projects, then the spinner, the empty or failed state, or the rows, as a
- * table on a desktop window and record cards on a handset, and the paginator.
+ * table on a desktop window (the page's columns in their order, then its row
+ * actions) and record cards on a handset, and the paginator.
  */
 @Component({
   selector: 'app-list-frame',
@@ -144,8 +145,6 @@ export class ListFrame<T extends { id: number | string }> {
   readonly searchBox = input(false);
   readonly emptyIcon = input.required<string>();
   readonly emptyMessage = input.required<string>();
-  /** The columns the table shows, in order ("actions" for the row actions); none where the page gives its own rows. */
-  readonly columns = input<readonly string[]>([]);
   /** Each row's card on a handset; every page gives it but one that gives its own rows (`appListRows`). */
   readonly cardFor = input<(row: T) => RecordCardData>();
   readonly rowClass = input<(row: T) => string | Record<string, boolean>>(() => '');
@@ -171,6 +170,11 @@ export class ListFrame<T extends { id: number | string }> {
   protected readonly ownRows = computed(() => this.ownRowsContent()?.template);
   private readonly ownRowsContent = contentChild(ListRows);
   protected readonly rowActions = computed(() => this.actions() ?? this.actionsContent()?.template);
+  /** The table's columns: the page's, in the order it gives them, then its row actions where it has any. */
+  protected readonly columns = computed(() => [
+    ...this.columnList().map((column) => column.name()),
+    ...(this.rowActions() ? ['actions'] : []),
+  ]);
   protected readonly rows = computed(() => this.list().rows());
   protected readonly showsSpinner = computed(
     () => this.list().resource.isLoading() && !(this.keepRowsWhileLoading() && this.rows().length > 0),

@@ -1,4 +1,5 @@
 import { DestroyRef, Signal, WritableSignal, inject, linkedSignal } from '@angular/core';
+import { toSignal } from '@angular/core/rxjs-interop';
 import { PageEvent } from '@angular/material/paginator';
 import { ActivatedRoute, Params, Router } from '@angular/router';
 
@@ -81,6 +82,7 @@ export class ListNavigation {
   private readonly router = inject(Router);
   private readonly route = inject(ActivatedRoute);
   private readonly searchTimer = new SearchTimer();
+  private readonly query = toSignal(this.route.queryParamMap);
 
   /**
    * The search box's text. It takes the address's text parameter whenever
@@ -102,6 +104,11 @@ export class ListNavigation {
       source: () => text?.() ?? '',
       computation: (fromAddress, previous) => (previous && this.searchTimer.pending ? previous.value : fromAddress),
     });
+  }
+
+  /** A filter's value as the address holds it, for the filter bar's fields; none when the parameter is absent. */
+  filter(name: string): FilterValue {
+    return this.query()?.get(name) ?? undefined;
   }
 
   /**

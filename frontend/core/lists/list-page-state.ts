@@ -130,6 +130,10 @@ export class LocalListPageState<T> extends ListPageState<T> {
     this.searchAtOnce = search.searchAtOnce ?? false;
   }
 
+  override filter(name: string): FilterValue {
+    return this.filterValues()[name];
+  }
+
   override setFilter(name: string, value: FilterValue): void {
     const sent = name === 'search' && this.trimSearch && typeof value === 'string' ? value.trim() : value;
     this.filterValues.update((current) => ({ ...current, [name]: sent }));

@@ -37,7 +37,6 @@ interface Patient {
       searchPlaceholder="Nom ou numéro"
       emptyIcon="group"
       emptyMessage="Aucun patient pour l'instant"
-      [columns]="['name', 'actions']"
       [cardFor]="cardFor"
     >
       <button listActions type="button" class="new" (click)="openForm()">Nouveau</button>
@@ -94,7 +93,6 @@ interface Visit {
       title="Visites"
       emptyIcon="badge"
       emptyMessage="Aucune visite"
-      [columns]="['name']"
       [cardFor]="cardFor"
       cardListClass="visit-cards"
       [rowIds]="true"
@@ -132,7 +130,6 @@ const LOCAL_LIST_TEMPLATE = `
       searchPlaceholder="Nom ou code"
       emptyIcon="apartment"
       emptyMessage="Aucun service"
-      [columns]="['name']"
       [cardFor]="cardFor"
     >
       <app-list-column name="name" header="Nom" cellClass="name" />

@@ -42,7 +42,7 @@ function loadedList(handset: () => boolean): ListFrameState<Item> {
   imports: [ListFrame, RowAction, RowActions],
   changeDetection: ChangeDetectionStrategy.OnPush,
   template: `
-    <app-list-frame [list]="list" title="Services" emptyIcon="apartment" emptyMessage="Aucun" [columns]="['actions']" [cardFor]="cardFor">
+    <app-list-frame [list]="list" title="Services" emptyIcon="apartment" emptyMessage="Aucun" [cardFor]="cardFor">
       <ng-template appRowActions let-item>
         <div class="row-actions">
           <app-row-action name="edit" icon="edit" label="Modifier" [disabled]="item.archived" (run)="edited.push(item.id)" />
@@ -82,7 +82,7 @@ class ItemList {
 @Component({
   selector: 'app-wrapped-list',
   imports: [ListFrame],
-  template: `<app-list-frame [list]="list()" title="Services" emptyIcon="apartment" emptyMessage="Aucun" [columns]="['actions']" [cardFor]="cardFor" [actions]="actions()" />`,
+  template: `<app-list-frame [list]="list()" title="Services" emptyIcon="apartment" emptyMessage="Aucun" [cardFor]="cardFor" [actions]="actions()" />`,
 })
 class WrappedList {
   readonly list = input.required<ListFrameState<Item>>();

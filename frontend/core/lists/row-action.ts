@@ -2,6 +2,7 @@ import { ChangeDetectionStrategy, Component, computed, inject, input, output } f
 import { MatButtonModule } from '@angular/material/button';
 import { MatIconModule } from '@angular/material/icon';
 import { MatTooltipModule } from '@angular/material/tooltip';
+import { TranslocoPipe } from '@jsverse/transloco';
 
 import { BusyButton, BusyKey } from './busy-actions';
 import { ListFrame } from './list-frame';
@@ -62,4 +63,29 @@ export class RowAction {
     }
     return this.frame.list().busy.isBusy(row, action);
   }
+}
+
+/**
+ * A catalogue row's archive button, or its restore button once archived:
+ * `<app-archive-action [archived]="!test.is_active" [row]="test.id" (run)="toggleArchived(test)" />`;
+ * `action`, where the page names its actions, as on `app-row-action`.
+ */
+@Component({
+  selector: 'app-archive-action',
+  imports: [RowAction, TranslocoPipe],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  template: `
+    @if (archived()) {
+      <app-row-action name="restore" icon="unarchive" [label]="'common.actions.restore' | transloco" [row]="row()" [action]="action()" (run)="run.emit()" />
+    } @else {
+      <app-row-action name="archive" icon="archive" [label]="'common.actions.archive' | transloco" [row]="row()" [action]="action()" (run)="run.emit()" />
+    }
+  `,
+  styles: ':host { display: contents; }',
+})
+export class ArchiveAction {
+  readonly archived = input.required<boolean>();
+  readonly row = input.required<BusyKey>();
+  readonly action = input<string>();
+  readonly run = output<void>();
 }

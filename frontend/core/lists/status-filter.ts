@@ -1,12 +1,15 @@
-import { ChangeDetectionStrategy, Component, input, output } from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, input } from '@angular/core';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatSelectModule } from '@angular/material/select';
 import { TranslocoPipe } from '@jsverse/transloco';
 
+import { ListNavigation } from './list-navigation';
+
 /**
- * A list's status filter: all, then each status by its label, written to the
- * address by the page:
- * `<app-status-filter listFilters [value]="status()" [statuses]="statuses" [labels]="statusLabels" (valueChange)="list.setFilter('status', $event)" />`.
+ * A list's status filter: all, then each status by its label. It shows and
+ * sets the list's own `status` filter (in the address, or in the page for a
+ * list that keeps its state there):
+ * `<app-status-filter listFilters [list]="list" [statuses]="statuses" [labels]="statusLabels" />`.
  */
 @Component({
   selector: 'app-status-filter',
@@ -20,7 +23,7 @@ import { TranslocoPipe } from '@jsverse/transloco';
   template: `
     <mat-form-field appearance="outline" class="status-filter" [style.min-width.px]="minWidth()">
       <mat-label>{{ label() | transloco }}</mat-label>
-      <mat-select [value]="value() ?? ''" (selectionChange)="valueChange.emit($event.value)">
+      <mat-select [value]="value()" (selectionChange)="list().setFilter(name(), $event.value)">
         <mat-option value="">{{ allLabel() | transloco }}</mat-option>
         @for (status of statuses(); track status) {
           <mat-option [value]="status">{{ labels()[status] }}</mat-option>
@@ -30,7 +33,9 @@ import { TranslocoPipe } from '@jsverse/transloco';
   `,
 })
 export class StatusFilter {
-  readonly value = input<string | undefined>();
+  readonly list = input.required<ListNavigation>();
+  /** The filter's name in the list's query. */
+  readonly name = input('status');
   readonly statuses = input.required<readonly string[]>();
   readonly labels = input.required<Readonly<Record<string, string>>>();
   /** Dictionary keys of the field's label and of the choice of all statuses. */
@@ -38,5 +43,6 @@ export class StatusFilter {
   readonly allLabel = input('common.all');
   /** A floor only: on a handset the filter bar gives every field the full width. */
   readonly minWidth = input<number>();
-  readonly valueChange = output<string>();
+
+  protected readonly value = computed(() => this.list().filter(this.name()) ?? '');
 }

@@ -1,6 +1,6 @@
-import { parseIsoDate } from '../../core/dates/iso-date';
 import { environment } from '../../core/environment';
 import { labelMap } from '../../core/labels/label-map';
+import { filterDay } from '../../core/lists/date-range-filter';
 
 /** The journal; the dashboard's recent-activity card reads it too. */
 export const AUDIT_LOG_URL = `${environment.apiBaseUrl}/audit-log/`;
@@ -77,9 +77,7 @@ export function actionLabel(action: string | null | undefined): string {
   return action && Object.hasOwn(AUDIT_ACTION_LABELS, action) ? AUDIT_ACTION_LABELS[action as AuditAction] : '';
 }
 
-const ISO_DAY = /^\d{4}-\d{2}-\d{2}$/;
-
 /** A date from the address: a YYYY-MM-DD day, else none (a hand-edited address may hold anything). */
 export function addressDay(text: string | null | undefined): string | undefined {
-  return text && ISO_DAY.test(text) && !Number.isNaN(parseIsoDate(text).getTime()) ? text : undefined;
+  return text && filterDay(text) ? text : undefined;
 }

@@ -1,11 +1,10 @@
 import { ChangeDetectionStrategy, Component, TemplateRef, contentChild, input, output } from '@angular/core';
-import { MatButtonModule } from '@angular/material/button';
-import { MatIconModule } from '@angular/material/icon';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { RecordCardData } from '../../../core/display/record-card';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { statusTone } from '../../../core/labels/status-tone';
+import { ListAction } from '../../../core/lists/list-action';
 import { ListColumn, ListFrame, ListRowContext } from '../../../core/lists/list-frame';
 import { ListPageState } from '../../../core/lists/list-page-state';
 import { StatusFilter } from '../../../core/lists/status-filter';
@@ -27,7 +26,7 @@ export interface ClinicalRow {
  */
 @Component({
   selector: 'app-clinical-list',
-  imports: [ListColumn, ListFrame, MatButtonModule, MatIconModule, StatusChip, StatusFilter, TranslocoPipe],
+  imports: [ListAction, ListColumn, ListFrame, StatusChip, StatusFilter, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './clinical-list.html',
   styleUrl: './clinical-list.scss',
@@ -52,7 +51,6 @@ export class ClinicalList<T extends ClinicalRow> {
   readonly create = output<void>();
 
   protected readonly rowActions = contentChild.required(TemplateRef<ListRowContext<T>>);
-  protected readonly displayedColumns = ['date', 'patient', 'doctor', 'status', 'actions'];
 
   protected readonly cardFor = (row: T): RecordCardData => ({
     title: row.patient_display,

@@ -16,10 +16,11 @@ import { toApiError } from '../../../core/http/api-error';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { statusTone } from '../../../core/labels/status-tone';
 import { BusyButton } from '../../../core/lists/busy-actions';
+import { ExportAction, ListAction } from '../../../core/lists/list-action';
 import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
-import { RowAction } from '../../../core/lists/row-action';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { ListPageState } from '../../../core/lists/list-page-state';
+import { RowAction } from '../../../core/lists/row-action';
 import { StatusFilter } from '../../../core/lists/status-filter';
 import { AuthService } from '../../../core/session/auth.service';
 import { BarcodeScanner } from '../../../widgets/barcode-scan-dialog/barcode-scanner';
@@ -56,6 +57,8 @@ const SCAN_DIALOG_WIDTH = '480px';
   selector: 'app-appointment-list',
   imports: [
     BusyButton,
+    ExportAction,
+    ListAction,
     ListColumn,
     ListFrame,
     MatButtonModule,
@@ -113,8 +116,6 @@ export class AppointmentList {
   readonly isFrontDesk = computed(() => isFrontDesk(this.auth.roles()));
   /** The take action's failure, above the list; replaced by the next take. */
   protected readonly actionError = signal<string | null>(null);
-
-  protected readonly displayedColumns = ['dateTime', 'patient', 'doctor', 'status', 'actions'];
   protected readonly statuses = APPOINTMENT_STATUSES;
   protected readonly statusLabels = APPOINTMENT_STATUS_LABELS;
   protected readonly tableTones = APPOINTMENT_TABLE_TONES;

@@ -6,9 +6,9 @@ import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { RecordCardData } from '../../../core/display/record-card';
 import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
-import { RowAction } from '../../../core/lists/row-action';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
+import { RowAction } from '../../../core/lists/row-action';
 import { MedicalRecordForm, MedicalRecordFormData } from '../../components/medical-record-form/medical-record-form';
 import { MedicalRecord } from '../../../records/medical-record';
 import { MEDICAL_RECORDS_URL } from '../../../records/medical-record.service';
@@ -37,8 +37,6 @@ export class MedicalRecordList {
     filters: () => ({ patient: this.patient(), search: this.search() }),
   });
   protected readonly hasPatientFilter = computed(() => !!this.patient());
-
-  protected readonly displayedColumns = ['patient', 'allergies', 'actions'];
 
   protected readonly cardFor = (record: MedicalRecord): RecordCardData => ({
     title: record.patient_display,

@@ -1,8 +1,6 @@
 import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
-import { MatButtonModule } from '@angular/material/button';
 import { MatDialog } from '@angular/material/dialog';
 import { MatFormFieldModule } from '@angular/material/form-field';
-import { MatIconModule } from '@angular/material/icon';
 import { MatSelectModule } from '@angular/material/select';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { firstValueFrom } from 'rxjs';
@@ -15,10 +13,11 @@ import { openPdfStream, saveFile } from '../../../core/documents/document-delive
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { activeBadge } from '../../../core/labels/status-tone';
+import { ExportAction, ListAction } from '../../../core/lists/list-action';
 import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
-import { RowAction } from '../../../core/lists/row-action';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
+import { RowAction } from '../../../core/lists/row-action';
 import { AuthService } from '../../../core/session/auth.service';
 import { EmergencyAccessDialog } from '../../components/emergency-access-dialog/emergency-access-dialog';
 import { PatientForm, PatientFormData } from '../../components/patient-form/patient-form';
@@ -30,11 +29,11 @@ import { PATIENTS_URL, PatientService } from '../../../records/patient.service';
   selector: 'app-patient-list',
   imports: [
     Avatar,
+    ExportAction,
+    ListAction,
     ListColumn,
     ListFrame,
-    MatButtonModule,
     MatFormFieldModule,
-    MatIconModule,
     MatSelectModule,
     RowAction,
     RowActions,
@@ -70,8 +69,6 @@ export class PatientList {
     () => this.auth.hasRole('doctor') && !this.auth.hasRole('clinic_admin', 'secretary', 'accountant'),
   );
   readonly canViewStatement = computed(() => this.auth.hasRole('secretary', 'accountant', 'clinic_admin'));
-
-  protected readonly displayedColumns = ['photo', 'patient_number', 'name', 'phone', 'gender', 'actions'];
   protected readonly genders = GENDERS;
   protected readonly genderLabels = GENDER_LABELS;
   protected readonly displayName = patientDisplayName;

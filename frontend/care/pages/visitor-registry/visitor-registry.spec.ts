@@ -177,7 +177,7 @@ describe('VisitorRegistry', () => {
     it('the search waits 300 ms, is trimmed and goes back to page 1; a type goes back too', async () => {
       const element = await open();
       await answer([], [visit(1)]);
-      fixture.componentInstance['onPageChange']({ pageIndex: 2 });
+      fixture.componentInstance.history.onPageChange({ pageIndex: 2 });
       await settle();
       expect(query(history()[0])).toEqual({ page: '3' });
       vi.useFakeTimers();
@@ -195,8 +195,8 @@ describe('VisitorRegistry', () => {
       await vi.advanceTimersByTimeAsync(0);
       expect(history().map(query)).toEqual([{ page: '1', search: 'sarr' }]);
       vi.useRealTimers();
-      fixture.componentInstance['onPageChange']({ pageIndex: 1 });
-      fixture.componentInstance['setType']('supplier');
+      fixture.componentInstance.history.onPageChange({ pageIndex: 1 });
+      fixture.componentInstance.history.setFilter('visitor_type', 'supplier');
       await settle();
       expect(history().map(query)).toEqual([{ page: '1', search: 'sarr', visitor_type: 'supplier' }]);
     });
@@ -204,9 +204,9 @@ describe('VisitorRegistry', () => {
     it('the export sends the type, the search and the dates, never the page; only to an administrator', async () => {
       const element = await open(['clinic_admin']);
       await answer([]);
-      fixture.componentInstance['setType']('supplier');
-      fixture.componentInstance['setDate']('dateFrom', new Date(2026, 2, 1));
-      fixture.componentInstance['onPageChange']({ pageIndex: 3 });
+      fixture.componentInstance.history.setFilter('visitor_type', 'supplier');
+      fixture.componentInstance.history.setFilter('date_from', new Date(2026, 2, 1));
+      fixture.componentInstance.history.onPageChange({ pageIndex: 3 });
       await settle();
       history().forEach((request) => request.flush(page()));
       element.querySelector<HTMLButtonElement>('.header-actions button.export')!.click();

@@ -1,12 +1,11 @@
 import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
-import { MatButtonModule } from '@angular/material/button';
-import { MatIconModule } from '@angular/material/icon';
 import { Router } from '@angular/router';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { RecordCardData } from '../../../core/display/record-card';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { Tone, statusTone } from '../../../core/labels/status-tone';
+import { ListAction } from '../../../core/lists/list-action';
 import { ListColumn, ListFrame } from '../../../core/lists/list-frame';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
@@ -20,7 +19,7 @@ import { LabOrderForm } from '../../components/lab-order-form/lab-order-form';
 /** The laboratory's orders, filtered by status and searched; a doctor with a profile orders from here. */
 @Component({
   selector: 'app-lab-order-list',
-  imports: [AbnormalMark, ListColumn, ListFrame, MatButtonModule, MatIconModule, StatusChip, StatusFilter, TranslocoPipe],
+  imports: [AbnormalMark, ListAction, ListColumn, ListFrame, StatusChip, StatusFilter, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './lab-order-list.html',
   styleUrl: './lab-order-list.scss',
@@ -47,7 +46,6 @@ export class LabOrderList {
   protected readonly statuses = LAB_ORDER_STATUSES;
   protected readonly statusLabels = LAB_ORDER_STATUS_LABELS as Readonly<Record<string, string>>;
   protected readonly statusTones = LAB_ORDER_STATUS_TONES;
-  protected readonly displayedColumns = ['number', 'patient', 'doctor', 'tests', 'status', 'created_at'];
   protected readonly testNames = testNames;
   protected readonly rowClass = () => 'order-row';
 

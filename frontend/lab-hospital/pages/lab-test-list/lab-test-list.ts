@@ -1,6 +1,4 @@
 import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
-import { MatButtonModule } from '@angular/material/button';
-import { MatIconModule } from '@angular/material/icon';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { RecordCardData } from '../../../core/display/record-card';
@@ -8,9 +6,10 @@ import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { Badge } from '../../../core/labels/status-tone';
+import { ListAction } from '../../../core/lists/list-action';
 import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
 import { localListPage } from '../../../core/lists/list-page-state';
-import { RowAction } from '../../../core/lists/row-action';
+import { ArchiveAction, RowAction } from '../../../core/lists/row-action';
 import { clinicCurrency } from '../../../core/money/currencies';
 import { MoneyPipe } from '../../../core/money/money.pipe';
 import { AuthService } from '../../../core/session/auth.service';
@@ -31,13 +30,13 @@ function testBadge(test: LabTest): Badge {
 @Component({
   selector: 'app-lab-test-list',
   imports: [
+    ArchiveAction,
+    ListAction,
     ListColumn,
     ListFrame,
-    MatButtonModule,
-    MatIconModule,
     MoneyPipe,
-    RowActions,
     RowAction,
+    RowActions,
     StatusChip,
     TranslocoPipe,
   ],
@@ -51,7 +50,6 @@ export class LabTestList {
   private readonly successNotifier = inject(SuccessNotifier);
 
   protected readonly currency = clinicCurrency(inject(AuthService).user());
-  protected readonly displayedColumns = ['code', 'name', 'unit', 'reference', 'price', 'status', 'actions'];
 
   readonly list = localListPage<LabTest>({ url: LAB_TESTS_URL, trimSearch: true, searchAtOnce: true });
   readonly testsResource = this.list.resource;

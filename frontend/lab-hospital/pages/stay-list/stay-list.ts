@@ -47,7 +47,6 @@ export class StayList {
   protected readonly statuses = ADMISSION_STATUSES;
   protected readonly statusLabels = ADMISSION_STATUS_LABELS;
   protected readonly statusTones = ADMISSION_STATUS_TONES;
-  protected readonly displayedColumns = ['number', 'patient', 'location', 'status', 'admitted_at', 'discharged_at'];
   protected readonly location = stayListLocation;
   protected readonly rowClass = () => 'stay-row';
 

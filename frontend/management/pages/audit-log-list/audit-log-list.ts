@@ -1,12 +1,10 @@
 import { ChangeDetectionStrategy, Component, computed, input } from '@angular/core';
-import { MatDatepickerModule } from '@angular/material/datepicker';
 import { MatFormFieldModule } from '@angular/material/form-field';
-import { MatInputModule } from '@angular/material/input';
 import { MatSelectModule } from '@angular/material/select';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
-import { parseIsoDate } from '../../../core/dates/iso-date';
 import { RecordCardData } from '../../../core/display/record-card';
+import { DateRangeFilter } from '../../../core/lists/date-range-filter';
 import { ListColumn, ListFrame } from '../../../core/lists/list-frame';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
@@ -23,7 +21,7 @@ import {
 /** Who did what to which record: read only, filtered from the address. */
 @Component({
   selector: 'app-audit-log-list',
-  imports: [ListColumn, ListFrame, MatDatepickerModule, MatFormFieldModule, MatInputModule, MatSelectModule, TranslocoPipe],
+  imports: [DateRangeFilter, ListColumn, ListFrame, MatFormFieldModule, MatSelectModule, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './audit-log-list.html',
   styleUrl: './audit-log-list.scss',
@@ -50,20 +48,10 @@ export class AuditLogList {
   });
   readonly auditResource = this.list.resource;
 
-  /** The date fields show the days the list is filtered by. */
-  protected readonly fromDate = computed(() => this.dayValue(this.dateFrom()));
-  protected readonly toDate = computed(() => this.dayValue(this.dateTo()));
-
   protected readonly actions = AUDIT_ACTIONS;
   protected readonly actionLabels = AUDIT_ACTION_LABELS;
   protected readonly actionLabel = actionLabel;
   protected readonly modelOf = (entry: AuditEntry) => modelLabel(entry.model_name);
-  protected readonly displayedColumns = ['date', 'user', 'action', 'model', 'object'];
-
-  private dayValue(text: string | undefined): Date | null {
-    const day = addressDay(text);
-    return day ? parseIsoDate(day) : null;
-  }
 
   protected readonly cardFor = (entry: AuditEntry): RecordCardData => ({
     title: `${actionLabel(entry.action)} — ${modelLabel(entry.model_name)}`,

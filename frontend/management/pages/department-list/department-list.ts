@@ -1,8 +1,4 @@
 import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
-import { MatButtonModule } from '@angular/material/button';
-import { MatFormFieldModule } from '@angular/material/form-field';
-import { MatIconModule } from '@angular/material/icon';
-import { MatSelectModule } from '@angular/material/select';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { RecordCardData } from '../../../core/display/record-card';
@@ -10,9 +6,11 @@ import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { statusTone } from '../../../core/labels/status-tone';
+import { ListAction } from '../../../core/lists/list-action';
 import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
-import { RowAction } from '../../../core/lists/row-action';
 import { localListPage } from '../../../core/lists/list-page-state';
+import { ArchiveAction, RowAction } from '../../../core/lists/row-action';
+import { StatusFilter } from '../../../core/lists/status-filter';
 import { DepartmentForm, DepartmentFormData } from '../../components/department-form/department-form';
 import {
   DEPARTMENTS_URL,
@@ -29,15 +27,14 @@ import { DepartmentService } from '../../data/department.service';
 @Component({
   selector: 'app-department-list',
   imports: [
+    ArchiveAction,
+    ListAction,
     ListColumn,
     ListFrame,
-    MatButtonModule,
-    MatFormFieldModule,
-    MatIconModule,
-    MatSelectModule,
     RowAction,
     RowActions,
     StatusChip,
+    StatusFilter,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
@@ -58,7 +55,6 @@ export class DepartmentList {
   protected readonly statusLabels = DEPARTMENT_STATUS_LABELS;
   protected readonly tableTones = DEPARTMENT_TABLE_TONES;
   protected readonly actionsFor = departmentActions;
-  protected readonly displayedColumns = ['name', 'code', 'type', 'status', 'actions'];
 
   protected statusLabel(status: string): string {
     return (DEPARTMENT_STATUS_LABELS as Record<string, string>)[status] ?? '';

@@ -1,6 +1,4 @@
 import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
-import { MatButtonModule } from '@angular/material/button';
-import { MatIconModule } from '@angular/material/icon';
 import { TranslocoPipe } from '@jsverse/transloco';
 
 import { Avatar } from '../../../core/display/avatar';
@@ -8,10 +6,11 @@ import { RecordCardData } from '../../../core/display/record-card';
 import { ActiveChip } from '../../../core/labels/active-chip';
 import { activeBadge } from '../../../core/labels/status-tone';
 import { ActiveFilter, isActiveParam } from '../../../core/lists/active-filter';
+import { ListAction } from '../../../core/lists/list-action';
 import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
-import { RowAction } from '../../../core/lists/row-action';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
+import { RowAction } from '../../../core/lists/row-action';
 import { AuthService } from '../../../core/session/auth.service';
 import { DoctorForm, DoctorFormData } from '../../components/doctor-form/doctor-form';
 import { DoctorFromStaffDialog } from '../../components/doctor-from-staff-dialog/doctor-from-staff-dialog';
@@ -25,10 +24,9 @@ import { DoctorService } from '../../data/doctor.service';
     ActiveChip,
     ActiveFilter,
     Avatar,
+    ListAction,
     ListColumn,
     ListFrame,
-    MatButtonModule,
-    MatIconModule,
     RowAction,
     RowActions,
     TranslocoPipe,
@@ -52,8 +50,6 @@ export class DoctorList {
   readonly doctorsResource = this.list.resource;
 
   readonly canManage = computed(() => this.auth.hasRole('clinic_admin'));
-
-  protected readonly displayedColumns = ['photo', 'name', 'specialty', 'status', 'actions'];
   protected readonly displayName = doctorDisplayName;
   protected readonly rowClass = (doctor: Doctor) => ({ inactive: !doctor.is_active });
 

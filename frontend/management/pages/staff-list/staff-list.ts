@@ -11,10 +11,11 @@ import { ActiveChip } from '../../../core/labels/active-chip';
 import { activeBadge } from '../../../core/labels/status-tone';
 import { ActiveFilter, isActiveParam } from '../../../core/lists/active-filter';
 import { BusyButton } from '../../../core/lists/busy-actions';
+import { ListAction } from '../../../core/lists/list-action';
 import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
-import { RowAction } from '../../../core/lists/row-action';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
+import { RowAction } from '../../../core/lists/row-action';
 import { AuthService } from '../../../core/session/auth.service';
 import { StaffForm, StaffFormData } from '../../components/staff-form/staff-form';
 import { StaffPasswordData, StaffPasswordDialog } from '../../components/staff-password-dialog/staff-password-dialog';
@@ -29,6 +30,7 @@ import { StaffService } from '../../data/staff.service';
     ActiveFilter,
     Avatar,
     BusyButton,
+    ListAction,
     ListColumn,
     ListFrame,
     MatButtonModule,
@@ -59,8 +61,6 @@ export class StaffList {
   readonly staffResource = this.list.resource;
 
   readonly canManage = computed(() => this.auth.hasRole('clinic_admin'));
-
-  protected readonly displayedColumns = ['photo', 'name', 'role', 'status', 'actions'];
   protected readonly name = memberName;
   protected readonly roleLabels = memberRoleLabels;
   protected readonly avatarKind = avatarKind;

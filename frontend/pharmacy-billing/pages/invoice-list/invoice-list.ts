@@ -1,13 +1,12 @@
 import { DatePipe } from '@angular/common';
 import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
-import { MatButtonModule } from '@angular/material/button';
-import { MatIconModule } from '@angular/material/icon';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { RecordCardData } from '../../../core/display/record-card';
 import { openPdfStream, saveFile } from '../../../core/documents/document-delivery';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { statusTone } from '../../../core/labels/status-tone';
+import { ExportAction, ListAction } from '../../../core/lists/list-action';
 import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
@@ -32,13 +31,13 @@ import { INVOICES_URL, InvoiceService } from '../../../records/invoice.service';
   selector: 'app-invoice-list',
   imports: [
     DatePipe,
+    ExportAction,
+    ListAction,
     ListColumn,
     ListFrame,
-    MatButtonModule,
-    MatIconModule,
     MoneyPipe,
-    RowActions,
     RowAction,
+    RowActions,
     StatusChip,
     StatusFilter,
     TranslocoPipe,
@@ -66,8 +65,6 @@ export class InvoiceList {
   readonly invoicesResource = this.list.resource;
 
   readonly canCreate = computed(() => invoiceRules.canCreate(this.auth.roles()));
-
-  protected readonly displayedColumns = ['number', 'patient', 'total', 'status', 'actions'];
   protected readonly statuses = INVOICE_STATUSES;
   protected readonly statusLabels = INVOICE_STATUS_LABELS;
   protected readonly statusLabel = invoiceStatusLabel;

@@ -1,5 +1,4 @@
 import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
-import { MatButtonModule } from '@angular/material/button';
 import { MatIconModule } from '@angular/material/icon';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { Observable } from 'rxjs';
@@ -8,9 +7,10 @@ import { RecordCardData } from '../../../core/display/record-card';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
 import { statusChipClass, statusTone } from '../../../core/labels/status-tone';
+import { ListAction } from '../../../core/lists/list-action';
 import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
 import { localListPage } from '../../../core/lists/list-page-state';
-import { RowAction } from '../../../core/lists/row-action';
+import { ArchiveAction, RowAction } from '../../../core/lists/row-action';
 import { MedicationForm } from '../../components/medication-form/medication-form';
 import { MedicationScanner, PHARMACY_DIALOG_SIZE } from '../../components/medication-scanner/medication-scanner';
 import { SplitAnswer, SplitPacksDialog } from '../../components/split-packs-dialog/split-packs-dialog';
@@ -51,7 +51,16 @@ function stockChip(medication: Medication): { label: string; class: string; icon
  */
 @Component({
   selector: 'app-medication-list',
-  imports: [ListColumn, ListFrame, MatButtonModule, MatIconModule, RowAction, RowActions, TranslocoPipe],
+  imports: [
+    ArchiveAction,
+    ListAction,
+    ListColumn,
+    ListFrame,
+    MatIconModule,
+    RowAction,
+    RowActions,
+    TranslocoPipe,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './medication-list.html',
   // The row actions' layout comes from the shared list styles, as they are this page's own elements.
@@ -66,8 +75,6 @@ export class MedicationList {
   readonly medicationsResource = this.list.resource;
 
   protected readonly actionError = signal<string | null>(null);
-
-  protected readonly displayedColumns = ['name', 'unit', 'stock', 'thresholds', 'status', 'actions'];
   protected readonly isPackaged = isPackaged;
 
   protected readonly unitLabel = unitLabel;

@@ -1,18 +1,15 @@
 import { ChangeDetectionStrategy, Component, computed, inject, input, viewChild } from '@angular/core';
-import { MatButtonModule } from '@angular/material/button';
-import { MatDatepickerModule } from '@angular/material/datepicker';
 import { MatFormFieldModule } from '@angular/material/form-field';
-import { MatIconModule } from '@angular/material/icon';
-import { MatInputModule } from '@angular/material/input';
 import { MatSelectModule } from '@angular/material/select';
 import { RouterLink } from '@angular/router';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
-import { parseIsoDate } from '../../../core/dates/iso-date';
 import { RecordCardData } from '../../../core/display/record-card';
 import { openPdfStream, saveFile } from '../../../core/documents/document-delivery';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { statusTone } from '../../../core/labels/status-tone';
+import { DateRangeFilter } from '../../../core/lists/date-range-filter';
+import { ExportAction } from '../../../core/lists/list-action';
 import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
@@ -42,19 +39,17 @@ import { PAYMENTS_URL, PaymentService } from '../../../records/payment.service';
   selector: 'app-payment-list',
   imports: [
     CashSummary,
+    DateRangeFilter,
+    ExportAction,
     ListColumn,
     ListFrame,
-    MatButtonModule,
-    MatDatepickerModule,
     MatFormFieldModule,
-    MatIconModule,
-    MatInputModule,
     MatSelectModule,
     MoneyPipe,
     RefundButton,
     RouterLink,
-    RowActions,
     RowAction,
+    RowActions,
     StatusChip,
     StatusFilter,
     TranslocoPipe,
@@ -100,7 +95,6 @@ export class PaymentList {
   private readonly cashSummary = viewChild(CashSummary);
 
   protected readonly refunds = paymentRefunds();
-  protected readonly displayedColumns = ['date', 'invoice', 'patient', 'amount', 'method', 'status', 'actions'];
   protected readonly statuses = PAYMENT_STATUSES;
   protected readonly statusLabels = PAYMENT_STATUS_LABELS;
   protected readonly methods = PAYMENT_METHODS;
@@ -108,9 +102,6 @@ export class PaymentList {
   protected readonly methodOf = (payment: Payment) => paymentMethodLabel(payment.method);
   protected readonly statusLabel = paymentStatusLabel;
   protected readonly isRefundable = isRefundable;
-
-  protected readonly fromDate = computed(() => asDate(this.dateFrom()));
-  protected readonly toDate = computed(() => asDate(this.dateTo()));
 
   protected readonly cardFor = (payment: Payment): RecordCardData => {
     const label = paymentStatusLabel(payment.status);
@@ -126,11 +117,6 @@ export class PaymentList {
       ],
     };
   };
-
-  /** A date picked or cleared; a text the picker could not read counts as cleared. */
-  protected setDate(name: 'dateFrom' | 'dateTo', value: Date | null): void {
-    this.list.setFilter(name, value instanceof Date && !Number.isNaN(value.getTime()) ? value : null);
-  }
 
   /** Straight from the click: in a browser the tab must open before the request goes out. */
   protected downloadReceipt(payment: Payment): void {
@@ -149,8 +135,4 @@ export class PaymentList {
       error: () => undefined,
     });
   }
-}
-
-function asDate(text: string | undefined): Date | null {
-  return text && /^\d{4}-\d{2}-\d{2}$/.test(text) ? parseIsoDate(text) : null;
 }

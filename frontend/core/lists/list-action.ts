@@ -1,0 +1,54 @@
+import { NgTemplateOutlet } from '@angular/common';
+import { ChangeDetectionStrategy, Component, booleanAttribute, input, output } from '@angular/core';
+import { MatButtonModule } from '@angular/material/button';
+import { MatIconModule } from '@angular/material/icon';
+import { TranslocoPipe } from '@jsverse/transloco';
+
+/**
+ * One button of a list page's header:
+ * `<app-list-action listActions name="new" icon="add" [label]="…" primary (run)="openNew()" />`
+ * draws `button.new` with its icon and label, filled when `primary` (the
+ * page's main action, such as creating a record), outlined otherwise.
+ * The host takes no box, so the header lays its buttons out as before.
+ */
+@Component({
+  selector: 'app-list-action',
+  imports: [MatButtonModule, MatIconModule, NgTemplateOutlet],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  template: `
+    <ng-template #content>
+      <mat-icon>{{ icon() }}</mat-icon>
+      {{ label() }}
+    </ng-template>
+    @if (primary()) {
+      <button mat-flat-button type="button" [class]="name()" (click)="run.emit()"><ng-container *ngTemplateOutlet="content" /></button>
+    } @else {
+      <button mat-stroked-button type="button" [class]="name()" [color]="color()" (click)="run.emit()">
+        <ng-container *ngTemplateOutlet="content" />
+      </button>
+    }
+  `,
+  styles: ':host { display: contents; }',
+})
+export class ListAction {
+  /** The button's class, by which the page's styles and tests find it. */
+  readonly name = input.required<string>();
+  readonly icon = input.required<string>();
+  /** The button's text, already translated. */
+  readonly label = input.required<string>();
+  readonly primary = input(false, { transform: booleanAttribute });
+  readonly color = input<'primary'>();
+  readonly run = output<void>();
+}
+
+/** The header's CSV export of what the list shows: `<app-export-action listActions (run)="exportCsv()" />`. */
+@Component({
+  selector: 'app-export-action',
+  imports: [ListAction, TranslocoPipe],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  template: `<app-list-action name="export" icon="download" [label]="'common.actions.exportCsv' | transloco" (run)="run.emit()" />`,
+  styles: ':host { display: contents; }',
+})
+export class ExportAction {
+  readonly run = output<void>();
+}
