@@ -4,6 +4,7 @@ import { ComponentFixture, TestBed } from '@angular/core/testing';
 import { DateAdapter, provideNativeDateAdapter } from '@angular/material/core';
 import { MatDialog } from '@angular/material/dialog';
 import { provideNoopAnimations } from '@angular/platform-browser/animations';
+import { provideRouter } from '@angular/router';
 import { TranslocoService, provideTransloco } from '@jsverse/transloco';
 import { of } from 'rxjs';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -69,6 +70,7 @@ describe('VisitorRegistry', () => {
     TestBed.configureTestingModule({
       providers: [
         provideNoopAnimations(),
+        provideRouter([]),
         provideHttpClient(),
         provideHttpClientTesting(),
         provideNativeDateAdapter(),
