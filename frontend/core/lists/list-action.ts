@@ -21,7 +21,9 @@ import { TranslocoPipe } from '@jsverse/transloco';
       {{ label() }}
     </ng-template>
     @if (primary()) {
-      <button mat-flat-button type="button" [class]="name()" (click)="run.emit()"><ng-container *ngTemplateOutlet="content" /></button>
+      <button mat-flat-button type="button" [class]="name()" (click)="run.emit()">
+        <ng-container *ngTemplateOutlet="content" />
+      </button>
     } @else {
       <button mat-stroked-button type="button" [class]="name()" [color]="color()" (click)="run.emit()">
         <ng-container *ngTemplateOutlet="content" />

@@ -76,9 +76,23 @@ export class RowAction {
   changeDetection: ChangeDetectionStrategy.OnPush,
   template: `
     @if (archived()) {
-      <app-row-action name="restore" icon="unarchive" [label]="'common.actions.restore' | transloco" [row]="row()" [action]="action()" (run)="run.emit()" />
+      <app-row-action
+        name="restore"
+        icon="unarchive"
+        [label]="'common.actions.restore' | transloco"
+        [row]="row()"
+        [action]="action()"
+        (run)="run.emit()"
+      />
     } @else {
-      <app-row-action name="archive" icon="archive" [label]="'common.actions.archive' | transloco" [row]="row()" [action]="action()" (run)="run.emit()" />
+      <app-row-action
+        name="archive"
+        icon="archive"
+        [label]="'common.actions.archive' | transloco"
+        [row]="row()"
+        [action]="action()"
+        (run)="run.emit()"
+      />
     }
   `,
   styles: ':host { display: contents; }',
