@@ -9,10 +9,21 @@ import { FilterValue, ListNavigation } from './list-navigation';
 
 const ISO_DAY = /^\d{4}-\d{2}-\d{2}$/;
 
-/** A filter's day as a date for the picker: a date, or a YYYY-MM-DD day (a hand-edited address may hold anything else). */
+/**
+ * A filter's day as a date for the picker: a date, or a YYYY-MM-DD day (a
+ * hand-edited address may hold anything else). A day the calendar lacks, such
+ * as 2026-02-30, is none: read as it stands it would roll over into March.
+ */
 export function filterDay(value: FilterValue): Date | null {
-  const date = value instanceof Date ? value : typeof value === 'string' && ISO_DAY.test(value) ? parseIsoDate(value) : null;
-  return date && !Number.isNaN(date.getTime()) ? date : null;
+  if (value instanceof Date) {
+    return Number.isNaN(value.getTime()) ? null : value;
+  }
+  if (typeof value !== 'string' || !ISO_DAY.test(value)) {
+    return null;
+  }
+  const date = parseIsoDate(value);
+  const [, month, day] = value.split('-').map(Number);
+  return date.getMonth() === month - 1 && date.getDate() === day ? date : null;
 }
 
 /**

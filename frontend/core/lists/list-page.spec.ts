@@ -309,6 +309,23 @@ describe('the list-page pattern', () => {
       expect(listParams(1, { checked_in: false, unassigned: true })).toEqual({ page: 1, unassigned: true });
     });
 
+    it('gives the filter bar each filter as the address holds it, following the address', async () => {
+      const page = await open('/patients?gender=female&dateFrom=2025-01-15');
+      expect([page.list.filter('gender'), page.list.filter('dateFrom'), page.list.filter('status')]).toEqual([
+        'female',
+        '2025-01-15',
+        undefined,
+      ]);
+
+      page.list.setFilter('gender', '');
+      await settle();
+      expect(page.list.filter('gender')).toBeUndefined();
+
+      await router.navigateByUrl('/patients?gender=male');
+      await settle();
+      expect([page.list.filter('gender'), page.list.filter('dateFrom')]).toEqual(['male', undefined]);
+    });
+
     it('writes a date as its local day and sends it under the server key', async () => {
       const page = await open('/patients');
       page.list.setFilter('dateFrom', new Date(2025, 0, 15, 23, 30));
@@ -551,6 +568,17 @@ describe('the list-page pattern', () => {
         expect(address()).toBe('/departments');
       }
       expect(page.list.filters()).toEqual({ status: '' });
+    });
+
+    it('gives the filter bar each filter as the page keeps it', async () => {
+      const page = await harness.navigateByUrl('/departments', DepartmentListPage);
+      await settle();
+      pending().forEach((request) => request.flush(emptyPage()));
+      const day = new Date(2025, 0, 15);
+      page.list.setFilter('status', 'archived');
+      page.list.setFilter('dateFrom', day);
+      expect([page.list.filter('status'), page.list.filter('dateFrom'), page.list.filter('kind')]).toEqual(['archived', day, undefined]);
+      expect(address()).toBe('/departments');
     });
 
     it('searches 300 ms after the last keystroke, back on page 1, keeping the filters', async () => {
