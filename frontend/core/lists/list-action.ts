@@ -1,4 +1,3 @@
-import { NgTemplateOutlet } from '@angular/common';
 import { ChangeDetectionStrategy, Component, booleanAttribute, input, output } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
 import { MatIconModule } from '@angular/material/icon';
@@ -13,20 +12,19 @@ import { TranslocoPipe } from '@jsverse/transloco';
  */
 @Component({
   selector: 'app-list-action',
-  imports: [MatButtonModule, MatIconModule, NgTemplateOutlet],
+  imports: [MatButtonModule, MatIconModule],
   changeDetection: ChangeDetectionStrategy.OnPush,
+  // The icon stands in each button itself: only a direct child reaches the button's icon slot.
   template: `
-    <ng-template #content>
-      <mat-icon>{{ icon() }}</mat-icon>
-      {{ label() }}
-    </ng-template>
     @if (primary()) {
       <button mat-flat-button type="button" [class]="name()" (click)="run.emit()">
-        <ng-container *ngTemplateOutlet="content" />
+        <mat-icon>{{ icon() }}</mat-icon>
+        {{ label() }}
       </button>
     } @else {
       <button mat-stroked-button type="button" [class]="name()" [color]="color()" (click)="run.emit()">
-        <ng-container *ngTemplateOutlet="content" />
+        <mat-icon>{{ icon() }}</mat-icon>
+        {{ label() }}
       </button>
     }
   `,
