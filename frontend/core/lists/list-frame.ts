@@ -22,6 +22,8 @@ import { MatTableModule } from '@angular/material/table';
 import { TranslocoPipe } from '@jsverse/transloco';
 
 import { RecordCard, RecordCardData } from '../display/record-card';
+import { StatusChip } from '../labels/status-chip';
+import { STATUS_TONES, ToneTable } from '../labels/status-tone';
 import { ApiResource } from './api-resource';
 import { BusyActions } from './busy-actions';
 import { ListEmptyState } from './list-empty-state';
@@ -52,7 +54,9 @@ export interface ListRowContext<T> {
  * A column of the list's table, given by the page in the manner of the
  * CDK's text column: `<app-list-column name="phone" [header]="…" cellClass="phone" />` shows the
  * row's `phone`; `field` names another member, `text` computes the text,
- * or with its own cell: `<app-list-column name="status" [header]="…"><ng-template let-row>…</ng-template></app-list-column>`.
+ * or with its own cell: `<app-list-column name="type" [header]="…"><ng-template let-row>…</ng-template></app-list-column>`.
+ * A status column shows the value as a chip labelled from the page's table:
+ * `<app-list-column name="status" [header]="…" [chipLabels]="statusLabels" [chipTones]="statusTones" />`.
  */
 @Directive({ selector: 'app-list-column' })
 export class ListColumn<T = never> {
@@ -68,12 +72,21 @@ export class ListColumn<T = never> {
   /** Classes a cell takes from its row, besides `cellClass`: `[cellClassFor]="unassignedClass"`. */
   readonly cellClassFor = input<(row: T) => string>();
   readonly headerClass = input('');
+  /** Each status's text, already translated; a status the table lacks shows no chip. */
+  readonly chipLabels = input<Readonly<Record<string, string>>>();
+  /** The chips' tones where the page's statuses read otherwise than the shared table. */
+  readonly chipTones = input<ToneTable>(STATUS_TONES);
   readonly cell = contentChild(TemplateRef<ListRowContext<T>>);
 
   /** The cell's classes for this row. */
   classOf(row: T): string {
     const more = this.cellClassFor()?.(row);
     return more ? `${this.cellClass()} ${more}`.trim() : this.cellClass();
+  }
+
+  /** The chip's label for this row, in a status column. */
+  chipLabelOf(row: T): string {
+    return this.chipLabels()?.[String(this.valueOf(row))] ?? '';
   }
 
   /** The cell's value, for a column without a template of its own. */
@@ -127,6 +140,7 @@ export class ListRows {
     MatTableModule,
     NgTemplateOutlet,
     RecordCard,
+    StatusChip,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,

@@ -18,6 +18,7 @@ import { ListColumn, ListFrame, ListRows, RowActions } from './list-frame';
 import { listNavigation, listParams, pageFromQuery } from './list-navigation';
 import { listPage, localListPage } from './list-page-state';
 import { emptyPage } from './paged-list';
+import { SelectFilter } from './select-filter';
 
 const URL = 'http://127.0.0.1:8000/api/v1/patients/';
 
@@ -81,11 +82,16 @@ interface Visit {
   id: number;
   name: string;
   late: boolean;
+  status: string;
 }
 
-/** A list with something of its own above the filters, rows found by id, a cell styled by its row and a reload that keeps the rows. */
+/**
+ * A list with something of its own above the filters, a select filter, rows
+ * found by id, a cell styled by its row, a status column and a reload that
+ * keeps the rows.
+ */
 @Component({
-  imports: [ListColumn, ListFrame],
+  imports: [ListColumn, ListFrame, SelectFilter],
   changeDetection: ChangeDetectionStrategy.OnPush,
   template: `
     <app-list-frame
@@ -100,7 +106,9 @@ interface Visit {
     >
       <p listLead class="lead">Sur place</p>
       <select listFilters class="kind"></select>
+      <app-select-filter listFilters [list]="list" name="gender" label="common.fields.gender" [values]="genders" [labels]="genderLabels" />
       <app-list-column name="name" header="Nom" cellClass="name" [cellClassFor]="lateClass" />
+      <app-list-column name="status" header="Statut" [chipLabels]="statusLabels" [chipTones]="statusTones" />
     </app-list-frame>
   `,
 })
@@ -110,6 +118,10 @@ class VisitListPage {
   readonly keep = signal(true);
   readonly cardFor = (visit: Visit): RecordCardData => ({ title: visit.name, fields: [] });
   readonly lateClass = (visit: Visit): string => (visit.late ? 'late' : '');
+  readonly genders = ['female', 'male'];
+  readonly genderLabels = { female: 'Femme', male: 'Homme' };
+  readonly statusLabels = { present: 'Sur place', left: 'Partie' };
+  readonly statusTones = { present: 'success' } as const;
 }
 
 /** A list whose box takes a patient number, with a box to tick. */
@@ -690,8 +702,8 @@ describe('the list-page pattern', () => {
       next: null,
       previous: null,
       results: [
-        { id: 4, name: 'Awa Diop', late: true },
-        { id: 9, name: 'Moussa Ba', late: false },
+        { id: 4, name: 'Awa Diop', late: true, status: 'present' },
+        { id: 9, name: 'Moussa Ba', late: false, status: 'gone' },
       ],
     };
 
@@ -719,6 +731,40 @@ describe('the list-page pattern', () => {
       const cell = element().querySelector(`tr[data-id="${id}"] td.mat-column-name`)!;
       expect([...cell.classList].filter((name) => !/^(mat|mdc|cdk)-/.test(name)).sort()).toEqual(classes);
       expect(cell.textContent).toBe(text);
+    });
+
+    it.each([
+      { id: 4, chip: 'Sur place', tone: 'status-chip-success' },
+      { id: 9, chip: null, tone: null },
+    ])('row $id shows its status as the chip $chip, coloured from the page\'s tones', async ({ id, chip, tone }) => {
+      await openVisits();
+      const shown = element().querySelector(`tr[data-id="${id}"] td.mat-column-status app-status-chip span`);
+      expect(shown?.textContent ?? null).toBe(chip);
+      expect(shown?.className ?? null).toBe(tone);
+    });
+
+    it('shows a select filter as the address holds it, and a choice goes back to page 1 keeping the others', async () => {
+      await harness.navigateByUrl('/visits?page=3&gender=male&kind=staff', VisitListPage);
+      await settle();
+      pending()[0].flush(visits);
+      await settle();
+      const field = element().querySelector('.filters .gender-filter')!;
+      expect(field.querySelector('.mat-mdc-select-value')!.textContent!.trim()).toBe('Homme');
+
+      /** Opens the select and picks the option that reads `text`, giving back every option's text. */
+      async function choose(text: string): Promise<string[]> {
+        field.querySelector<HTMLElement>('.mat-mdc-select-trigger')!.click();
+        await settle();
+        const options = [...document.querySelectorAll<HTMLElement>('mat-option')];
+        options.find((option) => option.textContent!.trim() === text)!.click();
+        await settle();
+        return options.map((option) => option.textContent!.trim());
+      }
+
+      expect(await choose('Femme')).toEqual(['Tous', 'Femme', 'Homme']);
+      expect(address()).toBe('/visits?gender=female&kind=staff');
+      await choose('Tous');
+      expect(address()).toBe('/visits?kind=staff');
     });
 
     it('gives the handset card list its class', async () => {

@@ -2,12 +2,11 @@ import { ChangeDetectionStrategy, Component, TemplateRef, contentChild, input, o
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { RecordCardData } from '../../../core/display/record-card';
-import { StatusChip } from '../../../core/labels/status-chip';
 import { statusTone } from '../../../core/labels/status-tone';
 import { ListAction } from '../../../core/lists/list-action';
 import { ListColumn, ListFrame, ListRowContext } from '../../../core/lists/list-frame';
 import { ListPageState } from '../../../core/lists/list-page-state';
-import { StatusFilter } from '../../../core/lists/status-filter';
+import { SelectFilter } from '../../../core/lists/select-filter';
 
 /** What a consultation or prescription row shows. */
 export interface ClinicalRow {
@@ -26,7 +25,7 @@ export interface ClinicalRow {
  */
 @Component({
   selector: 'app-clinical-list',
-  imports: [ListAction, ListColumn, ListFrame, StatusChip, StatusFilter, TranslocoPipe],
+  imports: [ListAction, ListColumn, ListFrame, SelectFilter, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './clinical-list.html',
   styleUrl: './clinical-list.scss',

@@ -21,7 +21,7 @@ import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-fram
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { ListPageState } from '../../../core/lists/list-page-state';
 import { RowAction } from '../../../core/lists/row-action';
-import { StatusFilter } from '../../../core/lists/status-filter';
+import { SelectFilter } from '../../../core/lists/select-filter';
 import { AuthService } from '../../../core/session/auth.service';
 import { BarcodeScanner } from '../../../widgets/barcode-scan-dialog/barcode-scanner';
 import { AppointmentAssignDialog } from '../../components/appointment-assign-dialog/appointment-assign-dialog';
@@ -71,7 +71,7 @@ const SCAN_DIALOG_WIDTH = '480px';
     RowAction,
     RowActions,
     StatusChip,
-    StatusFilter,
+    SelectFilter,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,

@@ -1,7 +1,5 @@
 import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
 import { MatDialog } from '@angular/material/dialog';
-import { MatFormFieldModule } from '@angular/material/form-field';
-import { MatSelectModule } from '@angular/material/select';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { firstValueFrom } from 'rxjs';
 
@@ -18,6 +16,7 @@ import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-fram
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
 import { RowAction } from '../../../core/lists/row-action';
+import { SelectFilter } from '../../../core/lists/select-filter';
 import { AuthService } from '../../../core/session/auth.service';
 import { EmergencyAccessDialog } from '../../components/emergency-access-dialog/emergency-access-dialog';
 import { PatientForm, PatientFormData } from '../../components/patient-form/patient-form';
@@ -33,10 +32,9 @@ import { PATIENTS_URL, PatientService } from '../../../records/patient.service';
     ListAction,
     ListColumn,
     ListFrame,
-    MatFormFieldModule,
-    MatSelectModule,
     RowAction,
     RowActions,
+    SelectFilter,
     StatusChip,
     TranslocoPipe,
   ],

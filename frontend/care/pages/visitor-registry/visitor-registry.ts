@@ -2,10 +2,8 @@ import { DatePipe, NgTemplateOutlet } from '@angular/common';
 import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
 import { MatDialog } from '@angular/material/dialog';
-import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
 import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
-import { MatSelectModule } from '@angular/material/select';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { toIsoDate } from '../../../core/dates/iso-date';
@@ -24,6 +22,7 @@ import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-fram
 import { localListPage } from '../../../core/lists/list-page-state';
 import { emptyPage } from '../../../core/lists/paged-list';
 import { RowAction } from '../../../core/lists/row-action';
+import { SelectFilter } from '../../../core/lists/select-filter';
 import { AuthService } from '../../../core/session/auth.service';
 import { VisitEditDialog } from '../../components/visit-edit-dialog/visit-edit-dialog';
 import { VisitForm } from '../../components/visit-form/visit-form';
@@ -55,13 +54,12 @@ import { VISITORS_URL, VisitorService } from '../../data/visitor.service';
     ListEmptyState,
     ListFrame,
     MatButtonModule,
-    MatFormFieldModule,
     MatIconModule,
     MatProgressSpinnerModule,
-    MatSelectModule,
     NgTemplateOutlet,
     RowAction,
     RowActions,
+    SelectFilter,
     StatusChip,
     TranslocoPipe,
     VisitForm,

@@ -13,6 +13,7 @@ import { ListFrame, ListRows } from '../../../core/lists/list-frame';
 import { RowAction } from '../../../core/lists/row-action';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
+import { SelectFilter } from '../../../core/lists/select-filter';
 import {
   NOTIFICATION_CATEGORIES,
   NOTIFICATION_CATEGORY_LABELS,
@@ -41,6 +42,7 @@ import { NotificationService } from '../../data/notification.service';
     MatIconModule,
     MatSelectModule,
     RowAction,
+    SelectFilter,
     StatusChip,
     TranslocoPipe,
   ],

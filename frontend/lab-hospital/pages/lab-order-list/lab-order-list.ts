@@ -3,13 +3,12 @@ import { Router } from '@angular/router';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { RecordCardData } from '../../../core/display/record-card';
-import { StatusChip } from '../../../core/labels/status-chip';
 import { Tone, statusTone } from '../../../core/labels/status-tone';
 import { ListAction } from '../../../core/lists/list-action';
 import { ListColumn, ListFrame } from '../../../core/lists/list-frame';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
-import { StatusFilter } from '../../../core/lists/status-filter';
+import { SelectFilter } from '../../../core/lists/select-filter';
 import { AuthService } from '../../../core/session/auth.service';
 import { LAB_ORDER_STATUSES, LAB_ORDER_STATUS_LABELS, LAB_ORDER_STATUS_TONES, LabOrder, testNames } from '../../../records/laboratory';
 import { LAB_ORDERS_URL } from '../../../records/laboratory.service';
@@ -19,7 +18,7 @@ import { LabOrderForm } from '../../components/lab-order-form/lab-order-form';
 /** The laboratory's orders, filtered by status and searched; a doctor with a profile orders from here. */
 @Component({
   selector: 'app-lab-order-list',
-  imports: [AbnormalMark, ListAction, ListColumn, ListFrame, StatusChip, StatusFilter, TranslocoPipe],
+  imports: [AbnormalMark, ListAction, ListColumn, ListFrame, SelectFilter, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './lab-order-list.html',
   styleUrl: './lab-order-list.scss',

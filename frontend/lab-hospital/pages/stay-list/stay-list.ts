@@ -5,12 +5,11 @@ import { Router, RouterLink } from '@angular/router';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { RecordCardData } from '../../../core/display/record-card';
-import { StatusChip } from '../../../core/labels/status-chip';
 import { Tone, statusTone } from '../../../core/labels/status-tone';
 import { ListColumn, ListFrame } from '../../../core/lists/list-frame';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
-import { StatusFilter } from '../../../core/lists/status-filter';
+import { SelectFilter } from '../../../core/lists/select-filter';
 import {
   ADMISSION_STATUSES,
   ADMISSION_STATUS_LABELS,
@@ -23,7 +22,7 @@ import { ADMISSIONS_URL } from '../../data/hospitalization.service';
 /** Hospital stays, searched and filtered by status; each opens its own page. */
 @Component({
   selector: 'app-stay-list',
-  imports: [ListColumn, ListFrame, MatButtonModule, MatIconModule, RouterLink, StatusChip, StatusFilter, TranslocoPipe],
+  imports: [ListColumn, ListFrame, MatButtonModule, MatIconModule, RouterLink, SelectFilter, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './stay-list.html',
   styleUrl: './stay-list.scss',

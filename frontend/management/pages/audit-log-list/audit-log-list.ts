@@ -1,6 +1,4 @@
 import { ChangeDetectionStrategy, Component, computed, input } from '@angular/core';
-import { MatFormFieldModule } from '@angular/material/form-field';
-import { MatSelectModule } from '@angular/material/select';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { RecordCardData } from '../../../core/display/record-card';
@@ -8,6 +6,7 @@ import { DateRangeFilter } from '../../../core/lists/date-range-filter';
 import { ListColumn, ListFrame } from '../../../core/lists/list-frame';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
+import { SelectFilter } from '../../../core/lists/select-filter';
 import {
   AUDIT_ACTIONS,
   AUDIT_ACTION_LABELS,
@@ -21,7 +20,7 @@ import {
 /** Who did what to which record: read only, filtered from the address. */
 @Component({
   selector: 'app-audit-log-list',
-  imports: [DateRangeFilter, ListColumn, ListFrame, MatFormFieldModule, MatSelectModule, TranslocoPipe],
+  imports: [DateRangeFilter, ListColumn, ListFrame, SelectFilter, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './audit-log-list.html',
   styleUrl: './audit-log-list.scss',

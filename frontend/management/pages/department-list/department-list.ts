@@ -4,13 +4,12 @@ import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { RecordCardData } from '../../../core/display/record-card';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
-import { StatusChip } from '../../../core/labels/status-chip';
 import { statusTone } from '../../../core/labels/status-tone';
 import { ListAction } from '../../../core/lists/list-action';
 import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
 import { localListPage } from '../../../core/lists/list-page-state';
 import { ArchiveAction, RowAction } from '../../../core/lists/row-action';
-import { StatusFilter } from '../../../core/lists/status-filter';
+import { SelectFilter } from '../../../core/lists/select-filter';
 import { DepartmentForm, DepartmentFormData } from '../../components/department-form/department-form';
 import {
   DEPARTMENTS_URL,
@@ -33,8 +32,7 @@ import { DepartmentService } from '../../data/department.service';
     ListFrame,
     RowAction,
     RowActions,
-    StatusChip,
-    StatusFilter,
+    SelectFilter,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,

@@ -4,14 +4,13 @@ import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { RecordCardData } from '../../../core/display/record-card';
 import { openPdfStream, saveFile } from '../../../core/documents/document-delivery';
-import { StatusChip } from '../../../core/labels/status-chip';
 import { statusTone } from '../../../core/labels/status-tone';
 import { ExportAction, ListAction } from '../../../core/lists/list-action';
 import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
 import { RowAction } from '../../../core/lists/row-action';
-import { StatusFilter } from '../../../core/lists/status-filter';
+import { SelectFilter } from '../../../core/lists/select-filter';
 import { MoneyPipe } from '../../../core/money/money.pipe';
 import { AuthService } from '../../../core/session/auth.service';
 import { INVOICE_DIALOG_SIZE, InvoiceForm, InvoiceFormData } from '../../components/invoice-form/invoice-form';
@@ -38,8 +37,7 @@ import { INVOICES_URL, InvoiceService } from '../../../records/invoice.service';
     MoneyPipe,
     RowAction,
     RowActions,
-    StatusChip,
-    StatusFilter,
+    SelectFilter,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
@@ -67,7 +65,6 @@ export class InvoiceList {
   readonly canCreate = computed(() => invoiceRules.canCreate(this.auth.roles()));
   protected readonly statuses = INVOICE_STATUSES;
   protected readonly statusLabels = INVOICE_STATUS_LABELS;
-  protected readonly statusLabel = invoiceStatusLabel;
   protected readonly showsBalanceDue = showsBalanceDue;
 
   protected readonly cardFor = (invoice: Invoice): RecordCardData => {

@@ -1,12 +1,9 @@
 import { ChangeDetectionStrategy, Component, computed, inject, input, viewChild } from '@angular/core';
-import { MatFormFieldModule } from '@angular/material/form-field';
-import { MatSelectModule } from '@angular/material/select';
 import { RouterLink } from '@angular/router';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { RecordCardData } from '../../../core/display/record-card';
 import { openPdfStream, saveFile } from '../../../core/documents/document-delivery';
-import { StatusChip } from '../../../core/labels/status-chip';
 import { statusTone } from '../../../core/labels/status-tone';
 import { DateRangeFilter } from '../../../core/lists/date-range-filter';
 import { ExportAction } from '../../../core/lists/list-action';
@@ -14,7 +11,7 @@ import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-fram
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
 import { RowAction } from '../../../core/lists/row-action';
-import { StatusFilter } from '../../../core/lists/status-filter';
+import { SelectFilter } from '../../../core/lists/select-filter';
 import { MoneyPipe } from '../../../core/money/money.pipe';
 import { AuthService } from '../../../core/session/auth.service';
 import { CashSummary } from '../../../widgets/cash-summary/cash-summary';
@@ -22,6 +19,7 @@ import { RefundButton } from '../../components/refund-button/refund-button';
 import { invoiceRules } from '../../../records/invoice';
 import {
   PAYMENT_METHODS,
+  PAYMENT_METHOD_LABELS,
   PAYMENT_STATUSES,
   PAYMENT_STATUS_LABELS,
   Payment,
@@ -43,15 +41,12 @@ import { PAYMENTS_URL, PaymentService } from '../../../records/payment.service';
     ExportAction,
     ListColumn,
     ListFrame,
-    MatFormFieldModule,
-    MatSelectModule,
     MoneyPipe,
     RefundButton,
     RouterLink,
     RowAction,
     RowActions,
-    StatusChip,
-    StatusFilter,
+    SelectFilter,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
@@ -98,9 +93,8 @@ export class PaymentList {
   protected readonly statuses = PAYMENT_STATUSES;
   protected readonly statusLabels = PAYMENT_STATUS_LABELS;
   protected readonly methods = PAYMENT_METHODS;
-  protected readonly methodLabel = paymentMethodLabel;
+  protected readonly methodLabels = PAYMENT_METHOD_LABELS;
   protected readonly methodOf = (payment: Payment) => paymentMethodLabel(payment.method);
-  protected readonly statusLabel = paymentStatusLabel;
   protected readonly isRefundable = isRefundable;
 
   protected readonly cardFor = (payment: Payment): RecordCardData => {
