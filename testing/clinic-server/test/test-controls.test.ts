@@ -52,11 +52,12 @@ describe('refresh mode', () => {
 
 describe('token lifetimes', () => {
   it('makes an access token expire, after which the refresh token still renews it', async () => {
-    const set = await control('POST', '/token-lifetimes', { access_seconds: 0.3 });
-    assert.deepEqual(set.json(), { access_seconds: 0.3, refresh_seconds: 86400 });
+    // Long enough for the first call to come within it on a loaded machine.
+    const set = await control('POST', '/token-lifetimes', { access_seconds: 2 });
+    assert.deepEqual(set.json(), { access_seconds: 2, refresh_seconds: 86400 });
     const session = await signIn(h.app, 'nurse');
     assert.equal((await me(h.app, session.access)).statusCode, 200);
-    await sleep(400);
+    await sleep(2_100);
     const expired = await me(h.app, session.access);
     assert.equal(expired.statusCode, 401);
     assert.equal(expired.json().code, 'token_not_valid');
