@@ -28,7 +28,6 @@ import { TranslocoPipe } from '@jsverse/transloco';
       </button>
     }
   `,
-  styles: ':host { display: contents; }',
 })
 export class ListAction {
   /** The button's class, by which the page's styles and tests find it. */
@@ -47,7 +46,6 @@ export class ListAction {
   imports: [ListAction, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   template: `<app-list-action name="export" icon="download" [label]="'common.actions.exportCsv' | transloco" (run)="run.emit()" />`,
-  styles: ':host { display: contents; }',
 })
 export class ExportAction {
   readonly run = output<void>();

@@ -33,7 +33,6 @@ import { ListFrame } from './list-frame';
       <mat-icon>{{ icon() }}</mat-icon>
     </button>
   `,
-  styles: ':host { display: contents; }',
 })
 export class RowAction {
   /** The button's class, by which the page's styles and tests find it. */
@@ -95,7 +94,6 @@ export class RowAction {
       />
     }
   `,
-  styles: ':host { display: contents; }',
 })
 export class ArchiveAction {
   readonly archived = input.required<boolean>();
