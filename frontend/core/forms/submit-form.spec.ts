@@ -127,6 +127,22 @@ describe('submitForm and the error display', () => {
     expect(save.disabled).toBe(false);
   });
 
+  it('checks the forms sent alongside too: a rule broken in one sends nothing and shows on its fields', async () => {
+    const { page, type } = await render();
+    await type('email', 'awa@clinique.sn');
+    const line = signal({ description: '' });
+    const lineForm = TestBed.runInInjectionContext(() => form(line, (path) => required(path.description, { message: 'Description requise' })));
+    const save = () => submitForm(page.form, () => page.send() as Promise<unknown>, { context: 'staff.saveError', alongside: [lineForm] });
+
+    expect(await save()).toBe(false);
+    expect(page.send).not.toHaveBeenCalled();
+    expect(fieldError(lineForm.description)).toBe('Description requise');
+
+    line.set({ description: 'Consultation' });
+    expect(await save()).toBe(true);
+    expect(page.send).toHaveBeenCalledTimes(1);
+  });
+
   it('accepts an action that answers with an observable', async () => {
     const { page, type } = await render();
     await type('email', 'awa@clinique.sn');

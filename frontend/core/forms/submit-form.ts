@@ -20,6 +20,12 @@ export interface SubmitOptions<T = unknown> {
   errorFields?: readonly (keyof T & string)[];
   /** Fields with an error line whose request key differs from their key in the model. */
   renamedFields?: Readonly<Record<string, FieldTree<unknown>>>;
+  /**
+   * Forms sent with this one: a long record's lines, each line a form of its
+   * own. Their fields are marked touched with the form's, and a rule broken
+   * in any of them sends nothing either.
+   */
+  alongside?: readonly FieldTree<unknown>[];
 }
 
 /**
@@ -102,10 +108,16 @@ export async function submitForm<T>(
   options: SubmitOptions<T>,
 ): Promise<boolean> {
   let sent = false;
+  const alongside = options.alongside ?? [];
+  for (const other of alongside) {
+    // The library's own submission marks every field of a form touched, as
+    // it does the main form's below; nothing is sent from here.
+    void submit(other, { ignoreValidators: 'all', action: async () => undefined });
+  }
   const succeeded = await submit(form, {
     ignoreValidators: 'all',
     action: async () => {
-      if (breaksARule(form as FieldTree<unknown>)) {
+      if ([form as FieldTree<unknown>, ...alongside].some(breaksARule)) {
         return undefined;
       }
       sent = true;

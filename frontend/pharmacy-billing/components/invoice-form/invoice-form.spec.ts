@@ -130,7 +130,8 @@ describe('InvoiceForm', () => {
 
   it('lets a secretary create an invoice, then stays open on it, read-only', async () => {
     const { http, fixture, view, component, notices, answer, buttons } = await open(['secretary'], null);
-    component['model'].update((model) => ({ ...model, patient: 3, lines: [{ ...model.lines[0], description: 'Consultation', unit_price: 5000 }] }));
+    component['header'].update((header) => ({ ...header, patient: 3 }));
+    component['lineForms'].change(([line]) => [{ ...line!, description: 'Consultation', unit_price: 5000 }]);
     await view.click('app-submit-button button');
     const create = http.expectOne(`${API}/billing/`);
     expect(create.request.method).toBe('POST');
@@ -158,6 +159,7 @@ describe('InvoiceForm', () => {
     const { component, answer } = await open(['doctor'], { id: '12' });
     await answer({ ...DRAFT, lines: [{ ...DRAFT.lines[0], description: '', quantity: 0 }] });
     expect(component['form']().invalid()).toBe(false);
+    expect(component['lineForms'].forms().map((line) => line().invalid())).toEqual([false]);
   });
 
   it.each([
@@ -215,7 +217,7 @@ describe('InvoiceForm', () => {
 
   it('estimates a new invoice so that a whole VAT stays whole', async () => {
     const { fixture, view, component } = await open(['accountant'], null);
-    component['model'].update((model) => ({ ...model, lines: [{ ...model.lines[0], quantity: '1', unit_price: 1180 }] }));
+    component['lineForms'].change(([line]) => [{ ...line!, quantity: '1', unit_price: 1180 }]);
     await settle(fixture);
     expect(view.text('.totals .total dd')?.replace(/\s/g, ' ')).toBe('1 180 F CFA');
     expect([view.text('.totals .vat dt'), view.text('.totals .vat dd')?.replace(/\s/g, ' ')]).toEqual(['dont TVA (18 %)', '180 F CFA']);
@@ -288,6 +290,37 @@ describe('InvoiceForm', () => {
       expect(descriptions).toEqual(['Soin 1 revu', ...LONG.lines.slice(1).map((line) => line.description)]);
       expect(view.element.querySelector('app-invoice-payments')).not.toBeNull();
       http.expectOne((request) => isPayments(request.url)).flush({ count: 0, next: null, previous: null, results: [] });
+    });
+
+    it('refuses a save whose invalid line is not drawn yet, and shows that line in error', async () => {
+      const { http, fixture, view, answer } = await open(['accountant'], { id: '12' });
+      await answer({ ...LONG, lines: LONG.lines.map((line, index) => (index === 8 ? { ...line, description: '' } : line)) });
+      expect(view.element.querySelectorAll('app-invoice-line').length).toBeLessThan(9);
+
+      await view.click('app-submit-button button');
+      await settle(fixture);
+      http.expectNone((request) => request.method === 'PUT');
+      const last = view.element.querySelectorAll('app-invoice-line')[8]!;
+      expect(last.querySelector('.description')!.classList).toContain('mat-form-field-invalid');
+      expect(last.querySelector('.description mat-error')!.textContent!.trim()).toBe('Description requise');
+    });
+
+    it('saves every line, those not drawn yet included, with what was typed before they were', async () => {
+      const { http, fixture, view, answer } = await open(['accountant'], { id: '12' });
+      await answer(LONG);
+      const first = view.input('Description')!;
+      first.value = 'Soin 1 revu';
+      first.dispatchEvent(new Event('input'));
+
+      await view.click('app-submit-button button');
+      const update = http.expectOne((request) => request.method === 'PUT');
+      expect(update.request.body.lines.map((line: { description: string }) => line.description)).toEqual([
+        'Soin 1 revu',
+        ...LONG.lines.slice(1).map((line) => line.description),
+      ]);
+      update.flush({});
+      await settle(fixture);
+      expect(dialogRef.close).toHaveBeenCalledWith(true);
     });
 
     it('shows a read-only one whole at once, its payments with it', async () => {

@@ -1,5 +1,5 @@
 import { ChangeDetectionStrategy, Component, ElementRef, computed, inject, signal } from '@angular/core';
-import { FormField, applyEach, applyWhen, disabled, form, min, required } from '@angular/forms/signals';
+import { FieldTree, FormField, SchemaPathTree, applyWhen, disabled, form, min, required } from '@angular/forms/signals';
 import { MatButtonModule } from '@angular/material/button';
 import { MatDatepickerModule } from '@angular/material/datepicker';
 import { MAT_DIALOG_DATA, MatDialogModule, MatDialogRef } from '@angular/material/dialog';
@@ -18,6 +18,7 @@ import { drawnInPieces } from '../../../core/display/drawn-in-pieces';
 import { openPdfStream } from '../../../core/documents/document-delivery';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { focusFirstInvalid } from '../../../core/forms/focus-first-invalid';
+import { formList } from '../../../core/forms/form-list';
 import { FormAlert } from '../../../core/forms/form-alert';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { FormFailure, fieldError, submitForm } from '../../../core/forms/submit-form';
@@ -66,6 +67,13 @@ export type InvoiceFormData = { id: string } | null | undefined;
 
 /** The save errors shown under their field; any other (the lines) shows in the form's line. */
 const ERROR_FIELDS = ['patient', 'doctor', 'issue_date'] as const;
+
+/** The invoice less its lines: the fields of the dialog's own form. */
+type InvoiceHeader = Omit<InvoiceModel, 'lines'>;
+
+function headerOf({ patient, doctor, issue_date }: InvoiceModel): InvoiceHeader {
+  return { patient, doctor, issue_date };
+}
 
 /** The dialog's size, as the list opens it. */
 export const INVOICE_DIALOG_SIZE = { width: '900px', maxWidth: '95vw' } as const;
@@ -122,7 +130,16 @@ export class InvoiceForm {
   readonly currentId = signal<string | null>(this.data?.id ?? null);
   readonly isEditMode = computed(() => this.currentId() !== null);
 
-  protected readonly model = signal<InvoiceModel>(emptyInvoiceModel());
+  /** The header's fields: the dialog's own form. */
+  protected readonly header = signal<InvoiceHeader>(headerOf(emptyInvoiceModel()));
+  /**
+   * The lines, each a form of its own built once the line is drawn: sixty
+   * lines under the header's form would build every line's fields before
+   * the first screen shows.
+   */
+  protected readonly lineForms = formList<LineModel>(emptyInvoiceModel().lines, (line) => this.lineRules(line));
+  /** The whole invoice, every line read from its model whether drawn or not: what the estimate and the save read. */
+  readonly model = computed<InvoiceModel>(() => ({ ...this.header(), lines: this.lineForms.values() }));
   protected readonly patientDisplay = signal('');
 
   readonly opening = openRecord<Invoice>({
@@ -131,7 +148,9 @@ export class InvoiceForm {
       return id === null ? undefined : invoiceUrl(id);
     },
     fill: (invoice) => {
-      this.model.set(invoiceModel(invoice));
+      const model = invoiceModel(invoice);
+      this.header.set(headerOf(model));
+      this.lineForms.reset(model.lines);
       this.patientDisplay.set(invoice.patient_display);
       this.lines.restart();
     },
@@ -146,25 +165,30 @@ export class InvoiceForm {
   readonly currency = computed(() => this.invoice()?.currency || clinicCurrency(this.auth.user()));
   protected readonly currencySymbol = computed(() => currencySymbol(this.currency()));
 
-  protected readonly form = form(this.model, (path) => {
+  protected readonly form = form(this.header, (path) => {
     disabled(path, () => !this.formEditable());
     // A form that cannot be changed is not checked either.
     applyWhen(path, () => this.formEditable(), (editable) => {
       required(editable.patient, { message: translate('common.validation.patientRequired') });
       required(editable.issue_date, { message: translate('billing.issueDateRequired') });
-      applyEach(editable.lines, (line) => {
-        required(line.description, { message: translate('common.validation.descriptionRequired') });
-        required(line.quantity, { message: translate('prescriptions.quantityRequired') });
-        min(line.quantity, 1, { message: translate('prescriptions.quantityMin') });
-        required(line.unit_price, { message: translate('billing.unitPriceRequired') });
-        min(line.unit_price, 0, { message: translate('billing.priceNotNegative') });
-      });
     });
   });
 
+  /** A line's form: disabled and unchecked with the header's. */
+  private lineRules(path: SchemaPathTree<LineModel>): void {
+    disabled(path, () => !this.formEditable());
+    applyWhen(path, () => this.formEditable(), (line) => {
+      required(line.description, { message: translate('common.validation.descriptionRequired') });
+      required(line.quantity, { message: translate('prescriptions.quantityRequired') });
+      min(line.quantity, 1, { message: translate('prescriptions.quantityMin') });
+      required(line.unit_price, { message: translate('billing.unitPriceRequired') });
+      min(line.unit_price, 0, { message: translate('billing.priceNotNegative') });
+    });
+  }
+
   /** The lines being written, a screenful first: sixty lines of fields at once keep the dialog blank a long while. */
-  protected readonly lines = drawnInPieces(() => [...this.form.lines], { first: 4, step: 2 });
-  protected readonly lineCount = computed(() => this.model().lines.length);
+  protected readonly lines = drawnInPieces(() => this.lineForms.items(), { first: 4, step: 2 });
+  protected readonly lineCount = computed(() => this.lineForms.items().length);
   /**
    * The payments block lies below the lines: its table and entry fields are
    * built once the last line is drawn, not with the first screen nor in the
@@ -199,7 +223,7 @@ export class InvoiceForm {
   protected readonly workflow = WORKFLOW;
 
   /** The totals of a new invoice, following every keystroke. */
-  readonly estimate = computed(() => estimateTotals(this.model().lines, this.auth.user()?.clinic_vat_rate));
+  readonly estimate = computed(() => estimateTotals(this.lineForms.values(), this.auth.user()?.clinic_vat_rate));
   protected readonly savedVatPercent = computed(() => rateToPercent(this.invoice()?.vat_rate));
 
   protected readonly title = computed(() =>
@@ -248,13 +272,13 @@ export class InvoiceForm {
   // ---- Lines ----
 
   protected addLine(): void {
-    this.model.update((model) => ({ ...model, lines: [...model.lines, emptyLine()] }));
+    this.lineForms.change((lines) => [...lines, emptyLine()]);
   }
 
   protected removeLine(index: number): void {
-    this.model.update((model) =>
-      model.lines.length > 1 ? { ...model, lines: model.lines.filter((_, at) => at !== index) } : model,
-    );
+    if (this.lineCount() > 1) {
+      this.lineForms.remove(index);
+    }
   }
 
   protected onMedicationChosen(index: number, id: number | null): void {
@@ -263,14 +287,13 @@ export class InvoiceForm {
       // The line's own medication, outside the catalogue: nothing to apply.
       return;
     }
-    this.model.update((model) => ({ ...model, lines: chooseMedication(model.lines, index, medication) }));
+    this.lineForms.change((lines) => chooseMedication(lines, index, medication));
   }
 
   protected onSaleUnitChosen(index: number, unit: SaleUnit): void {
-    this.model.update((model) => ({
-      ...model,
-      lines: model.lines.map((line, at) => (at === index ? applySaleUnit(line, this.medicationFor(line) ?? null, unit) : line)),
-    }));
+    this.lineForms.change((lines) =>
+      lines.map((line, at) => (at === index ? applySaleUnit(line, this.medicationFor(line) ?? null, unit) : line)),
+    );
   }
 
   async scanMedication(): Promise<void> {
@@ -295,7 +318,7 @@ export class InvoiceForm {
     if (!this.medicationsById().has(medication.id)) {
       this.scannedMedications.update((scanned) => [...scanned, medication]);
     }
-    this.model.update((model) => ({ ...model, lines: scanMedication(model.lines, medication) }));
+    this.lineForms.change((lines) => scanMedication(lines, medication));
   }
 
   // ---- Saving ----
@@ -323,7 +346,12 @@ export class InvoiceForm {
           created = await firstValueFrom(this.invoiceService.create(invoiceBody(model)));
         }
       },
-      { context: 'billing.saveError', errorFields: ERROR_FIELDS },
+      {
+        context: 'billing.saveError',
+        errorFields: ERROR_FIELDS,
+        // Every line is checked, those not drawn yet included.
+        alongside: this.lineForms.forms() as FieldTree<unknown>[],
+      },
     );
     if (!saved) {
       return;
