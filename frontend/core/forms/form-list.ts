@@ -1,14 +1,4 @@
-import {
-  DestroyRef,
-  EnvironmentInjector,
-  Signal,
-  WritableSignal,
-  computed,
-  createEnvironmentInjector,
-  inject,
-  signal,
-  untracked,
-} from '@angular/core';
+import { Injector, Signal, WritableSignal, computed, inject, signal, untracked } from '@angular/core';
 import { FieldTree, SchemaOrSchemaFn, form } from '@angular/forms/signals';
 
 /**
@@ -40,33 +30,27 @@ export interface FormList<T> {
 }
 
 /**
- * Create it while the component is built: each line's form lives in an
- * injector of its own, let go when its line is removed or the component is.
+ * Create it while the component is built: the lines' forms belong to the
+ * component and go with it.
  */
 export function formList<T>(initial: readonly T[], schema: SchemaOrSchemaFn<T>): FormList<T> {
-  const parent = inject(EnvironmentInjector);
-  const built = new Map<WritableSignal<T>, { form: FieldTree<T>; injector: EnvironmentInjector }>();
+  const injector = inject(Injector);
+  const built = new Map<WritableSignal<T>, FieldTree<T>>();
   const items = signal<readonly WritableSignal<T>[]>(initial.map((value) => signal(value)));
 
   function letGo(item: WritableSignal<T>): void {
-    built.get(item)?.injector.destroy();
     built.delete(item);
   }
 
   function formOf(item: WritableSignal<T>): FieldTree<T> {
-    let entry = built.get(item);
-    if (!entry) {
+    let lineForm = built.get(item);
+    if (!lineForm) {
       // Built outside whatever reads it (a template): the form's own reads are no dependency of that reader.
-      entry = untracked(() => {
-        const injector = createEnvironmentInjector([], parent);
-        return { form: form(item, schema, { injector }), injector };
-      });
-      built.set(item, entry);
+      lineForm = untracked(() => form(item, schema, { injector }));
+      built.set(item, lineForm);
     }
-    return entry.form;
+    return lineForm;
   }
-
-  inject(DestroyRef).onDestroy(() => [...built.keys()].forEach(letGo));
 
   return {
     items,
