@@ -14,6 +14,8 @@ import { TranslocoPipe } from '@jsverse/transloco';
   selector: 'app-list-action',
   imports: [MatButtonModule, MatIconModule],
   changeDetection: ChangeDetectionStrategy.OnPush,
+  // The element takes no box: its button stands in the header or row as if written there.
+  host: { '[style.display]': '"contents"' },
   // The icon stands in each button itself: only a direct child reaches the button's icon slot.
   template: `
     @if (primary()) {
@@ -45,6 +47,8 @@ export class ListAction {
   selector: 'app-export-action',
   imports: [ListAction, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
+  // The element takes no box: its button stands in the header or row as if written there.
+  host: { '[style.display]': '"contents"' },
   template: `<app-list-action name="export" icon="download" [label]="'common.actions.exportCsv' | transloco" (run)="run.emit()" />`,
 })
 export class ExportAction {

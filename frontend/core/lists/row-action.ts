@@ -19,6 +19,8 @@ import { ListFrame } from './list-frame';
   selector: 'app-row-action',
   imports: [BusyButton, MatButtonModule, MatIconModule, MatTooltipModule],
   changeDetection: ChangeDetectionStrategy.OnPush,
+  // The element takes no box: its button stands in the header or row as if written there.
+  host: { '[style.display]': '"contents"' },
   template: `
     <button
       mat-icon-button
@@ -73,6 +75,8 @@ export class RowAction {
   selector: 'app-archive-action',
   imports: [RowAction, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
+  // The element takes no box: its button stands in the header or row as if written there.
+  host: { '[style.display]': '"contents"' },
   template: `
     @if (archived()) {
       <app-row-action
