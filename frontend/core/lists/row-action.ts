@@ -78,25 +78,14 @@ export class RowAction {
   // The element takes no box: its button stands in the header or row as if written there.
   host: { '[style.display]': '"contents"' },
   template: `
-    @if (archived()) {
-      <app-row-action
-        name="restore"
-        icon="unarchive"
-        [label]="'common.actions.restore' | transloco"
-        [row]="row()"
-        [action]="action()"
-        (run)="run.emit()"
-      />
-    } @else {
-      <app-row-action
-        name="archive"
-        icon="archive"
-        [label]="'common.actions.archive' | transloco"
-        [row]="row()"
-        [action]="action()"
-        (run)="run.emit()"
-      />
-    }
+    <app-row-action
+      [name]="archived() ? 'restore' : 'archive'"
+      [icon]="archived() ? 'unarchive' : 'archive'"
+      [label]="(archived() ? 'common.actions.restore' : 'common.actions.archive') | transloco"
+      [row]="row()"
+      [action]="action()"
+      (run)="run.emit()"
+    />
   `,
 })
 export class ArchiveAction {
