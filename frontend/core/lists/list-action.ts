@@ -3,28 +3,39 @@ import { MatButtonModule } from '@angular/material/button';
 import { MatIconModule } from '@angular/material/icon';
 import { TranslocoPipe } from '@jsverse/transloco';
 
+import { BusyButton } from './busy-actions';
+
 /**
  * One button of a list page's header:
  * `<app-list-action listActions name="new" icon="add" [label]="…" primary (run)="openNew()" />`
  * draws `button.new` with its icon and label, filled when `primary` (the
- * page's main action, such as creating a record), outlined otherwise.
+ * page's main action, such as creating a record), outlined otherwise; a
+ * row's labelled action is one too.
  * The host takes no box, so the header lays its buttons out as before.
  */
 @Component({
   selector: 'app-list-action',
-  imports: [MatButtonModule, MatIconModule],
+  imports: [BusyButton, MatButtonModule, MatIconModule],
   changeDetection: ChangeDetectionStrategy.OnPush,
   // The element takes no box: its button stands in the header or row as if written there.
   host: { '[style.display]': '"contents"' },
   // The icon stands in each button itself: only a direct child reaches the button's icon slot.
   template: `
     @if (primary()) {
-      <button mat-flat-button type="button" [class]="name()" (click)="run.emit()">
+      <button mat-flat-button type="button" [class]="name()" [disabled]="disabled() || busy()" [appBusy]="busy()" (click)="run.emit()">
         <mat-icon>{{ icon() }}</mat-icon>
         {{ label() }}
       </button>
     } @else {
-      <button mat-stroked-button type="button" [class]="name()" [color]="color()" (click)="run.emit()">
+      <button
+        mat-stroked-button
+        type="button"
+        [class]="name()"
+        [color]="color()"
+        [disabled]="disabled() || busy()"
+        [appBusy]="busy()"
+        (click)="run.emit()"
+      >
         <mat-icon>{{ icon() }}</mat-icon>
         {{ label() }}
       </button>
@@ -39,6 +50,10 @@ export class ListAction {
   readonly label = input.required<string>();
   readonly primary = input(false, { transform: booleanAttribute });
   readonly color = input<'primary'>();
+  /** The action's request runs: the button is disabled and shows the spinner. */
+  readonly busy = input(false);
+  /** The page's own reason to refuse the action, beside a running one. */
+  readonly disabled = input(false);
   readonly run = output<void>();
 }
 

@@ -10,7 +10,6 @@ import {
   contentChildren,
   inject,
   input,
-  output,
 } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
 import { MatFormFieldModule } from '@angular/material/form-field';
@@ -19,15 +18,17 @@ import { MatInputModule } from '@angular/material/input';
 import { MatPaginatorModule, PageEvent } from '@angular/material/paginator';
 import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
 import { MatTableModule } from '@angular/material/table';
+import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe } from '@jsverse/transloco';
 
 import { RecordCard, RecordCardData } from '../display/record-card';
 import { StatusChip } from '../labels/status-chip';
 import { STATUS_TONES, ToneTable } from '../labels/status-tone';
 import { ApiResource } from './api-resource';
-import { BusyActions } from './busy-actions';
+import { BusyActions, BusyKey } from './busy-actions';
 import { ListEmptyState } from './list-empty-state';
 import { PagedList } from './paged-list';
+import { RowActionEntry, RowActionHost, RowActionList, offers } from './row-action';
 
 /** What the frame needs of a list page's wiring (`listPage`, or a list that keeps its state in the page). */
 export interface ListFrameState<T> {
@@ -48,6 +49,58 @@ export interface ListRowContext<T> {
   $implicit: T;
   inCard: boolean;
   busy: BusyActions;
+}
+
+/** The search box of a list's filter bar. */
+export interface ListSearch {
+  /** Dictionary key of the placeholder; none, the box shows none. */
+  readonly placeholder?: string;
+  /** Dictionary key of the label, "Search" unless said. */
+  readonly label?: string;
+  /** The input's name, for a box that takes something else than a search, and the field's class beside `search-field`. */
+  readonly name?: string;
+  readonly fieldClass?: string;
+  /**
+   * A button at the box's end that reads the text from a code, in place of
+   * the search icon at its start: the dictionary key of its tooltip and spoken
+   * label, and what it runs.
+   */
+  readonly scan?: { readonly label: string; readonly run: () => void };
+}
+
+/**
+ * What a list page tells its frame, as one object of the page's:
+ * `readonly frame: ListFrameSettings<Patient> = { title: 'patients.title', emptyIcon: 'people_outline', … }`,
+ * given as `<app-list-frame [list]="list" [settings]="frame">`. Texts are dictionary keys.
+ */
+export interface ListFrameSettings<T> {
+  /** The page's h1. */
+  readonly title: string;
+  readonly emptyIcon: string;
+  readonly emptyMessage: string;
+  /** The filter bar's search box; none, no box. */
+  readonly search?: ListSearch;
+  /** Each row's card on a handset; every page gives it but one that gives its own rows (`appListRows`). */
+  readonly cardFor?: (row: T) => RecordCardData;
+  readonly rowClass?: (row: T) => string | Record<string, boolean>;
+  readonly tableClass?: string;
+  readonly cardListClass?: string;
+  /** Rows that carry their record's id as `data-id`, by which a row is found again after a reload. */
+  readonly rowIds?: boolean;
+  /**
+   * A reload leaves the rows on screen until its answer, for a list that
+   * reloads after actions elsewhere on the page: the spinner then only
+   * stands in for a list that has no rows yet.
+   */
+  readonly keepRowsWhileLoading?: boolean;
+  /** What a click or Enter on a row, or a card's Open button, opens; none, rows that open nothing. */
+  readonly open?: (row: T) => void;
+  /**
+   * The row actions, in their order, drawn in the table's last column and
+   * each card's foot (or by the page's own `appRowActions` template, with
+   * `app-row-actions` where the row holds more than its actions).
+   */
+  readonly rowActions?: readonly RowActionEntry<T>[];
 }
 
 /**
@@ -120,8 +173,8 @@ export class ListRows {
 /**
  * The frame of every list page: the header with its title and actions (content
  * marked `listActions`), what the page shows above its list (content marked
- * `listLead`), the filter bar (the search box when the page gives its
- * placeholder, then content marked `listFilters`), anything else the page
+ * `listLead`), the filter bar (the search box where the page asks for one,
+ * then content marked `listFilters`), anything else the page
  * projects, then the spinner, the empty or failed state, or the rows, as a
  * table on a desktop window (the page's columns in their order, then its row
  * actions) and record cards on a handset, and the paginator.
@@ -138,8 +191,10 @@ export class ListRows {
     MatPaginatorModule,
     MatProgressSpinnerModule,
     MatTableModule,
+    MatTooltipModule,
     NgTemplateOutlet,
     RecordCard,
+    RowActionList,
     StatusChip,
     TranslocoPipe,
   ],
@@ -148,56 +203,40 @@ export class ListRows {
   styleUrls: ['./list-page.scss'],
   host: { class: 'app-list-frame' },
 })
-export class ListFrame<T extends { id: number | string }> {
+export class ListFrame<T extends { id: BusyKey }> {
   readonly list = input.required<ListFrameState<T>>();
-  /** The page's h1, already translated. */
-  readonly title = input.required<string>();
-  /** The search box's placeholder, already translated; none, no search box. */
-  readonly searchPlaceholder = input<string>();
-  readonly searchLabel = input<string>();
-  /** A search box without a placeholder, where the label says enough. */
-  readonly searchBox = input(false);
-  readonly emptyIcon = input.required<string>();
-  readonly emptyMessage = input.required<string>();
-  /** Each row's card on a handset; every page gives it but one that gives its own rows (`appListRows`). */
-  readonly cardFor = input<(row: T) => RecordCardData>();
-  readonly rowClass = input<(row: T) => string | Record<string, boolean>>(() => '');
-  readonly tableClass = input('');
-  readonly cardListClass = input('');
-  /** Rows that carry their record's id as `data-id`, by which a row is found again after a reload. */
-  readonly rowIds = input(false);
-  /**
-   * A reload leaves the rows on screen until its answer, for a list that
-   * reloads after actions elsewhere on the page: the spinner then only
-   * stands in for a list that has no rows yet.
-   */
-  readonly keepRowsWhileLoading = input(false);
-  /** Rows that open on a click or Enter, and cards with an Open button. */
-  readonly rowsOpen = input(false);
-  readonly rowOpen = output<T>();
+  readonly settings = input.required<ListFrameSettings<T>>();
 
   protected readonly columnList = contentChildren(ListColumn<T>);
-  /** The row actions, for a frame that a component of the page's wraps (else `appRowActions` content). */
-  readonly actions = input<TemplateRef<ListRowContext<T>>>();
-
   private readonly actionsContent = contentChild(RowActions);
   protected readonly ownRows = computed(() => this.ownRowsContent()?.template);
   private readonly ownRowsContent = contentChild(ListRows);
-  protected readonly rowActions = computed(() => this.actions() ?? this.actionsContent()?.template);
+  /** The page's own template of the row actions; else the frame draws the actions the page lists. */
+  protected readonly pageActions = computed(() => this.actionsContent()?.template);
+  protected readonly hasRowActions = computed(() => this.pageActions() !== undefined || this.settings().rowActions !== undefined);
   /** The table's columns: the page's, in the order it gives them, then its row actions where it has any. */
   protected readonly columns = computed(() => [
     ...this.columnList().map((column) => column.name()),
-    ...(this.rowActions() ? ['actions'] : []),
+    ...(this.hasRowActions() ? ['actions'] : []),
   ]);
   protected readonly rows = computed(() => this.list().rows());
   protected readonly showsSpinner = computed(
-    () => this.list().resource.isLoading() && !(this.keepRowsWhileLoading() && this.rows().length > 0),
+    () => this.list().resource.isLoading() && !(this.settings().keepRowsWhileLoading && this.rows().length > 0),
   );
+  protected readonly rowsOpen = computed(() => this.settings().open !== undefined);
   /**
-   * Lets the row actions find this frame (their busy state) even when the
-   * page gives their template from outside it, through a component of its own.
+   * Lets the row actions find this list (its busy state and listed actions)
+   * even when the page gives their template from outside the frame.
    */
-  protected readonly rowInjector = Injector.create({ providers: [{ provide: ListFrame, useValue: this }], parent: inject(Injector) });
+  protected readonly rowInjector = Injector.create({
+    providers: [
+      {
+        provide: RowActionHost,
+        useValue: { busy: () => this.list().busy, entries: () => this.settings().rowActions ?? [] } satisfies RowActionHost,
+      },
+    ],
+    parent: inject(Injector),
+  });
 
   protected rowsContext(): ListRowsContext<T> {
     return { $implicit: this.rows(), busy: this.list().busy };
@@ -212,8 +251,15 @@ export class ListFrame<T extends { id: number | string }> {
   }
 
   protected open(row: T): void {
-    if (this.rowsOpen()) {
-      this.rowOpen.emit(row);
-    }
+    this.settings().open?.(row);
+  }
+
+  /** A row that offers none of the listed actions draws no box for them. */
+  protected offersActions(row: T): boolean {
+    return (this.settings().rowActions ?? []).some((entry) => offers(entry, row));
+  }
+
+  protected rowClassOf(row: T): string | Record<string, boolean> {
+    return this.settings().rowClass?.(row) ?? '';
   }
 }

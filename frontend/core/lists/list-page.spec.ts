@@ -1,7 +1,7 @@
 import { provideHttpClient } from '@angular/common/http';
 import { HttpTestingController, TestRequest, provideHttpClientTesting } from '@angular/common/http/testing';
 import { BreakpointObserver, BreakpointState } from '@angular/cdk/layout';
-import { ChangeDetectionStrategy, Component, input, signal } from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, input, signal } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
 import { MatDialog } from '@angular/material/dialog';
 import { MatPaginator } from '@angular/material/paginator';
@@ -13,12 +13,11 @@ import { BehaviorSubject, Subject, of } from 'rxjs';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { fr } from '../../i18n/fr';
-import { RecordCardData } from '../display/record-card';
-import { ListColumn, ListFrame, ListRows, RowActions } from './list-frame';
+import { ListColumn, ListFrame, ListFrameSettings, ListRows, RowActions } from './list-frame';
 import { listNavigation, listParams, pageFromQuery } from './list-navigation';
 import { listPage, localListPage } from './list-page-state';
 import { emptyPage } from './paged-list';
-import { SelectFilter } from './select-filter';
+import { SelectFilter, SelectFilterSettings } from './select-filter';
 
 const URL = 'http://127.0.0.1:8000/api/v1/patients/';
 
@@ -32,14 +31,7 @@ interface Patient {
   imports: [ListColumn, ListFrame, RowActions],
   changeDetection: ChangeDetectionStrategy.OnPush,
   template: `
-    <app-list-frame
-      [list]="list"
-      title="Patients"
-      searchPlaceholder="Nom ou numéro"
-      emptyIcon="group"
-      emptyMessage="Aucun patient pour l'instant"
-      [cardFor]="cardFor"
-    >
+    <app-list-frame [list]="list" [settings]="frame">
       <button listActions type="button" class="new" (click)="openForm()">Nouveau</button>
       <app-list-column name="name" header="Nom" cellClass="name" />
       <ng-template appRowActions let-patient let-busy="busy" let-inCard="inCard">
@@ -64,7 +56,13 @@ class PatientListPage {
   });
   readonly archiving = new Subject<void>();
 
-  readonly cardFor = (patient: Patient): RecordCardData => ({ title: patient.name, fields: [] });
+  readonly frame: ListFrameSettings<Patient> = {
+    title: 'patients.title',
+    search: { placeholder: 'patients.searchPlaceholder' },
+    emptyIcon: 'group',
+    emptyMessage: 'patients.empty',
+    cardFor: (patient) => ({ title: patient.name, fields: [] }),
+  };
 
   openForm(): void {
     this.list.openDialog(PatientDialog, {});
@@ -94,19 +92,10 @@ interface Visit {
   imports: [ListColumn, ListFrame, SelectFilter],
   changeDetection: ChangeDetectionStrategy.OnPush,
   template: `
-    <app-list-frame
-      [list]="list"
-      title="Visites"
-      emptyIcon="badge"
-      emptyMessage="Aucune visite"
-      [cardFor]="cardFor"
-      cardListClass="visit-cards"
-      [rowIds]="true"
-      [keepRowsWhileLoading]="keep()"
-    >
+    <app-list-frame [list]="list" [settings]="frame()">
       <p listLead class="lead">Sur place</p>
       <select listFilters class="kind"></select>
-      <app-select-filter listFilters [list]="list" name="gender" label="common.fields.gender" [values]="genders" [labels]="genderLabels" />
+      <app-select-filter listFilters [list]="list" [settings]="genderFilter" />
       <app-list-column name="name" header="Nom" cellClass="name" [cellClassFor]="lateClass" />
       <app-list-column name="status" header="Statut" [chipLabels]="statusLabels" [chipTones]="statusTones" />
     </app-list-frame>
@@ -116,10 +105,24 @@ class VisitListPage {
   readonly page = input(1, { transform: pageFromQuery });
   readonly list = listPage<Visit>({ url: URL, page: this.page });
   readonly keep = signal(true);
-  readonly cardFor = (visit: Visit): RecordCardData => ({ title: visit.name, fields: [] });
+  readonly frame = computed(
+    (): ListFrameSettings<Visit> => ({
+      title: 'visitors.title',
+      emptyIcon: 'badge',
+      emptyMessage: 'visitors.historyEmpty',
+      cardFor: (visit) => ({ title: visit.name, fields: [] }),
+      cardListClass: 'visit-cards',
+      rowIds: true,
+      keepRowsWhileLoading: this.keep(),
+    }),
+  );
   readonly lateClass = (visit: Visit): string => (visit.late ? 'late' : '');
-  readonly genders = ['female', 'male'];
-  readonly genderLabels = { female: 'Femme', male: 'Homme' };
+  readonly genderFilter: SelectFilterSettings = {
+    name: 'gender',
+    label: 'common.fields.gender',
+    values: ['female', 'male'],
+    labels: { female: 'Femme', male: 'Homme' },
+  };
   readonly statusLabels = { present: 'Sur place', left: 'Partie' };
   readonly statusTones = { present: 'success' } as const;
 }
@@ -134,19 +137,56 @@ class AppointmentListPage {
   readonly list = listNavigation(this.patientNumber, 'patientNumber');
 }
 
+/** A list whose box takes a patient number, typed or read by the scan button at its end. */
+@Component({
+  imports: [ListColumn, ListFrame],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  template: `
+    <app-list-frame [list]="list" [settings]="frame">
+      <app-list-column name="name" header="Nom" cellClass="name" />
+    </app-list-frame>
+  `,
+})
+class ScanListPage {
+  readonly page = input(1, { transform: pageFromQuery });
+  readonly patientNumber = input<string>();
+  readonly list = listPage<Patient>({
+    url: URL,
+    page: this.page,
+    text: this.patientNumber,
+    textName: 'patientNumber',
+    filters: () => ({ patient_number: this.patientNumber() }),
+  });
+  scans = 0;
+  readonly frame: ListFrameSettings<Patient> = {
+    title: 'appointments.title',
+    search: {
+      name: 'patientNumber',
+      fieldClass: 'patient-number',
+      label: 'appointments.patientNumber',
+      placeholder: 'appointments.ticketPlaceholder',
+      scan: { label: 'appointments.scanTicket', run: () => (this.scans += 1) },
+    },
+    emptyIcon: 'event_busy',
+    emptyMessage: 'appointments.empty',
+    cardFor: (patient) => ({ title: patient.name, fields: [] }),
+  };
+}
+
 /** A list on the frame whose wiring keeps its state in the page. */
 const LOCAL_LIST_TEMPLATE = `
-    <app-list-frame
-      [list]="list"
-      title="Services"
-      searchPlaceholder="Nom ou code"
-      emptyIcon="apartment"
-      emptyMessage="Aucun service"
-      [cardFor]="cardFor"
-    >
+    <app-list-frame [list]="list" [settings]="frame">
       <app-list-column name="name" header="Nom" cellClass="name" />
     </app-list-frame>
 `;
+
+const LOCAL_LIST_FRAME: ListFrameSettings<Patient> = {
+  title: 'departments.title',
+  search: { placeholder: 'laboratory.testSearch' },
+  emptyIcon: 'apartment',
+  emptyMessage: 'departments.empty',
+  cardFor: (row) => ({ title: row.name, fields: [] }),
+};
 
 /** A list that keeps its page number, filters and search in the page, on the same frame. */
 @Component({
@@ -156,7 +196,7 @@ const LOCAL_LIST_TEMPLATE = `
 })
 class DepartmentListPage {
   readonly list = localListPage<Patient>({ url: URL, filters: { status: '' } });
-  readonly cardFor = (row: Patient): RecordCardData => ({ title: row.name, fields: [] });
+  readonly frame = LOCAL_LIST_FRAME;
 }
 
 /** A catalogue that keeps its state in the page and searches at each keystroke, trimmed. */
@@ -167,7 +207,7 @@ class DepartmentListPage {
 })
 class CatalogueListPage {
   readonly list = localListPage<Patient>({ url: URL, trimSearch: true, searchAtOnce: true });
-  readonly cardFor = (row: Patient): RecordCardData => ({ title: row.name, fields: [] });
+  readonly frame = LOCAL_LIST_FRAME;
 }
 
 /** A list of items of its own making rather than table rows or cards. */
@@ -175,7 +215,7 @@ class CatalogueListPage {
   imports: [ListFrame, ListRows],
   changeDetection: ChangeDetectionStrategy.OnPush,
   template: `
-    <app-list-frame [list]="list" title="Notifications" [searchBox]="true" emptyIcon="notifications_none" emptyMessage="Aucune notification">
+    <app-list-frame [list]="list" [settings]="frame">
       <ng-template appListRows let-rows let-busy="busy">
         <ul class="items">
           @for (row of rows; track row.id) {
@@ -190,6 +230,7 @@ class NotificationListPage {
   readonly page = input(1, { transform: pageFromQuery });
   readonly search = input<string>();
   readonly list = listPage<Patient>({ url: URL, page: this.page, text: this.search, filters: () => ({ search: this.search() }) });
+  readonly frame: ListFrameSettings<Patient> = { title: 'notifications.title', search: {}, emptyIcon: 'notifications_none', emptyMessage: 'notifications.empty' };
 }
 
 describe('the list-page pattern', () => {
@@ -213,6 +254,7 @@ describe('the list-page pattern', () => {
             { path: 'catalogue', component: CatalogueListPage },
             { path: 'notifications', component: NotificationListPage },
             { path: 'visits', component: VisitListPage },
+            { path: 'scan', component: ScanListPage },
           ],
           withComponentInputBinding(),
         ),
@@ -450,7 +492,7 @@ describe('the list-page pattern', () => {
       pending()[0].flush(emptyPage());
       await settle();
       const box = element().querySelector('app-empty-state')!;
-      expect(box.querySelector('p')?.textContent).toBe("Aucun patient pour l'instant");
+      expect(box.querySelector('p')?.textContent).toBe('Aucun patient trouvé');
       expect(box.getAttribute('role')).toBeNull();
       expect(box.querySelector('button')).toBeNull();
     });
@@ -491,6 +533,50 @@ describe('the list-page pattern', () => {
 
   describe('the frame', () => {
     const awa = { count: 21, next: null, previous: null, results: [{ id: 1, name: 'Awa Diop' }] };
+
+    it.each([
+      {
+        url: '/patients?search=awa',
+        shown: { title: 'Patients', label: 'Rechercher', placeholder: 'Nom, téléphone, n° patient...', name: 'search', searchIcon: true, scan: null },
+        fieldClasses: ['search-field'],
+        empty: { icon: 'group', text: 'Aucun patient trouvé' },
+      },
+      {
+        url: '/scan?patientNumber=P-0042',
+        shown: { title: 'Rendez-vous', label: 'N° patient', placeholder: 'Numéro sur le ticket...', name: 'patientNumber', searchIcon: false, scan: 'Scanner le ticket' },
+        fieldClasses: ['patient-number', 'search-field'],
+        empty: { icon: 'event_busy', text: 'Aucun rendez-vous' },
+      },
+    ])('shows what $url\'s settings give: title, search box and empty state', async ({ url, shown, fieldClasses, empty }) => {
+      await harness.navigateByUrl(url);
+      await settle();
+      pending()[0].flush(emptyPage());
+      await settle();
+
+      const field = element().querySelector('.filters mat-form-field')!;
+      const input = field.querySelector('input')!;
+      const scan = field.querySelector('button.scan');
+      expect({
+        title: element().querySelector('h1')!.textContent!.trim(),
+        label: field.querySelector('mat-label')!.textContent!.trim(),
+        placeholder: input.placeholder,
+        name: input.name,
+        searchIcon: field.querySelector('mat-icon[matprefix]') !== null,
+        scan: scan?.getAttribute('aria-label') ?? null,
+      }).toEqual(shown);
+      expect([...field.classList].filter((name) => !/^(mat|mdc|ng)-/.test(name)).sort()).toEqual(fieldClasses);
+      // The box shows what the address holds, under the page's own parameter.
+      expect(input.value).toBe(url.split('=')[1]);
+      const box = element().querySelector('app-empty-state')!;
+      expect({ icon: box.querySelector('mat-icon')?.textContent?.trim(), text: box.querySelector('p')?.textContent }).toEqual(empty);
+    });
+
+    it('runs the page\'s scan from the button at the end of its box', async () => {
+      const page = await harness.navigateByUrl('/scan', ScanListPage);
+      await settle();
+      element().querySelector<HTMLButtonElement>('.patient-number button.scan')!.click();
+      expect(page.scans).toBe(1);
+    });
 
     it('switches the same rows between table and cards as the window crosses the handset size, with the same actions', async () => {
       await open('/patients');

@@ -6,15 +6,30 @@ import { TranslocoPipe } from '@jsverse/transloco';
 import { ListNavigation } from './list-navigation';
 
 /**
+ * What a select filter shows, as one object of the page's:
+ * `readonly genderFilter: SelectFilterSettings = { name: 'gender', label: 'common.fields.gender', values: GENDERS, labels: GENDER_LABELS }`.
+ */
+export interface SelectFilterSettings {
+  /** The filter's name in the list's query; `status` unless said. */
+  readonly name?: string;
+  readonly values: readonly string[];
+  /** Each value's text, already translated. */
+  readonly labels: Readonly<Record<string, string>>;
+  /** Dictionary keys of the field's label ("Status" unless said) and of the choice of all values ("All" unless said). */
+  readonly label?: string;
+  readonly allLabel?: string;
+  /** The field's class, by which the page's styles and the tests find it; the name followed by "-filter" unless said. */
+  readonly fieldClass?: string;
+  /** A floor only: on a handset the filter bar gives every field the full width. */
+  readonly minWidth?: number;
+}
+
+/**
  * One filter of a list as a select: all, then each value by its label. It
  * shows and sets one of the list's own filters (in the address, or in the
- * page for a list that keeps its state there), the `status` filter unless
- * `name` says another:
- * `<app-select-filter listFilters [list]="list" [values]="statuses" [labels]="statusLabels" />`,
- * `<app-select-filter listFilters [list]="list" name="gender" label="common.fields.gender" [values]="genders" [labels]="genderLabels" />`.
- * The field's class is the filter's name followed by "-filter" (`fieldClass`
- * gives another), by which the page's styles and the tests find it; the host
- * takes no box, so the filter bar lays the field out as its own.
+ * page for a list that keeps its state there):
+ * `<app-select-filter listFilters [list]="list" [settings]="genderFilter" />`.
+ * The host takes no box, so the filter bar lays the field out as its own.
  */
 @Component({
   selector: 'app-select-filter',
@@ -26,12 +41,13 @@ import { ListNavigation } from './list-navigation';
     }
   `,
   template: `
-    <mat-form-field appearance="outline" [class]="fieldClass() ?? name() + '-filter'" [style.min-width.px]="minWidth()">
-      <mat-label>{{ label() | transloco }}</mat-label>
+    @let filter = settings();
+    <mat-form-field appearance="outline" [class]="filter.fieldClass ?? name() + '-filter'" [style.min-width.px]="filter.minWidth">
+      <mat-label>{{ filter.label ?? 'common.columns.status' | transloco }}</mat-label>
       <mat-select [value]="value()" (selectionChange)="list().setFilter(name(), $event.value)">
-        <mat-option value="">{{ allLabel() | transloco }}</mat-option>
-        @for (value of values(); track value) {
-          <mat-option [value]="value">{{ labels()[value] }}</mat-option>
+        <mat-option value="">{{ filter.allLabel ?? 'common.all' | transloco }}</mat-option>
+        @for (value of filter.values; track value) {
+          <mat-option [value]="value">{{ filter.labels[value] }}</mat-option>
         }
       </mat-select>
     </mat-form-field>
@@ -39,17 +55,8 @@ import { ListNavigation } from './list-navigation';
 })
 export class SelectFilter {
   readonly list = input.required<ListNavigation>();
-  /** The filter's name in the list's query. */
-  readonly name = input('status');
-  readonly values = input.required<readonly string[]>();
-  /** Each value's text, already translated. */
-  readonly labels = input.required<Readonly<Record<string, string>>>();
-  /** Dictionary keys of the field's label and of the choice of all values. */
-  readonly label = input('common.columns.status');
-  readonly allLabel = input('common.all');
-  readonly fieldClass = input<string>();
-  /** A floor only: on a handset the filter bar gives every field the full width. */
-  readonly minWidth = input<number>();
+  readonly settings = input.required<SelectFilterSettings>();
 
+  protected readonly name = computed(() => this.settings().name ?? 'status');
   protected readonly value = computed(() => this.list().filter(this.name()) ?? '');
 }

@@ -1,12 +1,13 @@
-import { ChangeDetectionStrategy, Component, TemplateRef, contentChild, input, output } from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, input } from '@angular/core';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { RecordCardData } from '../../../core/display/record-card';
 import { statusTone } from '../../../core/labels/status-tone';
 import { ListAction } from '../../../core/lists/list-action';
-import { ListColumn, ListFrame, ListRowContext } from '../../../core/lists/list-frame';
+import { ListColumn, ListFrame, ListFrameSettings } from '../../../core/lists/list-frame';
 import { ListPageState } from '../../../core/lists/list-page-state';
-import { SelectFilter } from '../../../core/lists/select-filter';
+import { RowActionEntry } from '../../../core/lists/row-action';
+import { SelectFilter, SelectFilterSettings } from '../../../core/lists/select-filter';
 
 /** What a consultation or prescription row shows. */
 export interface ClinicalRow {
@@ -16,12 +17,29 @@ export interface ClinicalRow {
   status: string;
 }
 
+/** What the consultation or prescription page tells its list, as one object of the page's. */
+export interface ClinicalListSettings<T> {
+  /** Dictionary keys of the title, the "new" button and the empty list. */
+  readonly title: string;
+  readonly newLabel: string;
+  readonly emptyMessage: string;
+  /** The icon of the cards and of the empty list. */
+  readonly icon: string;
+  readonly emptyIcon: string;
+  readonly canCreate: () => boolean;
+  readonly create: () => void;
+  readonly statuses: readonly string[];
+  readonly statusLabels: Readonly<Record<string, string>>;
+  /** The moment the date column shows. */
+  readonly dateOf: (row: T) => string;
+  readonly rowActions: readonly RowActionEntry<T>[];
+}
+
 /**
  * The consultation and prescription lists on the list frame: title and "new"
  * button, search and status filters, then the date, patient, doctor and
- * status of each row. The page keeps the request, the rules and the
- * dialogs, and gives each row's actions as the content's template:
- * `<ng-template let-row>…</ng-template>`.
+ * status of each row. The page keeps the request, the rules, the dialogs and
+ * the row actions: `<app-clinical-list [list]="list" [settings]="clinical" />`.
  */
 @Component({
   selector: 'app-clinical-list',
@@ -31,31 +49,28 @@ export interface ClinicalRow {
   styleUrl: './clinical-list.scss',
 })
 export class ClinicalList<T extends ClinicalRow> {
-  /** Dictionary keys of the title, the "new" button and the empty list. */
-  readonly title = input.required<string>();
-  readonly newLabel = input.required<string>();
-  readonly emptyMessage = input.required<string>();
-  /** The icon of the cards and of the empty list. */
-  readonly icon = input.required<string>();
-  readonly emptyIcon = input.required<string>();
-  readonly canCreate = input(false);
-
   readonly list = input.required<ListPageState<T>>();
-  readonly status = input<string>();
-  readonly statuses = input.required<readonly string[]>();
-  readonly statusLabels = input.required<Readonly<Record<string, string>>>();
-  /** The moment the date column shows. */
-  readonly dateOf = input.required<(row: T) => string>();
+  readonly settings = input.required<ClinicalListSettings<T>>();
 
-  readonly create = output<void>();
-
-  protected readonly rowActions = contentChild.required(TemplateRef<ListRowContext<T>>);
+  protected readonly frame = computed(
+    (): ListFrameSettings<T> => ({
+      title: this.settings().title,
+      search: { placeholder: 'common.patientFilterPlaceholder' },
+      emptyIcon: this.settings().emptyIcon,
+      emptyMessage: this.settings().emptyMessage,
+      cardFor: this.cardFor,
+      rowActions: this.settings().rowActions,
+    }),
+  );
+  protected readonly statusFilter = computed(
+    (): SelectFilterSettings => ({ values: this.settings().statuses, labels: this.settings().statusLabels, label: 'common.status', minWidth: 200 }),
+  );
 
   protected readonly cardFor = (row: T): RecordCardData => ({
     title: row.patient_display,
     subtitle: row.doctor_display,
-    icon: this.icon(),
-    status: { label: this.statusLabels()[row.status] ?? '', tone: statusTone(row.status) },
-    fields: [{ label: translate('common.columns.date'), value: this.dateOf()(row), date: 'short' }],
+    icon: this.settings().icon,
+    status: { label: this.settings().statusLabels[row.status] ?? '', tone: statusTone(row.status) },
+    fields: [{ label: translate('common.columns.date'), value: this.settings().dateOf(row), date: 'short' }],
   });
 }

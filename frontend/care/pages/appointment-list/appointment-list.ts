@@ -1,10 +1,7 @@
 import { ChangeDetectionStrategy, Component, booleanAttribute, computed, inject, input, signal } from '@angular/core';
-import { MatButtonModule } from '@angular/material/button';
 import { MatButtonToggleModule } from '@angular/material/button-toggle';
 import { MatCheckboxModule } from '@angular/material/checkbox';
-import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
-import { MatInputModule } from '@angular/material/input';
 import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
@@ -15,13 +12,12 @@ import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { statusTone } from '../../../core/labels/status-tone';
-import { BusyButton } from '../../../core/lists/busy-actions';
 import { ExportAction, ListAction } from '../../../core/lists/list-action';
-import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
+import { ListColumn, ListFrame, ListFrameSettings } from '../../../core/lists/list-frame';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { ListPageState } from '../../../core/lists/list-page-state';
-import { RowAction } from '../../../core/lists/row-action';
-import { SelectFilter } from '../../../core/lists/select-filter';
+import { RowActionItem } from '../../../core/lists/row-action';
+import { SelectFilter, SelectFilterSettings } from '../../../core/lists/select-filter';
 import { AuthService } from '../../../core/session/auth.service';
 import { BarcodeScanner } from '../../../widgets/barcode-scan-dialog/barcode-scanner';
 import { AppointmentAssignDialog } from '../../components/appointment-assign-dialog/appointment-assign-dialog';
@@ -56,20 +52,14 @@ const SCAN_DIALOG_WIDTH = '480px';
 @Component({
   selector: 'app-appointment-list',
   imports: [
-    BusyButton,
     ExportAction,
     ListAction,
     ListColumn,
     ListFrame,
-    MatButtonModule,
     MatButtonToggleModule,
     MatCheckboxModule,
-    MatFormFieldModule,
     MatIconModule,
-    MatInputModule,
     MatTooltipModule,
-    RowAction,
-    RowActions,
     StatusChip,
     SelectFilter,
     TranslocoPipe,
@@ -116,8 +106,12 @@ export class AppointmentList {
   readonly isFrontDesk = computed(() => isFrontDesk(this.auth.roles()));
   /** The take action's failure, above the list; replaced by the next take. */
   protected readonly actionError = signal<string | null>(null);
-  protected readonly statuses = APPOINTMENT_STATUSES;
-  protected readonly statusLabels = APPOINTMENT_STATUS_LABELS;
+  protected readonly statusFilter: SelectFilterSettings = {
+    values: APPOINTMENT_STATUSES,
+    labels: APPOINTMENT_STATUS_LABELS,
+    label: 'common.status',
+    minWidth: 200,
+  };
   protected readonly tableTones = APPOINTMENT_TABLE_TONES;
   protected readonly queueTicket = queueTicket;
   protected readonly isCheckedIn = isCheckedIn;
@@ -150,6 +144,73 @@ export class AppointmentList {
       ],
     };
   };
+
+  /** Whether the rules offer an action on this row, for the row actions' `shows`. */
+  private readonly offered = (action: keyof AppointmentActions) => (appointment: Appointment) => this.actionsFor(appointment)[action];
+
+  protected readonly frame: ListFrameSettings<Appointment> = {
+    title: 'appointments.title',
+    // The patient number, typed or read from the slip: no search icon, a scan button instead.
+    search: {
+      name: 'patientNumber',
+      fieldClass: 'patient-number',
+      label: 'appointments.patientNumber',
+      placeholder: 'appointments.ticketPlaceholder',
+      scan: { label: 'appointments.scanTicket', run: () => void this.scan() },
+    },
+    emptyIcon: 'event_busy',
+    emptyMessage: 'appointments.empty',
+    cardFor: this.cardFor,
+    rowIds: true,
+    rowActions: [
+      {
+        name: 'take',
+        icon: 'assignment_ind',
+        label: 'appointments.take',
+        run: (a) => this.take(a),
+        shows: this.offered('take'),
+        busy: 'take',
+        labelled: true,
+      },
+      { name: 'assign', icon: 'person_add', label: 'appointments.assign', run: (a) => this.assign(a), shows: this.offered('assign') },
+      {
+        name: 'check-in',
+        icon: 'how_to_reg',
+        label: 'appointments.checkIn',
+        run: (a) => this.checkIn(a),
+        shows: this.offered('checkIn'),
+        busy: 'checkIn',
+      },
+      {
+        name: 'print-slip',
+        icon: 'print',
+        label: 'appointments.printAppointmentSlip',
+        run: (a) => this.printSlip(a),
+        shows: this.offered('printSlip'),
+      },
+      {
+        name: 'print-ticket',
+        icon: 'confirmation_number',
+        label: 'appointments.printSlip',
+        run: (a) => this.printTicket(a),
+        shows: this.offered('printTicket'),
+      },
+      this.statusAction('confirm', 'confirmed', { name: 'confirm', icon: 'event_available', label: 'appointments.confirm' }),
+      { name: 'edit', icon: 'edit', label: 'common.actions.edit', run: (a) => this.openEdit(a), shows: this.offered('edit') },
+      this.statusAction('complete', 'completed', { name: 'complete', icon: 'check_circle', label: 'appointments.markCompleted' }),
+      this.statusAction('noShow', 'no_show', { name: 'no-show', icon: 'person_off', label: 'appointments.noShow' }),
+      this.statusAction('cancel', 'cancelled', { name: 'cancel', icon: 'cancel', label: 'appointments.cancel' }),
+    ],
+  };
+
+  /** A status move of the row, offered where the rule of that name allows it, which waits on the server under the new status. */
+  private statusAction(
+    rule: keyof AppointmentActions,
+    status: StatusChange,
+    button: Pick<RowActionItem<Appointment>, 'name' | 'icon' | 'label'>,
+  ): RowActionItem<Appointment> {
+    return { ...button, run: (appointment) => this.setStatus(appointment, status), shows: this.offered(rule), busy: status };
+  }
 
   // ---- Filters ----
 

@@ -1,11 +1,9 @@
 import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
-import { TranslocoPipe } from '@jsverse/transloco';
 
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
-import { RowAction } from '../../../core/lists/row-action';
 import { AuthService } from '../../../core/session/auth.service';
-import { ClinicalList } from '../../components/clinical-list/clinical-list';
+import { ClinicalList, ClinicalListSettings } from '../../components/clinical-list/clinical-list';
 import { ConsultationForm } from '../../components/consultation-form/consultation-form';
 import { CONSULTATION_STATUSES, CONSULTATION_STATUS_LABELS, Consultation } from '../../../records/consultation';
 import { CONSULTATIONS_URL } from '../../../records/consultation.service';
@@ -13,38 +11,10 @@ import { CONSULTATIONS_URL } from '../../../records/consultation.service';
 /** The consultations the user may see, newest first, and the dialog that writes them. */
 @Component({
   selector: 'app-consultation-list',
-  imports: [ClinicalList, RowAction, TranslocoPipe],
+  imports: [ClinicalList],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: '../../../core/lists/list-page.scss',
-  template: `
-    <app-clinical-list
-      title="consultations.title"
-      newLabel="consultations.new"
-      emptyMessage="consultations.empty"
-      icon="medical_information"
-      emptyIcon="medical_information"
-      [canCreate]="canManage()"
-      [list]="list"
-      [status]="status()"
-      [statuses]="statuses"
-      [statusLabels]="statusLabels"
-      [dateOf]="dateOf"
-      (create)="openForm()"
-    >
-      <ng-template let-consultation>
-        @if (canManage()) {
-          <div class="row-actions">
-            <app-row-action
-              name="open"
-              [icon]="consultation.status === 'validated' ? 'visibility' : 'edit'"
-              [label]="'common.actions.open' | transloco"
-              (run)="openForm(consultation)"
-            />
-          </div>
-        }
-      </ng-template>
-    </app-clinical-list>
-  `,
+  template: `<app-clinical-list [list]="list" [settings]="clinical" />`,
 })
 export class ConsultationList {
   private readonly auth = inject(AuthService);
@@ -64,9 +34,27 @@ export class ConsultationList {
 
   readonly canManage = computed(() => this.auth.hasRole('doctor', 'clinic_admin'));
 
-  protected readonly statuses = CONSULTATION_STATUSES;
-  protected readonly statusLabels = CONSULTATION_STATUS_LABELS as Readonly<Record<string, string>>;
-  protected readonly dateOf = (consultation: Consultation) => consultation.date;
+  protected readonly clinical: ClinicalListSettings<Consultation> = {
+    title: 'consultations.title',
+    newLabel: 'consultations.new',
+    emptyMessage: 'consultations.empty',
+    icon: 'medical_information',
+    emptyIcon: 'medical_information',
+    canCreate: this.canManage,
+    create: () => this.openForm(),
+    statuses: CONSULTATION_STATUSES,
+    statusLabels: CONSULTATION_STATUS_LABELS as Readonly<Record<string, string>>,
+    dateOf: (consultation) => consultation.date,
+    rowActions: [
+      {
+        name: 'open',
+        icon: (consultation) => (consultation.status === 'validated' ? 'visibility' : 'edit'),
+        label: 'common.actions.open',
+        run: (consultation) => this.openForm(consultation),
+        shows: () => this.canManage(),
+      },
+    ],
+  };
 
   protected openForm(consultation?: Consultation): void {
     if (!this.canManage()) {

@@ -5,10 +5,9 @@ import { Router } from '@angular/router';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { RecordCardData } from '../../../core/display/record-card';
-import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
+import { ListColumn, ListFrame, ListFrameSettings } from '../../../core/lists/list-frame';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
-import { RowAction } from '../../../core/lists/row-action';
 import { MedicalRecordForm, MedicalRecordFormData } from '../../components/medical-record-form/medical-record-form';
 import { MedicalRecord } from '../../../records/medical-record';
 import { MEDICAL_RECORDS_URL } from '../../../records/medical-record.service';
@@ -16,7 +15,7 @@ import { MEDICAL_RECORDS_URL } from '../../../records/medical-record.service';
 /** The medical records a doctor may see; other pages link here filtered on one patient. */
 @Component({
   selector: 'app-medical-record-list',
-  imports: [ListColumn, ListFrame, MatButtonModule, MatIconModule, RowAction, RowActions, TranslocoPipe],
+  imports: [ListColumn, ListFrame, MatButtonModule, MatIconModule, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './medical-record-list.html',
   styleUrls: ['../../../core/lists/list-page.scss', './medical-record-list.scss'],
@@ -43,6 +42,15 @@ export class MedicalRecordList {
     icon: 'folder_shared',
     fields: [{ label: translate('medicalRecords.allergies'), value: record.allergies }],
   });
+
+  protected readonly frame: ListFrameSettings<MedicalRecord> = {
+    title: 'medicalRecords.title',
+    search: { placeholder: 'common.patientFilterPlaceholder' },
+    emptyIcon: 'folder_off',
+    emptyMessage: 'medicalRecords.empty',
+    cardFor: this.cardFor,
+    rowActions: [{ name: 'open', icon: 'folder_open', label: 'medicalRecords.open', run: (record) => this.openForm(record) }],
+  };
 
   /** Every patient again: the search and the page go too. */
   protected clearPatientFilter(): void {

@@ -12,11 +12,11 @@ import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { activeBadge } from '../../../core/labels/status-tone';
 import { ExportAction, ListAction } from '../../../core/lists/list-action';
-import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
+import { ListColumn, ListFrame, ListFrameSettings, RowActions } from '../../../core/lists/list-frame';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
-import { RowAction } from '../../../core/lists/row-action';
-import { SelectFilter } from '../../../core/lists/select-filter';
+import { RowActionList } from '../../../core/lists/row-action';
+import { SelectFilter, SelectFilterSettings } from '../../../core/lists/select-filter';
 import { AuthService } from '../../../core/session/auth.service';
 import { EmergencyAccessDialog } from '../../components/emergency-access-dialog/emergency-access-dialog';
 import { PatientForm, PatientFormData } from '../../components/patient-form/patient-form';
@@ -32,7 +32,7 @@ import { PATIENTS_URL, PatientService } from '../../../records/patient.service';
     ListAction,
     ListColumn,
     ListFrame,
-    RowAction,
+    RowActionList,
     RowActions,
     SelectFilter,
     StatusChip,
@@ -67,8 +67,6 @@ export class PatientList {
     () => this.auth.hasRole('doctor') && !this.auth.hasRole('clinic_admin', 'secretary', 'accountant'),
   );
   readonly canViewStatement = computed(() => this.auth.hasRole('secretary', 'accountant', 'clinic_admin'));
-  protected readonly genders = GENDERS;
-  protected readonly genderLabels = GENDER_LABELS;
   protected readonly displayName = patientDisplayName;
 
   protected readonly genderLabel = (patient: Patient): string => (GENDER_LABELS as Record<string, string>)[patient.gender] ?? '';
@@ -84,6 +82,49 @@ export class PatientList {
       { label: translate('common.fields.gender'), value: this.genderLabel(patient) },
     ],
   });
+
+  protected readonly genderFilter: SelectFilterSettings = {
+    name: 'gender',
+    label: 'common.fields.gender',
+    values: GENDERS,
+    labels: GENDER_LABELS,
+    minWidth: 200,
+  };
+
+  protected readonly frame: ListFrameSettings<Patient> = {
+    title: 'patients.title',
+    search: { placeholder: 'patients.searchPlaceholder' },
+    emptyIcon: 'people_outline',
+    emptyMessage: 'patients.empty',
+    cardFor: this.cardFor,
+    rowClass: this.rowClass,
+    rowActions: [
+      {
+        name: 'statement',
+        icon: 'picture_as_pdf',
+        label: 'patients.statement',
+        run: (patient) => this.openStatement(patient),
+        shows: () => this.canViewStatement(),
+      },
+      { name: 'edit', icon: 'edit', label: 'common.actions.edit', run: (patient) => this.openForm(patient), shows: () => this.canManage() },
+      {
+        name: 'deactivate',
+        icon: 'person_off',
+        label: 'common.actions.deactivate',
+        run: (patient) => this.deactivate(patient),
+        shows: (patient) => this.canDeactivate() && patient.is_active,
+        busy: 'deactivate',
+      },
+      {
+        name: 'reactivate',
+        icon: 'person_add',
+        label: 'common.actions.reactivate',
+        run: (patient) => this.reactivate(patient),
+        shows: (patient) => this.canDeactivate() && !patient.is_active,
+        busy: 'reactivate',
+      },
+    ],
+  };
 
   protected openForm(patient?: Patient): void {
     if (!this.canManage()) {

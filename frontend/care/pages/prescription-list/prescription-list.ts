@@ -1,12 +1,10 @@
 import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
-import { TranslocoPipe } from '@jsverse/transloco';
 
 import { openPdfStream } from '../../../core/documents/document-delivery';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
-import { RowAction } from '../../../core/lists/row-action';
 import { AuthService } from '../../../core/session/auth.service';
-import { ClinicalList } from '../../components/clinical-list/clinical-list';
+import { ClinicalList, ClinicalListSettings } from '../../components/clinical-list/clinical-list';
 import { PrescriptionForm } from '../../components/prescription-form/prescription-form';
 import { ownDoctorId } from '../../../records/clinical';
 import { PRESCRIPTION_STATUSES, PRESCRIPTION_STATUS_LABELS, Prescription, canDownloadPdfInList } from '../../../records/prescription';
@@ -15,46 +13,10 @@ import { PRESCRIPTIONS_URL, PrescriptionService } from '../../../records/prescri
 /** The prescriptions the user may see, newest first, their PDFs and the dialog that writes them. */
 @Component({
   selector: 'app-prescription-list',
-  imports: [ClinicalList, RowAction, TranslocoPipe],
+  imports: [ClinicalList],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: '../../../core/lists/list-page.scss',
-  template: `
-    <app-clinical-list
-      title="prescriptions.title"
-      newLabel="prescriptions.new"
-      emptyMessage="prescriptions.empty"
-      icon="description"
-      emptyIcon="medication"
-      [canCreate]="canManage()"
-      [list]="list"
-      [status]="status()"
-      [statuses]="statuses"
-      [statusLabels]="statusLabels"
-      [dateOf]="dateOf"
-      (create)="openForm()"
-    >
-      <ng-template let-prescription>
-        <div class="row-actions">
-          @if (canManage()) {
-            <app-row-action
-              name="open"
-              [icon]="prescription.status === 'draft' ? 'edit' : 'visibility'"
-              [label]="'common.actions.open' | transloco"
-              (run)="openForm(prescription)"
-            />
-          }
-          @if (canDownloadPdf(prescription)) {
-            <app-row-action
-              name="pdf"
-              icon="picture_as_pdf"
-              [label]="'common.actions.downloadPdf' | transloco"
-              (run)="openPdf(prescription)"
-            />
-          }
-        </div>
-      </ng-template>
-    </app-clinical-list>
-  `,
+  template: `<app-clinical-list [list]="list" [settings]="clinical" />`,
 })
 export class PrescriptionList {
   private readonly auth = inject(AuthService);
@@ -76,9 +38,34 @@ export class PrescriptionList {
   readonly canManage = computed(() => this.auth.hasRole('doctor', 'clinic_admin'));
   private readonly ownDoctorId = ownDoctorId(this.auth.user());
 
-  protected readonly statuses = PRESCRIPTION_STATUSES;
-  protected readonly statusLabels = PRESCRIPTION_STATUS_LABELS as Readonly<Record<string, string>>;
-  protected readonly dateOf = (prescription: Prescription) => prescription.created_at;
+  protected readonly clinical: ClinicalListSettings<Prescription> = {
+    title: 'prescriptions.title',
+    newLabel: 'prescriptions.new',
+    emptyMessage: 'prescriptions.empty',
+    icon: 'description',
+    emptyIcon: 'medication',
+    canCreate: this.canManage,
+    create: () => this.openForm(),
+    statuses: PRESCRIPTION_STATUSES,
+    statusLabels: PRESCRIPTION_STATUS_LABELS as Readonly<Record<string, string>>,
+    dateOf: (prescription) => prescription.created_at,
+    rowActions: [
+      {
+        name: 'open',
+        icon: (prescription) => (prescription.status === 'draft' ? 'edit' : 'visibility'),
+        label: 'common.actions.open',
+        run: (prescription) => this.openForm(prescription),
+        shows: () => this.canManage(),
+      },
+      {
+        name: 'pdf',
+        icon: 'picture_as_pdf',
+        label: 'common.actions.downloadPdf',
+        run: (prescription) => this.openPdf(prescription),
+        shows: (prescription) => this.canDownloadPdf(prescription),
+      },
+    ],
+  };
 
   protected canDownloadPdf(row: Prescription): boolean {
     return canDownloadPdfInList(this.auth.roles(), this.ownDoctorId, row);

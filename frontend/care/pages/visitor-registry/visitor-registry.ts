@@ -18,11 +18,11 @@ import { BusyButton } from '../../../core/lists/busy-actions';
 import { DateRangeFilter } from '../../../core/lists/date-range-filter';
 import { ExportAction } from '../../../core/lists/list-action';
 import { ListEmptyState } from '../../../core/lists/list-empty-state';
-import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
+import { ListColumn, ListFrame, ListFrameSettings, RowActions } from '../../../core/lists/list-frame';
 import { localListPage } from '../../../core/lists/list-page-state';
 import { emptyPage } from '../../../core/lists/paged-list';
 import { RowAction } from '../../../core/lists/row-action';
-import { SelectFilter } from '../../../core/lists/select-filter';
+import { SelectFilter, SelectFilterSettings } from '../../../core/lists/select-filter';
 import { AuthService } from '../../../core/session/auth.service';
 import { VisitEditDialog } from '../../components/visit-edit-dialog/visit-edit-dialog';
 import { VisitForm } from '../../components/visit-form/visit-form';
@@ -93,8 +93,14 @@ export class VisitorRegistry {
   /** The search goes out trimmed, after a pause in the typing; the box keeps the text as typed. */
   readonly history = localListPage<VisitLog>({ url: VISITORS_URL, filters: noHistoryFilters(), trimSearch: true });
   readonly historyResource = this.history.resource;
-  protected readonly types = VISITOR_TYPES;
-  protected readonly typeLabels = VISITOR_TYPE_LABELS;
+  protected readonly typeFilter: SelectFilterSettings = {
+    name: 'visitor_type',
+    fieldClass: 'type-filter',
+    label: 'visitors.type',
+    values: VISITOR_TYPES,
+    labels: VISITOR_TYPE_LABELS,
+    minWidth: 200,
+  };
   protected readonly presenceTones = VISIT_PRESENCE_TONES;
   protected readonly visitedText = (visit: VisitLog): string => visit.visited_display || '—';
 
@@ -119,6 +125,18 @@ export class VisitorRegistry {
       ...(visit.checked_out_at ? [{ label: translate('visitors.checkedOutAt'), value: visit.checked_out_at, date: 'short' }] : []),
     ],
   });
+
+  protected readonly frame: ListFrameSettings<VisitLog> = {
+    title: 'visitors.title',
+    search: { placeholder: 'visitors.searchPlaceholder' },
+    emptyIcon: 'badge',
+    emptyMessage: 'visitors.historyEmpty',
+    cardFor: this.cardFor,
+    tableClass: 'history',
+    cardListClass: 'history-cards',
+    rowIds: true,
+    keepRowsWhileLoading: true,
+  };
 
   // ---- Actions ----
 

@@ -1,6 +1,5 @@
 import { DatePipe } from '@angular/common';
 import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
-import { MatButtonModule } from '@angular/material/button';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
 import { MatSelectModule } from '@angular/material/select';
@@ -8,12 +7,12 @@ import { ActivatedRoute, Router } from '@angular/router';
 import { TranslocoPipe } from '@jsverse/transloco';
 
 import { StatusChip } from '../../../core/labels/status-chip';
-import { BusyButton } from '../../../core/lists/busy-actions';
-import { ListFrame, ListRows } from '../../../core/lists/list-frame';
-import { RowAction } from '../../../core/lists/row-action';
+import { ListAction } from '../../../core/lists/list-action';
+import { ListFrame, ListFrameSettings, ListRows } from '../../../core/lists/list-frame';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
-import { SelectFilter } from '../../../core/lists/select-filter';
+import { RowActionList } from '../../../core/lists/row-action';
+import { SelectFilter, SelectFilterSettings } from '../../../core/lists/select-filter';
 import {
   NOTIFICATION_CATEGORIES,
   NOTIFICATION_CATEGORY_LABELS,
@@ -33,15 +32,14 @@ import { NotificationService } from '../../data/notification.service';
 @Component({
   selector: 'app-notification-list',
   imports: [
-    BusyButton,
     DatePipe,
+    ListAction,
     ListFrame,
     ListRows,
-    MatButtonModule,
     MatFormFieldModule,
     MatIconModule,
     MatSelectModule,
-    RowAction,
+    RowActionList,
     SelectFilter,
     StatusChip,
     TranslocoPipe,
@@ -73,12 +71,50 @@ export class NotificationList {
   protected readonly canMarkAllRead = computed(() => this.unreadCount() > 0 && this.state() !== 'archived');
 
   protected readonly states = NOTIFICATION_STATES;
-  protected readonly categories = NOTIFICATION_CATEGORIES;
-  protected readonly categoryLabels = NOTIFICATION_CATEGORY_LABELS;
+  protected readonly categoryFilter: SelectFilterSettings = {
+    name: 'category',
+    label: 'notifications.category',
+    allLabel: 'common.allFeminine',
+    values: NOTIFICATION_CATEGORIES,
+    labels: NOTIFICATION_CATEGORY_LABELS,
+  };
   protected readonly categoryIcon = categoryIcon;
   protected readonly categoryLabel = categoryLabel;
   protected readonly priorityLabel = priorityLabel;
   protected readonly priorityTones = NOTIFICATION_PRIORITY_TONES;
+
+  protected readonly frame: ListFrameSettings<Notification> = {
+    title: 'notifications.title',
+    search: {},
+    emptyIcon: 'notifications_none',
+    emptyMessage: 'notifications.empty',
+    rowActions: [
+      {
+        name: 'open',
+        icon: 'open_in_new',
+        label: 'notifications.open',
+        run: (row) => this.open(row),
+        shows: (row) => !!row.link,
+        busy: 'open',
+      },
+      {
+        name: 'mark-read',
+        icon: 'done',
+        label: 'notifications.markRead',
+        run: (row) => this.markRead(row),
+        shows: (row) => !row.is_read,
+        busy: 'markRead',
+      },
+      {
+        name: 'archive',
+        icon: 'archive',
+        label: 'notifications.archive',
+        run: (row) => this.archive(row),
+        shows: (row) => row.archived_at === null,
+        busy: 'archive',
+      },
+    ],
+  };
 
   constructor() {
     this.notifications.refreshCount();

@@ -5,10 +5,10 @@ import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { RecordCardData } from '../../../core/display/record-card';
 import { Tone, statusTone } from '../../../core/labels/status-tone';
 import { ListAction } from '../../../core/lists/list-action';
-import { ListColumn, ListFrame } from '../../../core/lists/list-frame';
+import { ListColumn, ListFrame, ListFrameSettings } from '../../../core/lists/list-frame';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
-import { SelectFilter } from '../../../core/lists/select-filter';
+import { SelectFilter, SelectFilterSettings } from '../../../core/lists/select-filter';
 import { AuthService } from '../../../core/session/auth.service';
 import { LAB_ORDER_STATUSES, LAB_ORDER_STATUS_LABELS, LAB_ORDER_STATUS_TONES, LabOrder, testNames } from '../../../records/laboratory';
 import { LAB_ORDERS_URL } from '../../../records/laboratory.service';
@@ -42,9 +42,14 @@ export class LabOrderList {
 
   readonly canCreate = computed(() => this.auth.hasRole('doctor') && this.auth.user()?.doctor_id != null);
 
-  protected readonly statuses = LAB_ORDER_STATUSES;
   protected readonly statusLabels = LAB_ORDER_STATUS_LABELS as Readonly<Record<string, string>>;
   protected readonly statusTones = LAB_ORDER_STATUS_TONES;
+  protected readonly statusFilter: SelectFilterSettings = {
+    values: LAB_ORDER_STATUSES,
+    labels: this.statusLabels,
+    allLabel: 'common.allFeminine',
+    minWidth: 220,
+  };
   protected readonly testNames = testNames;
   protected readonly rowClass = () => 'order-row';
 
@@ -68,6 +73,16 @@ export class LabOrderList {
       ...(order.has_abnormal ? [{ label: translate('laboratory.abnormal'), value: translate('common.actions.yes') }] : []),
     ],
   });
+
+  protected readonly frame: ListFrameSettings<LabOrder> = {
+    title: 'laboratory.title',
+    search: { placeholder: 'laboratory.orderSearch' },
+    emptyIcon: 'biotech',
+    emptyMessage: 'laboratory.ordersEmpty',
+    cardFor: this.cardFor,
+    rowClass: this.rowClass,
+    open: (order) => this.open(order),
+  };
 
   protected open(order: LabOrder): void {
     void this.router.navigate(['/laboratory/orders', order.id]);

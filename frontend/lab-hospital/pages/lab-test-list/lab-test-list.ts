@@ -7,9 +7,8 @@ import { toApiError } from '../../../core/http/api-error';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { Badge } from '../../../core/labels/status-tone';
 import { ListAction } from '../../../core/lists/list-action';
-import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
+import { ListColumn, ListFrame, ListFrameSettings } from '../../../core/lists/list-frame';
 import { localListPage } from '../../../core/lists/list-page-state';
-import { ArchiveAction, RowAction } from '../../../core/lists/row-action';
 import { clinicCurrency } from '../../../core/money/currencies';
 import { MoneyPipe } from '../../../core/money/money.pipe';
 import { AuthService } from '../../../core/session/auth.service';
@@ -30,19 +29,15 @@ function testBadge(test: LabTest): Badge {
 @Component({
   selector: 'app-lab-test-list',
   imports: [
-    ArchiveAction,
     ListAction,
     ListColumn,
     ListFrame,
     MoneyPipe,
-    RowAction,
-    RowActions,
     StatusChip,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './lab-test-list.html',
-  // The row actions' layout comes from the shared list styles, as they are this page's own elements.
   styleUrls: ['../../../core/lists/list-page.scss', './lab-test-list.scss'],
 })
 export class LabTestList {
@@ -73,6 +68,19 @@ export class LabTestList {
       { label: translate('laboratory.price'), value: test.price, currency: this.currency },
     ],
   });
+
+  protected readonly frame: ListFrameSettings<LabTest> = {
+    title: 'laboratory.catalogTitle',
+    search: { placeholder: 'laboratory.testSearch' },
+    emptyIcon: 'biotech',
+    emptyMessage: 'laboratory.catalogEmpty',
+    cardFor: this.cardFor,
+    rowClass: this.rowClass,
+    rowActions: [
+      { name: 'edit', icon: 'edit', label: 'common.actions.edit', run: (test) => this.openForm(test), disabled: (test) => !test.is_active },
+      { archived: (test) => !test.is_active, run: (test) => this.toggleArchived(test) },
+    ],
+  };
 
   protected openForm(test?: LabTest): void {
     this.list.openDialog<LabTest | null, boolean>(LabTestForm, { data: test ?? null, width: '640px', maxWidth: '95vw' });

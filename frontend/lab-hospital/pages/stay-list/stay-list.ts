@@ -6,10 +6,10 @@ import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { RecordCardData } from '../../../core/display/record-card';
 import { Tone, statusTone } from '../../../core/labels/status-tone';
-import { ListColumn, ListFrame } from '../../../core/lists/list-frame';
+import { ListColumn, ListFrame, ListFrameSettings } from '../../../core/lists/list-frame';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
-import { SelectFilter } from '../../../core/lists/select-filter';
+import { SelectFilter, SelectFilterSettings } from '../../../core/lists/select-filter';
 import {
   ADMISSION_STATUSES,
   ADMISSION_STATUS_LABELS,
@@ -43,7 +43,7 @@ export class StayList {
   });
   readonly staysResource = this.list.resource;
 
-  protected readonly statuses = ADMISSION_STATUSES;
+  protected readonly statusFilter: SelectFilterSettings = { values: ADMISSION_STATUSES, labels: ADMISSION_STATUS_LABELS, minWidth: 200 };
   protected readonly statusLabels = ADMISSION_STATUS_LABELS;
   protected readonly statusTones = ADMISSION_STATUS_TONES;
   protected readonly location = stayListLocation;
@@ -72,4 +72,14 @@ export class StayList {
       ...(stay.discharged_at ? [{ label: translate('hospitalization.dischargedAt'), value: stay.discharged_at, date: 'short' }] : []),
     ],
   });
+
+  protected readonly frame: ListFrameSettings<Admission> = {
+    title: 'hospitalization.stays',
+    search: { placeholder: 'hospitalization.staySearch' },
+    emptyIcon: 'bed',
+    emptyMessage: 'hospitalization.staysEmpty',
+    cardFor: this.cardFor,
+    rowClass: this.rowClass,
+    open: (stay) => this.open(stay),
+  };
 }

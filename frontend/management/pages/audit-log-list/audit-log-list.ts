@@ -3,10 +3,10 @@ import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { RecordCardData } from '../../../core/display/record-card';
 import { DateRangeFilter } from '../../../core/lists/date-range-filter';
-import { ListColumn, ListFrame } from '../../../core/lists/list-frame';
+import { ListColumn, ListFrame, ListFrameSettings } from '../../../core/lists/list-frame';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
-import { SelectFilter } from '../../../core/lists/select-filter';
+import { SelectFilter, SelectFilterSettings } from '../../../core/lists/select-filter';
 import {
   AUDIT_ACTIONS,
   AUDIT_ACTION_LABELS,
@@ -47,8 +47,13 @@ export class AuditLogList {
   });
   readonly auditResource = this.list.resource;
 
-  protected readonly actions = AUDIT_ACTIONS;
-  protected readonly actionLabels = AUDIT_ACTION_LABELS;
+  protected readonly actionFilter: SelectFilterSettings = {
+    name: 'action',
+    label: 'auditLog.action',
+    allLabel: 'common.allFeminine',
+    values: AUDIT_ACTIONS,
+    labels: AUDIT_ACTION_LABELS,
+  };
   protected readonly actionLabel = actionLabel;
   protected readonly modelOf = (entry: AuditEntry) => modelLabel(entry.model_name);
 
@@ -61,4 +66,12 @@ export class AuditLogList {
       { label: translate('auditLog.objectId'), value: String(entry.object_id ?? '') },
     ],
   });
+
+  protected readonly frame: ListFrameSettings<AuditEntry> = {
+    title: 'auditLog.title',
+    search: { placeholder: 'auditLog.searchPlaceholder' },
+    emptyIcon: 'history',
+    emptyMessage: 'auditLog.empty',
+    cardFor: this.cardFor,
+  };
 }

@@ -6,10 +6,9 @@ import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
 import { statusTone } from '../../../core/labels/status-tone';
 import { ListAction } from '../../../core/lists/list-action';
-import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
+import { ListColumn, ListFrame, ListFrameSettings } from '../../../core/lists/list-frame';
 import { localListPage } from '../../../core/lists/list-page-state';
-import { ArchiveAction, RowAction } from '../../../core/lists/row-action';
-import { SelectFilter } from '../../../core/lists/select-filter';
+import { SelectFilter, SelectFilterSettings } from '../../../core/lists/select-filter';
 import { DepartmentForm, DepartmentFormData } from '../../components/department-form/department-form';
 import {
   DEPARTMENTS_URL,
@@ -26,12 +25,9 @@ import { DepartmentService } from '../../data/department.service';
 @Component({
   selector: 'app-department-list',
   imports: [
-    ArchiveAction,
     ListAction,
     ListColumn,
     ListFrame,
-    RowAction,
-    RowActions,
     SelectFilter,
     TranslocoPipe,
   ],
@@ -49,10 +45,8 @@ export class DepartmentList {
   /** The last status action's failure. */
   protected readonly actionError = signal<string | null>(null);
 
-  protected readonly statuses = DEPARTMENT_STATUSES;
   protected readonly statusLabels = DEPARTMENT_STATUS_LABELS;
   protected readonly tableTones = DEPARTMENT_TABLE_TONES;
-  protected readonly actionsFor = departmentActions;
 
   protected statusLabel(status: string): string {
     return (DEPARTMENT_STATUS_LABELS as Record<string, string>)[status] ?? '';
@@ -70,6 +64,45 @@ export class DepartmentList {
     muted: department.status === 'archived',
     fields: [{ label: translate('departments.type'), value: this.typeLabel(department.department_type) }],
   });
+
+  protected readonly statusFilter: SelectFilterSettings = { values: DEPARTMENT_STATUSES, labels: DEPARTMENT_STATUS_LABELS, label: 'common.status' };
+
+  protected readonly frame: ListFrameSettings<Department> = {
+    title: 'departments.title',
+    emptyIcon: 'apartment',
+    emptyMessage: 'departments.empty',
+    cardFor: this.cardFor,
+    rowActions: [
+      {
+        name: 'edit',
+        icon: 'edit',
+        label: 'common.actions.edit',
+        run: (department) => this.openForm(department),
+        disabled: (department) => !departmentActions(department.status).canEdit,
+      },
+      {
+        name: 'activate',
+        icon: 'toggle_on',
+        label: 'common.actions.activate',
+        run: (department) => this.toggleActive(department),
+        shows: (department) => departmentActions(department.status).toggle === 'activate',
+        busy: 'activate',
+      },
+      {
+        name: 'deactivate',
+        icon: 'toggle_off',
+        label: 'common.actions.deactivate',
+        run: (department) => this.toggleActive(department),
+        shows: (department) => departmentActions(department.status).toggle === 'deactivate',
+        busy: 'deactivate',
+      },
+      {
+        archived: (department) => departmentActions(department.status).archiving === 'restore',
+        run: (department) => this.toggleArchived(department),
+        busy: (department) => departmentActions(department.status).archiving,
+      },
+    ],
+  };
 
   protected openForm(department?: Department): void {
     if (department && !departmentActions(department.status).canEdit) {

@@ -7,10 +7,9 @@ import { ActiveChip } from '../../../core/labels/active-chip';
 import { activeBadge } from '../../../core/labels/status-tone';
 import { ActiveFilter, isActiveParam } from '../../../core/lists/active-filter';
 import { ListAction } from '../../../core/lists/list-action';
-import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
+import { ListColumn, ListFrame, ListFrameSettings } from '../../../core/lists/list-frame';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
-import { RowAction } from '../../../core/lists/row-action';
 import { AuthService } from '../../../core/session/auth.service';
 import { DoctorForm, DoctorFormData } from '../../components/doctor-form/doctor-form';
 import { DoctorFromStaffDialog } from '../../components/doctor-from-staff-dialog/doctor-from-staff-dialog';
@@ -27,8 +26,6 @@ import { DoctorService } from '../../data/doctor.service';
     ListAction,
     ListColumn,
     ListFrame,
-    RowAction,
-    RowActions,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
@@ -61,6 +58,25 @@ export class DoctorList {
     muted: !doctor.is_active,
     fields: [],
   });
+
+  protected readonly frame: ListFrameSettings<Doctor> = {
+    title: 'doctors.title',
+    emptyIcon: 'badge',
+    emptyMessage: 'doctors.empty',
+    cardFor: this.cardFor,
+    rowClass: this.rowClass,
+    rowActions: [
+      { name: 'edit', icon: 'edit', label: 'common.actions.edit', run: (doctor) => this.openForm(doctor), shows: () => this.canManage() },
+      {
+        name: 'deactivate',
+        icon: 'person_off',
+        label: 'common.actions.deactivate',
+        run: (doctor) => this.deactivate(doctor),
+        shows: (doctor) => this.canManage() && doctor.is_active,
+        busy: true,
+      },
+    ],
+  };
 
   protected openForm(doctor?: Doctor): void {
     if (!this.canManage()) {

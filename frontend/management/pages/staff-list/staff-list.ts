@@ -12,10 +12,10 @@ import { activeBadge } from '../../../core/labels/status-tone';
 import { ActiveFilter, isActiveParam } from '../../../core/lists/active-filter';
 import { BusyButton } from '../../../core/lists/busy-actions';
 import { ListAction } from '../../../core/lists/list-action';
-import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
+import { ListColumn, ListFrame, ListFrameSettings, RowActions } from '../../../core/lists/list-frame';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
-import { RowAction } from '../../../core/lists/row-action';
+import { RowActionList } from '../../../core/lists/row-action';
 import { AuthService } from '../../../core/session/auth.service';
 import { StaffForm, StaffFormData } from '../../components/staff-form/staff-form';
 import { StaffPasswordData, StaffPasswordDialog } from '../../components/staff-password-dialog/staff-password-dialog';
@@ -36,7 +36,7 @@ import { StaffService } from '../../data/staff.service';
     MatButtonModule,
     MatIconModule,
     MatTooltipModule,
-    RowAction,
+    RowActionList,
     RowActions,
     TranslocoPipe,
   ],
@@ -78,6 +78,33 @@ export class StaffList {
     muted: !member.is_active,
     fields: [],
   });
+
+  protected readonly frame: ListFrameSettings<StaffMember> = {
+    title: 'staff.title',
+    emptyIcon: 'groups',
+    emptyMessage: 'staff.empty',
+    cardFor: this.cardFor,
+    rowClass: this.rowClass,
+    rowActions: [
+      { name: 'edit', icon: 'edit', label: 'common.actions.edit', run: (member) => this.openForm(member) },
+      {
+        name: 'reset-password',
+        icon: 'lock_reset',
+        label: 'password.adminReset.action',
+        run: (member) => this.openPasswordReset(member),
+        shows: (member) => !this.isSelf(member),
+        disabled: (member) => !member.is_active,
+      },
+      {
+        name: 'reactivate',
+        icon: 'person',
+        label: 'common.actions.reactivate',
+        run: (member) => this.toggleActive(member),
+        shows: (member) => !member.is_active,
+        busy: true,
+      },
+    ],
+  };
 
   protected openForm(member?: StaffMember): void {
     if (!this.canManage()) {

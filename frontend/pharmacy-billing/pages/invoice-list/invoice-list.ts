@@ -6,11 +6,10 @@ import { RecordCardData } from '../../../core/display/record-card';
 import { openPdfStream, saveFile } from '../../../core/documents/document-delivery';
 import { statusTone } from '../../../core/labels/status-tone';
 import { ExportAction, ListAction } from '../../../core/lists/list-action';
-import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
+import { ListColumn, ListFrame, ListFrameSettings } from '../../../core/lists/list-frame';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
-import { RowAction } from '../../../core/lists/row-action';
-import { SelectFilter } from '../../../core/lists/select-filter';
+import { SelectFilter, SelectFilterSettings } from '../../../core/lists/select-filter';
 import { MoneyPipe } from '../../../core/money/money.pipe';
 import { AuthService } from '../../../core/session/auth.service';
 import { INVOICE_DIALOG_SIZE, InvoiceForm, InvoiceFormData } from '../../components/invoice-form/invoice-form';
@@ -35,14 +34,11 @@ import { INVOICES_URL, InvoiceService } from '../../../records/invoice.service';
     ListColumn,
     ListFrame,
     MoneyPipe,
-    RowAction,
-    RowActions,
     SelectFilter,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './invoice-list.html',
-  // The row actions' layout comes from the shared list styles, as they are this page's own elements.
   styleUrls: ['../../../core/lists/list-page.scss', './invoice-list.scss'],
 })
 export class InvoiceList {
@@ -63,8 +59,13 @@ export class InvoiceList {
   readonly invoicesResource = this.list.resource;
 
   readonly canCreate = computed(() => invoiceRules.canCreate(this.auth.roles()));
-  protected readonly statuses = INVOICE_STATUSES;
   protected readonly statusLabels = INVOICE_STATUS_LABELS;
+  protected readonly statusFilter: SelectFilterSettings = {
+    values: INVOICE_STATUSES,
+    labels: INVOICE_STATUS_LABELS,
+    label: 'common.status',
+    minWidth: 200,
+  };
   protected readonly showsBalanceDue = showsBalanceDue;
 
   protected readonly cardFor = (invoice: Invoice): RecordCardData => {
@@ -80,6 +81,30 @@ export class InvoiceList {
         ...(showsBalanceDue(invoice) ? [{ label: translate('billing.remaining'), value: invoice.balance_due, currency: invoice.currency }] : []),
       ],
     };
+  };
+
+  protected readonly frame: ListFrameSettings<Invoice> = {
+    title: 'billing.title',
+    search: { placeholder: 'common.invoiceFilterPlaceholder' },
+    emptyIcon: 'receipt_long',
+    emptyMessage: 'billing.empty',
+    cardFor: this.cardFor,
+    rowIds: true,
+    rowActions: [
+      {
+        name: 'open',
+        icon: (invoice) => (invoice.status === 'draft' ? 'edit' : 'visibility'),
+        label: 'common.actions.open',
+        run: (invoice) => this.open(invoice),
+      },
+      {
+        name: 'pdf',
+        icon: 'picture_as_pdf',
+        label: 'common.actions.downloadPdf',
+        run: (invoice) => this.downloadPdf(invoice),
+        shows: (invoice) => invoice.status !== 'draft',
+      },
+    ],
   };
 
   protected openNew(): void {

@@ -8,9 +8,8 @@ import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
 import { statusChipClass, statusTone } from '../../../core/labels/status-tone';
 import { ListAction } from '../../../core/lists/list-action';
-import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
+import { ListColumn, ListFrame, ListFrameSettings } from '../../../core/lists/list-frame';
 import { localListPage } from '../../../core/lists/list-page-state';
-import { ArchiveAction, RowAction } from '../../../core/lists/row-action';
 import { MedicationForm } from '../../components/medication-form/medication-form';
 import { MedicationScanner, PHARMACY_DIALOG_SIZE } from '../../components/medication-scanner/medication-scanner';
 import { SplitAnswer, SplitPacksDialog } from '../../components/split-packs-dialog/split-packs-dialog';
@@ -52,18 +51,14 @@ function stockChip(medication: Medication): { label: string; class: string; icon
 @Component({
   selector: 'app-medication-list',
   imports: [
-    ArchiveAction,
     ListAction,
     ListColumn,
     ListFrame,
     MatIconModule,
-    RowAction,
-    RowActions,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './medication-list.html',
-  // The row actions' layout comes from the shared list styles, as they are this page's own elements.
   styleUrls: ['../../../core/lists/list-page.scss', './medication-list.scss'],
 })
 export class MedicationList {
@@ -75,7 +70,6 @@ export class MedicationList {
   readonly medicationsResource = this.list.resource;
 
   protected readonly actionError = signal<string | null>(null);
-  protected readonly isPackaged = isPackaged;
 
   protected readonly unitLabel = unitLabel;
   protected readonly thresholdsLabel = thresholdsLabel;
@@ -98,6 +92,38 @@ export class MedicationList {
       { label: translate('pharmacy.thresholds'), value: thresholdsLabel(medication) },
     ],
   });
+
+  protected readonly frame: ListFrameSettings<Medication> = {
+    title: 'pharmacy.title',
+    emptyIcon: 'medication',
+    emptyMessage: 'pharmacy.empty',
+    cardFor: this.cardFor,
+    rowClass: this.rowClass,
+    rowActions: [
+      {
+        name: 'receive',
+        icon: 'inventory_2',
+        label: 'pharmacy.receiveBatch',
+        run: (medication) => this.receive(medication),
+        disabled: (medication) => !medication.is_active,
+      },
+      {
+        name: 'split',
+        icon: 'call_split',
+        label: 'pharmacy.split.action',
+        run: (medication) => this.split(medication),
+        shows: (medication) => medication.is_active && !isPackaged(medication),
+      },
+      {
+        name: 'edit',
+        icon: 'edit',
+        label: 'common.actions.edit',
+        run: (medication) => this.openForm(medication),
+        disabled: (medication) => !medication.is_active,
+      },
+      { archived: (medication) => !medication.is_active, run: (medication) => this.toggleArchive(medication) },
+    ],
+  };
 
   protected openForm(medication?: Medication): void {
     this.list.openDialog<MedicationFormData, boolean>(MedicationForm, {

@@ -7,11 +7,11 @@ import { openPdfStream, saveFile } from '../../../core/documents/document-delive
 import { statusTone } from '../../../core/labels/status-tone';
 import { DateRangeFilter } from '../../../core/lists/date-range-filter';
 import { ExportAction } from '../../../core/lists/list-action';
-import { ListColumn, ListFrame, RowActions } from '../../../core/lists/list-frame';
+import { ListColumn, ListFrame, ListFrameSettings, RowActions } from '../../../core/lists/list-frame';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
-import { RowAction } from '../../../core/lists/row-action';
-import { SelectFilter } from '../../../core/lists/select-filter';
+import { RowActionList } from '../../../core/lists/row-action';
+import { SelectFilter, SelectFilterSettings } from '../../../core/lists/select-filter';
 import { MoneyPipe } from '../../../core/money/money.pipe';
 import { AuthService } from '../../../core/session/auth.service';
 import { CashSummary } from '../../../widgets/cash-summary/cash-summary';
@@ -44,14 +44,13 @@ import { PAYMENTS_URL, PaymentService } from '../../../records/payment.service';
     MoneyPipe,
     RefundButton,
     RouterLink,
-    RowAction,
+    RowActionList,
     RowActions,
     SelectFilter,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './payment-list.html',
-  // The row actions' layout comes from the shared list styles, as they are this page's own elements.
   styleUrls: ['../../../core/lists/list-page.scss', './payment-list.scss'],
 })
 export class PaymentList {
@@ -90,10 +89,7 @@ export class PaymentList {
   private readonly cashSummary = viewChild(CashSummary);
 
   protected readonly refunds = paymentRefunds();
-  protected readonly statuses = PAYMENT_STATUSES;
   protected readonly statusLabels = PAYMENT_STATUS_LABELS;
-  protected readonly methods = PAYMENT_METHODS;
-  protected readonly methodLabels = PAYMENT_METHOD_LABELS;
   protected readonly methodOf = (payment: Payment) => paymentMethodLabel(payment.method);
   protected readonly isRefundable = isRefundable;
 
@@ -110,6 +106,27 @@ export class PaymentList {
         { label: translate('common.columns.date'), value: payment.date, date: 'mediumDate' },
       ],
     };
+  };
+
+  protected readonly statusFilter: SelectFilterSettings = { values: PAYMENT_STATUSES, labels: PAYMENT_STATUS_LABELS, label: 'common.status' };
+  protected readonly methodFilter: SelectFilterSettings = {
+    name: 'method',
+    label: 'payments.method',
+    allLabel: 'common.allFeminine',
+    values: PAYMENT_METHODS,
+    labels: PAYMENT_METHOD_LABELS,
+  };
+
+  protected readonly frame: ListFrameSettings<Payment> = {
+    title: 'payments.title',
+    search: { placeholder: 'common.invoiceFilterPlaceholder' },
+    emptyIcon: 'payments',
+    emptyMessage: 'payments.empty',
+    cardFor: this.cardFor,
+    rowIds: true,
+    rowActions: [
+      { name: 'receipt', icon: 'picture_as_pdf', label: 'payments.downloadReceipt', run: (payment) => this.downloadReceipt(payment) },
+    ],
   };
 
   /** Straight from the click: in a browser the tab must open before the request goes out. */
