@@ -128,8 +128,7 @@ await benchmark(servers, async (browser) => {
           await paintedRows(who.page, INVOICE_LIST, 'td.patient', 'return true', null);
           await who.page.evaluate(SINCE_CLICK);
           await who.page.click(`${INVOICE_LIST} tr[data-id="${long.id}"] button.open`);
-          const screen = await paintedWhen(who.page, FIRST_SCREEN_DRAWN, LINES);
-          const all = await paintedWhen(who.page, EVERY_LINE_DRAWN, LINES);
+          const [screen, all] = await Promise.all([paintedWhen(who.page, FIRST_SCREEN_DRAWN, LINES), paintedWhen(who.page, EVERY_LINE_DRAWN, LINES)]);
           const clicked = await who.page.evaluate<number>('window.clickedAt');
           times.screen.push(screen - clicked);
           times.all.push(all - clicked);

@@ -121,8 +121,9 @@ await benchmark(servers, async (browser) => {
         dispatchEvent(new PopStateEvent('popstate'));
         return now;
       }, `/laboratory/orders/${order.id}`);
-      opening.screen.push((await paintedWhen(page, firstScreenDrawn(DETAIL, 'article.item'), TESTS)) - started);
-      opening.all.push((await paintedWhen(page, everyItemDrawn(DETAIL, 'article.item'), TESTS)) - started);
+      const [screen, all] = await Promise.all([paintedWhen(page, firstScreenDrawn(DETAIL, 'article.item'), TESTS), paintedWhen(page, everyItemDrawn(DETAIL, 'article.item'), TESTS)]);
+      opening.screen.push(screen - started);
+      opening.all.push(all - started);
     }
 
     const answering: number[] = [];

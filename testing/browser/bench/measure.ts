@@ -155,10 +155,26 @@ export function everyItemDrawn(container: string, items: string): string {
     return !!host && !host.querySelector('app-record-opening, mat-spinner') && host.querySelectorAll(${JSON.stringify(items)}).length === arg;`;
 }
 
-/** Waits for the frame after `ready` (page source of a function of `arg`) holds, and gives its time. */
+/**
+ * The time the first frame in which `ready` (page source of a function of
+ * `arg`) holds has been drawn. The check runs in the page at the start of
+ * every frame and the time is read in a task queued from there, so it falls
+ * just after that frame: a wait through the test process instead would add
+ * its round trip and the frames after, with whatever work the page had
+ * queued for them (the next lines of a record drawn in pieces).
+ */
 export async function paintedWhen(page: Page, ready: string, arg: unknown = null): Promise<number> {
-  await page.waitForFunction(([test, value]) => new Function('arg', test)(value), [ready, arg] as const, { polling: 'raf', timeout: 60_000 });
-  return page.evaluate(() => new Promise<number>((done) => requestAnimationFrame(() => setTimeout(() => done(performance.now())))));
+  return page.evaluate<number>(`new Promise((resolve, reject) => {
+    const ready = new Function('arg', ${JSON.stringify(ready)});
+    const arg = ${JSON.stringify(arg)};
+    const deadline = performance.now() + 60000;
+    const check = () => {
+      if (ready(arg)) setTimeout(() => resolve(performance.now()));
+      else if (performance.now() > deadline) reject(new Error('not drawn within 60 s'));
+      else requestAnimationFrame(check);
+    };
+    requestAnimationFrame(check);
+  })`);
 }
 
 /** `key` typed `runs` times into the focused input, each from its keydown to the frame that shows it. */

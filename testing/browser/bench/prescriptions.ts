@@ -89,8 +89,7 @@ await benchmark(servers, async (browser) => {
       const listed = await call<{ results: { id: number }[] }>('GET', '/prescriptions/?page=1');
       const pressed = await page.evaluate(() => performance.now());
       await page.locator('app-prescription-list button.open').nth(listed.results.findIndex((row) => row.id === id)).click();
-      const screen = await paintedWhen(page, firstScreenDrawn(FORM, LINE, 'mat-dialog-content'), LINES);
-      const all = await paintedWhen(page, everyItemDrawn(FORM, LINE), LINES);
+      const [screen, all] = await Promise.all([paintedWhen(page, firstScreenDrawn(FORM, LINE, 'mat-dialog-content'), LINES), paintedWhen(page, everyItemDrawn(FORM, LINE), LINES)]);
       return [screen - pressed, all - pressed];
     };
     const openings = { draft: [[], []] as number[][], finalized: [[], []] as number[][] };
