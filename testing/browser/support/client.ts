@@ -40,6 +40,18 @@ const CHROMIUM_ARGS = [
   '--disable-sync',
 ];
 
+/*
+ * A test's page lives a few seconds, and most of what its script does runs a
+ * handful of times: starting the client, drawing one screen. V8's optimising
+ * compilers (Maglev, then Turbofan) still compile the hottest of it on every
+ * page load, which cost about a third of the renderer's processor time per
+ * load, far more than the optimised code won back. The interpreter and the
+ * baseline compiler run the same script with the same results. A page that
+ * decodes a camera's frames in its script (the scan tests) or a benchmark,
+ * which measures the client as users run it, keeps them.
+ */
+const SHORT_LIVED_PAGE_JS_FLAGS = '--js-flags=--no-maglev --no-opt';
+
 export interface BrowserOptions {
   /**
    * A video file, .y4m or .mjpeg, that every page's camera shows in a loop,
@@ -48,6 +60,8 @@ export interface BrowserOptions {
   camera?: string;
   /** "denied": the camera is there but every request for it is refused, as when the user said no. */
   cameraAccess?: CameraAccess;
+  /** V8's optimising compilers on, as in the shipped client: for timing the page (benchmarks); with a camera, always. */
+  optimisingCompilers?: boolean;
 }
 
 export type CameraAccess = 'granted' | 'denied';
@@ -80,6 +94,7 @@ export async function launchBrowser(options: BrowserOptions = {}): Promise<Brows
   proxy ??= startApiProxy(API_ORIGIN, STAND_IN_URL);
   const args = [
     ...CHROMIUM_ARGS,
+    ...(options.optimisingCompilers || options.camera ? [] : [SHORT_LIVED_PAGE_JS_FLAGS]),
     ...proxySwitches((await proxy).port, [APP_URL, HARNESS_URL].filter(Boolean)),
     ...(options.camera ? cameraArgs(options.camera, options.cameraAccess ?? 'granted') : []),
   ];

@@ -229,6 +229,9 @@ describe('an administrator', () => {
         await dialog.locator('h2 app-status-chip', { hasText: TEXT.paid[lang] }).waitFor();
         await dialogReady(page);
         await dialog.locator('app-invoice-payments table').waitFor();
+        // On a busy machine the chip showed "paid" while the entry form was
+        // still there; a form that never goes fails this wait.
+        await dialog.locator('.entry').waitFor({ state: 'detached' });
         assert.equal(await dialog.locator('.entry').count(), 0);
         assert.equal(plain(await dialog.locator('.lock-notice span').textContent()), TEXT.paidLock[lang]);
 
