@@ -186,8 +186,15 @@ export class InvoiceForm {
     });
   }
 
-  /** The lines being written, a screenful first: sixty lines of fields at once keep the dialog blank a long while. */
-  protected readonly lines = drawnInPieces(() => this.lineForms.items(), { first: 4, step: 2 });
+  /**
+   * The lines being written, a screenful first: sixty lines of fields at once
+   * keep the dialog blank a long while. Below the header a line of fields
+   * stands about 180px tall: in a window 900px high the dialog shows two,
+   * the third starting just under its edge, where a scroll finds it. A
+   * fourth line in the first piece would only hold the screen back by its
+   * fields; it comes in the next frame.
+   */
+  protected readonly lines = drawnInPieces(() => this.lineForms.items(), { first: 3, step: 2 });
   protected readonly lineCount = computed(() => this.lineForms.items().length);
   /**
    * The payments block lies below the lines: its table and entry fields are
