@@ -212,6 +212,8 @@ describe('taking and assigning', () => {
         await row().locator('button.assign').click();
         const dialog = page.locator('app-appointment-assign-dialog');
         const handBack = lang === 'fr' ? 'Remettre au département (Cardiologie)' : 'Return to the department (Cardiologie)';
+        // The select shows its choice once the department's doctors are read.
+        await dialog.locator('.mat-mdc-select-value', { hasText: handBack }).waitFor();
         assert.equal((await dialog.locator('.mat-mdc-select-value').textContent())?.trim(), handBack);
         assert.equal(await dialog.locator('app-submit-button button').isDisabled(), true);
         await choose(page, 'app-appointment-assign-dialog mat-select', 'Marième Diouf');

@@ -290,11 +290,20 @@ describe('a closed dialog', () => {
       const cdp = await client.context.newCDPSession(page);
       // What the page still holds once the garbage is gone: a dialog kept by a
       // subscription, an effect or its overlay would add its nodes and
-      // listeners every time.
+      // listeners every time. Dead nodes leave the counters only once they
+      // are swept, on background threads that a busy machine holds back, so
+      // the counters are read again until they stop falling; what a leak
+      // keeps never falls.
       const held = async () => {
-        await cdp.send('HeapProfiler.collectGarbage');
-        const { nodes, jsEventListeners } = await cdp.send('Memory.getDOMCounters');
-        return { elements: await page.evaluate(() => document.getElementsByTagName('*').length), nodes, listeners: jsEventListeners };
+        let counters = { nodes: Infinity, jsEventListeners: Infinity };
+        for (let read = 0; read < 20; read++) {
+          await cdp.send('HeapProfiler.collectGarbage');
+          const next = await cdp.send('Memory.getDOMCounters');
+          if (next.nodes >= counters.nodes && next.jsEventListeners >= counters.jsEventListeners) break;
+          counters = next;
+          await new Promise((later) => setTimeout(later, 100));
+        }
+        return { elements: await page.evaluate(() => document.getElementsByTagName('*').length), nodes: counters.nodes, listeners: counters.jsEventListeners };
       };
       const openAndClose = async () => {
         await page.locator('app-invoice-list tr.mat-mdc-row button.open').first().click();
