@@ -11,6 +11,8 @@ import type { BrowserContext, Page } from 'playwright-core';
 export interface CameraWatchOptions {
   /** How long each request waits before it reaches the browser. */
   delayMs?: number;
+  /** Each request waits until the test lets the camera start (`releaseCamera`), however long the test takes to get there. */
+  held?: boolean;
   /** `navigator.mediaDevices` is undefined. */
   withoutMediaDevices?: boolean;
 }
@@ -38,12 +40,18 @@ export async function watchCamera(context: BrowserContext, options: CameraWatchO
       }
       const requests = [];
       Object.defineProperty(window, '__korvelCameraRequests', { value: requests });
+      const waiting = [];
+      Object.defineProperty(window, '__korvelReleaseCamera', { value: () => {
+        options.held = false;
+        for (const release of waiting.splice(0)) release();
+      } });
       const getUserMedia = MediaDevices.prototype.getUserMedia;
       MediaDevices.prototype.getUserMedia = async function (constraints) {
         const request = { constraints: constraints === undefined ? null : JSON.parse(JSON.stringify(constraints)),
           askedAt: performance.now(), streamAt: null, error: null, stream: null };
         requests.push(request);
         if (options.delayMs) await new Promise((later) => setTimeout(later, options.delayMs));
+        if (options.held) await new Promise((release) => waiting.push(release));
         try {
           request.stream = await getUserMedia.call(this, constraints);
           request.streamAt = performance.now();
@@ -55,6 +63,11 @@ export async function watchCamera(context: BrowserContext, options: CameraWatchO
       };
     })();`,
   });
+}
+
+/** Lets the camera requests held back (the `held` option) go on to the browser, and those to come through at once. */
+export async function releaseCamera(page: Page): Promise<void> {
+  await page.evaluate(() => (window as unknown as { __korvelReleaseCamera: () => void }).__korvelReleaseCamera());
 }
 
 /** The page's camera requests so far, oldest first. */

@@ -12,7 +12,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser, Locator, Page } from 'playwright-core';
 
 import { type CameraCode, cameraShowing, ean13, gs1_128, gs1DataMatrix } from '../support/camera-codes';
-import { cameraRequests, liveTracks, settledCameraRequests } from '../support/camera-watch';
+import { cameraRequests, liveTracks, releaseCamera, settledCameraRequests } from '../support/camera-watch';
 import { type Client, closing, launchBrowser } from '../support/client';
 import { shownText } from '../support/page';
 import { type Lang } from '../support/session';
@@ -46,10 +46,10 @@ after(() => blankBrowser?.close());
 beforeEach(() => standIn.reset());
 
 /** The pharmacy with its camera watched, showing `code` when given (else a frame without one). */
-async function openScanning(lang: Lang, code?: CameraCode, options: { viewport?: { width: number; height: number }; delayMs?: number } = {}): Promise<Client> {
+async function openScanning(lang: Lang, code?: CameraCode, options: { viewport?: { width: number; height: number }; heldCamera?: boolean } = {}): Promise<Client> {
   return openPharmacy(blankBrowser, lang, {
     ...(code ? { camera: await cameraShowing(code) } : {}),
-    cameraWatch: options.delayMs ? { delayMs: options.delayMs } : {},
+    cameraWatch: options.heldCamera ? { held: true } : {},
     ...(options.viewport ? { viewport: options.viewport } : {}),
   });
 }
@@ -255,7 +255,8 @@ describe('a code the catalogue lacks', () => {
 });
 
 describe('where the focus goes', () => {
-  // The camera starts late, so the dialog can be looked at before it reads.
+  // The camera starts only once the test has typed, so the dialog is looked
+  // at before it can read, however slowly the keys arrive.
   const CASES: { device: string; viewport?: { width: number; height: number }; wedge: boolean }[] = [
     { device: 'a desktop: the typed-code field, so a hand-held reader types into it at once', wedge: true },
     { device: 'a handset: nowhere that raises the on-screen keyboard; the camera reads the box', viewport: HANDSET, wedge: false },
@@ -264,7 +265,7 @@ describe('where the focus goes', () => {
     it(`on ${device}`, async () => {
       const amoxicillin = await medicationNamed('Amoxicilline 500 mg');
       const digits = amoxicillin.barcode.replace(/\s/g, '');
-      await closing(openScanning('fr', ean13(digits), { viewport, delayMs: 1500 }), async (client) => {
+      await closing(openScanning('fr', ean13(digits), { viewport, heldCamera: true }), async (client) => {
         const page = client.page;
         await page.click('app-medication-list button.scan-search');
         await page.locator(SCAN_DIALOG).waitFor();
@@ -279,6 +280,7 @@ describe('where the focus goes', () => {
           await page.keyboard.type('123');
           assert.equal(await page.locator(`${SCAN_DIALOG} input`).inputValue(), '');
         }
+        await releaseCamera(page);
         const dialog = page.locator('app-medication-form');
         await dialog.waitFor();
         // A typed code is read as typed; the camera, started after it, is stopped unread.
