@@ -150,9 +150,11 @@ export function clinicTimeZone(): string {
   return timeZone;
 }
 
+// Keeps nothing for a zone only checked: only a zone the clock is set to is kept.
 export function isTimeZone(zone: string): boolean {
+  if (zoneReaders.has(zone)) return true;
   try {
-    zoneReader(zone);
+    calendarDayFormat(zone);
     return true;
   } catch {
     return false;
