@@ -7,7 +7,7 @@ import { seedDoctors } from './doctors/seed.ts';
 import { emptyHospitalizationData } from './hospitalization/hospitalization.ts';
 import { seedHospitalization } from './hospitalization/seed.ts';
 import { seedLaboratory } from './laboratory/seed.ts';
-import type { Account, Clinic, MediaFile } from './model/accounts.ts';
+import type { Account, Clinic, MediaFile, PasswordHash } from './model/accounts.ts';
 import type { MedicalRecord } from './model/patients.ts';
 import type { SeedData, SeedOptions } from './model/store.ts';
 import { seedNotifications } from './notifications/notifications.ts';
@@ -72,6 +72,22 @@ const DEMO_ACCOUNTS: DemoAccount[] = [
   { username: 'psarr', first_name: 'Pape', last_name: 'Sarr', roles: ['lab_technician'], is_active: false },
 ];
 
+const demoHashes = new Map<string, PasswordHash>();
+
+/**
+ * One hash for every demo account, which all share the password, and the
+ * same one on every seeding: a reset seeds again and again, and each hash
+ * costs as much as the rest of the data. Each seeding gets its own buffers.
+ */
+function demoPasswordHash(password: string): PasswordHash {
+  let kept = demoHashes.get(password);
+  if (kept === undefined) {
+    kept = hashPassword(password);
+    demoHashes.set(password, kept);
+  }
+  return { salt: Buffer.from(kept.salt), hash: Buffer.from(kept.hash) };
+}
+
 /** A fresh copy of the demo data on every call, so a reset restores it exactly. */
 export function seed(demoPassword: string, options: SeedOptions = {}): SeedData {
   const clinic: Clinic = {
@@ -92,9 +108,7 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
     favicon: null,
   };
 
-  // One hash for every demo account, which all share the password: a reset
-  // seeds again and again, and each hash costs as much as the rest of the data.
-  const demoHash = hashPassword(demoPassword);
+  const demoHash = demoPasswordHash(demoPassword);
   const accounts = new Map<number, Account>();
   for (const demo of DEMO_ACCOUNTS) {
     addAccount(accounts, {
@@ -114,8 +128,9 @@ export function seed(demoPassword: string, options: SeedOptions = {}): SeedData 
   const doctorData = seedDoctors(clinic.id, accounts);
 
   const media = new Map<string, MediaFile>([
-    [LOGO_LIGHT, { contentType: 'image/svg+xml', bytes: logoLight }],
-    [LOGO_DARK, { contentType: 'image/svg+xml', bytes: logoDark }],
+    // Copies: bytes changed in place must not reach the next reset.
+    [LOGO_LIGHT, { contentType: 'image/svg+xml', bytes: Buffer.from(logoLight) }],
+    [LOGO_DARK, { contentType: 'image/svg+xml', bytes: Buffer.from(logoDark) }],
   ]);
 
   const patientData = seedPatients(clinic.id, accounts, options.patientCount);

@@ -152,6 +152,54 @@ describe('reset', () => {
   });
 });
 
+describe('two resets in a row', () => {
+  /** Every object the data hold, records, lists, maps, dates and buffers alike. */
+  function objectsOf(data: SeedData): Set<object> {
+    const found = new Set<object>();
+    const visit = (value: unknown): void => {
+      if (value === null || typeof value !== 'object' || found.has(value)) return;
+      found.add(value);
+      if (Buffer.isBuffer(value) || value instanceof Date) return;
+      if (value instanceof Map) for (const item of value.values()) visit(item);
+      else if (value instanceof Set || Array.isArray(value)) for (const item of value) visit(item);
+      else for (const item of Object.values(value)) visit(item);
+    };
+    visit(data);
+    return found;
+  }
+
+  for (const clock of [{}, { now: '2026-03-11T10:30:00Z' }]) {
+    it(`share no object and forget edits made in between (${JSON.stringify(clock)})`, async () => {
+      // Twice first, so that a pinned clock's second reset is already a copy of what the first kept.
+      for (let round = 0; round < 2; round++) assert.equal((await control('POST', '/reset', clock)).statusCode, 204);
+      const first = h.context.store.data;
+      const invoice = first.invoices.values().next().value!;
+      const lineCount = invoice.lines.length;
+      const admin = first.accounts.get(1)!;
+      const logo = first.media.get('/media/clinics/1/logo-light.svg')!;
+      const logoText = logo.bytes.toString();
+      assert.ok(lineCount > 0);
+
+      // Edits in place, below the records: what a careless route could do.
+      invoice.lines.length = 0;
+      admin.roles.push('nurse');
+      admin.password.salt.fill(0);
+      admin.password.hash.fill(0);
+      logo.bytes.fill(0x20);
+      const before = objectsOf(first);
+
+      assert.equal((await control('POST', '/reset', clock)).statusCode, 204);
+      const second = h.context.store.data;
+      const shared = [...objectsOf(second)].filter((value) => before.has(value));
+      assert.deepEqual(shared, []);
+      assert.equal(second.invoices.get(invoice.id)!.lines.length, lineCount);
+      assert.deepEqual(second.accounts.get(1)!.roles, ['clinic_admin']);
+      assert.equal((await signIn(h.app, 'admin')).user.id, 1);
+      assert.equal(second.media.get('/media/clinics/1/logo-light.svg')!.bytes.toString(), logoText);
+    });
+  }
+});
+
 describe('reset on a given clock', () => {
   it("pins the clinic clock first and lays the appointments and visits around that day", async () => {
     assert.equal((await control('POST', '/reset', { now: '2030-07-01T21:30:00Z', time_zone: 'Asia/Riyadh' })).statusCode, 204);
@@ -185,14 +233,9 @@ describe('resets on pinned clocks, one after another', () => {
     { now: '2030-07-01T08:00:00Z' },
   ];
 
-  /** The data with the password hashes left out: their salts are drawn anew by every seeding. */
-  function comparable(data: SeedData): SeedData {
-    return { ...data, accounts: new Map([...data.accounts].map(([id, account]) => [id, { ...account, password: { salt: Buffer.alloc(0), hash: Buffer.alloc(0) } }])) };
-  }
-
-  /** What seeding afresh lays around the clock the last reset pinned. */
+  /** What seeding afresh lays around the clock the last reset pinned (the demo password's hash included: it is drawn once). */
   function freshSeed(): SeedData {
-    return comparable(seed(PASSWORD));
+    return seed(PASSWORD);
   }
 
   it('each gives the very data a fresh seeding gives at its clock, whatever was changed before', async () => {
@@ -204,7 +247,7 @@ describe('resets on pinned clocks, one after another', () => {
         assert.equal((await control('POST', '/reset', clock)).statusCode, 204);
         const key = JSON.stringify(clock);
         if (!fresh.has(key)) fresh.set(key, freshSeed());
-        assert.deepStrictEqual(comparable(h.context.store.data), fresh.get(key), name);
+        assert.deepStrictEqual(h.context.store.data, fresh.get(key), name);
 
         // Changes deep inside the records, through the API and by hand, must not reach what the next reset restores.
         const session = await signIn(h.app, 'doctor');

@@ -14,10 +14,35 @@
 /** Dakar keeps UTC all year. */
 export const DEFAULT_CLINIC_TIME_ZONE = 'Africa/Dakar';
 
+/**
+ * What the clock reads a zone with: its formatters and the offsets of its
+ * days whose clocks do not change (else null), kept by day, since seeding
+ * thousands of records asks for the same days again and again and each
+ * reading of the wall clock is slow. A zone's rules do not change while the
+ * process runs, so all of it is kept for every zone met: every reset of the
+ * store sets the zone again and would otherwise start from nothing.
+ */
+interface ZoneReader {
+  dayFormat: Intl.DateTimeFormat;
+  wallFormat: Intl.DateTimeFormat;
+  steadyOffsets: Map<string, number | null>;
+}
+
+const zoneReaders = new Map<string, ZoneReader>();
+
+/** The reader of a zone, made on first use; throws RangeError for an unknown zone. */
+function zoneReader(zone: string): ZoneReader {
+  let reader = zoneReaders.get(zone);
+  if (reader === undefined) {
+    reader = { dayFormat: calendarDayFormat(zone), wallFormat: wallClockFormat(zone), steadyOffsets: new Map() };
+    zoneReaders.set(zone, reader);
+  }
+  return reader;
+}
+
 let pinned: number | null = null;
 let timeZone = DEFAULT_CLINIC_TIME_ZONE;
-let dayFormat = calendarDayFormat(timeZone);
-let wallFormat = wallClockFormat(timeZone);
+let { dayFormat, wallFormat, steadyOffsets } = zoneReader(timeZone);
 
 function calendarDayFormat(zone: string): Intl.DateTimeFormat {
   return new Intl.DateTimeFormat('en-CA', { timeZone: zone, year: 'numeric', month: '2-digit', day: '2-digit' });
@@ -89,13 +114,7 @@ function offsetFor(wallAsUtc: number): number {
   return offsetAt(wallAsUtc - offsetAt(wallAsUtc));
 }
 
-/**
- * The offset of a day whose clocks do not change, else null; kept by day,
- * since seeding thousands of appointments asks for the same days again and
- * again and each reading of the wall clock is slow.
- */
-let steadyOffsets = new Map<string, number | null>();
-
+/** The offset of a day whose clocks do not change, else null. */
 function steadyOffsetOn(day: string, midnightAsUtc: number): number | null {
   let offset = steadyOffsets.get(day);
   if (offset === undefined) {
@@ -131,7 +150,9 @@ export function clinicTimeZone(): string {
   return timeZone;
 }
 
+// Keeps nothing for a zone only checked: only a zone the clock is set to is kept.
 export function isTimeZone(zone: string): boolean {
+  if (zoneReaders.has(zone)) return true;
   try {
     calendarDayFormat(zone);
     return true;
@@ -148,9 +169,7 @@ export function pinClinicClock(now: Date | null): void {
 /** An IANA zone name such as "Africa/Dakar" or "Asia/Riyadh". */
 export function setClinicTimeZone(zone: string): void {
   if (!isTimeZone(zone)) throw new RangeError(`unknown time zone "${zone}"`);
-  dayFormat = calendarDayFormat(zone);
-  wallFormat = wallClockFormat(zone);
-  steadyOffsets = new Map();
+  ({ dayFormat, wallFormat, steadyOffsets } = zoneReader(zone));
   timeZone = zone;
 }
 

@@ -23,43 +23,51 @@ const KEPT_SEEDS = 4;
 /**
  * A copy of seeded data that shares nothing mutable with it: the records are
  * plain objects, arrays, maps, sets, dates and buffers (password hashes,
- * media), and an object met twice stays one object in the copy.
+ * media), and an object met twice stays one object in the copy. Every reset
+ * on a pinned clock runs it over thousands of records, so the common cases
+ * come first and a member that is no object is taken as it is, without a call.
  */
 function copyOfSeed<T>(value: T, copies = new Map<object, unknown>()): T {
   if (value === null || typeof value !== 'object') return value;
   const known = copies.get(value);
   if (known !== undefined) return known as T;
   let copy: unknown;
-  if (Buffer.isBuffer(value)) {
-    copy = Buffer.from(value);
-  } else if (value instanceof Date) {
-    copy = new Date(value.getTime());
+  const prototype = Object.getPrototypeOf(value);
+  if (prototype === Object.prototype) {
+    const source = value as Record<string, unknown>;
+    const object: Record<string, unknown> = {};
+    copies.set(value, object);
+    for (const key of Object.keys(source)) object[key] = copyOfMember(source[key], copies);
+    return object as T;
+  } else if (Array.isArray(value)) {
+    const array: unknown[] = new Array(value.length);
+    copies.set(value, array);
+    for (let index = 0; index < value.length; index++) array[index] = copyOfMember(value[index], copies);
+    return array as T;
   } else if (value instanceof Map) {
     const map = new Map();
     copies.set(value, map);
-    for (const [key, item] of value) map.set(key, copyOfSeed(item, copies));
+    for (const [key, item] of value) map.set(key, copyOfMember(item, copies));
     return map as T;
+  } else if (value instanceof Date) {
+    copy = new Date(value.getTime());
+  } else if (Buffer.isBuffer(value)) {
+    copy = Buffer.from(value);
   } else if (value instanceof Set) {
     const set = new Set();
     copies.set(value, set);
-    for (const item of value) set.add(copyOfSeed(item, copies));
+    for (const item of value) set.add(copyOfMember(item, copies));
     return set as T;
-  } else if (Array.isArray(value)) {
-    const array: unknown[] = [];
-    copies.set(value, array);
-    for (const item of value) array.push(copyOfSeed(item, copies));
-    return array as T;
-  } else if (Object.getPrototypeOf(value) === Object.prototype) {
-    const object: Record<string, unknown> = {};
-    copies.set(value, object);
-    for (const [key, item] of Object.entries(value)) object[key] = copyOfSeed(item, copies);
-    return object as T;
   } else {
     // A class instance would come back without its methods, or share its state.
-    throw new TypeError(`seeded data hold a ${Object.getPrototypeOf(value)?.constructor?.name ?? 'null-prototype'} object, which a reset cannot copy`);
+    throw new TypeError(`seeded data hold a ${prototype?.constructor?.name ?? 'null-prototype'} object, which a reset cannot copy`);
   }
   copies.set(value, copy);
   return copy as T;
+}
+
+function copyOfMember(item: unknown, copies: Map<object, unknown>): unknown {
+  return item === null || typeof item !== 'object' ? item : copyOfSeed(item, copies);
 }
 
 /** Everything the stand-in remembers, all of it in memory. */
