@@ -188,6 +188,7 @@ async function openContext(browser: Browser, options: ClientOptions): Promise<Cl
     await kept.context.clock.setSystemTime(options.clock);
   }
   const { context, page } = kept ?? (await freshContext(browser, options));
+  if (options.bridge) await installFakeBridge(context, origin, options.bridge);
   if (options.storage) await seedLocalStorage(context, origin, options.storage);
 
   const requests: Request[] = [];
@@ -220,7 +221,7 @@ async function openContext(browser: Browser, options: ClientOptions): Promise<Cl
   };
 }
 
-/** A new context with what lives in it for good: zone, languages, fake bridge, camera watch, clock. */
+/** A new context with what lives in it for good: zone, languages, camera watch, clock. */
 async function freshContext(browser: Browser, options: ClientOptions): Promise<{ context: BrowserContext; page: Page }> {
   const context = await browser.newContext({
     reducedMotion: 'reduce',
@@ -236,9 +237,6 @@ async function freshContext(browser: Browser, options: ClientOptions): Promise<{
       content: `Object.defineProperty(Navigator.prototype, 'languages', { get: () => Object.freeze(${languages}) });
         Object.defineProperty(Navigator.prototype, 'language', { get: () => ${languages}[0] });`,
     });
-  }
-  if (options.bridge) {
-    await installFakeBridge(context, options.bridge);
   }
   if (options.cameraWatch) {
     await watchCamera(context, options.cameraWatch);
@@ -256,14 +254,14 @@ async function freshContext(browser: Browser, options: ClientOptions): Promise<{
  * test's cost on a small machine; a kept one costs a page load. Only contexts
  * whose lasting settings are the zone, the languages and a clock asked for
  * in the options are kept (the clock is set to the next client's instant): a
- * fake bridge, a camera, or a clock a test installed itself stay in a
- * context for good.
+ * camera, or a clock a test installed itself stay in a context for good. A
+ * fake bridge acts only for the client that asked for it (see fake-bridge.ts).
  */
 const parked = new WeakMap<Browser, Map<string, { context: BrowserContext; page: Page }[]>>();
 
 function reuseKey(options: ClientOptions): string | null {
   if (process.env.KORVEL_BROWSER_FRESH_CONTEXTS === '1') return null;
-  if (options.camera || options.cameraWatch || options.bridge) return null;
+  if (options.camera || options.cameraWatch) return null;
   return JSON.stringify([options.timeZone ?? null, options.languages ?? null, options.clock !== undefined]);
 }
 

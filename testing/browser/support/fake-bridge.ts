@@ -38,11 +38,21 @@ interface FakeBridgeState {
   channels: Record<number, { onmessage(message: unknown): void }>;
 }
 
+// The cookie that names the client whose pages get the bridge.
+const CLIENT_COOKIE = 'korvel_bridge';
+
 // Page source rather than a function: functions handed to the page would
 // carry the helpers that the TypeScript loader adds around them.
-function installScript(answers: Record<string, BridgeAnswer>): string {
+function installScript(answers: Record<string, BridgeAnswer>, client: string): string {
   const literal = (value: unknown) => JSON.stringify(value);
   return `(() => {
+    let cookies = '';
+    try {
+      cookies = document.cookie;
+    } catch {
+      return; // an opaque origin: no client page
+    }
+    if (!cookies.split('; ').includes(${literal(`${CLIENT_COOKIE}=${client}`)})) return;
     const state = { calls: [], answers: ${literal(answers)}, channels: {} };
     let lastChannel = 0;
     class Channel {
@@ -84,12 +94,23 @@ function installScript(answers: Record<string, BridgeAnswer>): string {
   })();`;
 }
 
-/** Makes every page of the context believe it runs inside the desktop host. */
+let installed = 0;
+
+/**
+ * Makes the client's pages believe they run inside the desktop host. A
+ * context's scripts stay in it for good, and a closed client's context is
+ * kept for the next one; so the script acts only while a cookie names this
+ * client, and the context's cookies go when the client closes: the next
+ * client starts without a bridge, or with its own.
+ */
 export async function installFakeBridge(
   context: BrowserContext,
+  origin: string,
   answers: Record<string, BridgeAnswer> = {},
 ): Promise<void> {
-  await context.addInitScript({ content: installScript(answers) });
+  const client = `${process.pid}-${++installed}`;
+  await context.addCookies([{ name: CLIENT_COOKIE, value: client, url: origin }]);
+  await context.addInitScript({ content: installScript(answers, client) });
 }
 
 /** The commands the page has sent so far, in order. */
