@@ -15,6 +15,7 @@ import { extname, resolve } from 'node:path';
 import { type Browser, type BrowserContext, type Page, type Request, chromium } from 'playwright-core';
 
 import { type CameraWatchOptions, watchCamera } from './camera-watch';
+import { addClientScript, nameClient } from './client-scripts';
 import { type BridgeAnswer, installFakeBridge } from './fake-bridge';
 import { NOTICE_LOG_SCRIPT } from './notice-log';
 import { type ApiProxy, proxySwitches, startApiProxy } from './api-proxy';
@@ -188,7 +189,11 @@ async function openContext(browser: Browser, options: ClientOptions): Promise<Cl
     await kept.context.clock.setSystemTime(options.clock);
   }
   const { context, page } = kept ?? (await freshContext(browser, options));
-  if (options.bridge) await installFakeBridge(context, origin, options.bridge);
+  if (options.languages || options.bridge) {
+    const named = await nameClient(context, origin);
+    if (options.languages) await addClientScript(context, named, languagesScript(options.languages));
+    if (options.bridge) await installFakeBridge(context, named, options.bridge);
+  }
   if (options.storage) await seedLocalStorage(context, origin, options.storage);
 
   const requests: Request[] = [];
@@ -221,7 +226,16 @@ async function openContext(browser: Browser, options: ClientOptions): Promise<Cl
   };
 }
 
-/** A new context with what lives in it for good: zone, languages, camera watch, clock. */
+/** What makes `navigator.languages` report `languages`, as page source. */
+function languagesScript(languages: string[]): string {
+  // Plain source: functions handed to the page would carry the helpers that
+  // the TypeScript loader adds around them, which the page does not have.
+  const list = JSON.stringify(languages);
+  return `Object.defineProperty(Navigator.prototype, 'languages', { get: () => Object.freeze(${list}) });
+    Object.defineProperty(Navigator.prototype, 'language', { get: () => ${list}[0] });`;
+}
+
+/** A new context with what lives in it for good: zone, camera watch, clock. */
 async function freshContext(browser: Browser, options: ClientOptions): Promise<{ context: BrowserContext; page: Page }> {
   const context = await browser.newContext({
     reducedMotion: 'reduce',
@@ -229,15 +243,6 @@ async function freshContext(browser: Browser, options: ClientOptions): Promise<{
     ...(options.camera && options.cameraAccess !== 'denied' ? { permissions: ['camera'] } : {}),
   });
   await context.addInitScript({ content: NOTICE_LOG_SCRIPT });
-  if (options.languages) {
-    // Plain source: functions handed to the page would carry the helpers that
-    // the TypeScript loader adds around them, which the page does not have.
-    const languages = JSON.stringify(options.languages);
-    await context.addInitScript({
-      content: `Object.defineProperty(Navigator.prototype, 'languages', { get: () => Object.freeze(${languages}) });
-        Object.defineProperty(Navigator.prototype, 'language', { get: () => ${languages}[0] });`,
-    });
-  }
   if (options.cameraWatch) {
     await watchCamera(context, options.cameraWatch);
   }
@@ -252,17 +257,18 @@ async function freshContext(browser: Browser, options: ClientOptions): Promise<{
  * with the same settings. A new context costs Chromium a renderer process
  * started cold, seconds of processor time per client, which makes most of a
  * test's cost on a small machine; a kept one costs a page load. Only contexts
- * whose lasting settings are the zone, the languages and a clock asked for
- * in the options are kept (the clock is set to the next client's instant): a
- * camera, or a clock a test installed itself stay in a context for good. A
- * fake bridge acts only for the client that asked for it (see fake-bridge.ts).
+ * whose lasting settings are the zone and a clock asked for in the options
+ * are kept (the clock is set to the next client's instant): a camera, or a
+ * clock a test installed itself stay in a context for good. The languages and
+ * a fake bridge act only for the client that asked for them (see
+ * client-scripts.ts).
  */
 const parked = new WeakMap<Browser, Map<string, { context: BrowserContext; page: Page }[]>>();
 
 function reuseKey(options: ClientOptions): string | null {
   if (process.env.KORVEL_BROWSER_FRESH_CONTEXTS === '1') return null;
   if (options.camera || options.cameraWatch) return null;
-  return JSON.stringify([options.timeZone ?? null, options.languages ?? null, options.clock !== undefined]);
+  return JSON.stringify([options.timeZone ?? null, options.clock !== undefined]);
 }
 
 function takeParked(browser: Browser, key: string): { context: BrowserContext; page: Page } | undefined {

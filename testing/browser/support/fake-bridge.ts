@@ -13,6 +13,7 @@
 import type { BrowserContext, Page } from 'playwright-core';
 
 import protocol from '../../../src/core/bridge/protocol.json';
+import { addClientScript } from './client-scripts';
 
 /** The commands the client sends, by what they do ("plugin:group|command"). */
 export const COMMANDS = protocol.commands;
@@ -38,21 +39,11 @@ interface FakeBridgeState {
   channels: Record<number, { onmessage(message: unknown): void }>;
 }
 
-// The cookie that names the client whose pages get the bridge.
-const CLIENT_COOKIE = 'korvel_bridge';
-
 // Page source rather than a function: functions handed to the page would
 // carry the helpers that the TypeScript loader adds around them.
-function installScript(answers: Record<string, BridgeAnswer>, client: string): string {
+function installScript(answers: Record<string, BridgeAnswer>): string {
   const literal = (value: unknown) => JSON.stringify(value);
-  return `(() => {
-    let cookies = '';
-    try {
-      cookies = document.cookie;
-    } catch {
-      return; // an opaque origin: no client page
-    }
-    if (!cookies.split('; ').includes(${literal(`${CLIENT_COOKIE}=${client}`)})) return;
+  return `{
     const state = { calls: [], answers: ${literal(answers)}, channels: {} };
     let lastChannel = 0;
     class Channel {
@@ -91,26 +82,16 @@ function installScript(answers: Record<string, BridgeAnswer>, client: string): s
       configurable: false,
     });
     Object.defineProperty(window, '__KORVEL_FAKE_BRIDGE__', { value: state });
-  })();`;
+  }`;
 }
 
-let installed = 0;
-
-/**
- * Makes the client's pages believe they run inside the desktop host. A
- * context's scripts stay in it for good, and a closed client's context is
- * kept for the next one; so the script acts only while a cookie names this
- * client, and the context's cookies go when the client closes: the next
- * client starts without a bridge, or with its own.
- */
+/** Makes the pages of `client` (see client-scripts.ts) believe they run inside the desktop host. */
 export async function installFakeBridge(
   context: BrowserContext,
-  origin: string,
+  client: string,
   answers: Record<string, BridgeAnswer> = {},
 ): Promise<void> {
-  const client = `${process.pid}-${++installed}`;
-  await context.addCookies([{ name: CLIENT_COOKIE, value: client, url: origin }]);
-  await context.addInitScript({ content: installScript(answers, client) });
+  await addClientScript(context, client, installScript(answers));
 }
 
 /** The commands the page has sent so far, in order. */
