@@ -15,7 +15,7 @@ import { extname, resolve } from 'node:path';
 import { type Browser, type BrowserContext, type Page, type Request, chromium } from 'playwright-core';
 
 import { type CameraWatchOptions, watchCamera } from './camera-watch';
-import { addClientScript, nameClient } from './client-scripts';
+import { addClientScript, nameClient, seedLocalStorage } from './client-scripts';
 import { type BridgeAnswer, installFakeBridge } from './fake-bridge';
 import { NOTICE_LOG_SCRIPT } from './notice-log';
 import { type ApiProxy, proxySwitches, startApiProxy } from './api-proxy';
@@ -310,29 +310,6 @@ async function park(browser: Browser, key: string, context: BrowserContext, page
   } catch {
     return false;
   }
-}
-
-/**
- * Local storage for the client's next first page, set before the page's own
- * scripts run on its first visit to `origin`. Playwright's `storageState` does
- * the same by loading the origin in a page of its own first, which costs half
- * a second per client. A cookie names the seeding for this client and goes
- * once it is done, so a reload or a second tab keeps what the client itself
- * stored since, and a kept context's earlier seedings stay asleep; the client
- * never reads cookies, and its API calls go to another origin without
- * credentials.
- */
-async function seedLocalStorage(context: BrowserContext, origin: string, storage: Record<string, string>): Promise<void> {
-  const seeding = `${Date.now().toString(36)}${Math.random().toString(36).slice(2)}`;
-  await context.addInitScript({
-    content: `(() => {
-      if (location.origin !== ${JSON.stringify(origin)}) return;
-      if (!document.cookie.split('; ').includes('korvel_seeding=${seeding}')) return;
-      for (const [name, value] of Object.entries(${JSON.stringify(storage)})) localStorage.setItem(name, value);
-      document.cookie = 'korvel_seeding=; path=/; max-age=0';
-    })();`,
-  });
-  await context.addCookies([{ name: 'korvel_seeding', value: seeding, url: origin }]);
 }
 
 /** Requests a page has started and not yet seen end, for pages opened here. */
