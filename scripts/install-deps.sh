@@ -10,7 +10,7 @@ packages=(
   libbrotli-dev libsodium-dev libcurl4-openssl-dev nlohmann-json3-dev libzip-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
   xvfb xauth openbox
-  chromium
+  chromium chromium-headless-shell
   minisign openssl python3
   python3-fonttools python3-brotli
   espeak-ng lame

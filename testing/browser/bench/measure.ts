@@ -11,7 +11,7 @@ import type { ScriptServers } from '../support/script-servers';
  */
 export async function benchmark(servers: ScriptServers, body: (browser: Browser) => Promise<void>): Promise<never> {
   let failed = false;
-  const browser = await servers.client.launchBrowser({ optimisingCompilers: true });
+  const browser = await servers.client.launchBrowser({ optimisingCompilers: true, fullBrowser: true });
   try {
     await body(browser);
   } catch (error) {

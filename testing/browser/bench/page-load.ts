@@ -66,7 +66,7 @@ function chromiumProcesses(): Map<number, Sample> {
   return mine;
 }
 
-const browser = await servers.client.launchBrowser({ optimisingCompilers: process.env.KORVEL_OPTIMISING === '1' });
+const browser = await servers.client.launchBrowser({ optimisingCompilers: process.env.KORVEL_OPTIMISING === '1', fullBrowser: true });
 const figures: Record<string, number[]> = {};
 try {
   // The first load starts the context's renderer and fills the cache; the tests pay that once a file.

@@ -63,6 +63,15 @@ export interface BrowserOptions {
   cameraAccess?: CameraAccess;
   /** V8's optimising compilers on, as in the shipped client: for timing the page (benchmarks); with a camera, always. */
   optimisingCompilers?: boolean;
+  /**
+   * Chromium's full browser rather than its headless shell, which draws the
+   * same pages for about half the processor time but has no PDF viewer: a
+   * PDF sent to a tab is downloaded from its address instead (see
+   * pdf-tab.ts). The benchmarks time the client in the full browser, as
+   * users run it. A camera whose access is denied gets it too: the shell
+   * leaves that request unanswered instead of refusing it.
+   */
+  fullBrowser?: boolean;
 }
 
 export type CameraAccess = 'granted' | 'denied';
@@ -87,7 +96,8 @@ function cameraArgs(file: string, access: CameraAccess): string[] {
 let proxy: Promise<ApiProxy> | undefined;
 
 /**
- * Debian's Chromium; no browser is ever downloaded. Playwright starts it with
+ * Debian's Chromium, its headless shell unless asked otherwise; no browser is
+ * ever downloaded. Playwright starts it with
  * a fresh user data folder of its own and removes it on close, and every
  * client gets a new context, so no storage leaks from one test to the next.
  */
@@ -99,7 +109,8 @@ export async function launchBrowser(options: BrowserOptions = {}): Promise<Brows
     ...proxySwitches((await proxy).port, [APP_URL, HARNESS_URL].filter(Boolean)),
     ...(options.camera ? cameraArgs(options.camera, options.cameraAccess ?? 'granted') : []),
   ];
-  return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args });
+  const full = options.fullBrowser || options.cameraAccess === 'denied';
+  return chromium.launch({ executablePath: full ? '/usr/bin/chromium' : '/usr/bin/chromium-headless-shell', headless: true, args });
 }
 
 export interface ClientOptions {

@@ -15,6 +15,7 @@ import { COMMANDS, commandsSent } from '../support/fake-bridge';
 import { type Lang, apiBytes } from '../support/session';
 import { openAppointments, resetPinned, rowAt } from './appointments-helpers';
 import { browserForFile } from '../support/test-file';
+import { nextPdfTab } from '../support/pdf-tab';
 
 let browser: Browser;
 browserForFile((launched) => (browser = launched), { reset: false });
@@ -95,12 +96,11 @@ describe('in a plain browser', () => {
     await closing(openAppointments(browser, 'doctor', '/appointments', { lang: 'en' }), async (client) => {
       const page = client.page;
       const answered = page.waitForResponse((response) => response.url().endsWith('/slip-pdf/'));
-      const opening = client.context.waitForEvent('page');
+      const opening = nextPdfTab(client);
       await rowAt(page, 'Ousmane Gueye', '10:30:00').locator('button.print-slip').click();
-      const tab = await opening;
+      const { address } = await opening;
       const pdf = [...(await (await answered).body())];
-      await tab.waitForURL(/^blob:/);
-      const shown = await page.evaluate((url) => fetch(url).then(async (r) => [...new Uint8Array(await r.arrayBuffer())]), tab.url());
+      const shown = await page.evaluate((url) => fetch(url).then(async (r) => [...new Uint8Array(await r.arrayBuffer())]), await address);
       assert.deepEqual(shown, pdf);
     });
   });

@@ -16,6 +16,7 @@ import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { appointmentsSettled, openAppointments, resetPinned, rowAt } from './appointments-helpers';
 import { browserForFile } from '../support/test-file';
+import { nextPdfTab } from '../support/pdf-tab';
 
 let browser: Browser;
 browserForFile((launched) => (browser = launched), { reset: false });
@@ -61,12 +62,12 @@ describe('booking', () => {
         const bar = page.locator('.app-snackbar-success');
         await bar.waitFor();
         assert.match((await bar.textContent()) ?? '', lang === 'fr' ? /Rendez-vous enregistré\. Imprimer le ticket pour le patient \?/ : /Appointment saved\. Print the slip for the patient\?/);
-        const opening = client.context.waitForEvent('page');
+        const opening = nextPdfTab(client);
         const slip = page.waitForResponse((answer) => answer.url() === `${API_BASE}/appointments/${appointment.id}/slip-pdf/`);
         await bar.locator('button', { hasText: lang === 'fr' ? 'Imprimer' : 'Print' }).click();
-        const tab = await opening;
+        const { address } = await opening;
         assert.equal((await slip).status(), 200);
-        await tab.waitForURL(/^blob:/);
+        assert.match(await address, /^blob:/);
       });
     });
   }
@@ -134,11 +135,11 @@ describe('walk-ins', () => {
         const ticket = lang === 'fr' ? 'Arrivée enregistrée : Cardiologie — N° 006.' : 'Checked in: Cardiologie — No. 006.';
         const bar = page.locator('.app-snackbar-success');
         await bar.locator('.mat-mdc-snack-bar-label', { hasText: ticket }).first().waitFor();
-        const opening = client.context.waitForEvent('page');
+        const opening = nextPdfTab(client);
         const pdf = page.waitForResponse((answer) => answer.url() === `${API_BASE}/appointments/${appointment.id}/ticket-pdf/`);
         await bar.locator('button').click();
         assert.equal((await pdf).status(), 200);
-        await (await opening).waitForURL(/^blob:/);
+        assert.match(await (await opening).address, /^blob:/);
         await appointmentsSettled(page);
         assert.ok((await page.locator('td.patient').allTextContents()).includes('Lamine Sylla'));
       });

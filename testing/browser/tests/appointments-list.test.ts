@@ -16,6 +16,7 @@ import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { actionsOf, appointmentsSettled, callsTo, openAppointments, resetPinned, rowAt } from './appointments-helpers';
 import { browserForFile } from '../support/test-file';
+import { nextPdfTab } from '../support/pdf-tab';
 
 let browser: Browser;
 browserForFile((launched) => (browser = launched), { reset: false });
@@ -249,14 +250,14 @@ describe('arrivals', () => {
         assert.equal(stored.queue_number, 6);
 
         // In a plain browser the ticket opens in a tab of its own.
-        const opening = client.context.waitForEvent('page');
+        const opening = nextPdfTab(client);
         const answered = page.waitForResponse((response) => response.url() === `${API_BASE}/appointments/${stored.id}/ticket-pdf/`);
         await row().locator('button.print-ticket').click();
-        const tab = await opening;
+        const { address } = await opening;
         const response = await answered;
         assert.equal(response.status(), 200);
         assert.equal(response.request().headers()['accept-language'], lang);
-        await tab.waitForURL(/^blob:/);
+        assert.match(await address, /^blob:/);
       });
     });
   }

@@ -11,6 +11,7 @@ import type { Browser, Page, Route } from 'playwright-core';
 import { API_BASE, type Client, closing, openClient } from '../support/client';
 import { type BridgeAnswer, type BridgeCall, COMMANDS, foregroundCalls } from '../support/fake-bridge';
 import { harnessOf } from '../support/harness';
+import { nextPdfTab } from '../support/pdf-tab';
 import { browserForFile } from '../support/test-file';
 
 const DOWNLOADS = 'C:\\Users\\awa\\Downloads';
@@ -57,7 +58,7 @@ const CORS = { 'Access-Control-Allow-Origin': '*' };
  * still under way and every tab opened so far.
  */
 async function streamHeld(
-  body: (stream: { client: Client; route: Route; tab: Page; delivering: Promise<unknown>; tabs: Page[] }) => Promise<void>,
+  body: (stream: { client: Client; route: Route; tab: Page; address: Promise<string>; delivering: Promise<unknown>; tabs: Page[] }) => Promise<void>,
 ): Promise<void> {
   await closing(harnessClient(), async (client) => {
     await client.open('/login');
@@ -65,10 +66,11 @@ async function streamHeld(
     const tabs: Page[] = [];
     client.context.on('page', (page) => tabs.push(page));
 
-    const opening = client.context.waitForEvent('page', { timeout: TAB_WAIT_MS });
+    const opening = nextPdfTab(client, { timeout: TAB_WAIT_MS });
     const delivering = harnessOf(client.page).openPdfStream(STATEMENT_PATH, 'releve.pdf');
     const route = await statement();
-    await body({ client, route, tab: await opening, delivering, tabs });
+    const { tab, address } = await opening;
+    await body({ client, route, tab, address, delivering, tabs });
   });
 }
 
@@ -249,46 +251,47 @@ describe('in a plain browser', () => {
       await client.page.clock.install();
       await client.open('/login');
 
-      const opening = client.context.waitForEvent('page', { timeout: TAB_WAIT_MS });
+      const opening = nextPdfTab(client, { timeout: TAB_WAIT_MS });
       const started = await pageTime(client.page);
       await harnessOf(client.page).openPdf(PDF_BYTES, 'rapport.pdf');
-      const tab = await opening;
+      const { address } = await opening;
       const delivered = await pageTime(client.page);
+      const shownAt = await address;
 
-      assert.match(tab.url(), new RegExp(`^blob:${client.origin}/`));
+      assert.match(shownAt, new RegExp(`^blob:${client.origin}/`));
       assert.deepEqual(
-        await client.page.evaluate((url) => fetch(url).then(async (r) => [...new Uint8Array(await r.arrayBuffer())]), tab.url()),
+        await client.page.evaluate((url) => fetch(url).then(async (r) => [...new Uint8Array(await r.arrayBuffer())]), shownAt),
         PDF_BYTES,
       );
       await client.page.clock.pauseAt(started + 59_000);
-      assert.equal(await readable(client.page, tab.url()), true);
+      assert.equal(await readable(client.page, shownAt), true);
       await client.page.clock.fastForward(delivered - started + 1_000);
-      assert.equal(await readable(client.page, tab.url()), false);
+      assert.equal(await readable(client.page, shownAt), false);
     } finally {
       await client.close();
     }
   });
 
   it('openPdfStream opens the tab before the request is answered, then shows the PDF in it', () =>
-    streamHeld(async ({ client, route, tab, delivering, tabs }) => {
+    streamHeld(async ({ client, route, tab, address, delivering, tabs }) => {
       // The request is still unanswered here.
       assert.equal(tab.url(), 'about:blank');
 
       await answerPdf(route);
       await delivering;
-      await tab.waitForURL(new RegExp(`^blob:${client.origin}/`));
+      assert.match(await address, new RegExp(`^blob:${client.origin}/`));
       assert.equal(tabs.length, 1);
     }));
 
   it('openPdfStream opens a tab of its own when the user closed the first one before the answer', () =>
     streamHeld(async ({ client, route, tab, delivering }) => {
       await tab.close();
-      const reopening = client.context.waitForEvent('page', { timeout: TAB_WAIT_MS });
+      const reopening = nextPdfTab(client, { timeout: TAB_WAIT_MS });
       await answerPdf(route);
       await delivering;
       const second = await reopening;
 
-      assert.match(second.url(), new RegExp(`^blob:${client.origin}/`));
+      assert.match(await second.address, new RegExp(`^blob:${client.origin}/`));
     }));
 
   it('openPdfStream closes its tab when the request fails, and shows nothing', () =>

@@ -13,6 +13,7 @@ import { COMMANDS, commandsSent } from '../support/fake-bridge';
 import { type Lang, api } from '../support/session';
 import { type ApiOrder, DETAIL, itemCard, openOrder } from './laboratory-helpers';
 import { browserForFile } from '../support/test-file';
+import { nextPdfTab } from '../support/pdf-tab';
 
 let browser: Browser;
 browserForFile((launched) => (browser = launched));
@@ -86,12 +87,11 @@ describe('in a plain browser', () => {
     await closing(openOrder(browser, 'admin', order.id, { lang: 'en' }), async (client) => {
       const page = client.page;
       const answered = page.waitForResponse((response) => response.url() === `${API_BASE}/laboratory/orders/${order.id}/pdf/`);
-      const opening = client.context.waitForEvent('page');
+      const opening = nextPdfTab(client);
       await page.click(`${DETAIL} button.report`);
-      const tab = await opening;
+      const { address } = await opening;
       const pdf = [...(await (await answered).body())];
-      await tab.waitForURL(/^blob:/);
-      const shown = await page.evaluate((url) => fetch(url).then(async (r) => [...new Uint8Array(await r.arrayBuffer())]), tab.url());
+      const shown = await page.evaluate((url) => fetch(url).then(async (r) => [...new Uint8Array(await r.arrayBuffer())]), await address);
       assert.deepEqual(shown, pdf);
     });
   });

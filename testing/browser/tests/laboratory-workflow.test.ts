@@ -330,8 +330,11 @@ describe('one press, one request', () => {
       const page = client.page;
       const release = await holdAnswers(page, `${API_BASE}/laboratory/orders/${order.id}/collect/`);
       await standIn.clearRequests();
+      const sent = page.waitForRequest(`${API_BASE}/laboratory/orders/${order.id}/collect/`);
       await pressTwice(page.locator(`${DETAIL} .step-actions button.collect`));
       await page.locator(`${DETAIL} .step-actions button.collect[aria-busy="true"]:disabled`).waitFor();
+      // The button turns busy as the request leaves; the test hears of the request a moment later.
+      await sent;
       assert.deepEqual(labChanges(client), [`POST /laboratory/orders/${order.id}/collect/`]);
       release();
       await noticeShown(page, TEXT.collected.fr);

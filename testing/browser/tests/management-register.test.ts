@@ -60,7 +60,8 @@ describe('the registration form', () => {
       assert.equal(await form.locator('.email mat-error').count(), 0);
 
       await form.locator('.is-doctor input').uncheck();
-      assert.equal(await form.locator('.doctor-specialty').count(), 0);
+      // The page draws the change in its next round, not in the click itself.
+      await form.locator('.doctor-specialty').waitFor({ state: 'detached' });
       await pause(100);
       assert.deepEqual(bodiesTo(client, 'POST', '/accounts/clinics/register/'), []);
     });

@@ -15,6 +15,7 @@ import { COMMANDS, commandsSent } from '../support/fake-bridge';
 import { type Lang, apiBytes } from '../support/session';
 import { openPatients } from './patients-helpers';
 import { browserForFile } from '../support/test-file';
+import { nextPdfTab } from '../support/pdf-tab';
 
 let browser: Browser;
 browserForFile((launched) => (browser = launched));
@@ -102,12 +103,11 @@ describe('in a plain browser', () => {
     await closing(openPatients(browser, 'admin', '/patients?search=awa%20diop', { lang: 'en' }), async (client) => {
       const page = client.page;
       const answered = page.waitForResponse((response) => response.url().startsWith(`${API_BASE}/patients/1/statement-pdf/`));
-      const opening = client.context.waitForEvent('page');
+      const opening = nextPdfTab(client);
       await page.click('button.statement');
-      const tab = await opening;
+      const { address } = await opening;
       const pdf = [...(await (await answered).body())];
-      await tab.waitForURL(/^blob:/);
-      const shown = await page.evaluate((url) => fetch(url).then(async (r) => [...new Uint8Array(await r.arrayBuffer())]), tab.url());
+      const shown = await page.evaluate((url) => fetch(url).then(async (r) => [...new Uint8Array(await r.arrayBuffer())]), await address);
       assert.deepEqual(shown, pdf);
     });
   });

@@ -14,6 +14,7 @@ import { COMMANDS, commandsSent } from '../support/fake-bridge';
 import { type Lang, api } from '../support/session';
 import { PATIENT, answerList, apiRequests, cardTexts, openPortal, pageOf, waitForCards } from './portal-helpers';
 import { browserForFile } from '../support/test-file';
+import { nextPdfTab } from '../support/pdf-tab';
 
 let browser: Browser;
 browserForFile((launched) => (browser = launched));
@@ -303,12 +304,12 @@ describe('documents', () => {
     await closing(openPortal(browser, '/portal/prescriptions', { lang: 'en' }), async (client) => {
       const page = client.page;
       const open = async (button: string, address: RegExp) => {
-        const opening = client.context.waitForEvent('page');
+        const opening = nextPdfTab(client);
         const answered = page.waitForResponse((r) => address.test(r.url()));
         await page.locator(button).first().click();
-        const tab = await opening;
+        const { tab, address: shownAt } = await opening;
         assert.equal((await answered).status(), 200);
-        await tab.waitForURL(/^blob:/);
+        assert.match(await shownAt, /^blob:/);
         await tab.close();
       };
       await waitForCards(page, 'app-portal-prescriptions');

@@ -14,6 +14,7 @@ import { choose } from '../support/page';
 import { api } from '../support/session';
 import { LISTS, findOne, openList, readsSent } from './clinical-helpers';
 import { browserForFile } from '../support/test-file';
+import { nextPdfTab } from '../support/pdf-tab';
 
 let browser: Browser;
 browserForFile((launched) => (browser = launched));
@@ -91,12 +92,12 @@ describe('the PDF button', () => {
       await page.locator(`${LIST} button.open`).first().click();
       const button = page.locator(`${FORM} .workflow button.pdf`);
       await button.waitFor();
-      const opening = client.context.waitForEvent('page');
+      const opening = nextPdfTab(client);
       const answered = page.waitForResponse((r) => /\/prescriptions\/\d+\/pdf\/$/.test(r.url()));
       await button.click();
-      const tab = await opening;
+      const { address } = await opening;
       assert.equal((await answered).status(), 200);
-      await tab.waitForURL(/^blob:/);
+      assert.match(await address, /^blob:/);
     });
   });
 });
