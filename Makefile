@@ -15,7 +15,7 @@ SOAK_RUNS ?=
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build client help-audio run test test-host test-client test-server test-browser test-sanitizers checked-build fuzz fuzz-build fuzz-soak bench clean
+.PHONY: all deps build client help-audio run test test-host test-client client-lint client-unit client-fonts test-server test-browser test-sanitizers checked-build fuzz fuzz-build fuzz-soak bench clean
 
 all: build
 
@@ -42,9 +42,18 @@ test-host:
 
 # The client's import boundaries (a feature imports no other feature, no layer
 # imports one above it), its unit tests, and those of its build's font step.
+# The lint and the font step's tests use one core each: they run beside the
+# unit tests, each one's output printed in one piece as it ends.
 test-client:
+	@$(MAKE) --no-print-directory -j 3 --output-sync=target client-lint client-unit client-fonts
+
+client-lint:
 	npm run --silent lint
+
+client-unit:
 	npm test --silent
+
+client-fonts:
 	npx tsx --test scripts/fonts.test.ts
 
 # The spoken help's recordings, served by the stand-in under /aide-audio. The

@@ -123,25 +123,25 @@ try {
       }
     }),
   );
-  // Files that time the page's own timers in real time run last, one after
-  // the other, when no other worker loads the machine.
+  // Files that time the page's own timers in real time run last, when no
+  // other worker loads the machine: side by side, each on a stand-in of its
+  // own, as they spend their time waiting on those timers.
   const alone = files.filter((file) => ALONE.includes(name(file)));
-  let standIn: StandInProcess | null = null;
-  if (alone.length > 0 && !stopping) {
-    standIn = await newStandIn();
-    for (const file of alone) {
-      if (!standIn || stopping || !(await reset(standIn))) break;
-      const result = await runFile(file, standIn.url);
+  await Promise.all(
+    alone.map(async (file) => {
+      const own = stopping ? null : await newStandIn();
+      if (!own || stopping || !(await reset(own))) return;
+      const result = await runFile(file, own.url);
       results.push(result);
       print(result);
-    }
-  }
+    }),
+  );
   // A file that failed runs once more, alone on the quiet machine. A case that
   // only lost a race with a loaded machine passes then; the file is named at
   // the end with what failed the first time. A fault fails both runs.
   const failedOnce = RUN_AGAIN ? results.filter((result) => result.failed > 0) : [];
   if (failedOnce.length > 0 && !stopping) {
-    standIn ??= await newStandIn();
+    const standIn = await newStandIn();
     for (const first of failedOnce) {
       if (!standIn || stopping || !(await reset(standIn))) break;
       const again = await runFile(join(here, first.file), standIn.url);

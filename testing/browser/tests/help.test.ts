@@ -132,7 +132,8 @@ for (const [lang, texts, dictionary] of [
 
       await page.click(`${scope} button.play`);
       await eventually(async () => assert.equal((await audioState(page, scope))!.paused, true));
-      assert.equal(await page.locator(`${scope} button.play`).getAttribute('aria-label'), help['play']);
+      // The button changes once the page has drawn the pause, a moment after the audio stopped.
+      await eventually(async () => assert.equal(await page.locator(`${scope} button.play`).getAttribute('aria-label'), help['play']));
       const held = (await audioState(page, scope))!.time;
       await page.waitForTimeout(600);
       assert.equal((await audioState(page, scope))!.time, held);
