@@ -10,9 +10,10 @@
  * stay exactly those of the shipped client.
  */
 import { existsSync, readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { extname, resolve } from 'node:path';
 
-import { type Browser, type BrowserContext, type Page, type Request, chromium } from 'playwright-core';
+import type { Browser, BrowserContext, Page, Request } from 'playwright-core';
 
 import { type CameraWatchOptions, watchCamera } from './camera-watch';
 import { addClientScript, nameClient, seedLocalStorage } from './client-scripts';
@@ -24,6 +25,11 @@ import { STAND_IN_URL, type DemoSession } from './stand-in';
 const settings = JSON.parse(readFileSync(new URL('../../../build-settings.json', import.meta.url), 'utf8')) as {
   apiBaseUrl: string;
 };
+
+// Playwright loaded as the CommonJS package it is: imported as a module, Node
+// first reads the package through for the names it exports, about half a
+// second of processor time in every test process.
+const { chromium } = createRequire(import.meta.url)('playwright-core') as typeof import('playwright-core');
 
 export const API_BASE = settings.apiBaseUrl.replace(/\/+$/, '');
 export const API_ORIGIN = new URL(API_BASE).origin;
