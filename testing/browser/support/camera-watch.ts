@@ -2,9 +2,10 @@
  * What a page does with the camera, seen from inside it: an init script wraps
  * `getUserMedia` and records every request with the stream it gave, so a test
  * can tell whether any track is still live after the page is done with the
- * camera. It can also hold each request back, so that the page closes what
- * asked for the camera while the camera is still starting, or take the
- * media-device interface away, as a web view without camera access has none.
+ * camera, and records when the page took each picture from a video. It can
+ * also hold each request back, so that the page closes what asked for the
+ * camera while the camera is still starting, or take the media-device
+ * interface away, as a web view without camera access has none.
  */
 import type { BrowserContext, Page } from 'playwright-core';
 
@@ -40,6 +41,14 @@ export async function watchCamera(context: BrowserContext, options: CameraWatchO
       }
       const requests = [];
       Object.defineProperty(window, '__korvelCameraRequests', { value: requests });
+      // When each frame of a video was drawn to a canvas: how the page reads the camera's pictures.
+      const framesRead = [];
+      Object.defineProperty(window, '__korvelVideoFramesRead', { value: framesRead });
+      const drawImage = CanvasRenderingContext2D.prototype.drawImage;
+      CanvasRenderingContext2D.prototype.drawImage = function (source, ...rest) {
+        if (source instanceof HTMLVideoElement) framesRead.push(performance.now());
+        return drawImage.call(this, source, ...rest);
+      };
       const waiting = [];
       Object.defineProperty(window, '__korvelReleaseCamera', { value: () => {
         options.held = false;
@@ -81,6 +90,11 @@ export function cameraRequests(page: Page): Promise<CameraRequest[]> {
       tracks: stream ? stream.getTracks().map((track) => ({ kind: track.kind, state: track.readyState })) : [],
     }));
   });
+}
+
+/** When the page drew each frame of a video to a canvas so far (its reader taking a picture), in its `performance.now()` milliseconds. */
+export function videoFramesRead(page: Page): Promise<number[]> {
+  return page.evaluate(() => [...((window as unknown as { __korvelVideoFramesRead?: number[] }).__korvelVideoFramesRead ?? [])]);
 }
 
 /** The tracks still live among all the page's streams. */

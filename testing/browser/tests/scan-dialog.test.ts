@@ -11,7 +11,7 @@ import { after, before, describe, it } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 
 import { type CameraCode, cameraShowing, code128, ean13, ean8, gs1_128, gs1DataMatrix, upcA, upright } from '../support/camera-codes';
-import { type CameraRequest, cameraAsked, cameraRequests, liveTracks, settledCameraRequests } from '../support/camera-watch';
+import { type CameraRequest, cameraAsked, cameraRequests, liveTracks, settledCameraRequests, videoFramesRead } from '../support/camera-watch';
 import { type Client, type ClientOptions, closing, launchBrowser, openClient } from '../support/client';
 
 type Lang = 'fr' | 'en';
@@ -52,11 +52,12 @@ const CODES: { name: string; code: CameraCode }[] = [
 ];
 const TYPED = '3400936403116';
 
-// Once the camera gives frames, a code is read at once: a few hundred
-// milliseconds on a quiet machine (the pharmacy benchmark gives the figures).
-// The bound leaves room for a busy test machine; a reader that misses the
-// code's frames takes far longer.
-const DECODE_LIMIT_MS = 3000;
+// Every frame the camera shows holds the code, so the reader answers from the
+// first picture it takes, or the next when the first came before the camera's
+// picture did. Counted in pictures, not milliseconds: a busy machine reads each
+// one slower, not more of them (the pharmacy benchmark gives the times). A
+// reader that misses the code's frames takes picture after picture.
+const PICTURES_AT_ONCE = 2;
 
 let blankCamera: string;
 let blankBrowser: Browser;
@@ -180,9 +181,10 @@ describe('reading a code from the camera', () => {
         assert.deepEqual(summary(requests), [
           { constraints: CAMERA_CONSTRAINTS, error: null, tracks: [{ kind: 'video', state: 'ended' }] },
         ]);
+        const pictures = (await videoFramesRead(client.page)).filter((at) => at <= answer.at).length;
         const decodeMs = answer.at - requests[0].streamAt!;
-        t.diagnostic(`${name}: ${Math.round(decodeMs)} ms from the camera's stream to the answer, ${Math.round(answer.at - openedAt)} ms from opening`);
-        assert.ok(decodeMs < DECODE_LIMIT_MS, `${Math.round(decodeMs)} ms from the camera's stream to the answer`);
+        t.diagnostic(`${name}: ${pictures} pictures and ${Math.round(decodeMs)} ms from the camera's stream to the answer, ${Math.round(answer.at - openedAt)} ms from opening`);
+        assert.ok(pictures >= 1 && pictures <= PICTURES_AT_ONCE, `${pictures} pictures taken before the answer`);
 
         // Later frames still show the code: nothing more comes of them.
         await client.page.waitForTimeout(800);
