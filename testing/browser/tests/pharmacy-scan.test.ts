@@ -12,7 +12,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser, Locator, Page } from 'playwright-core';
 
 import { type CameraCode, cameraShowing, ean13, gs1_128, gs1DataMatrix } from '../support/camera-codes';
-import { cameraRequests, liveTracks, releaseCamera, settledCameraRequests } from '../support/camera-watch';
+import { cameraAsked, cameraRequests, liveTracks, releaseCamera, settledCameraRequests } from '../support/camera-watch';
 import { type Client, closing, launchBrowser } from '../support/client';
 import { shownText } from '../support/page';
 import { type Lang } from '../support/session';
@@ -189,7 +189,10 @@ describe('reading the box from a receipt', () => {
         assert.equal(await dialog.locator('.scan-message').count(), 0);
 
         await dialog.locator('button.read-box').click();
-        await page.locator(SCAN_DIALOG).waitFor();
+        // The camera's first picture can answer and close the scan dialog
+        // before a busy test process first looks for it: the camera having
+        // been asked for tells that it was up.
+        await cameraAsked(page);
         await scannedOnce(client, [code.read]);
         await dialog.locator('.scan-message').waitFor();
         assert.equal((await dialog.locator('.scan-message span').textContent())?.trim(), TEXT.batchFilled[lang]);
