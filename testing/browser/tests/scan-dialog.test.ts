@@ -103,9 +103,9 @@ async function openHarness(browser: Browser, options: ClientOptions & { lang?: L
 /**
  * Opens the scan dialog as a page does, without waiting for its answer: the
  * page keeps every answer with the time it came. Returns once the dialog has
- * drawn its content, or has already answered: a camera showing a code can close it within
- * a few hundred milliseconds, before a test process on a busy machine first
- * looks for it.
+ * drawn its content, or has already answered: a camera showing a code can
+ * close it within a few hundred milliseconds, before a test process on a busy
+ * machine first looks for it.
  */
 async function startScan(page: Page): Promise<number> {
   const openedAt = await page.evaluate(() => {
