@@ -23,6 +23,7 @@ import { availableParallelism, tmpdir } from 'node:os';
 import { dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { compileTests } from '../compiled-tests.mts';
 import { type StandInProcess, startStandIn } from './support/stand-in-process';
 import { serveStatic } from './support/static-server';
 
@@ -87,6 +88,7 @@ const running = new Set<ChildProcess>();
 const standIns: StandInProcess[] = [];
 const started = Date.now();
 
+const compiled = await compileTests(files, join(root, 'dist/browser-tests'));
 const app = await serveStatic(appDir);
 const harness = await serveStatic(harnessDir);
 
@@ -216,19 +218,18 @@ async function reset(standIn: StandInProcess): Promise<boolean> {
 async function runFile(file: string, standInUrl: string): Promise<FileResult> {
   const begun = Date.now();
   const tallyFile = join(reports, `${name(file).replace(/[^\w.-]/g, '_')}.json`);
-  // The file runs as the process's own script, its tests reported by node's
-  // test runner: under "--test", the runner would start a second process,
-  // loader and all, for each file.
+  // The file runs, compiled, as the process's own script, its tests reported
+  // by node's test runner: under "--test", the runner would start a second
+  // process for each file.
   const child = spawn(
     process.execPath,
     [
-      '--import',
-      'tsx',
+      '--enable-source-maps',
       '--test-reporter=spec',
       '--test-reporter-destination=stdout',
       `--test-reporter=${join(here, 'support/summary-reporter.mjs')}`,
       `--test-reporter-destination=${tallyFile}`,
-      file,
+      compiled.get(file)!,
     ],
     {
       cwd: root,
