@@ -6,8 +6,8 @@ BUILD       ?= build
 # tests and the fuzz targets (coverage-instrumented throughout), so the core is
 # compiled once for the two.
 CHECKED_BUILD ?= build-checked
-# Seconds each fuzz target runs in `make test` (several at once, one per job),
-# and in the longer `make fuzz-soak`, which CI does not run.
+# Seconds of a core each fuzz target has in `make test` (several at once, on
+# JOBS cores), and in the longer `make fuzz-soak`, which CI does not run.
 FUZZ_SECONDS ?= 30
 SOAK_SECONDS ?= 1800
 # When set, each soaked target also stops after this many executions.
@@ -99,7 +99,7 @@ checked-build:
 
 fuzz-build: checked-build
 
-# A run sized for `make test`: FUZZ_SECONDS per target, JOBS targets at once.
+# A run sized for `make test`: FUZZ_SECONDS of a core per target, on JOBS cores.
 fuzz: fuzz-build
 	./scripts/run-fuzzers.sh $(CHECKED_BUILD) $(FUZZ_SECONDS) $(JOBS)
 

@@ -5,7 +5,7 @@
 # finds a fault, after showing the end of its log. Ends with each target's
 # executions, speed and coverage.
 #
-#     scripts/run-fuzzers.sh <fuzz build folder> <seconds per target> [targets at once]
+#     scripts/run-fuzzers.sh <fuzz build folder> <seconds of a core per target> [cores]
 #
 # FUZZ_RUNS, when set, also ends each target after that many executions;
 # FUZZ_TARGETS, when set, names the targets to run (space-separated).
@@ -74,7 +74,17 @@ summary() {
   done
 }
 
-echo "fuzzing ${#fuzzers[@]} targets for ${seconds} s each${FUZZ_RUNS:+ or $FUZZ_RUNS runs}, ${parallel} at once"
+# More targets than jobs: all of them run at once for longer, sharing the
+# cores, so that each still fuzzes for about `seconds` of one core. In turns,
+# the last turn would leave cores idle (5 targets on 2 cores: three turns of
+# 30 s, one core idle in the third; at once, 75 s).
+if ((${#fuzzers[@]} > parallel)); then
+  seconds=$(((seconds * ${#fuzzers[@]} + parallel - 1) / parallel))
+  echo "fuzzing ${#fuzzers[@]} targets at once for ${seconds} s each on ${parallel} cores${FUZZ_RUNS:+, or $FUZZ_RUNS runs}"
+  parallel=${#fuzzers[@]}
+else
+  echo "fuzzing ${#fuzzers[@]} targets for ${seconds} s each${FUZZ_RUNS:+ or $FUZZ_RUNS runs}, ${parallel} at once"
+fi
 # xargs runs them all, and fails when one of them failed.
 status=0
 printf '%s\0' "${fuzzers[@]}" | xargs -0 -P "$parallel" -I{} bash -c 'fuzz_one "$1" "$2"' _ {} "$seconds" || status=$?
