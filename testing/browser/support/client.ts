@@ -9,9 +9,10 @@
  * origin to the stand-in's own port: the page, its headers and its requests
  * stay exactly those of the shipped client.
  */
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, renameSync, rmSync, symlinkSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { extname, resolve } from 'node:path';
+import { tmpdir } from 'node:os';
+import { extname, join, resolve } from 'node:path';
 
 import type { Browser, BrowserContext, Page, Request } from 'playwright-core';
 
@@ -82,19 +83,24 @@ export interface BrowserOptions {
 
 export type CameraAccess = 'granted' | 'denied';
 
-/** Chromium's switches for a fake camera that plays `file`. */
-function cameraArgs(file: string, access: CameraAccess): string[] {
+/** The full path of a camera's video file, once it is known to be one. */
+function cameraFile(file: string): string {
   const path = resolve(file);
   if (!['.y4m', '.mjpeg'].includes(extname(path).toLowerCase())) {
     throw new Error(`a camera file is a .y4m or .mjpeg video, not ${file}`);
   }
   if (!existsSync(path)) throw new Error(`no camera file at ${path}`);
+  return path;
+}
+
+/** Chromium's switches for a fake camera that plays `file`. */
+function cameraArgs(file: string, access: CameraAccess): string[] {
   // Without the fake prompt, which says yes, and without a grant, headless
   // Chromium turns a request down.
   return [
     '--use-fake-device-for-media-stream',
     ...(access === 'granted' ? ['--use-fake-ui-for-media-stream'] : []),
-    `--use-file-for-fake-video-capture=${path}`,
+    `--use-file-for-fake-video-capture=${cameraFile(file)}`,
   ];
 }
 
@@ -134,8 +140,8 @@ export interface ClientOptions {
   clock?: Date;
   /**
    * A video file (.y4m or .mjpeg) that the page's camera shows. Chromium takes
-   * it at launch, so the client then runs in a browser of its own, started
-   * for it and closed with it; the browser passed in is left alone.
+   * the camera at launch, so the client then runs in a camera browser kept for
+   * the browser passed in (see `cameraBrowser`), which is itself left alone.
    */
   camera?: string;
   /** "denied": the page's requests for that camera are refused. */
@@ -177,20 +183,84 @@ export function sessionStorageOf(session: DemoSession, user: Partial<DemoSession
 
 export async function openClient(browser: Browser, options: ClientOptions = {}): Promise<Client> {
   if (!options.camera) return openContext(browser, options);
-  const own = await launchBrowser({ camera: options.camera, cameraAccess: options.cameraAccess });
+  const camera = await cameraBrowser(browser, options.camera, options.cameraAccess ?? 'granted');
   try {
-    const client = await openContext(own, options);
+    const client = await openContext(camera.browser, options);
     return {
       ...client,
       async close() {
         await client.close();
-        await own.close();
+        await camera.release();
       },
     };
   } catch (error) {
-    await own.close();
+    await camera.browser.close();
     throw error;
   }
+}
+
+/*
+ * Chromium takes its fake camera's file at launch, so a client with a camera
+ * runs in a browser launched for it. Rather than one launch per client (a
+ * browser start, about 1.4 s of processor time), a camera browser is kept
+ * for the next camera client of the same browser: its camera plays a link
+ * that is pointed at each client's video before the client opens, and
+ * Chromium opens that file anew each time a page starts the camera. A camera
+ * client opened while another is still open gets a browser of its own. The
+ * kept ones close with the browser they were kept for.
+ */
+interface CameraBrowser {
+  browser: Browser;
+  /** Where the camera's file is: a link to the video it shows. */
+  link: string;
+}
+
+const keptCameras = new WeakMap<Browser, Map<string, CameraBrowser[]>>();
+
+async function cameraBrowser(
+  browser: Browser,
+  file: string,
+  access: CameraAccess,
+): Promise<{ browser: Browser; release(): Promise<void> }> {
+  const video = cameraFile(file);
+  const key = `${access} ${extname(video).toLowerCase()}`;
+  let kept = keptCameras.get(browser);
+  if (!kept) {
+    const byKey = new Map<string, CameraBrowser[]>();
+    keptCameras.set(browser, byKey);
+    browser.once('disconnected', () => void Promise.all([...byKey.values()].flat().map((camera) => camera.browser.close())));
+    kept = byKey;
+  }
+  let camera = kept.get(key)?.pop();
+  if (camera) {
+    pointLink(camera.link, video);
+  } else {
+    const folder = mkdtempSync(join(tmpdir(), 'korvel-camera-link-'));
+    const link = join(folder, `camera${extname(video).toLowerCase()}`);
+    pointLink(link, video);
+    const own = await launchBrowser({ camera: link, cameraAccess: access }).catch((error: unknown) => {
+      rmSync(folder, { recursive: true, force: true });
+      throw error;
+    });
+    own.once('disconnected', () => rmSync(folder, { recursive: true, force: true }));
+    camera = { browser: own, link };
+  }
+  const taken = camera;
+  return {
+    browser: taken.browser,
+    async release() {
+      if (browser.isConnected() && taken.browser.isConnected()) kept.set(key, [...(kept.get(key) ?? []), taken]);
+      else await taken.browser.close();
+    },
+  };
+}
+
+/** Points `link` at `video` in one step, so Chromium never finds it missing or half made. */
+function pointLink(link: string, video: string): void {
+  const next = `${link}.next`;
+  rmSync(next, { force: true });
+  symlinkSync(video, next);
+  renameSync(next, link);
 }
 
 async function openContext(browser: Browser, options: ClientOptions): Promise<Client> {
