@@ -169,6 +169,8 @@ describe('admitting', () => {
       await page.click(`${BOARD} button.new-admission`);
       const form = page.locator(FORM);
       await form.locator('app-submit-button button').click();
+      // The errors are drawn at the next rendering, which may come after the click returns.
+      await form.locator('mat-error', { hasText: 'Select a free bed' }).waitFor();
       const errors = (await form.locator('mat-error').allTextContents()).map((text) => text.trim()).filter(Boolean);
       assert.deepEqual(errors, ['Patient is required', 'Department is required', 'Reason is required', 'Select a free bed']);
 
