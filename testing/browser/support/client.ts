@@ -202,7 +202,7 @@ export async function openClient(browser: Browser, options: ClientOptions = {}):
 /*
  * Chromium takes its fake camera's file at launch, so a client with a camera
  * runs in a browser launched for it. Rather than one launch per client (a
- * browser start, about 1.4 s of processor time), a camera browser is kept
+ * browser start, about 0.8 s of processor time), a camera browser is kept
  * for the next camera client of the same browser: its camera plays a link
  * that is pointed at each client's video before the client opens, and
  * Chromium opens that file anew each time a page starts the camera. A camera
@@ -228,7 +228,9 @@ async function cameraBrowser(
   if (!kept) {
     const byKey = new Map<string, CameraBrowser[]>();
     keptCameras.set(browser, byKey);
-    browser.once('disconnected', () => void Promise.all([...byKey.values()].flat().map((camera) => camera.browser.close())));
+    browser.once('disconnected', () => {
+      for (const camera of [...byKey.values()].flat()) void camera.browser.close().catch(() => undefined);
+    });
     kept = byKey;
   }
   let camera = kept.get(key)?.pop();
