@@ -6,6 +6,7 @@ import { provideRouter, withComponentInputBinding } from '@angular/router';
 
 import { LocalDateAdapter } from '../core/dates/local-date-adapter';
 import { authInterceptor } from '../core/http/auth.interceptor';
+import { byteErrorInterceptor } from '../core/http/byte-error.interceptor';
 import { languageInterceptor } from '../core/http/language.interceptor';
 import { provideTranslation } from '../core/language/translation.providers';
 import { routes } from './routes';
@@ -14,9 +15,11 @@ export const appConfig: ApplicationConfig = {
   providers: [
     provideBrowserGlobalErrorListeners(),
     provideRouter(routes, withComponentInputBinding()),
-    // Language interceptor first, then the bearer-token one: the outer one
-    // keeps its header on requests that the token interceptor retries.
-    provideHttpClient(withInterceptors([languageInterceptor, authInterceptor])),
+    // Language interceptor, then the bearer-token one: the outer one keeps
+    // its header on requests that the token interceptor retries. Outside
+    // both, a document request's error body is read once, whichever sending
+    // it came from.
+    provideHttpClient(withInterceptors([byteErrorInterceptor, languageInterceptor, authInterceptor])),
     provideNativeDateAdapter(),
     // The native adapter's display formats, with typed dates read in the language's order.
     { provide: DateAdapter, useClass: LocalDateAdapter },
