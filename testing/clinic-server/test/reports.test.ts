@@ -34,9 +34,12 @@ describe('the activity report', () => {
     });
   }
 
-  it('refuses a start after the end with 400 on date_from, and a day that does not exist', async () => {
-    const reversed = await call('admin', 'GET', '/reports/activity/?date_from=2026-03-05&date_to=2026-03-01');
-    assert.deepEqual([reversed.statusCode, reversed.json().field, reversed.json().code], [400, 'date_from', 'period_reversed']);
+  it("refuses a start after the end with 400 on date_from, worded in the request's language, and a day that does not exist", async () => {
+    const reversed = (lang: string) => call('admin', 'GET', '/reports/activity/?date_from=2026-03-05&date_to=2026-03-01', undefined, lang);
+    const french = await reversed('fr');
+    assert.equal(french.statusCode, 400);
+    assert.deepEqual(french.json(), { code: 'period_reversed', message: 'La date de début ne peut pas suivre la date de fin.', field: 'date_from' });
+    assert.equal((await reversed('en')).json().message, 'The start date cannot be after the end date.');
     assert.equal((await call('admin', 'GET', '/reports/activity/?date_to=2026-02-30')).statusCode, 400);
   });
 });
