@@ -7,10 +7,10 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 
-import type { Browser } from 'playwright-core';
+import type { Browser, Page } from 'playwright-core';
 
 import { API_BASE, type Client, closing } from '../support/client';
-import { pause } from '../support/page';
+import { holdAnswers, pause, pressTwice } from '../support/page';
 import { type OpenAsOptions, openAs } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { type ListPageHarness, withListPage } from '../support/harnesses';
@@ -127,6 +127,63 @@ describe('the activity report', () => {
       );
       assert.equal(await page.locator('.date-from input').inputValue(), '02/03/2026');
       assert.equal(await generate.isEnabled(), true);
+    });
+  });
+
+  /** Types a day into the report's From or To field as a user does, and leaves the field. */
+  async function typeDay(page: Page, field: '.date-from' | '.date-to', day: string): Promise<void> {
+    await page.locator(`app-activity-report ${field} input`).fill(day);
+    await page.locator(`app-activity-report ${field} input`).blur();
+  }
+
+  const reversed = [
+    { lang: 'fr', from: '05/03/2026', to: '01/03/2026', reason: 'La date de début ne peut pas suivre la date de fin.' },
+    { lang: 'en', from: '3/5/2026', to: '3/1/2026', reason: 'The start date cannot be after the end date.' },
+  ] as const;
+  for (const { lang, from, to, reason } of reversed) {
+    it(`a From after the To shows the server's reason, not a retry, with the dates kept (${lang})`, async () => {
+      await closing(openAs(browser, 'admin', '/reports', { lang }), async (client) => {
+        const { page } = client;
+        await typeDay(page, '.date-from', from);
+        await typeDay(page, '.date-to', to);
+        await page.locator('app-activity-report button.generate').click();
+        const error = page.locator('app-activity-report .error');
+        await error.waitFor();
+        assert.equal((await error.textContent())?.trim(), reason);
+        assert.equal(callsTo(client, '/reports/activity/').at(-1), 'GET /reports/activity/?date_from=2026-03-05&date_to=2026-03-01');
+        assert.equal(await page.locator('app-activity-report .date-from input').inputValue(), from);
+        assert.equal(await page.locator('app-activity-report .date-to input').inputValue(), to);
+      });
+    });
+  }
+
+  it('a day after today typed by hand is refused under its field and sends nothing; two presses send one report (fr)', async () => {
+    // Today is the 11th of March for the page, whatever the machine's day.
+    await closing(openAs(browser, 'admin', '/reports', { clock: new Date('2026-03-11T12:00:00Z') }), async (client) => {
+      const { page } = client;
+      const generate = page.locator('app-activity-report button.generate');
+      await typeDay(page, '.date-to', '12/03/2026');
+      await generate.click();
+      const fieldError = page.locator('app-activity-report .date-to mat-error');
+      await fieldError.waitFor();
+      assert.equal((await fieldError.textContent())?.trim(), 'Date invalide');
+      assert.deepEqual(callsTo(client, '/reports/activity/'), []);
+      assert.equal(await page.locator('app-activity-report .error').count(), 0);
+
+      // Today itself is a day the report may end on.
+      await typeDay(page, '.date-to', '11/03/2026');
+      await fieldError.waitFor({ state: 'detached' });
+      const release = await holdAnswers(page, /\/reports\/activity\//);
+      const sent = page.waitForRequest((request) => request.url().startsWith(`${API_BASE}/reports/activity/`));
+      await pressTwice(generate);
+      await page.locator('app-activity-report button.generate[aria-busy="true"]:disabled').waitFor();
+      await sent;
+      assert.deepEqual(callsTo(client, '/reports/activity/'), ['GET /reports/activity/?date_to=2026-03-11']);
+      const opening = client.context.waitForEvent('page');
+      release();
+      await (await opening).close();
+      await page.locator('app-activity-report button.generate:not([aria-busy]):enabled').waitFor();
+      assert.deepEqual(callsTo(client, '/reports/activity/'), ['GET /reports/activity/?date_to=2026-03-11']);
     });
   });
 });

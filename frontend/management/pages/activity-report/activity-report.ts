@@ -1,28 +1,43 @@
-import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
+import { FormField, form, validate } from '@angular/forms/signals';
 import { MatButtonModule } from '@angular/material/button';
 import { MatCardModule } from '@angular/material/card';
 import { MatDatepickerModule } from '@angular/material/datepicker';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
-import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
-import { finalize } from 'rxjs';
 
+import { toIsoDate } from '../../../core/dates/iso-date';
+import { PickerLimits } from '../../../core/dates/picker-limits';
+import { FieldErrorState } from '../../../core/forms/field-error-state';
+import { dateFieldError } from '../../../core/forms/submit-form';
 import { toApiError } from '../../../core/http/api-error';
+import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
 import { ReportsService } from '../../data/reports.service';
+
+interface ReportPeriod {
+  from: Date | null;
+  to: Date | null;
+}
+
+/** What the page's one action works on, for its busy state. */
+const REPORT = 'report';
 
 /** The activity report over a chosen period, opened in the PDF viewer. */
 @Component({
   selector: 'app-activity-report',
   imports: [
+    BusyButton,
+    FieldErrorState,
+    FormField,
     MatButtonModule,
     MatCardModule,
     MatDatepickerModule,
     MatFormFieldModule,
     MatIconModule,
     MatInputModule,
-    MatProgressSpinnerModule,
+    PickerLimits,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
@@ -56,10 +71,6 @@ import { ReportsService } from '../../data/reports.service';
       margin: 0 0 var(--space-3);
       color: var(--color-error);
     }
-    .generate mat-spinner {
-      display: inline-block;
-      margin-right: var(--space-2);
-    }
   `,
   template: `
     <h1>{{ 'reports.title' | transloco }}</h1>
@@ -68,26 +79,45 @@ import { ReportsService } from '../../data/reports.service';
       <div class="dates">
         <mat-form-field appearance="outline" class="date-from">
           <mat-label>{{ 'common.fields.from' | transloco }}</mat-label>
-          <input matInput autocomplete="off" [matDatepicker]="fromPicker" [max]="today" [value]="dateFrom()" (dateChange)="dateFrom.set($event.value)" />
+          <input
+            matInput
+            autocomplete="off"
+            [matDatepicker]="fromPicker"
+            [pickerMax]="today"
+            [formField]="form.from"
+            [appFieldErrorState]="form.from"
+          />
           <mat-datepicker-toggle matIconSuffix [for]="fromPicker" />
           <mat-datepicker #fromPicker />
+          <mat-error>{{ dateFieldError(form.from) }}</mat-error>
         </mat-form-field>
         <mat-form-field appearance="outline" class="date-to">
           <mat-label>{{ 'common.fields.to' | transloco }}</mat-label>
-          <input matInput autocomplete="off" [matDatepicker]="toPicker" [max]="today" [value]="dateTo()" (dateChange)="dateTo.set($event.value)" />
+          <input
+            matInput
+            autocomplete="off"
+            [matDatepicker]="toPicker"
+            [pickerMax]="today"
+            [formField]="form.to"
+            [appFieldErrorState]="form.to"
+          />
           <mat-datepicker-toggle matIconSuffix [for]="toPicker" />
           <mat-datepicker #toPicker />
+          <mat-error>{{ dateFieldError(form.to) }}</mat-error>
         </mat-form-field>
       </div>
       @if (error(); as text) {
         <p class="error" role="alert">{{ text }}</p>
       }
-      <button mat-flat-button type="button" class="generate" [disabled]="loading()" (click)="generate()">
-        @if (loading()) {
-          <mat-spinner diameter="20" />
-        } @else {
-          <mat-icon>picture_as_pdf</mat-icon>
-        }
+      <button
+        mat-flat-button
+        type="button"
+        class="generate"
+        [disabled]="generating()"
+        [appBusy]="generating()"
+        (click)="generate()"
+      >
+        <mat-icon>picture_as_pdf</mat-icon>
         {{ 'reports.generate' | transloco }}
       </button>
     </mat-card>
@@ -96,26 +126,38 @@ import { ReportsService } from '../../data/reports.service';
 export class ActivityReport {
   private readonly reports = inject(ReportsService);
 
-  /** No day after the one the page was opened on. */
+  /** No day after the one the page was opened on, picked or typed. */
   protected readonly today = new Date();
-  protected readonly dateFrom = signal<Date | null>(null);
-  protected readonly dateTo = signal<Date | null>(null);
-  protected readonly loading = signal(false);
+  protected readonly period = signal<ReportPeriod>({ from: null, to: null });
+  protected readonly form = form(this.period, (path) => {
+    for (const day of [path.from, path.to]) {
+      // Without a message of its own: the field shows its "invalid date" line.
+      validate(day, ({ value }) => {
+        const chosen = value();
+        return chosen !== null && toIsoDate(chosen) > toIsoDate(this.today) ? { kind: 'afterToday' } : undefined;
+      });
+    }
+  });
+  private readonly busy = new BusyActions();
+  protected readonly generating = computed(() => this.busy.isBusy(REPORT));
   protected readonly error = signal<string | null>(null);
+  protected readonly dateFieldError = dateFieldError;
 
-  /** The dates go as chosen, in any order: the server judges the period. */
+  /**
+   * The dates go as chosen, in any order: the server judges the period. A
+   * press while the report is on its way sends nothing more.
+   */
   protected generate(): void {
-    if (this.loading()) {
+    this.form.from().markAsTouched();
+    this.form.to().markAsTouched();
+    this.error.set(null);
+    if (this.form().invalid()) {
       return;
     }
-    this.loading.set(true);
-    this.error.set(null);
-    this.reports
-      .downloadActivityReport(this.dateFrom(), this.dateTo())
-      .pipe(finalize(() => this.loading.set(false)))
-      .subscribe({
-        next: (bytes) => void this.reports.openPdf(bytes),
-        error: (failure: unknown) => this.error.set(toApiError(failure, translate('reports.error')).message),
-      });
+    const { from, to } = this.period();
+    this.busy.run(REPORT, 'generate', () => this.reports.downloadActivityReport(from, to), {
+      next: (bytes) => void this.reports.openPdf(bytes),
+      error: (failure: unknown) => this.error.set(toApiError(failure, translate('reports.error')).message),
+    });
   }
 }
