@@ -41,6 +41,23 @@ async function figures(page: Page): Promise<Record<string, string>> {
   return Object.fromEntries(cards);
 }
 
+/** The window the program opens. */
+const PROGRAM_WINDOW = { width: 1280, height: 800 };
+
+/** Waits until the grid of blocks has `columns` columns; fails with the count it kept. */
+async function columnsBecome(page: Page, columns: number): Promise<void> {
+  const grid = page.locator('app-dashboard .blocks:not(.pair)');
+  const shown = () => grid.evaluate((node) => getComputedStyle(node).gridTemplateColumns.split(' ').length);
+  try {
+    await page.waitForFunction((wanted) => {
+      const node = document.querySelector('app-dashboard .blocks:not(.pair)');
+      return node !== null && getComputedStyle(node).gridTemplateColumns.split(' ').length === wanted;
+    }, columns, { timeout: 10_000 });
+  } catch {
+    assert.fail(`${await shown()} columns at ${page.viewportSize()?.width} px, not ${columns}`);
+  }
+}
+
 async function count(username: string, path: string): Promise<string> {
   const session = await standIn.signIn(username);
   const response = await fetch(`${process.env.KORVEL_STAND_IN_URL}/api/v1${path}`, { headers: { authorization: `Bearer ${session.access}` } });
@@ -178,8 +195,8 @@ describe('the dashboard of each office role', () => {
     });
   });
 
-  it('an administrator: every block with the latest journal entries (fr)', async () => {
-    await closing(openAs(browser, 'admin', '/dashboard'), async (client) => {
+  it("an administrator: every block with the latest journal entries (fr); the grid's columns follow the page's width beside the menu", async () => {
+    await closing(openAs(browser, 'admin', '/dashboard', { viewport: PROGRAM_WINDOW }), async (client) => {
       const { page } = client;
       await dashboardSettled(page, true);
       assert.equal(await shownText(page.locator('app-dashboard h1')), 'Bienvenue, Aïssatou');
@@ -191,6 +208,19 @@ describe('the dashboard of each office role', () => {
       for (const entry of entries) assert.match(entry, / — /);
       assert.equal(await page.locator('app-dashboard .activity .card-action').getAttribute('href'), '/audit-log');
       assert.equal(await page.locator('app-dashboard app-cash-summary').count(), 1);
+
+      // The program's window leaves the page about 1,000 px beside the menu:
+      // two columns, and the schedule's names whole.
+      await columnsBecome(page, 2);
+      const cut = await page
+        .locator('app-dashboard .schedule .who > span')
+        .evaluateAll((spans) => spans.filter((span) => span.scrollWidth > span.clientWidth).map((span) => span.textContent));
+      assert.deepEqual(cut, []);
+      // A page of 1,200 px and more, beside the same menu.
+      await page.setViewportSize({ width: 1680, height: 1050 });
+      await columnsBecome(page, 3);
+      await page.setViewportSize({ width: 390, height: 844 });
+      await columnsBecome(page, 1);
     });
   });
 });
