@@ -1,7 +1,7 @@
 /**
  * Screenshots of the dashboard of each office role (doctor, secretary,
- * accountant, administrator) in French and English, on a 1440 x 900 window
- * and a 390 x 844 handset, the whole page; and the charts inspected: a day's
+ * accountant, administrator) in French and English, on a 1440 x 900 window,
+ * the program's own 1280 x 800 window and a 390 x 844 handset, the whole page; and the charts inspected: a day's
  * tooltip, a donut slice, the table views. Builds nothing: run "npm run build" first.
  *
  *     npx tsx testing/browser/screenshots/dashboard.ts [folder]
@@ -19,6 +19,9 @@ const { controls } = servers;
 const { dashboardSettled } = await import('../tests/dashboard-helpers');
 
 const ROLES = ['doctor', 'secretary', 'accountant', 'admin'] as const;
+
+// The program's window is 1280 px wide, the menu beside the page.
+const SIZES = [...VIEWPORTS, { name: 'laptop', width: 1280, height: 800 }] as const;
 
 /** A day's tooltip on the appointments chart, read with the keys. */
 async function inspectDay(page: Page): Promise<void> {
@@ -42,7 +45,7 @@ const browser = await launchBrowser();
 try {
   await controls.reset();
   for (const lang of ['fr', 'en'] as const) {
-    for (const viewport of VIEWPORTS) {
+    for (const viewport of SIZES) {
       const shot = async (name: string, username: string, after?: (page: Page) => Promise<void>, fullPage = true) =>
         shots.shoot(browser, {
           name: `${lang}-${viewport.name}-dashboard-${name}`,
