@@ -68,6 +68,18 @@ describe('bar geometry', () => {
     expect(labelledIndices(0, 1)).toEqual([]);
   });
 
+  it('keeps its labels apart on bands narrower than a pixel: a year of days on a handset', () => {
+    const days = Array.from({ length: 365 }, (_, i) => `Day ${i + 1}`);
+    const layout = barLayout(days, [series('x', Array(365).fill(1))], 330, 180, 7);
+    expect(layout.band).toBeLessThan(1);
+    const centres = layout.labelled.map((index) => layout.columns[index].center);
+    const room = 'Day 365'.length * 6.5 + 12;
+    centres.slice(1).forEach((centre, i) => expect(centre - centres[i]).toBeGreaterThanOrEqual(room));
+    expect(layout.labelled.at(-1)).toBe(364);
+    // Not yet measured: no band, and the step of a 1 px one.
+    expect(labelStep(days, 0, 7)).toBe(Math.ceil(room));
+  });
+
   it('draws plain and rounded segments as closed paths from the bottom-left corner', () => {
     expect(segmentPath(10, 20, 50, 100, false)).toBe('M10,100 V50 H30 V100 Z');
     expect(segmentPath(10, 20, 50, 100, true)).toBe('M10,100 V54 Q10,50 14,50 H26 Q30,50 30,54 V100 Z');

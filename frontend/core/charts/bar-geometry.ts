@@ -80,13 +80,18 @@ export function seriesTotal(line: BarSeries, count: number): number {
   return total;
 }
 
-/** The step between labelled categories: enough room for the longest label, never below `labelEvery`. */
+/**
+ * The step between labelled categories: enough room for the longest label,
+ * never below `labelEvery`. A long period can make bands narrower than a
+ * pixel (a year of days on a handset), and its labels still need their room:
+ * only a band of no width, before the chart is measured, counts as 1 px.
+ */
 export function labelStep(categories: readonly string[], band: number, labelEvery: number): number {
   let longest = 1;
   for (const category of categories) {
     longest = Math.max(longest, category.length);
   }
-  return Math.max(labelEvery, Math.ceil((longest * LABEL_CHAR_WIDTH + LABEL_SPACING) / Math.max(band, 1)), 1);
+  return Math.max(labelEvery, Math.ceil((longest * LABEL_CHAR_WIDTH + LABEL_SPACING) / (band > 0 ? band : 1)), 1);
 }
 
 /** Counted back from the last category, which is always labelled. */

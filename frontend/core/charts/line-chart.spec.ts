@@ -8,6 +8,7 @@ import {
   LineSeries,
   chartLayout,
   markerPath,
+  markersFit,
   nearestIndex,
   pixelPoints,
   plotSeries,
@@ -221,6 +222,31 @@ describe('line geometry', () => {
     expect(layout.height).toBe(156);
   });
 
+  describe('markers', () => {
+    const at = (...xs: number[]) => xs.map((x, index) => ({ index, x, y: 60 }));
+
+    it.each([
+      { label: 'no point', points: at(), fit: true },
+      { label: 'a single point', points: at(50), fit: true },
+      { label: 'points a marker apart', points: at(50, 60, 70.5, 200), fit: true },
+      { label: 'one pair closer than a marker', points: at(50, 60, 69.9, 200), fit: false },
+      { label: 'points at one time', points: at(250, 250), fit: false },
+      { label: 'close points listed apart', points: at(50, 90, 55), fit: false },
+    ])('fit at each point: $label', ({ points, fit }) => {
+      expect(markersFit(points)).toBe(fit);
+    });
+
+    it.each([
+      { label: 'a few days of readings on a wide chart: marked', count: 18, width: 500, marked: true },
+      { label: 'readings every few pixels: the line alone', count: 150, width: 500, marked: false },
+      { label: 'the same few on a handset-wide chart: still marked', count: 18, width: 300, marked: true },
+    ])('$label', ({ count, width, marked }) => {
+      const times = Array.from({ length: count }, (_, i) => new Date(T0 + i * 4 * HOUR).toISOString());
+      const [plotted] = chartLayout(times, [series(times.map((_, i) => 60 + (i % 5)))], width, 120)!.plotted;
+      expect(plotted.marked).toBe(marked);
+    });
+  });
+
   it('draws one closed marker per point in one path', () => {
     const points = [
       { index: 0, x: 10, y: 20 },
@@ -400,14 +426,13 @@ describe('LineChart', () => {
     expect(tooltip()).toBeNull();
   });
 
-  it('marks a dense series where its pixels can show it, and still reads and outlines every entry', async () => {
+  it('draws a dense series as its line alone, and still reads and outlines every entry', async () => {
     const times = Array.from({ length: 2000 }, (_, i) => new Date(T0 + i * 60_000).toISOString());
     const { element, chart, focus, key, tooltip } = await draw(times, [series(times.map((_, i) => 60 + (i % 7)))], 300);
-    const markers = element.querySelector('.markers')!.getAttribute('d')!.match(/M/g)!.length;
-    expect(markers).toBeLessThanOrEqual(4 * (300 - 88 + 1));
+    expect(element.querySelectorAll('.line')).toHaveLength(1);
+    expect(element.querySelector('.markers')).toBeNull();
     await focus();
     await key('ArrowLeft');
-    // Index 1998 is drawn over by its neighbours, yet reads and is outlined like any other.
     expect(chart.active()).toBe(1998);
     expect(tooltip()).toBe(`${times[1998]} 63! Pulse`);
     const x = chart.layout()!.xs[1998];

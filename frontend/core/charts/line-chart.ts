@@ -16,7 +16,8 @@ const EM_DASH = '\u2014';
 
 /**
  * A line chart of values over time, in plain SVG: value graduations, first,
- * middle and last times, one line and its markers a series, a label at each
+ * middle and last times, one line a series with a marker at each point
+ * where the points stand a marker apart (`markersFit`), a label at each
  * line's end when there are several, and a tooltip read with the pointer or
  * the arrow keys. Coordinates are computed when the data or the width
  * change; moving the pointer only moves the crosshair and the tooltip.
@@ -93,7 +94,9 @@ const EM_DASH = '\u2014';
         @for (line of drawn(); track $index) {
           <g class="series" [attr.data-key]="line.key">
             <path class="line" [attr.d]="line.path" [attr.stroke]="line.color" />
-            <path class="markers" [attr.d]="line.markers" [attr.fill]="line.color" />
+            @if (line.markers) {
+              <path class="markers" [attr.d]="line.markers" [attr.fill]="line.color" />
+            }
             @if (directLabels()) {
               <text class="end-label" [attr.x]="line.last.x + 8" [attr.y]="line.last.y" dominant-baseline="middle">{{ line.endLabel }}</text>
             }
@@ -171,7 +174,7 @@ export class LineChart {
         key: plotted.series.key,
         color: plotted.series.color,
         path: plotted.path,
-        markers: markerPath(plotted.shown, plotted.series.shape),
+        markers: plotted.marked ? markerPath(plotted.shown, plotted.series.shape) : null,
         last: plotted.last!,
         endLabel: plotted.series.shortLabel ?? plotted.series.label,
         points: plotted.points,

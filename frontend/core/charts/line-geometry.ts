@@ -9,6 +9,9 @@ export const POINTER_REACH_PX = 40;
 /** How far inside the chart the tooltip's centre stays, so that it is never cut at an edge. */
 export const TOOLTIP_INSET_PX = 80;
 
+/** A marker's width with its outline: an 8 px shape, its 2 px outline half outside it. */
+export const MARKER_SPAN_PX = 10;
+
 /** Above this width the time axis has room for a middle label. */
 export const MIDDLE_LABEL_MIN_WIDTH = 420;
 
@@ -45,6 +48,8 @@ export interface PlottedSeries {
   /** The points drawn, line and markers: those the chart's pixels can show (`pixelPoints`). */
   shown: PlotPoint[];
   path: string;
+  /** Whether each shown point has its marker (`markersFit`); else the line is drawn alone. */
+  marked: boolean;
   /** Null for a series without a value: it draws nothing, not even its end label. */
   last: PlotPoint | null;
 }
@@ -139,6 +144,24 @@ export function pixelPoints(points: readonly PlotPoint[], pixel = 1): PlotPoint[
   return kept;
 }
 
+/**
+ * Whether a marker fits at each of the points: no two lie closer along the
+ * time axis than a marker's width. Closer, the markers would cover each
+ * other and the line through them, a band of outlines where the line should
+ * be; the line is then drawn alone, and the reading under the pointer or
+ * the keys still shows its marker. Decided for a whole series, so that a
+ * marker always means a reading and every reading of a marked line has one.
+ */
+export function markersFit(points: readonly PlotPoint[]): boolean {
+  const xs = points.map((point) => point.x).sort((a, b) => a - b);
+  for (let at = 1; at < xs.length; at++) {
+    if (xs[at] - xs[at - 1] < MARKER_SPAN_PX) {
+      return false;
+    }
+  }
+  return true;
+}
+
 export function plotSeries(series: readonly LineSeries[], xs: readonly number[], y: (value: number) => number, pixel = 1): PlottedSeries[] {
   return series.map((line) => {
     const points: PlotPoint[] = [];
@@ -149,7 +172,7 @@ export function plotSeries(series: readonly LineSeries[], xs: readonly number[],
     });
     const shown = pixelPoints(points, pixel);
     const path = shown.map((point, at) => `${at === 0 ? 'M' : 'L'}${pathCoordinate(point.x)},${pathCoordinate(point.y)}`).join(' ');
-    return { series: line, points, shown, path, last: points.at(-1) ?? null };
+    return { series: line, points, shown, path, marked: markersFit(shown), last: points.at(-1) ?? null };
   });
 }
 

@@ -19,19 +19,7 @@ const DAYS = 365;
 const servers = await startScriptServers();
 const { openClient, sessionStorageOf } = servers.client;
 const { controls } = servers;
-const { fixDashboardStats } = await import('../tests/dashboard-helpers');
-
-/** A year of days ending today, each with some of every kind. */
-function yearOfDays(): unknown[] {
-  const days: unknown[] = [];
-  const today = new Date();
-  for (let back = DAYS - 1; back >= 0; back--) {
-    const day = new Date(today.getFullYear(), today.getMonth(), today.getDate() - back);
-    const date = `${day.getFullYear()}-${String(day.getMonth() + 1).padStart(2, '0')}-${String(day.getDate()).padStart(2, '0')}`;
-    days.push({ date, completed: 5 + (back % 7), no_show: back % 3, cancelled: (back * 7) % 4 });
-  }
-  return days;
-}
+const { daysUpToToday, fixDashboardStats } = await import('../tests/dashboard-helpers');
 
 const CHART = '.appointments-chart app-bar-chart';
 
@@ -59,7 +47,7 @@ const ARROW_STEP = `new Promise((resolve) => {
 await benchmark(servers, async (browser) => {
   await fixDashboardStats({
     currency: 'XOF',
-    appointments: { days: yearOfDays(), totals: { completed: 0 }, no_show_rate: 0.1 },
+    appointments: { days: daysUpToToday(DAYS), totals: { completed: 0 }, no_show_rate: 0.1 },
     revenue: null,
     invoices: null,
   });

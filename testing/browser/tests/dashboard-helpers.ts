@@ -23,6 +23,18 @@ export async function dashboardSettled(page: Page, charts: boolean): Promise<voi
 /** The dashboard's calls (the frame's own aside), as "GET /path?query", in order. */
 export const DASHBOARD_CALLS = ['/appointments/', '/consultations/', '/prescriptions/', '/billing/', '/reports/dashboard/', '/payments/summary/', '/audit-log/'];
 
+/** `count` days ending today, each with some appointments of every kind: the appointments chart over a long period. */
+export function daysUpToToday(count: number): unknown[] {
+  const days: unknown[] = [];
+  const today = new Date();
+  for (let back = count - 1; back >= 0; back--) {
+    const day = new Date(today.getFullYear(), today.getMonth(), today.getDate() - back);
+    const date = `${day.getFullYear()}-${String(day.getMonth() + 1).padStart(2, '0')}-${String(day.getDate()).padStart(2, '0')}`;
+    days.push({ date, completed: 5 + (back % 7), no_show: back % 3, cancelled: (back * 7) % 4 });
+  }
+  return days;
+}
+
 /** Figures with no activity at all: 30 empty days, no rate, no month, no invoice. */
 export function emptyStats(currency = 'XOF'): unknown {
   return {

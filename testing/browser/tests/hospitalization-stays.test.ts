@@ -2,18 +2,21 @@
  * A hospital stay through its life against the stand-in: admitted from its
  * plan into a bed of its department, moved, discharged with nights billed,
  * its summary; a plan cancelled only on yes; what an accountant's page asks
- * for; the trend charts read with the pointer and the keys; vital signs and
- * notes recorded; moving to another stay leaves nothing of the first.
+ * for; the trend charts read with the pointer and the keys, and a long
+ * stay's charts drawing their lines; vital signs and notes recorded; moving
+ * to another stay leaves nothing of the first.
  */
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 
-import type { Browser, Page } from 'playwright-core';
+import type { Browser, Locator, Page } from 'playwright-core';
+import { PNG } from 'pngjs';
 
 import { closing } from '../support/client';
 import { api } from '../support/session';
 import { type Stay, board, bodySent, openWard, readsOf, stays } from './ward-helpers';
 import { noticeShown, openSelect } from '../support/page';
+import { standIn } from '../support/stand-in';
 import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
@@ -37,6 +40,62 @@ async function admittedStays(): Promise<{ charted: Stay; bare: Stay }> {
   const bare = counted.find((entry) => entry.count === 0);
   if (!bare) throw new Error('every admitted stay has vital signs');
   return { charted: counted[0].stay, bare: bare.stay };
+}
+
+/** `count` sets of every vital sign, one every five minutes up to now, varying from one set to the next as readings do. */
+function manySets(count: number): object[] {
+  const now = Date.now();
+  return Array.from({ length: count }, (_, i) => {
+    const wobble = ((i * 37) % 7) - 3;
+    return {
+      id: i + 1,
+      recorded_at: new Date(now - (count - i) * 300_000).toISOString(),
+      recorded_by_display: 'Awa Ndiaye',
+      temperature: 37 + wobble / 10,
+      systolic: 135 - Math.floor((i * 20) / count) + wobble,
+      diastolic: 85 + (wobble % 2),
+      pulse: 88 + wobble,
+      respiratory_rate: 18 + (i % 3),
+      oxygen_saturation: 95 + (i % 4),
+      weight: 72 - i / count,
+      pain: i % 4,
+    };
+  });
+}
+
+/**
+ * How much of a chart's plot each of its lines is seen across, by series
+ * key, read from the chart's screenshot as painted: the share of the plot's
+ * pixel columns (between the value and end labels) that the line crosses in
+ * one unbroken run of its colour. A line reaches each column once, so a run
+ * broken in pieces is a line drawn over (speckles), and no run at all a line
+ * hidden.
+ */
+async function lineCover(chart: Locator): Promise<Record<string, number>> {
+  const series = await chart.locator('g.series').evaluateAll((groups) =>
+    groups.map((group) => ({ key: group.getAttribute('data-key')!, color: getComputedStyle(group.querySelector('path.line')!).stroke })),
+  );
+  const svg = chart.locator('svg[role="img"]');
+  // In the middle of the window, clear of the frame's header.
+  await svg.evaluate((element) => element.scrollIntoView({ block: 'center' }));
+  const image = PNG.sync.read(await chart.page().screenshot({ clip: (await svg.boundingBox())! }));
+  const MARGIN = 44;
+  const cover: Record<string, number> = {};
+  for (const { key, color } of series) {
+    const [red, green, blue] = color.match(/\d+/g)!.map(Number);
+    let crossed = 0;
+    for (let x = MARGIN; x < image.width - MARGIN; x++) {
+      const rows: number[] = [];
+      for (let y = 0; y < image.height; y++) {
+        const at = (y * image.width + x) * 4;
+        if (Math.max(Math.abs(image.data[at] - red), Math.abs(image.data[at + 1] - green), Math.abs(image.data[at + 2] - blue)) <= 32) rows.push(y);
+      }
+      // A pixel or two of the run may be blended with the ground where the line is steep.
+      if (rows.length > 0 && rows.at(-1)! - rows[0] + 1 - rows.length <= 2) crossed++;
+    }
+    cover[key] = Math.round((crossed / (image.width - 2 * MARGIN)) * 100) / 100;
+  }
+  return cover;
 }
 
 async function headerButtons(page: Page): Promise<string[]> {
@@ -179,6 +238,24 @@ describe('care records', () => {
       if (await pressure.count()) {
         assert.deepEqual((await pressure.locator('.legend > span').allTextContents()).map((text) => text.trim()), ['Systolic pressure', 'Diastolic pressure']);
       }
+    });
+  });
+
+  it("a long stay's charts draw each line across the plot, not only their grid (en)", async () => {
+    const { bare } = await admittedStays();
+    await standIn.forceAnswer('GET', `/hospitalization/admissions/${bare.id}/vitals/`, 200, manySets(3000));
+    await closing(openWard(browser, 'doctor', `/hospitalization/stays/${bare.id}`, 'en'), async (client) => {
+      const page = client.page;
+      const charts = page.locator(`${DETAIL} app-vital-trends figure`);
+      // Seven charts, blood pressure's with two lines.
+      await page.waitForFunction((selector) => document.querySelectorAll(`${selector} app-line-chart path.line`).length === 8, DETAIL);
+      const cover: Record<string, Record<string, number>> = {};
+      for (const chart of await charts.all()) {
+        cover[(await chart.locator('.title').textContent())!.trim()] = await lineCover(chart);
+      }
+      const thin = Object.entries(cover).flatMap(([title, lines]) => Object.entries(lines).filter(([, share]) => share < 0.9).map(([key, share]) => `${title} ${key}: ${share}`));
+      assert.deepEqual(thin, [], `lines hardly shown, of ${JSON.stringify(cover)}`);
+      assert.equal(Object.keys(cover).length, 7);
     });
   });
 
