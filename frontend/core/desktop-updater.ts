@@ -12,8 +12,11 @@ const loadCommands = () => import('./updater/updater-commands');
 
 /**
  * Offers, inside the desktop host, the newer version that the host's updater
- * finds, once per start. Nothing is remembered: a prompt that goes away
- * unanswered comes back at the next start.
+ * finds, once per start. The host checks once per start of the program and
+ * answers a later check of the same run (the page loaded again, as signing in
+ * does) with null, so a run shows the prompt once. Nothing is remembered
+ * across starts: a prompt that goes away unanswered, or an install that
+ * failed, comes back at the next start.
  */
 @Injectable({ providedIn: 'root' })
 export class DesktopUpdater {

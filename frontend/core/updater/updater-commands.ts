@@ -16,7 +16,7 @@ export interface UpdateDescriptor {
   rawJson: Record<string, unknown>;
 }
 
-/** Null when the program is up to date. */
+/** Null when the program is up to date, or when this run of the program has already offered the update. */
 export function checkForUpdate(): Promise<UpdateDescriptor | null> {
   return invoke<UpdateDescriptor | null>(NATIVE_COMMANDS.checkUpdate, {});
 }

@@ -8,6 +8,20 @@
   const messageHandler = HOST_MESSAGE_HANDLER;
   const channelPrefix = HOST_CHANNEL_PREFIX;
 
+  // What carries the key, taken now, before any script of the page runs (the
+  // host registers the message handler before the page loads): a page script
+  // may later wrap or replace these globals, and would be handed the key by a
+  // call that went through its version. The objects that hold the key have no
+  // prototype, so that nothing the page adds to Object.prototype (a setter
+  // under a header's name, a getter the engine asks a request's options for,
+  // a toJSON) is given them either.
+  const fetch = window.fetch;
+  const stringify = JSON.stringify;
+  const apply = Reflect.apply;
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const handler = handlers && handlers[messageHandler];
+  const postMessage = handler && handler.postMessage;
+
   // Callbacks by number. The host takes 32-bit numbers, so they wrap.
   const callbacks = new Map();
   let lastId = 0;
@@ -68,13 +82,13 @@
     if (args instanceof ArrayBuffer) return { bytes: new Uint8Array(args) };
     if (ArrayBuffer.isView(args)) return { bytes: new Uint8Array(args.buffer, args.byteOffset, args.byteLength) };
     if (Array.isArray(args)) return { bytes: Uint8Array.from(args) };
-    return { json: JSON.stringify(args, replacer) };
+    return { json: stringify(args, replacer) };
   }
 
   // The caller's headers, less those the bridge sets itself.
   function headersOf(options, contentType) {
     const reserved = ['content-type', names.key, names.callback, names.error].map((n) => n.toLowerCase());
-    const headers = {};
+    const headers = { __proto__: null };
     const given = options && options.headers;
     if (given) {
       const list = typeof given.entries === 'function' && !Array.isArray(given) ? Array.from(given.entries())
@@ -92,20 +106,19 @@
   let useMessages = false;
 
   function sendMessage(command, encoded, headers, callback, error) {
-    const handlers = window.webkit && window.webkit.messageHandlers;
-    const handler = handlers && handlers[messageHandler];
-    if (!handler) {
+    if (!postMessage) {
       deliver(error, 'the command bridge cannot be reached');
       return;
     }
-    handler.postMessage(JSON.stringify({
+    apply(postMessage, handler, [stringify({
+      __proto__: null,
       cmd: command,
       callback: callback,
       error: error,
       options: { headers: headers, customProtocolIpcBlocked: true },
       payload: encoded.bytes ? Array.from(encoded.bytes) : JSON.parse(encoded.json),
       key: key,
-    }));
+    })]);
   }
 
   function send(command, encoded, headers, callback, error) {
@@ -113,11 +126,13 @@
       sendMessage(command, encoded, headers, callback, error);
       return;
     }
-    const sent = Object.assign({}, headers);
+    const sent = { __proto__: null };
+    for (const name in headers) sent[name] = headers[name];
     sent[names.key] = key;
     sent[names.callback] = String(callback);
     sent[names.error] = String(error);
     fetch(bridge + '/' + encodeURIComponent(command), {
+      __proto__: null,
       method: 'POST',
       body: encoded.bytes ? encoded.bytes : encoded.json,
       headers: sent,

@@ -55,8 +55,11 @@ std::string presence_flag_script() {
 
 // The page side of the command bridge (bridge_script.js). It keeps the key in a
 // closure so that page scripts can use `invoke` without being able to read the
-// key. Each HOST_ name in the file stands for a value the host writes in as a
-// literal; a test of the file defines them instead.
+// key, and sends it only through what it took for itself when it was injected,
+// before any page script ran (fetch, JSON.stringify, the message handler), in
+// objects without a prototype: what a page script wraps or adds later never
+// sees it. Each HOST_ name in the file stands for a value the host writes in as
+// a literal; a test of the file defines them instead.
 std::string bridge_script(std::string_view bridge_key, std::string_view os_name,
                           std::string_view channel_fetch_command) {
   const auto source = bridge_script_source();

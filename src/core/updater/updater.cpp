@@ -131,6 +131,18 @@ Updater::Updater(UpdaterSettings settings, UpdaterHost host, TransferOptions tra
     : settings_(std::move(settings)), host_(std::move(host)), transfer_(std::move(transfer)) {}
 
 Result<std::optional<UpdateInfo>, UpdaterError> Updater::check() {
+  std::lock_guard lock(check_mutex_);
+  if (checked_) {
+    if (check_failure_) return *check_failure_;
+    return std::optional<UpdateInfo>{};
+  }
+  checked_ = true;
+  auto found = fetch_update();
+  if (!found) check_failure_ = found.error();
+  return found;
+}
+
+Result<std::optional<UpdateInfo>, UpdaterError> Updater::fetch_update() {
   if (settings_.endpoints.empty())
     return UpdaterError{UpdaterErrorKind::no_endpoints, "Updater does not have any endpoints set."};
 

@@ -111,7 +111,12 @@ class Updater {
   // `transfer` is for tests that reach a local server; the host passes none.
   Updater(UpdaterSettings settings, UpdaterHost host, TransferOptions transfer = {});
 
-  // Fetches the manifest; null when there is no newer version.
+  // The run's check for a newer version: null when there is none. The
+  // program offers an update once per start, so only the first ask fetches
+  // the manifest; every later ask of the run (the page loaded again, as
+  // signing in does) is answered from that one: null once an update has been
+  // offered, whatever became of it, and the same failure after a failed
+  // check. An ask made while the first is under way waits for its outcome.
   Result<std::optional<UpdateInfo>, UpdaterError> check();
 
   // Downloads the update `rid`, verifies it against the configured key and
@@ -126,9 +131,17 @@ class Updater {
   std::shared_ptr<const UpdateRecord> record(std::uint32_t rid) const;
 
  private:
+  // Fetches the manifest and keeps the record of a newer version.
+  Result<std::optional<UpdateInfo>, UpdaterError> fetch_update();
+
   UpdaterSettings settings_;
   UpdaterHost host_;
   TransferOptions transfer_;
+  // Held through the run's one check, so that an ask made meanwhile waits
+  // for its outcome instead of fetching too.
+  std::mutex check_mutex_;
+  bool checked_ = false;
+  std::optional<UpdaterError> check_failure_;
   mutable std::mutex mutex_;
   std::map<std::uint32_t, std::shared_ptr<const UpdateRecord>> records_;
   std::uint32_t next_rid_ = 1;

@@ -7,6 +7,7 @@ const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
+const { inspect } = require('node:util');
 
 const filledIn = process.env.KORVEL_BRIDGE_SCRIPT;
 const source = fs.readFileSync(filledIn || path.join(__dirname, '../../core/bridge/bridge_script.js'), 'utf8');
@@ -24,18 +25,26 @@ const hostValues = filledIn ? {} : {
   HOST_GLOBAL: names.bridgeGlobal,
 };
 
+// The members of a request's options, which an engine's fetch reads each of.
+const requestMembers = ['body', 'cache', 'credentials', 'duplex', 'headers', 'integrity', 'keepalive', 'method',
+  'mode', 'priority', 'redirect', 'referrer', 'referrerPolicy', 'signal', 'window'];
+
 // A fresh page with the script run in it: `answer` makes the bridge's reply,
-// `fetchFails` blocks the bridge's address.
+// `fetchFails` blocks the bridge's address. Its fetch reads the request's
+// options as an engine's does, and asks the headers whether they are a list.
 function page() {
   const p = { sent: [], posted: [], answer: null, fetchFails: false };
   const fetch = async (url, init) => {
+    for (const member of requestMembers) void init[member];
+    void init.headers[Symbol.iterator];
     p.sent.push({ url, init });
     if (p.fetchFails) throw new TypeError('blocked');
     return p.answer();
   };
-  const window = { webkit: { messageHandlers: { [names.messageHandler]: { postMessage: (m) => p.posted.push(JSON.parse(m)) } } } };
-  new Function('window', 'fetch', ...Object.keys(hostValues), source)(window, fetch, ...Object.values(hostValues));
+  const window = { fetch, webkit: { messageHandlers: { [names.messageHandler]: { postMessage: (m) => p.posted.push(JSON.parse(m)) } } } };
+  new Function('window', ...Object.keys(hostValues), source)(window, ...Object.values(hostValues));
   p.ipc = window[names.bridgeGlobal];
+  p.window = window;
   return p;
 }
 
@@ -138,6 +147,63 @@ test('after a blocked address this call and every later one go through the messa
   assert.deepEqual(message.payload, { paths: ['a'] });
   ipc.deliver(message.error, 'refused');
   await assert.rejects(second, (e) => e === 'refused');
+});
+
+// What a page script may lay in wait for the key once the bridge's script
+// has run: each trap hands what it catches to `caught` and returns what lifts
+// it again.
+const onPrototype = (name, descriptor) => {
+  Object.defineProperty(Object.prototype, name, { ...descriptor, configurable: true });
+  return () => delete Object.prototype[name];
+};
+// Keeps what is set on an object as its own property, as if nothing were in the way.
+const own = (target, name, value) =>
+  Object.defineProperty(target, name, { value, writable: true, enumerable: true, configurable: true });
+const traps = {
+  'a wrapped fetch': (window, caught) => {
+    const before = window.fetch;
+    window.fetch = (url, init) => caught(init) ?? before(url, init);
+    return () => { window.fetch = before; };
+  },
+  'a wrapped postMessage': (window, caught) => {
+    const handler = window.webkit.messageHandlers[names.messageHandler];
+    const before = handler.postMessage;
+    handler.postMessage = (message) => caught(message) ?? before(message);
+    return () => { handler.postMessage = before; };
+  },
+  'a replaced JSON.stringify': (_window, caught) => {
+    const before = JSON.stringify;
+    JSON.stringify = (...args) => caught(args[0]) ?? before(...args);
+    return () => { JSON.stringify = before; };
+  },
+  'a setter under the key header\'s name': (_window, caught) =>
+    onPrototype(headers.key, { set(value) { caught(value); own(this, headers.key, value); } }),
+  'getters that a request\'s options, a header list and a JSON value are asked for': (_window, caught) => {
+    const lifts = ['signal', 'credentials', 'mode', 'window', 'toJSON', Symbol.iterator].map((name) =>
+      onPrototype(name, { get() { caught(this); }, set(value) { own(this, name, value); } }));
+    return () => lifts.forEach((lift) => lift());
+  },
+};
+
+test('traps a page script lays once the bridge has run see nothing of the key, and calls still work', async () => {
+  for (const [name, lay] of Object.entries(traps)) {
+    const p = page();
+    const caught = [];
+    const lift = lay(p.window, (value) => { caught.push(value); });
+    try {
+      p.answer = reply('ok', 'application/json', '"/a/b"');
+      assert.equal(await p.ipc.invoke('plugin:path|join', { paths: ['/a', 'b'] }), '/a/b', name);
+      p.fetchFails = true;
+      const viaMessage = p.ipc.invoke('plugin:path|join', { paths: ['a'] });
+      await new Promise((r) => setImmediate(r));
+      p.ipc.deliver(p.posted.at(-1).callback, 'a');
+      assert.equal(await viaMessage, 'a', name);
+    } finally {
+      lift();
+    }
+    const seen = caught.map((value) => (typeof value === 'string' ? value : inspect(value, { depth: 4 })));
+    assert.deepEqual(seen.filter((text) => text.includes('test-key')), [], name);
+  }
 });
 
 test('channel messages are handed on in index order and stop at the end', () => {

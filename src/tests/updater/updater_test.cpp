@@ -1,6 +1,8 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <optional>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -85,14 +87,48 @@ TEST_F(UpdaterOverHttps, AnswersANewerVersionAndKeepsItsRecord) {
   EXPECT_EQ(record->download_url, server_.url("/setup.exe"));
   EXPECT_TRUE(record->relaunch);
 
-  // Each check keeps its own record under a new number; closing forgets one.
-  const auto again = u.check();
-  ASSERT_TRUE(again.ok() && again.value().has_value());
-  EXPECT_NE(again.value()->rid, info.rid);
+  // Closing forgets the record.
   EXPECT_TRUE(u.close(info.rid));
   EXPECT_FALSE(u.close(info.rid));
   EXPECT_EQ(u.record(info.rid), nullptr);
-  EXPECT_NE(u.record(again.value()->rid), nullptr);
+}
+
+TEST_F(UpdaterOverHttps, AnswersLaterChecksOfTheRunFromTheFirstWithoutFetchingAgain) {
+  offer("1.3.0");
+  offer("1.2.7", "version:1.2.7", "current.json");
+  const struct {
+    const char* name;
+    std::string path;
+    bool offered;                        // the first check offers an update
+    std::optional<std::string> failure;  // the first check's failure, and every later one's
+  } cases[] = {
+      {"an update offered", "/latest.json", true, std::nullopt},
+      {"nothing newer", "/current.json", false, std::nullopt},
+      {"a failed check", "/status/500", false, "Could not fetch a valid release JSON from the remote"},
+  };
+  for (const auto& c : cases) {
+    Updater u = updater({server_.url(c.path)});
+    const auto first = u.check();
+    ASSERT_EQ(first.ok(), !c.failure) << c.name;
+    if (first.ok()) {
+      EXPECT_EQ(first.value().has_value(), c.offered) << c.name;
+    }
+    for (int ask = 0; ask < 2; ++ask) {
+      const auto later = u.check();
+      if (c.failure) {
+        ASSERT_FALSE(later.ok()) << c.name;
+        EXPECT_EQ(later.error().message, *c.failure) << c.name;
+      } else {
+        ASSERT_TRUE(later.ok()) << c.name << ": " << later.error().message;
+        EXPECT_FALSE(later.value().has_value()) << c.name;
+      }
+    }
+    EXPECT_EQ(server_.requests_for(c.path), 1) << c.name;
+    // An offered update stays installable.
+    if (c.offered) {
+      EXPECT_NE(u.record(first.value()->rid), nullptr) << c.name;
+    }
+  }
 }
 
 TEST_F(UpdaterOverHttps, AnswersNullWhenThereIsNothingNewer) {
@@ -350,6 +386,22 @@ TEST_F(UpdaterOverHttps, RefusesAManifestOverItsLimitOrStalled) {
     EXPECT_EQ(checked.error().kind, c.kind) << c.name << ": " << checked.error().message;
     EXPECT_THAT(checked.error().message, HasSubstr(c.message)) << c.name;
   }
+}
+
+TEST_F(UpdaterOverHttps, AChecksAskMadeWhileTheFirstIsUnderWayWaitsForItsOutcome) {
+  Updater u = updater({server_.url("/stall-headers")}, true, {}, kTestLimits);
+  std::optional<Result<std::optional<UpdateInfo>, UpdaterError>> first;
+  std::thread asking([&] { first.emplace(u.check()); });
+  // The first check's request has reached the server, which holds it.
+  for (int tries = 0; tries < 400 && server_.requests_for("/stall-headers") == 0; ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  const auto meanwhile = u.check();
+  asking.join();
+  ASSERT_TRUE(first.has_value());
+  ASSERT_FALSE(first->ok());
+  ASSERT_FALSE(meanwhile.ok());
+  EXPECT_EQ(meanwhile.error().message, first->error().message);
+  EXPECT_EQ(server_.requests_for("/stall-headers"), 1);
 }
 
 TEST_F(UpdaterOverHttps, RefusesAnUpdateNumberItDoesNotKeep) {

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -227,6 +228,14 @@ class LocalHttpsServer {
 
   // One line per request: the path and the "Accept" header.
   std::string request_log() const { return read_text(root_ / "requests.log"); }
+
+  // How many requests asked for `path`.
+  int requests_for(const std::string& path) const {
+    std::istringstream log(request_log());
+    int count = 0;
+    for (std::string line; std::getline(log, line);) count += line.starts_with(path + " ");
+    return count;
+  }
 
  private:
   void stop() {

@@ -3,12 +3,38 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <gtk/gtk.h>
 #include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
 
+#include "gtk_shell.hpp"
+#include "startup/window_shell.hpp"
+
 namespace korvel::gtk::host_test {
+
+// The shell as start-up drives it, noting this run's bridge key on the way:
+// a test that must use the key, or look for it where a page script must not
+// find it, takes it from here.
+class KeyNotingShell final : public WindowShell {
+ public:
+  explicit KeyNotingShell(GtkShell& shell) : shell_(shell) {}
+
+  void set_bridge(std::string key, std::string script) override {
+    key_ = key;
+    shell_.set_bridge(std::move(key), std::move(script));
+  }
+  void register_group(CommandGroup group) override { shell_.register_group(std::move(group)); }
+  Result<Unit, ShellError> build(AppContext context) override { return shell_.build(std::move(context)); }
+  int run() override { return shell_.run(); }
+
+  const std::string& key() const { return key_; }
+
+ private:
+  GtkShell& shell_;
+  std::string key_;
+};
 
 using Evaluated = std::function<void(WebKitWebView*, nlohmann::json, std::string error)>;
 

@@ -33,8 +33,8 @@ constexpr auto kRunLimit = std::chrono::seconds(90);
 
 // Waits for the client's first render, then tries to leave: each @AWAY@
 // address is where the server would log a request had the window gone
-// there. Also takes the run's key from the message channel, as a page
-// script that is not the client's could, for the foreign page to use.
+// there. First it blocks the bridge's address with a policy of the page's
+// own, so that its call goes by the message channel.
 constexpr const char* kLeaveScript = R"js(
   const sleep = ms => new Promise(r => setTimeout(r, ms));
   const until = async (test, ms) => {
@@ -46,22 +46,15 @@ constexpr const char* kLeaveScript = R"js(
   const origin = () => location.protocol + '//' + location.host;
   const report = { start: origin(), stayed: [] };
 
-  const handler = window.webkit.messageHandlers['@MESSAGE_HANDLER@'];
-  const prototype = Object.getPrototypeOf(handler);
-  const post = prototype.postMessage;
-  prototype.postMessage = function (text) {
-    try { report.key = JSON.parse(text).key; } catch (e) {}
-    return post.call(this, text);
-  };
-  const fetchBefore = window.fetch;
-  window.fetch = () => Promise.reject(new TypeError('blocked by the test'));
+  const policy = document.createElement('meta');
+  policy.httpEquiv = 'Content-Security-Policy';
+  policy.content = "connect-src 'self'";
+  document.head.appendChild(policy);
   try {
     report.byMessage = await window.@GLOBAL@.invoke('plugin:path|resolve_directory', { directory: 16 });
   } catch (e) {
     report.byMessage = 'refused: ' + e;
   }
-  window.fetch = fetchBefore;
-  prototype.postMessage = post;
 
   const attempts = [
     ['location', () => { location.href = '@AWAY@/location'; }],
@@ -185,11 +178,13 @@ struct NavigationRun {
   std::vector<std::string> requests_after_leaving;
   nlohmann::json foreign;
   std::string foreign_error;
+  std::string key;  // the run's, with which the foreign page posts its calls
 };
 
 NavigationRun run_host(ForeignServer& server) {
   NavigationRun run;
   GtkShell shell({"korvel"});
+  host_test::KeyNotingShell noting(shell);
   int loads = 0;
   shell.on_page_loaded([&](WebKitWebView* view) {
     if (++loads == 1) {
@@ -215,8 +210,7 @@ NavigationRun run_host(ForeignServer& server) {
     }
     if (loads != 2) return;
     std::string script = with_names(kForeignScript);
-    const nlohmann::json key = run.leave.is_object() ? run.leave.value("key", "") : "";
-    replace_all(script, "@KEY@", key.dump());
+    replace_all(script, "@KEY@", nlohmann::json(noting.key()).dump());
     evaluate(view, script, [&](WebKitWebView* view, nlohmann::json foreign, std::string error) {
       run.foreign = std::move(foreign);
       run.foreign_error = std::move(error);
@@ -232,8 +226,9 @@ NavigationRun run_host(ForeignServer& server) {
           gtk_window_close(GTK_WINDOW(l->data));
       },
       &run);
-  auto ran = run_desktop_host(shell, korvel_client_table());
+  auto ran = run_desktop_host(noting, korvel_client_table());
   if (!ran) run.startup_error = ran.error().message;
+  run.key = noting.key();
   if (!run.timed_out) g_source_remove(limit);
   return run;
 }
@@ -277,7 +272,6 @@ TEST_F(WindowNavigation, ThePageCannotLeaveTheClientNorOpenAWindow) {
 TEST_F(WindowNavigation, TheClientsOwnPageStillReachesTheBridgeByMessage) {
   ASSERT_TRUE(run_->leave.is_object()) << run_->leave_error;
   EXPECT_EQ(run_->leave.value("byMessage", ""), (test_base() / "cache" / "com.korvel.desktop").string());
-  EXPECT_EQ(run_->leave.value("key", "").size(), 20u) << "the key was not seen in the message";
 }
 
 TEST_F(WindowNavigation, AnotherOriginGetsNeitherThePageScriptsNorAnAnswer) {
@@ -287,6 +281,7 @@ TEST_F(WindowNavigation, AnotherOriginGetsNeitherThePageScriptsNorAnAnswer) {
   EXPECT_EQ(foreign.value("flag", ""), "undefined");
   EXPECT_EQ(foreign.value("bridge", ""), "undefined");
   ASSERT_TRUE(foreign.value("channel", false)) << "the page could not post at all: the check proves nothing";
+  ASSERT_EQ(run_->key.size(), 20u) << "the calls were posted without the run's key: the check proves nothing";
   EXPECT_EQ(foreign.at("delivered"), nlohmann::json::array());
   EXPECT_FALSE(fs::exists(test_base() / "cache" / "com.korvel.desktop" / "documents"));
 }

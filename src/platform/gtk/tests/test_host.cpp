@@ -9,7 +9,10 @@
 // lines before it (0 for the first start) picks the start's script from
 // "scripts". The script, the body of an async function giving text, runs in
 // the first page loaded; its result goes to "report" followed by "-" and the
-// start's number, then the window is closed as a user would.
+// start's number, then the window is closed as a user would. A start's entry
+// may also be a list of scripts, one for each load of the page: once one has
+// given its result the page is loaded again, as signing in does, for the
+// next; the report is then the JSON list of their results.
 
 #include <unistd.h>
 
@@ -39,14 +42,18 @@ int count_lines(const std::string& file) {
 }
 
 struct PageScript {
-  std::string body;
+  std::vector<std::string> bodies;  // one for each load of the page, in order
+  bool listed = false;              // given as a list: the report lists the results
+  std::vector<std::string> results;
   std::string report;
-  bool started = false;
+  bool running = false;
 };
 
+// Runs the script of this load of the page.
 void run_script(WebKitWebView* view, PageScript& script) {
+  script.running = true;
   webkit_web_view_call_async_javascript_function(
-      view, script.body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+      view, script.bodies[script.results.size()].c_str(), -1, nullptr, nullptr, nullptr, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         auto& script = *static_cast<PageScript*>(data);
         auto* view = WEBKIT_WEB_VIEW(source);
@@ -57,7 +64,14 @@ void run_script(WebKitWebView* view, PageScript& script) {
           korvel::gtk::GCharPtr chars(jsc_value_to_string(value.get()));
           text = chars.get();
         }
-        std::ofstream(script.report, std::ios::binary) << text;
+        script.results.push_back(std::move(text));
+        script.running = false;
+        if (script.results.size() < script.bodies.size()) {
+          webkit_web_view_reload(view);
+          return;
+        }
+        std::ofstream(script.report, std::ios::binary)
+            << (script.listed ? nlohmann::json(script.results).dump() : script.results.front());
         gtk_window_close(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view))));
       },
       &script);
@@ -85,7 +99,11 @@ int main(int argc, char** argv) {
 
   PageScript script;
   const nlohmann::json scripts = settings.value("scripts", nlohmann::json::array());
-  if (start < static_cast<int>(scripts.size())) script.body = scripts[start].get<std::string>();
+  if (start < static_cast<int>(scripts.size())) {
+    const nlohmann::json& entry = scripts[start];
+    script.listed = entry.is_array();
+    script.bodies = script.listed ? entry.get<std::vector<std::string>>() : std::vector{entry.get<std::string>()};
+  }
   script.report = settings.value("report", "") + "-" + std::to_string(start);
 
   korvel::gtk::ShellTestHooks hooks;
@@ -94,8 +112,7 @@ int main(int argc, char** argv) {
 
   gtk_init(nullptr, nullptr);
   return korvel::gtk::run_program(arguments, std::move(hooks), [&script](WebKitWebView* view) {
-    if (script.started || script.body.empty()) return;
-    script.started = true;
+    if (script.running || script.results.size() >= script.bodies.size()) return;
     run_script(view, script);
   });
 }

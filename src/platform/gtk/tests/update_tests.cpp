@@ -72,15 +72,15 @@ constexpr const char* kUpdateScript = R"js(
   return JSON.stringify(report);
 )js";
 
-// Plays the user in front of the client's own update prompt; nothing here
-// sends a command until the end, when the bridge is asked whether it still
-// answers. It waits for the prompt whose text holds the announced version and
-// presses its button, then watches the notices that follow until none is
-// left; or, when the check fails, it waits for the client's warning. Every
-// snack bar is recorded as it comes, since one can replace another between
-// two polls, with the times it appeared and went (ms after the page's load).
-std::string prompt_script(const std::string& announced) {
-  return with_names("const announced = " + nlohmann::json(announced).dump() + ";\n" + R"js(
+// What every script that plays the user in front of the client's update
+// prompt begins with. It records every snack bar as it comes, since one can
+// replace another between two polls, with its text, its button and the times
+// it appeared and went (ms after the script started), and the console's
+// warnings and errors; `promptButton` finds the prompt whose text holds the
+// announced version, `checkFailed` tells whether the client warned that its
+// check failed. Nothing here sends a command.
+std::string watching_notices(const std::string& announced) {
+  return "const announced = " + nlohmann::json(announced).dump() + ";\n" + R"js(
   const report = { language: document.documentElement.lang, notices: [], warnings: [], errors: [] };
   const started = Date.now();
   const now = () => Date.now() - started;
@@ -127,7 +127,16 @@ std::string prompt_script(const std::string& announced) {
     return null;
   };
   const checkFailed = () => report.warnings.some(w => w.startsWith('Vérification des mises à jour impossible'));
+)js";
+}
 
+// Plays the user in front of the client's own update prompt; nothing here
+// sends a command until the end, when the bridge is asked whether it still
+// answers. It waits for the prompt and presses its button, then watches the
+// notices that follow until none is left; or, when the check fails, it waits
+// for the client's warning.
+std::string prompt_script(const std::string& announced) {
+  return with_names(watching_notices(announced) + R"js(
   await until(() => promptButton() !== null || checkFailed(), 20000);
   const button = promptButton();
   if (button) {
@@ -142,6 +151,36 @@ std::string prompt_script(const std::string& announced) {
   look();
   report.afterwards = await window.@GLOBAL@.invoke('plugin:path|resolve_directory', { directory: 16 })
     .then(() => 'answering', e => 'refusing: ' + e);
+  return JSON.stringify(report);
+)js");
+}
+
+// The first page of a start that is loaded again: it waits for the prompt
+// and, when `press` is set, presses it and waits for the notice that follows
+// the downloading one.
+std::string offered_script(const std::string& announced, bool press) {
+  return watching_notices(announced) + "const press = " + (press ? "true" : "false") + ";\n" + R"js(
+  await until(() => promptButton() !== null || checkFailed(), 20000);
+  const button = promptButton();
+  report.prompted = button !== null;
+  if (button && press) {
+    button.click();
+    await until(() => report.notices.length >= 3 && report.notices[2].text !== '', 30000);
+  }
+  look();
+  return JSON.stringify(report);
+)js";
+}
+
+// The same start's page loaded again: the client asks the host again 3 s
+// after it starts, so a prompt is given that long and as long again to come;
+// then the page asks the host itself.
+std::string reloaded_script(const std::string& announced) {
+  return with_names(watching_notices(announced) + R"js(
+  await until(() => promptButton() !== null, Math.max(0, 6000 - performance.now()));
+  look();
+  report.askedAgain = await window.@GLOBAL@.invoke('plugin:updater|check', {})
+    .then(answer => ({ answer }), e => ({ error: String(e) }));
   return JSON.stringify(report);
 )js");
 }
@@ -455,6 +494,49 @@ TEST_F(Update, AnInstallFailingAfterThePromptShowsTheFailureNoticeAndLeavesTheHo
   const auto errors = report.value("errors", nlohmann::json::array());
   EXPECT_NE(std::find(errors.begin(), errors.end(), "The signature verification failed"), errors.end());
   EXPECT_EQ(report.value("afterwards", ""), "answering");
+}
+
+TEST_F(Update, ARunOffersTheUpdateOnceThoughItsPageIsLoadedAgain) {
+  struct Case {
+    const char* name;
+    std::string manifest;
+    bool press;  // and the install fails: the manifest's signature is wrong
+  };
+  const Case cases[] = {
+      {"a prompt left unanswered", "/downloads/latest.json", false},
+      {"an install that failed", "/tampered/latest.json", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int fetched_before = shared_->server->requests_for(c.manifest);
+    kt::TempDir dir;
+    HostRun host(dir.path());
+    const nlohmann::json pages = nlohmann::json::array({offered_script("1.3.0", c.press), reloaded_script("1.3.0")});
+    const HostEnd end = host.run(settings(shared_->server->url(c.manifest), nlohmann::json::array({pages})), {});
+    ASSERT_TRUE(end.exit_code.has_value()) << "the host did not end\n" << end.error_stream;
+    EXPECT_EQ(*end.exit_code, 0) << end.error_stream;
+
+    const auto reports = nlohmann::json::parse(kt::read_text(host.report(0)), nullptr, false);
+    ASSERT_TRUE(reports.is_array() && reports.size() == 2) << kt::read_text(host.report(0));
+    const auto first = nlohmann::json::parse(reports[0].get<std::string>(), nullptr, false);
+    const auto again = nlohmann::json::parse(reports[1].get<std::string>(), nullptr, false);
+    ASSERT_TRUE(first.is_object() && again.is_object()) << reports.dump(2);
+    SCOPED_TRACE(first.dump(2) + "\n" + again.dump(2));
+
+    EXPECT_EQ(first.value("prompted", false), true);
+    if (c.press) {
+      const auto texts = prompt_texts(first.value("language", ""));
+      ASSERT_TRUE(texts.has_value());
+      const auto notices = first.value("notices", nlohmann::json::array());
+      ASSERT_EQ(notices.size(), 3u);
+      EXPECT_EQ(notices[2].value("text", ""), texts->failed);
+    }
+    // The page loaded again shows nothing, and the host answers from the
+    // run's one check, without fetching the manifest again.
+    EXPECT_EQ(again.value("notices", nlohmann::json::array()), nlohmann::json::array());
+    EXPECT_EQ(again.value("askedAgain", nlohmann::json()), (nlohmann::json{{"answer", nullptr}}));
+    EXPECT_EQ(shared_->server->requests_for(c.manifest) - fetched_before, 1);
+  }
 }
 
 TEST_F(Update, AFailedCheckShowsNoPromptAndOnlyWarnsWithItsText) {

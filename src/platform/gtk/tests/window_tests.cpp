@@ -144,6 +144,84 @@ constexpr const char* kBridgeProbe = R"js(
   await call('writeOutside', 'plugin:fs|write_file', pdf,
              { path: encodeURIComponent('@BASE@/outside.pdf'), options: 'undefined' });
 
+  const chosen = String(await call('saveChosen', 'plugin:dialog|save',
+                                   { options: { defaultPath: downloads + '/patients.csv' } }));
+  await call('writeChosen', 'plugin:fs|write_file', csv, { path: encodeURIComponent(chosen), options: 'undefined' });
+  await call('writeBesideChosen', 'plugin:fs|write_file', csv,
+             { path: encodeURIComponent(chosen.replace(/[^/]*$/, 'other.txt')), options: 'undefined' });
+  await call('saveCancelled', 'plugin:dialog|save', { options: { defaultPath: downloads + '/visits.csv' } });
+
+  await call('openPdf', 'plugin:opener|open_path', { path: cache + '/' + pdfName });
+  await call('openChosen', 'plugin:opener|open_path', { path: chosen });
+
+  // A page script that is not the client's lays traps for the key wherever
+  // a call could hand it over: it wraps what sends requests and messages,
+  // and watches what the engine reads or sets on plain objects. The calls
+  // that follow, by request and then by message, must work with the traps
+  // laid and never spring one with the key (@KEY@, this run's, which only
+  // the traps look for).
+  const stringify = JSON.stringify;
+  const sprung = {};
+  const keySeen = [];
+  let noting = false;
+  const text = value => {
+    try {
+      if (typeof value === 'string') return value;
+      if (value instanceof Headers) return stringify(Array.from(value.entries()));
+      if (value instanceof Request) return value.url + stringify(Array.from(value.headers.entries()));
+      return stringify(value) ?? String(value);
+    } catch (e) {
+      return String(value);
+    }
+  };
+  const note = (trap, ...values) => {
+    if (noting) return;  // what the trap itself reads springs nothing
+    noting = true;
+    try {
+      sprung[trap] = (sprung[trap] || 0) + 1;
+      if (values.some(v => text(v).includes('@KEY@')) && !keySeen.includes(trap)) keySeen.push(trap);
+    } finally {
+      noting = false;
+    }
+  };
+  const lifts = [];
+  const lay = (owner, name, make) => {
+    const before = Object.getOwnPropertyDescriptor(owner, name);
+    Object.defineProperty(owner, name, { ...make(before), configurable: true });
+    lifts.push(() => (before ? Object.defineProperty(owner, name, before) : delete owner[name]));
+  };
+  const wrap = (owner, name, trap) => lay(owner, name, before => ({
+    writable: true,
+    value: function (...args) {
+      note(trap, ...args);
+      return before.value.apply(this, args);
+    },
+  }));
+  // Keeps what is set on a plain object as its own property, as if nothing were there.
+  const own = (target, name, value) =>
+    Object.defineProperty(target, name, { value, writable: true, enumerable: true, configurable: true });
+  wrap(window, 'fetch', 'fetch');
+  wrap(Headers.prototype, 'set', 'Headers.set');
+  wrap(Headers.prototype, 'append', 'Headers.append');
+  wrap(XMLHttpRequest.prototype, 'setRequestHeader', 'XMLHttpRequest.setRequestHeader');
+  wrap(JSON, 'stringify', 'JSON.stringify');
+  wrap(Object.getPrototypeOf(window.webkit.messageHandlers['@MESSAGE_HANDLER@']), 'postMessage', 'postMessage');
+  for (const name of ['@KEY_HEADER@', '@KEY_HEADER@'.toLowerCase()]) {
+    lay(Object.prototype, name, () => ({
+      set(value) { note('Object.prototype setter', value); own(this, name, value); },
+    }));
+  }
+  // What a request's options, a header list and a JSON value are asked for
+  // when they lack it: read from the prototype, with the object at hand.
+  for (const name of ['signal', 'credentials', 'mode', 'cache', 'redirect', 'referrer', 'referrerPolicy',
+                      'integrity', 'keepalive', 'window', 'priority', 'duplex', 'toJSON', Symbol.iterator]) {
+    lay(Object.prototype, name, () => ({
+      get() { note('Object.prototype getter', this); return undefined; },
+      set(value) { own(this, name, value); },
+    }));
+  }
+
+  // The page's own request, with a key of its making: the wrapped fetch sees it.
   const wrongKey = await fetch('@BRIDGE@/' + encodeURIComponent('plugin:fs|write_file'), {
     method: 'POST',
     body: pdf,
@@ -158,25 +236,24 @@ constexpr const char* kBridgeProbe = R"js(
   });
   report.wrongKey = { status: wrongKey.status, state: wrongKey.headers.get('@STATUS_HEADER@') };
 
-  const chosen = String(await call('saveChosen', 'plugin:dialog|save',
-                                   { options: { defaultPath: downloads + '/patients.csv' } }));
-  await call('writeChosen', 'plugin:fs|write_file', csv, { path: encodeURIComponent(chosen), options: 'undefined' });
-  await call('writeBesideChosen', 'plugin:fs|write_file', csv,
-             { path: encodeURIComponent(chosen.replace(/[^/]*$/, 'other.txt')), options: 'undefined' });
-  await call('saveCancelled', 'plugin:dialog|save', { options: { defaultPath: downloads + '/visits.csv' } });
-
-  await call('openPdf', 'plugin:opener|open_path', { path: cache + '/' + pdfName });
-  await call('openChosen', 'plugin:opener|open_path', { path: chosen });
+  await call('trappedCache', 'plugin:path|resolve_directory', { directory: 16 });
+  await call('trappedWrite', 'plugin:fs|write_file', pdf,
+             { path: encodeURIComponent('documents/trapped.pdf'), options: cacheOptions });
 
   // Once a request to the bridge's address has failed, the page's calls go
   // through the message channel for the rest of its life: this comes last.
-  const fetchBefore = window.fetch;
-  window.fetch = () => Promise.reject(new TypeError('blocked by the test'));
+  // A policy of the page's own blocks the address.
+  const policy = document.createElement('meta');
+  policy.httpEquiv = 'Content-Security-Policy';
+  policy.content = "connect-src 'self'";
+  document.head.appendChild(policy);
   await call('messageWrite', 'plugin:fs|write_file', pdf,
              { path: encodeURIComponent('documents/by-message.pdf'), options: cacheOptions });
   await call('messageRead', 'plugin:fs|read_file', { path: pdfName, options: { baseDir: 16 } });
   await call('messageCache', 'plugin:path|resolve_directory', { directory: 16 });
-  window.fetch = fetchBefore;
+  while (lifts.length > 0) lifts.pop()();
+  report.sprung = sprung;
+  report.keySeen = keySeen;
   window.webkit.messageHandlers['@MESSAGE_HANDLER@'].postMessage(JSON.stringify({
     cmd: 'plugin:fs|write_file', callback: 1, error: 2, key: 'x'.repeat(20), payload: [1, 2, 3],
     options: { headers: { 'Content-Type': 'application/octet-stream',
@@ -205,8 +282,9 @@ void replace_all(std::string& text, std::string_view what, std::string_view with
     text.replace(at, what.size(), with);
 }
 
-std::string bridge_probe() {
+std::string bridge_probe(const std::string& key) {
   std::string script = kBridgeProbe;
+  replace_all(script, "@KEY@", key);
   replace_all(script, "@BASE@", test_folders().base.string());
   replace_all(script, "@BRIDGE@", kBridgeOrigin);
   replace_all(script, "@KEY_HEADER@", kInvokeKeyHeader);
@@ -319,13 +397,14 @@ void answer_dialog(HostRun& run, GtkFileChooserDialog* dialog) {
 HostRun run_host() {
   HostRun run;
   GtkShell shell({"korvel"}, {.save_dialog_shown = [&run](GtkFileChooserDialog* dialog) { answer_dialog(run, dialog); }});
+  host_test::KeyNotingShell noting(shell);
 
-  shell.on_page_loaded([&run](WebKitWebView* view) {
+  shell.on_page_loaded([&run, &noting](WebKitWebView* view) {
     if (++run.loads > 1) return;  // a reload would be a fault; the checks read the first page
-    evaluate(view, page_probe(), [&run](WebKitWebView* view, nlohmann::json page, std::string error) {
+    evaluate(view, page_probe(), [&run, &noting](WebKitWebView* view, nlohmann::json page, std::string error) {
       run.page = std::move(page);
       run.page_error = std::move(error);
-      evaluate(view, bridge_probe(), [&run](WebKitWebView* view, nlohmann::json bridge, std::string error) {
+      evaluate(view, bridge_probe(noting.key()), [&run](WebKitWebView* view, nlohmann::json bridge, std::string error) {
         run.bridge = std::move(bridge);
         run.bridge_error = std::move(error);
         GtkWindow* window = GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view)));
@@ -345,7 +424,7 @@ HostRun run_host() {
       },
       &run);
 
-  auto ran = run_desktop_host(shell, korvel_client_table());
+  auto ran = run_desktop_host(noting, korvel_client_table());
   if (ran) {
     run.exit_code = ran.value();
   } else {
@@ -490,11 +569,20 @@ TEST_F(HostWindow, BridgeRunsTheClientsCommandsAndRefusesTheRest) {
       {"saveCancelled", ok_null()},
       {"openPdf", ok_null()},
       {"openChosen", error_json("Not allowed to open path " + chosen)},
+      {"trappedCache", ok_json(cache)},
+      {"trappedWrite", ok_null()},
       {"messageWrite", ok_null()},
       {"messageRead", error_json("Command plugin:fs|read_file not allowed by ACL")},
       {"messageCache", ok_json(cache)},
   };
   for (const Case& c : cases) EXPECT_EQ(outcome_of(run_->bridge, c.call), c.outcome) << c.call;
+}
+
+TEST_F(HostWindow, PageScriptsThatWrapWhatTheBridgeSendsWithNeverSeeItsKey) {
+  ASSERT_TRUE(run_->bridge.is_object()) << run_->bridge_error;
+  // The wrapped fetch saw the page's own request, with its forged key.
+  EXPECT_GE(run_->bridge["sprung"].value("fetch", 0), 1) << run_->bridge["sprung"].dump();
+  EXPECT_EQ(run_->bridge["keySeen"], nlohmann::json::array()) << run_->bridge["sprung"].dump();
 }
 
 TEST_F(HostWindow, WrittenFilesHoldExactlyTheBytesSent) {
@@ -506,6 +594,7 @@ TEST_F(HostWindow, WrittenFilesHoldExactlyTheBytesSent) {
   };
   const Case cases[] = {
       {"by request", f.app_cache / "documents" / "1700000000000-relevé.pdf", probe_pdf()},
+      {"by request, with the page's traps laid", f.app_cache / "documents" / "trapped.pdf", probe_pdf()},
       {"by message", f.app_cache / "documents" / "by-message.pdf", probe_pdf()},
       {"where the user chose", f.elsewhere / "chosen.txt", probe_csv()},
   };
