@@ -104,7 +104,7 @@ export const en: Dictionary = {
   common: {
     invalidField: 'Invalid field',
     invalidDate: 'Invalid date',
-    invalidNumber: 'Enter a number, for example 7.5',
+    invalidNumber: 'Invalid number (e.g. 7.5)',
     loadError: 'The list could not be loaded.',
     recordLoadError: 'Unable to load this record.',
     or: 'or',

@@ -104,7 +104,7 @@ export const fr: Dictionary = {
   common: {
     invalidField: 'Champ invalide',
     invalidDate: 'Date invalide',
-    invalidNumber: 'Saisissez un nombre, par exemple 7,5',
+    invalidNumber: 'Nombre invalide (ex. 7,5)',
     loadError: "La liste n'a pas pu être chargée.",
     recordLoadError: 'Impossible de charger cet enregistrement.',
     or: 'ou',

@@ -69,8 +69,8 @@ describe('NumberField', () => {
   });
 
   it.each([
-    { language: 'fr', typed: '12,34,5', message: 'Saisissez un nombre, par exemple 7,5' },
-    { language: 'en', typed: '12,34', message: 'Enter a number, for example 7.5' },
+    { language: 'fr', typed: '12,34,5', message: 'Nombre invalide (ex. 7,5)' },
+    { language: 'en', typed: '12,34', message: 'Invalid number (e.g. 7.5)' },
   ] as const)('$language: "$typed" is refused under the field and sends nothing', async ({ language, typed, message }) => {
     const { page, amount, type } = await entry(language);
     await type(amount, '5');
@@ -78,6 +78,8 @@ describe('NumberField', () => {
 
     expect(fieldError(page.form.amount)).toBe(message);
     expect(amount.value).toBe(typed);
+    // No number the field does not show: the 5 typed before is gone.
+    expect(page.model().amount).toBe(null);
     const send = vi.fn();
     expect(await submitForm(page.form, send, { context: 'payments.saveError' })).toBe(false);
     expect(send).not.toHaveBeenCalled();

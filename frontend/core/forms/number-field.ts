@@ -15,8 +15,9 @@ export type NumberValue = number | string | null;
  * A text input, not type="number": Chromium drops the comma of a French
  * "7,5" and reads 75, WebKitGTK refuses the text altogether. What was typed
  * stays as typed; the model takes its number, or null once the field is
- * cleared. A text that is no number leaves the model as it was and puts a
- * "parse" error on the field, shown under it like any rule's, which keeps
+ * cleared. A text that is no number gives null too, so that nothing reads
+ * a number the field no longer shows (an estimate counts it as 0), and puts
+ * a "parse" error on the field, shown under it like any rule's, which keeps
  * the form from being sent. A value the form sets (a record read, a reset)
  * shows in the language without changing the model: the model changes only
  * when the user types.
@@ -47,7 +48,7 @@ export class NumberField implements FormValueControl<NumberValue> {
         case 'number':
           return { value: reading.value };
         case 'unreadable':
-          return { error: { kind: 'parse', message: translate('common.invalidNumber') } };
+          return { value: null, error: { kind: 'parse', message: translate('common.invalidNumber') } };
       }
     },
     format: (value: NumberValue) => numberText(value, this.language),

@@ -48,7 +48,7 @@ const TEXT = {
   remaining: { fr: '10 450 F CFA', en: '10,450 F CFA' },
   price: { fr: '1 180 F CFA', en: '1,180 F CFA' },
   unreadableAmount: { fr: '12,34,5', en: '12,34' },
-  notANumber: { fr: 'Saisissez un nombre, par exemple 7,5', en: 'Enter a number, for example 7.5' },
+  notANumber: { fr: 'Nombre invalide (ex. 7,5)', en: 'Invalid number (e.g. 7.5)' },
   decimalAmount: { fr: '20000,5', en: '20000.5' },
 };
 
