@@ -113,7 +113,7 @@ export function settingsProblem(settings: ClinicSettings, clinic: Pick<Clinic, '
   }
   // Sent whatever the billing mode: never dropped for being unreadable.
   if (isUnreadableRate(settings.nightlyRate, language)) {
-    return 'common.invalidNumber';
+    return 'settings.nightlyRateInvalid';
   }
   if (settings.vatEnabled && !isValidVatPercent(settings.vatPercent, language)) {
     return 'settings.vatRateInvalid';

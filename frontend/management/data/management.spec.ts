@@ -238,7 +238,7 @@ describe('the settings body', () => {
   });
 
   it.each([
-    { label: 'a nightly rate that is no number, whatever the billing mode', language: 'fr', change: { nightlyRate: '12,5,1', billingMode: 'per_room_type' }, problem: 'common.invalidNumber' },
+    { label: 'a nightly rate that is no number, whatever the billing mode', language: 'fr', change: { nightlyRate: '12,5,1', billingMode: 'per_room_type' }, problem: 'settings.nightlyRateInvalid' },
     { label: 'a VAT rate that is no number', language: 'fr', change: { vatPercent: '18,5,1' }, problem: 'settings.vatRateInvalid' },
     { label: 'a comma in English', language: 'en', change: { vatPercent: '18,5' }, problem: 'settings.vatRateInvalid' },
   ] as const)('refuses $label', ({ language, change, problem }) => {
