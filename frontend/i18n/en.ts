@@ -955,7 +955,7 @@ export const en: Dictionary = {
     billingFlat: 'Flat rate',
     billingPerRoomType: 'Per room type',
     nightlyRate: 'Rate per night',
-    nightlyRateInvalid: 'Enter the rate per night as a number, for example 15000 or 15000.50.',
+    nightlyRateInvalid: 'Invalid rate per night (e.g. 15000.50)',
     billingFlatHint: 'The same rate applies to every night, whatever the room.',
     billingPerRoomTypeHint: 'Each night is billed at the rate of its room type, set in:',
     vat: 'VAT',

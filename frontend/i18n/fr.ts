@@ -955,7 +955,7 @@ export const fr: Dictionary = {
     billingFlat: 'Tarif unique',
     billingPerRoomType: 'Par type de chambre',
     nightlyRate: 'Tarif par nuitée',
-    nightlyRateInvalid: 'Indiquez un tarif par nuitée en chiffres, par exemple 15000 ou 15000,50.',
+    nightlyRateInvalid: 'Tarif par nuitée invalide (ex. 15000,50)',
     billingFlatHint: "Le même tarif s'applique à chaque nuitée, quelle que soit la chambre.",
     billingPerRoomTypeHint: 'Chaque nuitée est facturée au tarif de son type de chambre, défini dans :',
     vat: 'TVA',
