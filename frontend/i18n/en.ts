@@ -104,6 +104,7 @@ export const en: Dictionary = {
   common: {
     invalidField: 'Invalid field',
     invalidDate: 'Invalid date',
+    invalidNumber: 'Invalid number (e.g. 7.5)',
     loadError: 'The list could not be loaded.',
     recordLoadError: 'Unable to load this record.',
     or: 'or',
@@ -954,6 +955,7 @@ export const en: Dictionary = {
     billingFlat: 'Flat rate',
     billingPerRoomType: 'Per room type',
     nightlyRate: 'Rate per night',
+    nightlyRateInvalid: 'Invalid rate per night (e.g. 15000.50)',
     billingFlatHint: 'The same rate applies to every night, whatever the room.',
     billingPerRoomTypeHint: 'Each night is billed at the rate of its room type, set in:',
     vat: 'VAT',

@@ -104,6 +104,7 @@ export const fr: Dictionary = {
   common: {
     invalidField: 'Champ invalide',
     invalidDate: 'Date invalide',
+    invalidNumber: 'Nombre invalide (ex. 7,5)',
     loadError: "La liste n'a pas pu être chargée.",
     recordLoadError: 'Impossible de charger cet enregistrement.',
     or: 'ou',
@@ -954,6 +955,7 @@ export const fr: Dictionary = {
     billingFlat: 'Tarif unique',
     billingPerRoomType: 'Par type de chambre',
     nightlyRate: 'Tarif par nuitée',
+    nightlyRateInvalid: 'Tarif par nuitée invalide (ex. 15000,50)',
     billingFlatHint: "Le même tarif s'applique à chaque nuitée, quelle que soit la chambre.",
     billingPerRoomTypeHint: 'Chaque nuitée est facturée au tarif de son type de chambre, défini dans :',
     vat: 'TVA',

@@ -1,4 +1,5 @@
 import { environment } from '../core/environment';
+import { numberText, readNumber } from '../core/forms/number-text';
 import { DEFAULT_CURRENCY } from '../core/money/currencies';
 import { percentToRate, rateToPercent } from '../core/money/vat-rate';
 import { DEFAULT_COUNTRY, formatNational, isCountry, isValidPhone, toE164 } from '../core/phone/phone';
@@ -41,7 +42,7 @@ export interface Clinic {
   favicon: string | null;
 }
 
-/** What the settings page edits; number fields stay text, as typed. */
+/** What the settings page edits; number fields stay text, as typed in the interface's language. */
 export interface ClinicSettings {
   country: string;
   phone: string;
@@ -67,8 +68,11 @@ export function defaultClinicSettings(): ClinicSettings {
   };
 }
 
-/** The record as the page shows it: the phone in its country's national manner, the rate as a percent. */
-export function clinicSettings(clinic: Clinic): ClinicSettings {
+/**
+ * The record as the page shows it: the phone in its country's national
+ * manner, the rate as a percent, numbers as `language` writes them.
+ */
+export function clinicSettings(clinic: Clinic, language: string): ClinicSettings {
   const country = isCountry(clinic.country) ? clinic.country : DEFAULT_COUNTRY;
   return {
     country,
@@ -76,20 +80,21 @@ export function clinicSettings(clinic: Clinic): ClinicSettings {
     locale: clinic.locale,
     currency: clinic.currency,
     billingMode: clinic.inpatient_billing_mode,
-    nightlyRate: clinic.inpatient_nightly_rate ?? '',
+    nightlyRate: numberText(clinic.inpatient_nightly_rate, language),
     vatEnabled: clinic.vat_enabled,
-    vatPercent: String(rateToPercent(clinic.vat_rate)),
+    vatPercent: numberText(rateToPercent(clinic.vat_rate), language),
   };
 }
 
 /** Strictly between 0 and 100: no VAT is said by the switch, not by a rate of 0. */
-export function isValidVatPercent(text: string | number | null | undefined): boolean {
-  const written = String(text ?? '').trim();
-  if (written === '') {
-    return false;
-  }
-  const percent = Number(written);
-  return Number.isFinite(percent) && percent > 0 && percent < 100;
+export function isValidVatPercent(text: string, language: string): boolean {
+  const percent = readNumber(text, language);
+  return percent.kind === 'number' && percent.value > 0 && percent.value < 100;
+}
+
+/** A nightly rate typed that is no number; a blank one is no rate. */
+export function isUnreadableRate(text: string, language: string): boolean {
+  return readNumber(text, language).kind === 'unreadable';
 }
 
 /** The phone as sent, and whether country or phone moved from the record. */
@@ -102,11 +107,15 @@ export function contactChange(settings: Pick<ClinicSettings, 'country' | 'phone'
 }
 
 /** Why the settings cannot be sent, as a dictionary key; null when they can. */
-export function settingsProblem(settings: ClinicSettings, clinic: Pick<Clinic, 'country' | 'phone'>): string | null {
+export function settingsProblem(settings: ClinicSettings, clinic: Pick<Clinic, 'country' | 'phone'>, language: string): string | null {
   if (contactChange(settings, clinic).changed && !isValidPhone(settings.phone, settings.country)) {
     return 'common.validation.phoneInvalidForCountry';
   }
-  if (settings.vatEnabled && !isValidVatPercent(settings.vatPercent)) {
+  // Sent whatever the billing mode: never dropped for being unreadable.
+  if (isUnreadableRate(settings.nightlyRate, language)) {
+    return 'settings.nightlyRateInvalid';
+  }
+  if (settings.vatEnabled && !isValidVatPercent(settings.vatPercent, language)) {
     return 'settings.vatRateInvalid';
   }
   return null;
@@ -115,11 +124,14 @@ export function settingsProblem(settings: ClinicSettings, clinic: Pick<Clinic, '
 /**
  * The parts of a save, in order: country and phone only when they moved,
  * the always-sent choices, the nightly rate when there is one, the VAT
- * flag and, when on, its rate; then one part per chosen logo file.
+ * flag and, when on, its rate; then one part per chosen logo file. Numbers
+ * are read in `language` and go as the server writes decimals; called once
+ * `settingsProblem` finds none.
  */
 export function settingsParts(
   settings: ClinicSettings,
   clinic: Pick<Clinic, 'country' | 'phone'>,
+  language: string,
   files: Partial<Record<LogoField, File>> = {},
 ): [string, string | File][] {
   const parts: [string, string | File][] = [];
@@ -128,13 +140,14 @@ export function settingsParts(
     parts.push(['country', settings.country], ['phone', contact.phone]);
   }
   parts.push(['locale', settings.locale], ['currency', settings.currency], ['inpatient_billing_mode', settings.billingMode]);
-  const nightlyRate = String(settings.nightlyRate ?? '').trim();
-  if (nightlyRate !== '') {
-    parts.push(['inpatient_nightly_rate', nightlyRate]);
+  const nightlyRate = readNumber(settings.nightlyRate, language);
+  if (nightlyRate.kind === 'number') {
+    parts.push(['inpatient_nightly_rate', nightlyRate.text]);
   }
   parts.push(['vat_enabled', settings.vatEnabled ? 'true' : 'false']);
-  if (settings.vatEnabled) {
-    parts.push(['vat_rate', percentToRate(String(settings.vatPercent).trim())]);
+  const percent = readNumber(settings.vatPercent, language);
+  if (settings.vatEnabled && percent.kind === 'number') {
+    parts.push(['vat_rate', percentToRate(percent.value)]);
   }
   for (const field of LOGO_FIELDS) {
     const file = files[field];

@@ -214,18 +214,28 @@ describe('the set-up payload', () => {
     { label: 'a new room type left untouched', kind: 'room-types', values: {}, body: {} },
     { label: 'a name typed then erased', kind: 'room-types', values: { name: '' }, body: { name: '' } },
     { label: 'a rate typed', kind: 'room-types', values: { nightly_rate: '15000.5' }, body: { nightly_rate: '15000.5' } },
+    { label: 'a rate typed the French way', kind: 'room-types', values: { nightly_rate: '15 000,50' }, body: { nightly_rate: '15000.50' } },
+    { label: 'a rate typed then erased', kind: 'room-types', values: { nightly_rate: ' ' }, body: { nightly_rate: '' } },
     { label: 'a room', kind: 'rooms', values: { number: '12', department: 2, room_type: 1, stray: 'x' }, body: { number: '12', department: 2, room_type: 1 } },
     { label: 'a bed', kind: 'beds', values: { label: 'B', room: 5 }, body: { label: 'B', room: 5 } },
   ] as const)('$label', ({ kind, values, body }) => {
-    expect(structurePayload(kind, { ...values } as StructureValues)).toEqual(body);
+    expect(structurePayload(kind, { ...values } as StructureValues, 'fr')).toEqual({ body });
   });
 
-  it("keeps an edited entry's fields: a rate as the server wrote it, a bed's archived room", () => {
+  it('refuses a rate that is no number, by name, rather than sending it', () => {
+    expect(structurePayload('room-types', { name: 'Double', nightly_rate: '15,000.50' }, 'fr')).toEqual({ error: 'unreadable', key: 'nightly_rate' });
+    expect(structurePayload('room-types', { nightly_rate: '7,5' }, 'en')).toEqual({ error: 'unreadable', key: 'nightly_rate' });
+  });
+
+  it.each(['fr', 'en'])("keeps an edited entry's fields: a rate as the server wrote it, a bed's archived room (%s)", (language) => {
     const type = { id: 1, name: 'Double', nightly_rate: '15000.00', is_active: true };
-    expect(structurePayload('room-types', structureValues('room-types', type))).toEqual({ name: 'Double', nightly_rate: '15000.00' });
+    expect(structureValues('room-types', type, language)['nightly_rate']).toBe(language === 'fr' ? '15000,00' : '15000.00');
+    expect(structurePayload('room-types', structureValues('room-types', type, language), language)).toEqual({
+      body: { name: 'Double', nightly_rate: '15000.00' },
+    });
     const archivedRoomBed = bed(1, 'Cardiologie', '12', 'B');
     archivedRoomBed.room = 9;
-    expect(structurePayload('beds', structureValues('beds', archivedRoomBed))).toEqual({ label: 'B', room: 9 });
+    expect(structurePayload('beds', structureValues('beds', archivedRoomBed, language), language)).toEqual({ body: { label: 'B', room: 9 } });
   });
 });
 
@@ -234,12 +244,19 @@ describe('vital signs', () => {
     { label: 'nothing typed', values: {}, payload: { error: 'required' } },
     { label: 'spaces only, or typed then erased', values: { temperature: '  ', pulse: '' }, payload: { error: 'required' } },
     { label: 'a decimal weight', values: { weight: '72.5' }, payload: { body: { weight: 72.5 } } },
+    { label: 'a decimal comma', values: { weight: '7,5', temperature: '37,5' }, payload: { body: { temperature: 37.5, weight: 7.5 } } },
     { label: 'only what was typed', values: { systolic: ' 120 ', pain: '0' }, payload: { body: { systolic: 120, pain: 0 } } },
     { label: 'out of bounds, sent as typed', values: { pulse: '400' }, payload: { body: { pulse: 400 } } },
     { label: 'an unreadable value', values: { pulse: '80', weight: '7e' }, payload: { error: 'unreadable', key: 'weight' } },
+    { label: 'two separators', values: { weight: '7,5,1' }, payload: { error: 'unreadable', key: 'weight' } },
     { label: 'an infinite value', values: { temperature: '1e999' }, payload: { error: 'unreadable', key: 'temperature' } },
   ])('$label', ({ values, payload }) => {
-    expect(vitalsPayload(values)).toEqual(payload);
+    expect(vitalsPayload(values, 'fr')).toEqual(payload);
+  });
+
+  it('reads a comma as no decimal separator in English', () => {
+    expect(vitalsPayload({ weight: '7,5' }, 'en')).toEqual({ error: 'unreadable', key: 'weight' });
+    expect(vitalsPayload({ weight: '7.5' }, 'en')).toEqual({ body: { weight: 7.5 } });
   });
 
   const entry = { id: 1, recorded_at: '2026-03-02T08:00:00Z', recorded_by_display: 'Awa', temperature: '38.50', pulse: 0, diastolic: null };

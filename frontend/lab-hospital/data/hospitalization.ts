@@ -1,4 +1,5 @@
 import { labelMap } from '../../core/labels/label-map';
+import { numberText, readNumber } from '../../core/forms/number-text';
 import { LineSeries, SERIES_STYLES } from '../../core/charts/line-geometry';
 import { ToneTable } from '../../core/labels/status-tone';
 
@@ -346,33 +347,56 @@ export type StructureValues = Record<string, string | number | null>;
 
 export type StructureEntry = RoomType | Room | Bed;
 
-/** The form's values for an entry: a copy of its fields, or nothing for a new one. */
-export function structureValues(kind: StructureKind, entry: StructureEntry | null | undefined): StructureValues {
+/** The fields typed as numbers; the others are text or a choice. */
+const STRUCTURE_NUMBERS: ReadonlySet<string> = new Set(['nightly_rate']);
+
+/**
+ * The form's values for an entry: a copy of its fields, or nothing for a new
+ * one. A number shows as the interface's `language` writes it ("15000,00").
+ */
+export function structureValues(kind: StructureKind, entry: StructureEntry | null | undefined, language: string): StructureValues {
   const values: StructureValues = {};
   if (entry) {
     for (const key of STRUCTURE_FIELDS[kind]) {
-      const value = (entry as unknown as Record<string, unknown>)[key];
+      const value = (entry as unknown as Record<string, unknown>)[key] as string | number | null | undefined;
       if (value !== undefined) {
-        values[key] = value as string | number | null;
+        values[key] = STRUCTURE_NUMBERS.has(key) && value !== null ? numberText(value, language) : value;
       }
     }
   }
   return values;
 }
 
+export type StructurePayload =
+  | { body: StructureValues }
+  /** A number field whose text is no number: refused rather than sent for the server to misread. */
+  | { error: 'unreadable'; key: string };
+
 /**
- * The body for the kind: each of its keys the form holds, as it holds it.
- * A key never touched in a new entry stays out, so the server tells what is
- * missing; a text typed then erased goes as empty text.
+ * The body for the kind: each of its keys the form holds, as it holds it,
+ * a number's text read in `language` and sent as the server writes decimals
+ * ("15000,50" goes as "15000.50"). A key never touched in a new entry stays
+ * out, so the server tells what is missing; a text typed then erased goes as
+ * empty text.
  */
-export function structurePayload(kind: StructureKind, values: StructureValues): StructureValues {
+export function structurePayload(kind: StructureKind, values: StructureValues, language: string): StructurePayload {
   const body: StructureValues = {};
   for (const key of STRUCTURE_FIELDS[kind]) {
-    if (Object.hasOwn(values, key)) {
-      body[key] = values[key];
+    if (!Object.hasOwn(values, key)) {
+      continue;
+    }
+    const value = values[key];
+    if (STRUCTURE_NUMBERS.has(key) && typeof value === 'string') {
+      const reading = readNumber(value, language);
+      if (reading.kind === 'unreadable') {
+        return { error: 'unreadable', key };
+      }
+      body[key] = reading.kind === 'number' ? reading.text : '';
+    } else {
+      body[key] = value;
     }
   }
-  return body;
+  return { body };
 }
 
 // ---------------------------------------------------------------- vital signs
@@ -433,19 +457,17 @@ export type VitalsPayload =
   /** A field whose text is no number: refused by name rather than dropped while the rest saves. */
   | { error: 'unreadable'; key: VitalKey };
 
-/** The dialog's texts into the body: only what was typed, each as a number. */
-export function vitalsPayload(values: Readonly<Partial<Record<VitalKey, string>>>): VitalsPayload {
+/** The dialog's texts into the body: only what was typed, each as a number read in the interface's `language`. */
+export function vitalsPayload(values: Readonly<Partial<Record<VitalKey, string>>>, language: string): VitalsPayload {
   const body: VitalsBody = {};
   for (const { key } of VITAL_FIELDS) {
-    const text = values[key]?.trim() ?? '';
-    if (text === '') {
-      continue;
-    }
-    const number = Number(text);
-    if (!Number.isFinite(number)) {
+    const reading = readNumber(values[key] ?? '', language);
+    if (reading.kind === 'unreadable') {
       return { error: 'unreadable', key };
     }
-    body[key] = number;
+    if (reading.kind === 'number') {
+      body[key] = reading.value;
+    }
   }
   return Object.keys(body).length === 0 ? { error: 'required' } : { body };
 }

@@ -131,7 +131,7 @@ function names(parts: [string, string | File][]): string[] {
 }
 
 describe('the settings body', () => {
-  const loaded = (): ClinicSettings => clinicSettings(RECORD);
+  const loaded = (): ClinicSettings => clinicSettings(RECORD, 'en');
 
   it('reads the record: national phone, rate as a percent', () => {
     expect(loaded()).toEqual({
@@ -147,7 +147,7 @@ describe('the settings body', () => {
   });
 
   it('untouched: no country or phone part, the rest in order, the rate unchanged', () => {
-    expect(settingsParts(loaded(), RECORD)).toEqual([
+    expect(settingsParts(loaded(), RECORD, 'en')).toEqual([
       ['locale', 'fr'],
       ['currency', 'XOF'],
       ['inpatient_billing_mode', 'flat'],
@@ -162,24 +162,24 @@ describe('the settings body', () => {
     { label: 'a new number is sent in E.164', change: { phone: '76 555 44 33' }, contact: [['country', 'SN'], ['phone', '+221765554433']] },
     { label: 'a country change re-sends the phone for that country', change: { country: 'CI', phone: '07 07 12 34 56' }, contact: [['country', 'CI'], ['phone', '+2250707123456']] },
   ])('contact: $label', ({ change, contact }) => {
-    expect(settingsParts({ ...loaded(), ...change }, RECORD).slice(0, 2)).toEqual(contact);
+    expect(settingsParts({ ...loaded(), ...change }, RECORD, 'en').slice(0, 2)).toEqual(contact);
   });
 
   it('refuses a phone that no longer fits a changed country, and only then', () => {
-    expect(settingsProblem({ ...loaded(), country: 'US' }, RECORD)).toBe('common.validation.phoneInvalidForCountry');
-    expect(settingsProblem(loaded(), { ...RECORD, phone: '+33 not a number' })).toBe(null);
+    expect(settingsProblem({ ...loaded(), country: 'US' }, RECORD, 'en')).toBe('common.validation.phoneInvalidForCountry');
+    expect(settingsProblem(loaded(), { ...RECORD, phone: '+33 not a number' }, 'en')).toBe(null);
   });
 
   it('VAT off: the flag "false" and no rate; a blank nightly rate is left out', () => {
-    const parts = settingsParts({ ...loaded(), vatEnabled: false, vatPercent: 'abc', nightlyRate: '  ', billingMode: 'per_room_type' }, RECORD);
+    const parts = settingsParts({ ...loaded(), vatEnabled: false, vatPercent: 'abc', nightlyRate: '  ', billingMode: 'per_room_type' }, RECORD, 'en');
     expect(parts).toContainEqual(['vat_enabled', 'false']);
     expect(names(parts)).not.toContain('vat_rate');
     expect(names(parts)).not.toContain('inpatient_nightly_rate');
-    expect(settingsProblem({ ...loaded(), vatEnabled: false, vatPercent: 'abc' }, RECORD)).toBe(null);
+    expect(settingsProblem({ ...loaded(), vatEnabled: false, vatPercent: 'abc' }, RECORD, 'en')).toBe(null);
   });
 
   it('per-room-type billing still sends a loaded nightly rate, trimmed', () => {
-    expect(settingsParts({ ...loaded(), billingMode: 'per_room_type', nightlyRate: ' 9000 ' }, RECORD)).toContainEqual([
+    expect(settingsParts({ ...loaded(), billingMode: 'per_room_type', nightlyRate: ' 9000 ' }, RECORD, 'en')).toContainEqual([
       'inpatient_nightly_rate',
       '9000',
     ]);
@@ -188,7 +188,7 @@ describe('the settings body', () => {
   it('logo files follow the fields, in the fields order', () => {
     const print = new File(['p'], 'print.png', { type: 'image/png' });
     const light = new File(['l'], 'light.png', { type: 'image/png' });
-    expect(names(settingsParts(loaded(), RECORD, { logo_print: print, logo_light: light })).slice(-2)).toEqual(['logo_light', 'logo_print']);
+    expect(names(settingsParts(loaded(), RECORD, 'en', { logo_print: print, logo_light: light })).slice(-2)).toEqual(['logo_light', 'logo_print']);
   });
 
   it.each([
@@ -200,7 +200,7 @@ describe('the settings body', () => {
     { percent: '7.3', rate: '0.0730' },
   ])('percent $percent is sent as $rate', ({ percent, rate }) => {
     expect(percentToRate(percent)).toBe(rate);
-    expect(settingsParts({ ...loaded(), vatPercent: percent }, RECORD)).toContainEqual(['vat_rate', rate]);
+    expect(settingsParts({ ...loaded(), vatPercent: percent }, RECORD, 'en')).toContainEqual(['vat_rate', rate]);
   });
 
   it.each([
@@ -223,8 +223,26 @@ describe('the settings body', () => {
     { text: '99.99', valid: true },
     { text: ' 18 ', valid: true },
   ])('VAT percent "$text" valid: $valid', ({ text, valid }) => {
-    expect(isValidVatPercent(text)).toBe(valid);
-    expect(settingsProblem({ ...loaded(), vatPercent: text }, RECORD)).toBe(valid ? null : 'settings.vatRateInvalid');
+    expect(isValidVatPercent(text, 'en')).toBe(valid);
+    expect(settingsProblem({ ...loaded(), vatPercent: text }, RECORD, 'en')).toBe(valid ? null : 'settings.vatRateInvalid');
+  });
+
+  it('in French: shows the rates with a comma, sends them back unchanged, reads what is typed with either separator', () => {
+    const shown = clinicSettings({ ...RECORD, vat_rate: '0.0550' }, 'fr');
+    expect([shown.nightlyRate, shown.vatPercent]).toEqual(['15000,00', '5,5']);
+    expect(settingsParts(shown, RECORD, 'fr')).toEqual(expect.arrayContaining([['inpatient_nightly_rate', '15000.00'], ['vat_rate', '0.0550']]));
+
+    const typed = { ...shown, nightlyRate: '12 500,5', vatPercent: '19.25' };
+    expect(settingsProblem(typed, RECORD, 'fr')).toBe(null);
+    expect(settingsParts(typed, RECORD, 'fr')).toEqual(expect.arrayContaining([['inpatient_nightly_rate', '12500.5'], ['vat_rate', '0.1925']]));
+  });
+
+  it.each([
+    { label: 'a nightly rate that is no number, whatever the billing mode', language: 'fr', change: { nightlyRate: '12,5,1', billingMode: 'per_room_type' }, problem: 'settings.nightlyRateInvalid' },
+    { label: 'a VAT rate that is no number', language: 'fr', change: { vatPercent: '18,5,1' }, problem: 'settings.vatRateInvalid' },
+    { label: 'a comma in English', language: 'en', change: { vatPercent: '18,5' }, problem: 'settings.vatRateInvalid' },
+  ] as const)('refuses $label', ({ language, change, problem }) => {
+    expect(settingsProblem({ ...clinicSettings(RECORD, language), ...change }, RECORD, language)).toBe(problem);
   });
 });
 

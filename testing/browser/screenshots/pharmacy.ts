@@ -56,7 +56,7 @@ try {
         await page.click('app-medication-list button.new');
         await page.waitForSelector('app-medication-form');
         await page.locator('app-medication-form input').nth(1).fill('12345');
-        await page.locator('app-medication-form input[type="number"]').nth(1).fill('20');
+        await page.locator('app-medication-form input[inputmode="decimal"]').nth(1).fill('20');
         await page.click(`app-medication-form ${SUBMIT_BUTTON}`);
       });
       await shot('form-edit-packs', async (page) => {
@@ -75,7 +75,7 @@ try {
       await shot('batch', async (page) => {
         await rowOf(page, 'Paracétamol 500 mg').locator('button.receive').click();
         await page.waitForSelector('app-stock-batch-form');
-        await page.locator('app-stock-batch-form input[type="number"]').first().fill('12');
+        await page.locator('app-stock-batch-form input[inputmode="decimal"]').first().fill('12');
       });
       await shot('batch-scanned', async (page) => {
         await page.click('app-medication-list button.scan-receive');

@@ -259,7 +259,7 @@ describe('care records', () => {
     });
   });
 
-  it('charts from the second set on; an unreadable value is refused by name; notes show markup as text (fr)', async () => {
+  it('charts from the second set on; a decimal comma is read, an unreadable value is refused by name; notes show markup as text (fr)', async () => {
     const { bare } = await admittedStays();
     await closing(openWard(browser, 'nurse', `/hospitalization/stays/${bare.id}`, 'fr'), async (client) => {
       const page = client.page;
@@ -269,17 +269,21 @@ describe('care records', () => {
       await vitals.locator('button.record-vitals').click();
       const dialog = page.locator('app-vital-sign-dialog');
       await dialog.locator('app-submit-button button').click();
-      await dialog.locator('.form-error', { hasText: 'Saisissez au moins une constante.' }).waitFor();
+      const required = dialog.locator('.form-error', { hasText: 'Saisissez au moins une constante.' });
+      await required.waitFor();
       await dialog.locator('input[name="pulse"]').fill('88');
-      await dialog.locator('input[name="weight"]').focus();
-      await page.keyboard.type('7e');
+      // Typed as a user types, key by key: the comma is what a number field used to drop.
+      await required.waitFor({ state: 'detached' });
+      const weight = dialog.locator('input[name="weight"]');
+      await weight.pressSequentially('7,5,1');
       await dialog.locator('app-submit-button button').click();
       await dialog.locator('.vital-weight .unreadable', { hasText: 'Valeur illisible : saisissez un nombre.' }).waitFor();
       assert.equal(client.requests.filter((r) => r.method() === 'POST' && r.url().endsWith('/vitals/')).length, 0);
-      await dialog.locator('input[name="weight"]').fill('72.5');
+      await weight.fill('');
+      await weight.pressSequentially('7,5');
       await dialog.locator('app-submit-button button').click();
       await noticeShown(page, 'Constantes enregistrées.');
-      assert.deepEqual(bodySent(client, 'POST', '/vitals/'), { pulse: 88, weight: 72.5 });
+      assert.deepEqual(bodySent(client, 'POST', '/vitals/'), { pulse: 88, weight: 7.5 });
       await vitals.locator('tbody tr').waitFor();
       assert.equal(await vitals.locator('app-vital-trends').count(), 0);
 

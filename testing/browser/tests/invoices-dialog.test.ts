@@ -47,6 +47,9 @@ const TEXT = {
   refundQuestion: { fr: 'Rembourser le paiement de 10450.00 ?', en: 'Refund the payment of 10450.00?' },
   remaining: { fr: '10 450 F CFA', en: '10,450 F CFA' },
   price: { fr: '1 180 F CFA', en: '1,180 F CFA' },
+  unreadableAmount: { fr: '12,34,5', en: '12,34' },
+  notANumber: { fr: 'Nombre invalide (ex. 7,5)', en: 'Invalid number (e.g. 7.5)' },
+  decimalAmount: { fr: '20000,5', en: '20000.5' },
 };
 
 /** The workflow buttons and blocks the dialog offers, by class. */
@@ -209,16 +212,26 @@ describe('an administrator', () => {
       await closing(openBilling(browser, 'admin', lang, { address: '/billing?search=FAC-2026-00017' }), async (client) => {
         const page = client.page;
         const dialog = await openInvoice(page, 'FAC-2026-00017');
-        const amount = fieldOf(dialog, LABEL.amount[lang]).locator('input');
+        const field = fieldOf(dialog, LABEL.amount[lang]);
+        const amount = field.locator('input');
+        // Typed as a user types, key by key: a number field used to drop a comma.
         const record = async (value: string) => {
-          await amount.fill(value);
+          await amount.fill('');
+          await amount.pressSequentially(value);
           await dialog.locator('.entry app-submit-button button').click();
         };
+        const sent = () => client.requests.filter((request) => request.method() === 'POST' && request.url() === `${API_BASE}/payments/`);
 
-        await record('20000');
+        // A comma is no decimal separator in English; two are none in French.
+        await record(TEXT.unreadableAmount[lang]);
+        assert.equal(await shownText(field.locator('mat-error')), TEXT.notANumber[lang]);
+        assert.equal(sent().length, 0, 'nothing sent');
+
+        await record(TEXT.decimalAmount[lang]);
         const refusal = plain(await shownText(dialog.locator('.entry app-form-alert p')));
         assert.match(refusal, /15[\s,.]?450/, 'the server names the balance');
-        assert.equal(await amount.inputValue(), '20000', 'what was typed stays');
+        assert.equal(sent().at(-1)!.postDataJSON().amount, 20000.5, 'the amount typed, read in the language');
+        assert.equal(await amount.inputValue(), TEXT.decimalAmount[lang], 'what was typed stays');
 
         await record('5000');
         await dialog.locator('h2 app-status-chip', { hasText: TEXT.partlyPaid[lang] }).waitFor();

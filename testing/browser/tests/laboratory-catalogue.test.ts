@@ -34,6 +34,7 @@ const TEXT = {
   },
   invalidBound: { fr: 'Saisissez un nombre valide (deux décimales au plus).', en: 'Enter a valid number (at most two decimals).' },
   codeTaken: { fr: "Ce code est déjà celui de l'examen « Glycémie à jeun ».", en: 'This code already belongs to the lab test “Glycémie à jeun”.' },
+  loadedBound: { fr: '2,5', en: '2.5' },
 } as const;
 
 const form = (page: Page) => page.locator(TEST_FORM);
@@ -147,13 +148,13 @@ for (const lang of ['fr', 'en'] as Lang[]) {
           reference_max: null,
         });
 
-        // Editing "2.50" and null shows 2.5 and an empty field; clearing a bound sends null, all six keys every time.
+        // Editing "2.50" and null shows 2.5 in the language and an empty field; clearing a bound sends null, all six keys every time.
         const k = (await testsByCode()).get('K')!;
         await api<ApiTest>('admin', 'PATCH', `/laboratory/tests/${k.id}/`, { reference_min: 2.5, reference_max: null });
         await page.locator(`${TEST_LIST} input[type="search"]`).fill('kali');
         await row(page, 'K').locator('td.reference', { hasText: '≥ 2.5' }).waitFor();
         await row(page, 'K').locator('button.edit').click();
-        assert.equal(await input(page, 'reference-min').inputValue(), '2.5');
+        assert.equal(await input(page, 'reference-min').inputValue(), TEXT.loadedBound[lang]);
         assert.equal(await input(page, 'reference-max').inputValue(), '');
         assert.equal(await input(page, 'price').inputValue(), '4000');
         await input(page, 'reference-min').fill('');

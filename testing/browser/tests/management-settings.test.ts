@@ -49,10 +49,14 @@ const PNG = Buffer.from(
 );
 
 describe('saving', () => {
-  it('an untouched contact sends no country or phone; a new logo reaches the frame at once (fr)', async () => {
+  it('an untouched contact sends no country or phone, the rates shown the French way go back as loaded; a new logo reaches the frame at once (fr)', async () => {
     await closing(openAs(browser, 'admin', '/settings'), async (client) => {
       const { page } = client;
       await settled(page);
+      const nightlyRate = page.locator('app-settings .nightly-rate input');
+      // Filled in once the record has come.
+      await page.waitForFunction(() => Boolean(document.querySelector<HTMLInputElement>('app-settings .nightly-rate input')?.value));
+      assert.equal(await nightlyRate.inputValue(), '15000,00');
       const frameLogo = page.locator('app-shell img.clinic-logo');
       const before = (await frameLogo.count()) ? await frameLogo.getAttribute('src') : null;
 
@@ -68,6 +72,7 @@ describe('saving', () => {
       const names = parts.map(([name]) => name);
       assert.deepEqual(names.slice(0, 3), ['locale', 'currency', 'inpatient_billing_mode']);
       assert.ok(!names.includes('country') && !names.includes('phone'));
+      assert.deepEqual(parts.find(([name]) => name === 'inpatient_nightly_rate'), ['inpatient_nightly_rate', '15000.00']);
       assert.deepEqual(
         parts.filter(([name]) => name === 'logo_light'),
         [['logo_light', 'file:second.png']],
@@ -84,14 +89,14 @@ describe('saving', () => {
     });
   });
 
-  it('refuses VAT rates of 0 and 100, sends 99.99 as 0.9999, and a cleared phone as empty text (en)', async () => {
+  it('refuses VAT rates of 0 and 100 and a comma, which is no decimal separator in English, sends 99.99 as 0.9999, and a cleared phone as empty text (en)', async () => {
     await closing(openAs(browser, 'admin', '/settings', { lang: 'en' }), async (client) => {
       const { page } = client;
       await settled(page);
       const vatToggle = page.locator('app-settings .vat-enabled button[role="switch"]');
       if ((await vatToggle.getAttribute('aria-checked')) !== 'true') await vatToggle.click();
       const rate = page.locator('app-settings .vat-rate input');
-      for (const refused of ['0', '100', '']) {
+      for (const refused of ['0', '100', '', '99,99']) {
         await rate.fill(refused);
         await page.locator('app-settings .vat-rate .hint-error', { hasText: 'Enter a VAT rate between 0 and 100%.' }).waitFor();
         await page.click('app-settings button.save');

@@ -197,7 +197,7 @@ describe('scanning from the list, the code typed', () => {
         assert.equal((await dialog.locator('.scan-message span').textContent())?.trim(), TEXT.batchFilled[lang]);
         assert.equal(await dialog.locator('input').first().inputValue(), 'PA2611');
         assert.equal(await dialog.locator('input').nth(2).inputValue(), TEXT.expiry[lang]);
-        await dialog.locator('input[type="number"]').first().fill('2');
+        await dialog.locator('input[inputmode="decimal"]').first().fill('2');
         await saveAndRelist(new RecordDialogHarness(page, dialog));
         assert.equal((await medicationNamed('Paracétamol 500 mg')).current_stock, 1545 + 40);
         assert.match(await cellText(medicationList(page).rowOrCard('Paracétamol 500 mg'), 'stock'), /^79 × boîte \+ 5 × comprimé/);

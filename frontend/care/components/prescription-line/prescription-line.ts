@@ -8,6 +8,7 @@ import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe } from '@jsverse/transloco';
 
 import { FieldErrorState } from '../../../core/forms/field-error-state';
+import { NumberField } from '../../../core/forms/number-field';
 import { fieldError } from '../../../core/forms/submit-form';
 import { PrescriptionItem } from '../../../records/prescription';
 
@@ -17,7 +18,7 @@ import { PrescriptionItem } from '../../../records/prescription';
  */
 @Component({
   selector: 'app-prescription-line',
-  imports: [FieldErrorState, FormField, MatButtonModule, MatFormFieldModule, MatIconModule, MatInputModule, MatTooltipModule, TranslocoPipe],
+  imports: [FieldErrorState, FormField, MatButtonModule, MatFormFieldModule, MatIconModule, MatInputModule, MatTooltipModule, NumberField, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './prescription-line.html',
   styleUrl: './prescription-line.scss',

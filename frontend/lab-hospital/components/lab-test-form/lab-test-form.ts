@@ -9,6 +9,7 @@ import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { FormAlert } from '../../../core/forms/form-alert';
+import { NumberField } from '../../../core/forms/number-field';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError, submitForm } from '../../../core/forms/submit-form';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
@@ -36,6 +37,7 @@ const ERROR_FIELDS = ['code', 'name', 'price', 'unit', 'reference_min', 'referen
     MatFormFieldModule,
     MatIconModule,
     MatInputModule,
+    NumberField,
     SubmitButton,
     TranslocoPipe,
   ],
@@ -59,7 +61,7 @@ const ERROR_FIELDS = ['code', 'name', 'price', 'unit', 'reference_min', 'referen
           </mat-form-field>
           <mat-form-field appearance="outline" subscriptSizing="dynamic" class="price">
             <mat-label>{{ 'laboratory.price' | transloco }}</mat-label>
-            <input matInput type="number" step="0.01" [formField]="form.price" [appFieldErrorState]="form.price" />
+            <input matInput appNumber [formField]="form.price" [appFieldErrorState]="form.price" />
             <span matTextSuffix class="currency-suffix">{{ currencySymbol }}</span>
             <mat-error>{{ fieldError(form.price) }}</mat-error>
           </mat-form-field>
@@ -86,12 +88,12 @@ const ERROR_FIELDS = ['code', 'name', 'price', 'unit', 'reference_min', 'referen
         <div class="field-row field-pair">
           <mat-form-field appearance="outline" subscriptSizing="dynamic" class="reference-min">
             <mat-label>{{ 'laboratory.referenceMin' | transloco }}</mat-label>
-            <input matInput type="number" step="any" [formField]="form.reference_min" [appFieldErrorState]="form.reference_min" />
+            <input matInput appNumber [formField]="form.reference_min" [appFieldErrorState]="form.reference_min" />
             <mat-error>{{ fieldError(form.reference_min) }}</mat-error>
           </mat-form-field>
           <mat-form-field appearance="outline" subscriptSizing="dynamic" class="reference-max">
             <mat-label>{{ 'laboratory.referenceMax' | transloco }}</mat-label>
-            <input matInput type="number" step="any" [formField]="form.reference_max" [appFieldErrorState]="form.reference_max" />
+            <input matInput appNumber [formField]="form.reference_max" [appFieldErrorState]="form.reference_max" />
             <mat-error>{{ fieldError(form.reference_max) }}</mat-error>
           </mat-form-field>
         </div>

@@ -1,4 +1,4 @@
-import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
+import { ChangeDetectionStrategy, Component, ElementRef, computed, inject, signal } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
 import { MAT_DIALOG_DATA, MatDialogModule, MatDialogRef } from '@angular/material/dialog';
 import { MatFormFieldModule } from '@angular/material/form-field';
@@ -9,6 +9,7 @@ import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { toApiError } from '../../../core/http/api-error';
+import { LanguageService } from '../../../core/language/language.service';
 import { apiResource } from '../../../core/lists/api-resource';
 import { emptyPage } from '../../../core/lists/paged-list';
 import { clinicCurrency, currencySymbol } from '../../../core/money/currencies';
@@ -19,6 +20,7 @@ import {
   RoomType,
   StructureEntry,
   StructureKind,
+  StructurePayload,
   StructureValues,
   dotted,
   structurePayload,
@@ -33,9 +35,10 @@ export interface StructureFormData {
 }
 
 /**
- * Creates or edits a room type, a room or a bed. It checks nothing itself:
- * the fields' own limits hold the input, and the server's refusal shows on
- * the error line. Closes with true once saved.
+ * Creates or edits a room type, a room or a bed. It checks nothing itself
+ * but that a rate reads as a number: the fields' own limits hold the input,
+ * and the server's refusal shows on the error line. Closes with true once
+ * saved.
  */
 @Component({
   selector: 'app-structure-form',
@@ -47,15 +50,19 @@ export interface StructureFormData {
 export class StructureForm {
   private readonly dialogRef = inject<MatDialogRef<StructureForm, boolean>>(MatDialogRef);
   private readonly hospitalizationService = inject(HospitalizationService);
+  private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
+  private readonly language = inject(LanguageService).current();
   protected readonly data = inject<StructureFormData>(MAT_DIALOG_DATA);
 
   protected readonly kind = this.data.kind;
   protected readonly title = `hospitalization.setup.${this.kind}.${this.data.item ? 'edit' : 'new'}`;
 
   /** The fields as typed or chosen; a new entry starts with none, so a field never touched is never sent. */
-  readonly values = signal<StructureValues>(structureValues(this.kind, this.data.item));
+  readonly values = signal<StructureValues>(structureValues(this.kind, this.data.item, this.language));
   readonly pending = signal(false);
   readonly error = signal<string | null>(null);
+  /** The number field whose text is no number, named under it. */
+  readonly unreadable = signal<string | null>(null);
   protected readonly currencySymbol = currencySymbol(clinicCurrency(inject(AuthService).user()));
 
   readonly departmentsResource = apiResource(
@@ -81,10 +88,13 @@ export class StructureForm {
 
   set(key: string, value: string | number | null): void {
     this.values.update((values) => ({ ...values, [key]: value }));
+    if (this.unreadable() === key) {
+      this.unreadable.set(null);
+    }
   }
 
-  payload(): StructureValues {
-    return structurePayload(this.kind, this.values());
+  payload(): StructurePayload {
+    return structurePayload(this.kind, this.values(), this.language);
   }
 
   save(event?: Event): void {
@@ -93,9 +103,15 @@ export class StructureForm {
     if (this.pending()) {
       return;
     }
+    const payload = this.payload();
+    if ('error' in payload) {
+      this.unreadable.set(payload.key);
+      this.host.nativeElement.querySelector<HTMLInputElement>(`input[name="${payload.key}"]`)?.focus();
+      return;
+    }
     this.pending.set(true);
     this.error.set(null);
-    this.hospitalizationService.saveStructure(this.kind, this.payload(), this.data.item?.id).subscribe({
+    this.hospitalizationService.saveStructure(this.kind, payload.body, this.data.item?.id).subscribe({
       next: () => this.dialogRef.close(true),
       error: (failure: unknown) => {
         this.pending.set(false);

@@ -8,14 +8,12 @@ import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { toApiError } from '../../../core/http/api-error';
+import { LanguageService } from '../../../core/language/language.service';
 import { VITAL_FIELDS, VitalKey, VitalSign, vitalsPayload } from '../../data/hospitalization';
 import { HospitalizationService } from '../../data/hospitalization.service';
 
 /** What the dialog closes with once saved: the stored set, or true when the server answered none. */
 export type VitalSignResult = VitalSign | true;
-
-/** Text standing for what a number field holds but cannot read: the field gives an empty value for it. */
-const UNREADABLE = 'NaN';
 
 /** Records one set of vital signs: only the fields filled in are sent. */
 @Component({
@@ -57,12 +55,9 @@ const UNREADABLE = 'NaN';
               <mat-label>{{ 'hospitalization.vitals.' + field.key | transloco }}</mat-label>
               <input
                 matInput
-                type="number"
+                inputmode="decimal"
                 autocomplete="off"
                 [name]="field.key"
-                [min]="field.min"
-                [max]="field.max"
-                [step]="field.step"
                 [attr.aria-invalid]="unreadable() === field.key || null"
                 (input)="onInput(field.key, $any($event.target))"
               />
@@ -89,6 +84,8 @@ export class VitalSignDialog {
   private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
   private readonly hospitalizationService = inject(HospitalizationService);
   private readonly stayId = inject<number>(MAT_DIALOG_DATA);
+  private readonly language = inject(LanguageService).current();
+  private readonly requiredMessage = translate('hospitalization.vitalsRequired');
 
   protected readonly fields = VITAL_FIELDS;
   /** The text typed in each field. */
@@ -99,11 +96,14 @@ export class VitalSignDialog {
   readonly unreadable = signal<VitalKey | null>(null);
 
   onInput(key: VitalKey, input: HTMLInputElement): void {
-    // A number field gives an empty value for text it cannot read ("7,5e"): that is no empty field.
-    const text = input.validity?.badInput ? UNREADABLE : input.value;
+    const text = input.value;
     this.values.update((values) => ({ ...values, [key]: text }));
     if (this.unreadable() === key) {
       this.unreadable.set(null);
+    }
+    // Asking for a value once one is typed would only mislead.
+    if (text.trim() !== '' && this.error() === this.requiredMessage) {
+      this.error.set(null);
     }
   }
 
@@ -112,14 +112,14 @@ export class VitalSignDialog {
     if (this.pending()) {
       return;
     }
-    const payload = vitalsPayload(this.values());
+    const payload = vitalsPayload(this.values(), this.language);
     if ('error' in payload) {
       if (payload.error === 'unreadable') {
         this.unreadable.set(payload.key);
         this.error.set(null);
         this.host.nativeElement.querySelector<HTMLInputElement>(`input[name="${payload.key}"]`)?.focus();
       } else {
-        this.error.set(translate('hospitalization.vitalsRequired'));
+        this.error.set(this.requiredMessage);
       }
       return;
     }

@@ -14,6 +14,7 @@ import { finalize } from 'rxjs';
 
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
+import { LanguageService } from '../../../core/language/language.service';
 import { apiResource } from '../../../core/lists/api-resource';
 import { CURRENCY_CODES, currencySymbol } from '../../../core/money/currencies';
 import { CountrySelect } from '../../../core/phone/country-select';
@@ -31,6 +32,7 @@ import {
   clinicSettings,
   clinicUrl,
   defaultClinicSettings,
+  isUnreadableRate,
   isValidVatPercent,
   settingsFormData,
   settingsParts,
@@ -76,6 +78,7 @@ export class Settings {
   private readonly clinicService = inject(ClinicService);
   private readonly successNotifier = inject(SuccessNotifier);
   private readonly userGuide = inject(UserGuideService);
+  private readonly language = inject(LanguageService).current();
   protected readonly theme = inject(ThemeService);
 
   private readonly clinicId = computed(() => this.auth.user()?.clinic ?? null);
@@ -106,7 +109,8 @@ export class Settings {
     return isCountry(country) ? dialCode(country) : '';
   });
   protected readonly phoneInvalid = computed(() => !isValidPhone(this.settings().phone, this.settings().country));
-  protected readonly vatInvalid = computed(() => this.settings().vatEnabled && !isValidVatPercent(this.settings().vatPercent));
+  protected readonly rateUnreadable = computed(() => isUnreadableRate(this.settings().nightlyRate, this.language));
+  protected readonly vatInvalid = computed(() => this.settings().vatEnabled && !isValidVatPercent(this.settings().vatPercent, this.language));
   protected readonly symbol = computed(() => currencySymbol(this.settings().currency));
 
   constructor() {
@@ -114,7 +118,7 @@ export class Settings {
     effect(() => {
       const clinic = this.clinicResource.value();
       if (clinic) {
-        untracked(() => this.settings.set(clinicSettings(clinic)));
+        untracked(() => this.settings.set(clinicSettings(clinic, this.language)));
       }
     });
     // A preview holds its file in memory until released.
@@ -159,14 +163,14 @@ export class Settings {
       return;
     }
     const settings = this.settings();
-    const problem = settingsProblem(settings, clinic);
+    const problem = settingsProblem(settings, clinic, this.language);
     if (problem !== null) {
       this.errorMessage.set(translate(problem));
       return;
     }
     this.saving.set(true);
     this.errorMessage.set(null);
-    const body = settingsFormData(settingsParts(settings, clinic, this.pendingFiles()));
+    const body = settingsFormData(settingsParts(settings, clinic, this.language, this.pendingFiles()));
     this.clinicService
       .updateSettings(id, body)
       .pipe(finalize(() => this.saving.set(false)))

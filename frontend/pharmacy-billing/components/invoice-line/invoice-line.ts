@@ -9,6 +9,7 @@ import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe } from '@jsverse/transloco';
 
 import { FieldErrorState } from '../../../core/forms/field-error-state';
+import { NumberField } from '../../../core/forms/number-field';
 import { fieldError } from '../../../core/forms/submit-form';
 import { LineModel, SaleUnit, medicationOptionLabel, stockHint } from '../../../records/invoice';
 import { Medication, isPackaged } from '../../../records/medication';
@@ -35,6 +36,7 @@ export interface MedicationOption {
     MatInputModule,
     MatSelectModule,
     MatTooltipModule,
+    NumberField,
     TranslocoPipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,

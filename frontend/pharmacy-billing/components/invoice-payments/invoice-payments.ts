@@ -15,6 +15,7 @@ import { EmptyState } from '../../../core/display/empty-state';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { focusFirstInvalid } from '../../../core/forms/focus-first-invalid';
 import { FormAlert } from '../../../core/forms/form-alert';
+import { NumberField } from '../../../core/forms/number-field';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError, submitForm } from '../../../core/forms/submit-form';
 import { StatusChip } from '../../../core/labels/status-chip';
@@ -62,6 +63,7 @@ export const INVOICE_PAYMENTS_SIZE = 50;
     MatSelectModule,
     MatTableModule,
     MoneyPipe,
+    NumberField,
     RefundButton,
     StatusChip,
     SubmitButton,

@@ -12,6 +12,7 @@ import { firstValueFrom } from 'rxjs';
 import { RecordOpeningState, openRecord } from '../../../core/dialogs/record-opening';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { FormAlert } from '../../../core/forms/form-alert';
+import { NumberField } from '../../../core/forms/number-field';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError, submitForm } from '../../../core/forms/submit-form';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
@@ -49,6 +50,7 @@ import { UnitFields } from '../unit-fields/unit-fields';
     MatFormFieldModule,
     MatIconModule,
     MatInputModule,
+    NumberField,
     RecordOpeningState,
     SubmitButton,
     TranslocoPipe,

@@ -11,6 +11,7 @@ import { firstValueFrom } from 'rxjs';
 
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { FormAlert } from '../../../core/forms/form-alert';
+import { NumberField } from '../../../core/forms/number-field';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError, submitForm } from '../../../core/forms/submit-form';
 import { clinicCurrency, currencySymbol } from '../../../core/money/currencies';
@@ -39,6 +40,7 @@ export type SplitAnswer = Medication | true;
     MatFormFieldModule,
     MatIconModule,
     MatInputModule,
+    NumberField,
     SubmitButton,
     TranslocoPipe,
     UnitFields,

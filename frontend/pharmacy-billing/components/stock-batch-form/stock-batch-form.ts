@@ -12,6 +12,7 @@ import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { PickerLimits } from '../../../core/dates/picker-limits';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { FormAlert } from '../../../core/forms/form-alert';
+import { NumberField } from '../../../core/forms/number-field';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { dateFieldError, fieldError, submitForm } from '../../../core/forms/submit-form';
 import { clinicCurrency, currencySymbol } from '../../../core/money/currencies';
@@ -52,6 +53,7 @@ export interface StockBatchFormData {
     MatIconModule,
     MatInputModule,
     MatSelectModule,
+    NumberField,
     PickerLimits,
     SubmitButton,
     TranslocoPipe,

@@ -5,6 +5,7 @@ import { MatInputModule } from '@angular/material/input';
 import { TranslocoPipe } from '@jsverse/transloco';
 
 import { FieldErrorState } from '../../../core/forms/field-error-state';
+import { NumberField } from '../../../core/forms/number-field';
 import { fieldError } from '../../../core/forms/submit-form';
 
 /**
@@ -13,7 +14,7 @@ import { fieldError } from '../../../core/forms/submit-form';
  */
 @Component({
   selector: 'app-unit-fields',
-  imports: [FieldErrorState, FormField, MatFormFieldModule, MatInputModule, TranslocoPipe],
+  imports: [FieldErrorState, FormField, MatFormFieldModule, MatInputModule, NumberField, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   host: { class: 'field-row field-pair' },
   styles: `
@@ -35,7 +36,7 @@ import { fieldError } from '../../../core/forms/submit-form';
     </mat-form-field>
     <mat-form-field appearance="outline" subscriptSizing="dynamic">
       <mat-label>{{ 'pharmacy.packaging.unitPrice' | transloco }}</mat-label>
-      <input matInput type="number" step="0.01" [formField]="unitPrice()" [appFieldErrorState]="unitPrice()" />
+      <input matInput appNumber [formField]="unitPrice()" [appFieldErrorState]="unitPrice()" />
       <span matTextSuffix class="currency-suffix">{{ currency() }}</span>
       <mat-error>{{ fieldError(unitPrice()) }}</mat-error>
     </mat-form-field>
