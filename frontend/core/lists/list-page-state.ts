@@ -1,7 +1,7 @@
 import { ComponentType } from '@angular/cdk/portal';
-import { Signal, WritableSignal, computed, inject, signal } from '@angular/core';
+import { HttpErrorResponse } from '@angular/common/http';
+import { Signal, WritableSignal, computed, effect, inject, signal, untracked } from '@angular/core';
 import { MatDialog, MatDialogConfig } from '@angular/material/dialog';
-import { PageEvent } from '@angular/material/paginator';
 
 import { whenSaved } from '../dialogs/when-saved';
 import { isHandset } from '../display/handset';
@@ -23,10 +23,26 @@ export interface ListPageOptions {
 }
 
 /**
+ * Whether a list load failed only because its page lies past the last one:
+ * the server refuses such a page with 404. Page 1 always exists (an empty
+ * list has an empty first page), so a 404 there says the list itself is
+ * missing, and stays a failure like any other.
+ */
+export function isPastLastPage(page: number, error: unknown): boolean {
+  return page > 1 && error instanceof HttpErrorResponse && error.status === 404;
+}
+
+/**
  * What a list page shares with every other: its address (filters, search,
  * page number), the list request, its rows and total, the handset switch,
  * the rows' actions under way, and the dialogs after which the list loads
  * again. Create it while the page is built: `readonly list = listPage<Patient>({ ... })`.
+ *
+ * When the page it showed goes away under it (its last rows archived,
+ * deactivated or moved out of the filter, by this page or anyone else), the
+ * list steps back to the page before, and on until a page answers. A page
+ * past the last that was never shown (a kept address, a link) steps nowhere:
+ * the list shows its empty state with a way back to page 1.
  */
 export class ListPageState<T> extends ListNavigation {
   readonly resource: ApiResource<PagedList<T>>;
@@ -35,8 +51,14 @@ export class ListPageState<T> extends ListNavigation {
   readonly isHandset = isHandset();
   /** One action a row at a time, from the press to its answer. */
   readonly busy = new BusyActions();
+  /** The list loads, or steps back to an earlier page: the spinner shows either way. */
+  readonly isLoading: Signal<boolean>;
+  /** The page asked for lies past the last one, and the list is not stepping back from it. */
+  readonly pastLastPage: Signal<boolean>;
 
   private readonly dialog = inject(MatDialog);
+  /** The page the list steps back to, until it answers. */
+  private readonly steppingTo = signal<number | undefined>(undefined);
 
   constructor(
     readonly page: Signal<number>,
@@ -48,6 +70,45 @@ export class ListPageState<T> extends ListNavigation {
     this.resource = apiResource(request, { defaultValue: emptyPage<T>() });
     this.rows = computed(() => this.resource.value().results);
     this.totalCount = computed(() => this.resource.value().count);
+    this.isLoading = computed(() => {
+      const target = this.steppingTo();
+      return this.resource.isLoading() || (target !== undefined && target !== this.page());
+    });
+    this.pastLastPage = computed(() => isPastLastPage(this.page(), this.resource.error()) && this.steppingTo() === undefined);
+    this.stepBackWhenPageGoes(computed(() => JSON.stringify(request() ?? null)));
+  }
+
+  /**
+   * Steps back a page when a request that answered rows is now refused as
+   * past the last page, and again while the page stepped to is refused too.
+   */
+  private stepBackWhenPageGoes(requested: Signal<string>): void {
+    /** The last request that answered rows. */
+    let shown: string | undefined;
+    effect(() => {
+      if (this.resource.isLoading()) {
+        return;
+      }
+      const error = this.resource.error();
+      const hasRows = this.rows().length > 0;
+      const page = this.page();
+      const key = requested();
+      untracked(() => {
+        if (error === undefined) {
+          if (hasRows) {
+            shown = key;
+          }
+          this.steppingTo.set(undefined);
+        } else if (isPastLastPage(page, error) && (key === shown || page === this.steppingTo())) {
+          if (this.steppingTo() !== page - 1) {
+            this.steppingTo.set(page - 1);
+            this.showPage(page - 1);
+          }
+        } else {
+          this.steppingTo.set(undefined);
+        }
+      });
+    });
   }
 
   /** The same page and filters again, after a change the page made. */
@@ -149,8 +210,8 @@ export class LocalListPageState<T> extends ListPageState<T> {
     }
   }
 
-  override onPageChange(event: Pick<PageEvent, 'pageIndex'>): void {
-    this.pageNumber.set(event.pageIndex + 1);
+  override showPage(page: number): void {
+    this.pageNumber.set(page);
   }
 }
 

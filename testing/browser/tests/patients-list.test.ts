@@ -1,6 +1,7 @@
 /**
  * The patient list against the stand-in: the address holds the search, the
- * gender and the page; each role's buttons; deactivation with its question;
+ * gender and the page, past the last one too; each role's buttons;
+ * deactivation with its question;
  * emergency access; a name made of markup.
  */
 import assert from 'node:assert/strict';
@@ -87,6 +88,21 @@ describe('search, filter and page in the address', () => {
       await choose(client.page, '.gender-filter mat-select', 'All');
       await client.page.waitForURL((url) => !url.search.includes('gender'));
       assert.equal(client.path(), '/patients?search=a');
+    });
+  });
+
+  it('a kept address past the last page shows the empty state and the way back to page 1, never a failure', async () => {
+    await closing(openPatients(browser, 'secretary', '/patients?page=999&gender=female'), async (client) => {
+      const { page } = client;
+      const empty = page.locator('app-patient-list app-list-empty-state');
+      assert.equal((await empty.locator('p').textContent())?.trim(), 'Aucun patient trouvé');
+      assert.equal(await page.locator('app-patient-list app-load-failure, app-patient-list mat-paginator').count(), 0);
+      await empty.locator('button.first-page', { hasText: 'Revenir à la page 1' }).click();
+      await page.waitForURL((url) => !url.search.includes('page='));
+      await listSettled(page);
+      assert.equal(client.path(), '/patients?gender=female');
+      assert.deepEqual(patientCalls(client).slice(-2), ['GET /patients/?page=999&gender=female', 'GET /patients/?page=1&gender=female']);
+      assert.ok((await rowNames(page)).includes('Awa Diop'));
     });
   });
 

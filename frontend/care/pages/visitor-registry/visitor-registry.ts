@@ -142,7 +142,7 @@ export class VisitorRegistry {
 
   private reloadBoth(): void {
     this.presentResource.reload();
-    this.historyResource.reload();
+    this.history.reload();
   }
 
   protected onCheckedIn(visit: VisitLog): void {
