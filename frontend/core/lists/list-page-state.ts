@@ -2,11 +2,14 @@ import { ComponentType } from '@angular/cdk/portal';
 import { HttpErrorResponse } from '@angular/common/http';
 import { Signal, WritableSignal, computed, effect, inject, signal, untracked } from '@angular/core';
 import { MatDialog, MatDialogConfig } from '@angular/material/dialog';
+import { Observable, concatMap } from 'rxjs';
 
 import { whenSaved } from '../dialogs/when-saved';
 import { isHandset } from '../display/handset';
+import { saveFile } from '../documents/document-delivery';
 import { ApiRequest, ApiResource, apiResource } from './api-resource';
 import { BusyActions } from './busy-actions';
+import { EXPORT_ACTION } from './list-action';
 import { FilterValue, ListNavigation, listParams } from './list-navigation';
 import { PagedList, emptyPage } from './paged-list';
 
@@ -108,6 +111,19 @@ export class ListPageState<T> extends ListNavigation {
           this.steppingTo.set(undefined);
         }
       });
+    });
+  }
+
+  /**
+   * The header's CSV export: its request, then the saving (in the program's
+   * window, the save dialog), as one action of the page from the press until
+   * the file is written or the dialog closed, so that a second press sends
+   * nothing and opens no second dialog over the first. A failure is not
+   * reported.
+   */
+  exportCsv(request: () => Observable<Blob>, fileName: string): void {
+    this.busy.run(EXPORT_ACTION, EXPORT_ACTION, () => request().pipe(concatMap((bytes) => saveFile(bytes, fileName))), {
+      error: () => undefined,
     });
   }
 

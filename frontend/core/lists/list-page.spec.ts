@@ -1,7 +1,7 @@
-import { provideHttpClient } from '@angular/common/http';
+import { HttpClient, provideHttpClient } from '@angular/common/http';
 import { HttpTestingController, TestRequest, provideHttpClientTesting } from '@angular/common/http/testing';
 import { BreakpointObserver, BreakpointState } from '@angular/cdk/layout';
-import { ChangeDetectionStrategy, Component, computed, input, signal } from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, inject, input, signal } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
 import { MatDialog } from '@angular/material/dialog';
 import { MatPaginator } from '@angular/material/paginator';
@@ -13,6 +13,7 @@ import { BehaviorSubject, Subject, of } from 'rxjs';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { fr } from '../../i18n/fr';
+import { ExportAction } from './list-action';
 import { ListColumn, ListFrame, ListFrameSettings, ListRows, RowActions } from './list-frame';
 import { listNavigation, listParams, pageFromQuery } from './list-navigation';
 import { listPage, localListPage } from './list-page-state';
@@ -20,6 +21,7 @@ import { emptyPage } from './paged-list';
 import { SelectFilter, SelectFilterSettings } from './select-filter';
 
 const URL = 'http://127.0.0.1:8000/api/v1/patients/';
+const EXPORT_URL = 'http://127.0.0.1:8000/api/v1/patients/export/';
 
 interface Patient {
   id: number;
@@ -28,10 +30,11 @@ interface Patient {
 
 /** A list page built the way every list page of the client is: on the list frame, wired by `listPage`. */
 @Component({
-  imports: [ListColumn, ListFrame, RowActions],
+  imports: [ExportAction, ListColumn, ListFrame, RowActions],
   changeDetection: ChangeDetectionStrategy.OnPush,
   template: `
     <app-list-frame [list]="list" [settings]="frame">
+      <app-export-action listActions [busy]="list.busy" (run)="exportCsv()" />
       <button listActions type="button" class="new" (click)="openForm()">Nouveau</button>
       <app-list-column name="name" header="Nom" cellClass="name" />
       <ng-template appRowActions let-patient let-busy="busy" let-inCard="inCard">
@@ -55,6 +58,7 @@ class PatientListPage {
     filters: () => ({ search: this.search(), gender: this.gender(), date_from: this.dateFrom() }),
   });
   readonly archiving = new Subject<void>();
+  private readonly http = inject(HttpClient);
 
   readonly frame: ListFrameSettings<Patient> = {
     title: 'patients.title',
@@ -70,6 +74,10 @@ class PatientListPage {
 
   archive(patient: Patient): void {
     this.list.busy.run(patient.id, 'archive', () => this.archiving, { complete: () => this.list.reload() });
+  }
+
+  exportCsv(): void {
+    this.list.exportCsv(() => this.http.get(EXPORT_URL, { responseType: 'blob' }), 'patients.csv');
   }
 }
 
@@ -274,7 +282,11 @@ describe('the list-page pattern', () => {
     harness = await RouterTestingHarness.create();
   });
 
-  afterEach(() => vi.useRealTimers());
+  afterEach(() => {
+    vi.useRealTimers();
+    vi.unstubAllGlobals();
+    vi.restoreAllMocks();
+  });
 
   async function open(url: string): Promise<PatientListPage> {
     const page = await harness.navigateByUrl(url, PatientListPage);
@@ -707,6 +719,32 @@ describe('the list-page pattern', () => {
       again.flush(awa);
       await settle();
       expect(archive().disabled).toBe(false);
+    });
+
+    it('a double press on the export sends one request, the button busy until the file is saved, then free again', async () => {
+      const saved: string[] = [];
+      vi.stubGlobal('URL', Object.assign(class extends globalThis.URL {}, { createObjectURL: () => 'blob:local/1', revokeObjectURL: () => undefined }));
+      vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
+        saved.push(this.download);
+      });
+      await open('/patients');
+      pending()[0]!.flush(awa);
+      await settle();
+      const button = (): HTMLButtonElement => element().querySelector<HTMLButtonElement>('button.export')!;
+
+      button().click();
+      button().click();
+      await settle();
+      const [exported] = http.match(EXPORT_URL);
+      expect(http.match(EXPORT_URL)).toEqual([]);
+      expect([button().disabled, button().getAttribute('aria-busy')]).toEqual([true, 'true']);
+
+      exported!.flush(new Blob(['nom\n']));
+      await settle();
+      expect(saved).toEqual(['patients.csv']);
+      expect(button().disabled).toBe(false);
+      button().click();
+      expect(http.match(EXPORT_URL)).toHaveLength(1);
     });
 
     it.each([
