@@ -1,7 +1,7 @@
 /**
  * The patient list against the stand-in: the address holds the search, the
  * gender and the page, past the last one too; each role's buttons;
- * deactivation with its question;
+ * deactivation with its question, double-clicked too;
  * emergency access; a name made of markup.
  */
 import assert from 'node:assert/strict';
@@ -156,7 +156,7 @@ describe("each role's buttons", () => {
 
 describe('deactivation and reactivation', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
-    it(`asks first; no sends nothing, yes deactivates; reactivation says so (${lang})`, async () => {
+    it(`asks first; no sends nothing, yes deactivates, even after a double click; reactivation says so (${lang})`, async () => {
       await closing(openPatients(browser, 'admin', '/patients?search=awa%20diop', { lang }), async (client) => {
         const page = client.page;
         const question = { fr: 'Désactiver Awa Diop (PAT-2025-00001) ?', en: 'Deactivate Awa Diop (PAT-2025-00001)?' }[lang];
@@ -168,10 +168,11 @@ describe('deactivation and reactivation', () => {
         await pause(200);
         assert.ok(!patientCalls(client).some((call) => call.startsWith('DELETE')));
 
-        await page.click('button.deactivate');
+        // A double click: its second click lands on the question just opened, and leaves it open.
+        await page.dblclick('button.deactivate');
         await page.click('app-confirm-dialog button.yes');
         await page.locator('button.reactivate').waitFor();
-        assert.ok(patientCalls(client).includes('DELETE /patients/1/'));
+        assert.deepEqual(patientCalls(client).filter((call) => call.startsWith('DELETE')), ['DELETE /patients/1/']);
         assert.equal((await page.locator('.row-actions .status-chip-neutral').textContent())?.trim(), lang === 'fr' ? 'Inactif' : 'Inactive');
 
         await page.click('button.reactivate');
