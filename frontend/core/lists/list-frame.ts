@@ -26,6 +26,7 @@ import { StatusChip } from '../labels/status-chip';
 import { STATUS_TONES, ToneTable } from '../labels/status-tone';
 import { ApiResource } from './api-resource';
 import { BusyActions, BusyKey } from './busy-actions';
+import { CellText } from './cell-text';
 import { ListEmptyState, ListPaging } from './list-empty-state';
 import { PagedList } from './paged-list';
 import { RowActionEntry, RowActionHost, RowActionList, offers } from './row-action';
@@ -184,6 +185,7 @@ export class ListRows {
 @Component({
   selector: 'app-list-frame',
   imports: [
+    CellText,
     DatePipe,
     ListEmptyState,
     MatButtonModule,
