@@ -193,6 +193,7 @@ export const en: Dictionary = {
       removeLine: 'Remove this line',
       activate: 'Activate',
       retry: 'Retry',
+      firstPage: 'Back to page 1',
     },
     columns: {
       actions: 'Actions',

@@ -193,6 +193,7 @@ export const fr: Dictionary = {
       removeLine: 'Retirer cette ligne',
       activate: 'Activer',
       retry: 'Réessayer',
+      firstPage: 'Revenir à la page 1',
     },
     columns: {
       actions: 'Actions',

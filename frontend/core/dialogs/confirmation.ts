@@ -1,5 +1,5 @@
-import { ChangeDetectionStrategy, Component, Injectable, inject } from '@angular/core';
-import { MAT_DIALOG_DATA, MatDialog, MatDialogModule } from '@angular/material/dialog';
+import { ChangeDetectionStrategy, Component, DestroyRef, Injectable, inject, signal } from '@angular/core';
+import { MAT_DIALOG_DATA, MatDialog, MatDialogModule, MatDialogRef } from '@angular/material/dialog';
 import { MatButtonModule } from '@angular/material/button';
 import { MatIconModule } from '@angular/material/icon';
 import { TranslocoPipe } from '@jsverse/transloco';
@@ -9,11 +9,24 @@ interface Question {
   message: string;
 }
 
-/** A yes-or-no question; closing it any other way than "yes" counts as no. */
+/**
+ * How long a question takes no answer after it opens. The second click of a
+ * double click on the button that asked it comes within this time (half a
+ * second apart at most, as systems set it by default) and lands on the
+ * question, on its backdrop or on one of its buttons: it must not answer.
+ */
+export const QUESTION_SETTLE_MS = 500;
+
+/**
+ * A yes-or-no question; closing it any other way than "yes" counts as no.
+ * Until it has settled, clicks reach none of its buttons and its backdrop
+ * closes nothing.
+ */
 @Component({
   selector: 'app-confirm-dialog',
   imports: [MatButtonModule, MatDialogModule, MatIconModule, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
+  host: { '[style.pointer-events]': 'settling() ? "none" : null' },
   styles: `
     p {
       margin: 0;
@@ -41,6 +54,17 @@ interface Question {
 })
 export class ConfirmDialog {
   protected readonly question = inject<Question>(MAT_DIALOG_DATA);
+  protected readonly settling = signal(true);
+
+  constructor() {
+    const ref = inject(MatDialogRef);
+    ref.disableClose = true;
+    const settled = setTimeout(() => {
+      ref.disableClose = false;
+      this.settling.set(false);
+    }, QUESTION_SETTLE_MS);
+    inject(DestroyRef).onDestroy(() => clearTimeout(settled));
+  }
 }
 
 /**

@@ -3,7 +3,10 @@ import { MatButtonModule } from '@angular/material/button';
 import { MatIconModule } from '@angular/material/icon';
 import { TranslocoPipe } from '@jsverse/transloco';
 
-import { BusyButton } from './busy-actions';
+import { BusyActions, BusyButton } from './busy-actions';
+
+/** The CSV export's name among the page's running actions (`ListPageState.exportCsv`). */
+export const EXPORT_ACTION = 'export';
 
 /**
  * One button of a list page's header:
@@ -57,15 +60,29 @@ export class ListAction {
   readonly run = output<void>();
 }
 
-/** The header's CSV export of what the list shows: `<app-export-action listActions (run)="exportCsv()" />`. */
+/**
+ * The header's CSV export of what the list shows, busy while the page's
+ * export runs: `<app-export-action listActions [busy]="list.busy" (run)="exportCsv()" />`.
+ */
 @Component({
   selector: 'app-export-action',
   imports: [ListAction, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   // The element takes no box: its button stands in the header or row as if written there.
   host: { '[style.display]': '"contents"' },
-  template: `<app-list-action name="export" icon="download" [label]="'common.actions.exportCsv' | transloco" (run)="run.emit()" />`,
+  template: `
+    <app-list-action
+      name="export"
+      icon="download"
+      [label]="'common.actions.exportCsv' | transloco"
+      [busy]="busy().isBusy(exportAction)"
+      (run)="run.emit()"
+    />
+  `,
 })
 export class ExportAction {
+  /** The page's running actions, among which its export. */
+  readonly busy = input.required<BusyActions>();
   readonly run = output<void>();
+  protected readonly exportAction = EXPORT_ACTION;
 }

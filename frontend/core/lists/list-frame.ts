@@ -26,15 +26,18 @@ import { StatusChip } from '../labels/status-chip';
 import { STATUS_TONES, ToneTable } from '../labels/status-tone';
 import { ApiResource } from './api-resource';
 import { BusyActions, BusyKey } from './busy-actions';
-import { ListEmptyState } from './list-empty-state';
+import { CellText } from './cell-text';
+import { ListEmptyState, ListPaging } from './list-empty-state';
 import { PagedList } from './paged-list';
 import { RowActionEntry, RowActionHost, RowActionList, offers } from './row-action';
 
 /** What the frame needs of a list page's wiring (`listPage`, or a list that keeps its state in the page). */
-export interface ListFrameState<T> {
+export interface ListFrameState<T> extends ListPaging {
   readonly page: () => number;
   readonly pageSize: number;
   readonly resource: ApiResource<PagedList<T>>;
+  /** The list loads, or steps back to an earlier page. */
+  readonly isLoading: () => boolean;
   readonly rows: () => T[];
   readonly totalCount: () => number;
   readonly isHandset: () => boolean;
@@ -182,6 +185,7 @@ export class ListRows {
 @Component({
   selector: 'app-list-frame',
   imports: [
+    CellText,
     DatePipe,
     ListEmptyState,
     MatButtonModule,
@@ -221,7 +225,7 @@ export class ListFrame<T extends { id: BusyKey }> {
   ]);
   protected readonly rows = computed(() => this.list().rows());
   protected readonly showsSpinner = computed(
-    () => this.list().resource.isLoading() && !(this.settings().keepRowsWhileLoading && this.rows().length > 0),
+    () => this.list().isLoading() && !(this.settings().keepRowsWhileLoading && this.rows().length > 0),
   );
   protected readonly rowsOpen = computed(() => this.settings().open !== undefined);
   /**

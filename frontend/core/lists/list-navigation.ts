@@ -126,7 +126,15 @@ export class ListNavigation {
   }
 
   onPageChange(event: Pick<PageEvent, 'pageIndex'>): void {
-    this.navigate({ page: event.pageIndex + 1 });
+    this.showPage(event.pageIndex + 1);
+  }
+
+  /**
+   * Shows another page of the same list, keeping the filters and the search;
+   * page 1 is the address without a page number, as a filter change leaves it.
+   */
+  showPage(page: number): void {
+    this.navigate({ page: page === 1 ? null : page });
   }
 
   private navigate(queryParams: Params): void {

@@ -1,12 +1,15 @@
 import { ComponentType } from '@angular/cdk/portal';
-import { Signal, WritableSignal, computed, inject, signal } from '@angular/core';
+import { HttpErrorResponse } from '@angular/common/http';
+import { Signal, WritableSignal, computed, effect, inject, signal, untracked } from '@angular/core';
 import { MatDialog, MatDialogConfig } from '@angular/material/dialog';
-import { PageEvent } from '@angular/material/paginator';
+import { Observable, concatMap } from 'rxjs';
 
 import { whenSaved } from '../dialogs/when-saved';
 import { isHandset } from '../display/handset';
+import { saveFile } from '../documents/document-delivery';
 import { ApiRequest, ApiResource, apiResource } from './api-resource';
 import { BusyActions } from './busy-actions';
+import { EXPORT_ACTION } from './list-action';
 import { FilterValue, ListNavigation, listParams } from './list-navigation';
 import { PagedList, emptyPage } from './paged-list';
 
@@ -23,10 +26,26 @@ export interface ListPageOptions {
 }
 
 /**
+ * Whether a list load failed only because its page lies past the last one:
+ * the server refuses such a page with 404. Page 1 always exists (an empty
+ * list has an empty first page), so a 404 there says the list itself is
+ * missing, and stays a failure like any other.
+ */
+export function isPastLastPage(page: number, error: unknown): boolean {
+  return page > 1 && error instanceof HttpErrorResponse && error.status === 404;
+}
+
+/**
  * What a list page shares with every other: its address (filters, search,
  * page number), the list request, its rows and total, the handset switch,
  * the rows' actions under way, and the dialogs after which the list loads
  * again. Create it while the page is built: `readonly list = listPage<Patient>({ ... })`.
+ *
+ * When the page it showed goes away under it (its last rows archived,
+ * deactivated or moved out of the filter, by this page or anyone else), the
+ * list steps back to the page before, and on until a page answers. A page
+ * past the last that was never shown (a kept address, a link) steps nowhere:
+ * the list shows its empty state with a way back to page 1.
  */
 export class ListPageState<T> extends ListNavigation {
   readonly resource: ApiResource<PagedList<T>>;
@@ -35,8 +54,14 @@ export class ListPageState<T> extends ListNavigation {
   readonly isHandset = isHandset();
   /** One action a row at a time, from the press to its answer. */
   readonly busy = new BusyActions();
+  /** The list loads, or steps back to an earlier page: the spinner shows either way. */
+  readonly isLoading: Signal<boolean>;
+  /** The page asked for lies past the last one, and the list is not stepping back from it. */
+  readonly pastLastPage: Signal<boolean>;
 
   private readonly dialog = inject(MatDialog);
+  /** The page the list steps back to, until it answers. */
+  private readonly steppingTo = signal<number | undefined>(undefined);
 
   constructor(
     readonly page: Signal<number>,
@@ -48,6 +73,58 @@ export class ListPageState<T> extends ListNavigation {
     this.resource = apiResource(request, { defaultValue: emptyPage<T>() });
     this.rows = computed(() => this.resource.value().results);
     this.totalCount = computed(() => this.resource.value().count);
+    this.isLoading = computed(() => {
+      const target = this.steppingTo();
+      return this.resource.isLoading() || (target !== undefined && target !== this.page());
+    });
+    this.pastLastPage = computed(() => isPastLastPage(this.page(), this.resource.error()) && this.steppingTo() === undefined);
+    this.stepBackWhenPageGoes(computed(() => JSON.stringify(request() ?? null)));
+  }
+
+  /**
+   * Steps back a page when a request that answered rows is now refused as
+   * past the last page, and again while the page stepped to is refused too.
+   */
+  private stepBackWhenPageGoes(requested: Signal<string>): void {
+    /** The last request that answered rows. */
+    let shown: string | undefined;
+    effect(() => {
+      if (this.resource.isLoading()) {
+        return;
+      }
+      const error = this.resource.error();
+      const hasRows = this.rows().length > 0;
+      const page = this.page();
+      const key = requested();
+      untracked(() => {
+        if (error === undefined) {
+          if (hasRows) {
+            shown = key;
+          }
+          this.steppingTo.set(undefined);
+        } else if (isPastLastPage(page, error) && (key === shown || page === this.steppingTo())) {
+          if (this.steppingTo() !== page - 1) {
+            this.steppingTo.set(page - 1);
+            this.showPage(page - 1);
+          }
+        } else {
+          this.steppingTo.set(undefined);
+        }
+      });
+    });
+  }
+
+  /**
+   * The header's CSV export: its request, then the saving (in the program's
+   * window, the save dialog), as one action of the page from the press until
+   * the file is written or the dialog closed, so that a second press sends
+   * nothing and opens no second dialog over the first. A failure is not
+   * reported.
+   */
+  exportCsv(request: () => Observable<Blob>, fileName: string): void {
+    this.busy.run(EXPORT_ACTION, EXPORT_ACTION, () => request().pipe(concatMap((bytes) => saveFile(bytes, fileName))), {
+      error: () => undefined,
+    });
   }
 
   /** The same page and filters again, after a change the page made. */
@@ -149,8 +226,8 @@ export class LocalListPageState<T> extends ListPageState<T> {
     }
   }
 
-  override onPageChange(event: Pick<PageEvent, 'pageIndex'>): void {
-    this.pageNumber.set(event.pageIndex + 1);
+  override showPage(page: number): void {
+    this.pageNumber.set(page);
   }
 }
 

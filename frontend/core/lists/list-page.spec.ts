@@ -1,7 +1,7 @@
-import { provideHttpClient } from '@angular/common/http';
+import { HttpClient, provideHttpClient } from '@angular/common/http';
 import { HttpTestingController, TestRequest, provideHttpClientTesting } from '@angular/common/http/testing';
 import { BreakpointObserver, BreakpointState } from '@angular/cdk/layout';
-import { ChangeDetectionStrategy, Component, computed, input, signal } from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, inject, input, signal } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
 import { MatDialog } from '@angular/material/dialog';
 import { MatPaginator } from '@angular/material/paginator';
@@ -13,6 +13,7 @@ import { BehaviorSubject, Subject, of } from 'rxjs';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { fr } from '../../i18n/fr';
+import { ExportAction } from './list-action';
 import { ListColumn, ListFrame, ListFrameSettings, ListRows, RowActions } from './list-frame';
 import { listNavigation, listParams, pageFromQuery } from './list-navigation';
 import { listPage, localListPage } from './list-page-state';
@@ -20,6 +21,7 @@ import { emptyPage } from './paged-list';
 import { SelectFilter, SelectFilterSettings } from './select-filter';
 
 const URL = 'http://127.0.0.1:8000/api/v1/patients/';
+const EXPORT_URL = 'http://127.0.0.1:8000/api/v1/patients/export/';
 
 interface Patient {
   id: number;
@@ -28,10 +30,11 @@ interface Patient {
 
 /** A list page built the way every list page of the client is: on the list frame, wired by `listPage`. */
 @Component({
-  imports: [ListColumn, ListFrame, RowActions],
+  imports: [ExportAction, ListColumn, ListFrame, RowActions],
   changeDetection: ChangeDetectionStrategy.OnPush,
   template: `
     <app-list-frame [list]="list" [settings]="frame">
+      <app-export-action listActions [busy]="list.busy" (run)="exportCsv()" />
       <button listActions type="button" class="new" (click)="openForm()">Nouveau</button>
       <app-list-column name="name" header="Nom" cellClass="name" />
       <ng-template appRowActions let-patient let-busy="busy" let-inCard="inCard">
@@ -55,6 +58,7 @@ class PatientListPage {
     filters: () => ({ search: this.search(), gender: this.gender(), date_from: this.dateFrom() }),
   });
   readonly archiving = new Subject<void>();
+  private readonly http = inject(HttpClient);
 
   readonly frame: ListFrameSettings<Patient> = {
     title: 'patients.title',
@@ -70,6 +74,10 @@ class PatientListPage {
 
   archive(patient: Patient): void {
     this.list.busy.run(patient.id, 'archive', () => this.archiving, { complete: () => this.list.reload() });
+  }
+
+  exportCsv(): void {
+    this.list.exportCsv(() => this.http.get(EXPORT_URL, { responseType: 'blob' }), 'patients.csv');
   }
 }
 
@@ -274,7 +282,11 @@ describe('the list-page pattern', () => {
     harness = await RouterTestingHarness.create();
   });
 
-  afterEach(() => vi.useRealTimers());
+  afterEach(() => {
+    vi.useRealTimers();
+    vi.unstubAllGlobals();
+    vi.restoreAllMocks();
+  });
 
   async function open(url: string): Promise<PatientListPage> {
     const page = await harness.navigateByUrl(url, PatientListPage);
@@ -500,16 +512,25 @@ describe('the list-page pattern', () => {
     it.each([
       {
         label: 'an unreachable server',
+        page: '2',
         answer: { body: null, status: 0, statusText: 'Unknown Error' },
         text: "La liste n'a pas pu être chargée. Serveur injoignable : vérifiez votre connexion internet puis réessayez.",
       },
       {
         label: 'a server message',
+        page: '2',
         answer: { body: { code: 'x', message: 'Base de données indisponible.', field: null }, status: 503, statusText: 'Unavailable' },
         text: 'Base de données indisponible.',
       },
-    ])('after $label keeps the list empty but says why, and retries', async ({ answer, text }) => {
-      await open('/patients?page=2');
+      {
+        // Page 1 always exists: the list itself is missing from the server.
+        label: 'a list the server lacks',
+        page: '1',
+        answer: { body: { detail: 'Introuvable.' }, status: 404, statusText: 'Not Found' },
+        text: "La liste n'a pas pu être chargée. Ce service n'est pas disponible sur le serveur : contactez l'administrateur (erreur 404).",
+      },
+    ])('after $label keeps the list empty but says why, and retries', async ({ page, answer, text }) => {
+      await open(`/patients?page=${page}`);
       pending()[0].flush(answer.body, { status: answer.status, statusText: answer.statusText });
       await settle();
 
@@ -524,10 +545,92 @@ describe('the list-page pattern', () => {
       retry.click();
       await settle();
       const [again] = pending();
-      expect(query(again)).toEqual({ page: '2' });
+      expect(query(again)).toEqual({ page });
       again.flush({ count: 1, next: null, previous: null, results: [{ id: 1, name: 'Awa Diop' }] });
       await settle();
       expect(element().querySelector('td.name')?.textContent?.trim()).toBe('Awa Diop');
+    });
+  });
+
+  describe('a page past the last one', () => {
+    const rows = (name: string) => ({ count: 41, next: null, previous: null, results: [{ id: 1, name }] });
+    /** The server's answer to a page past the last. */
+    const refuse = (request: TestRequest) =>
+      request.flush({ code: 'invalid_page', detail: 'Page invalide.' }, { status: 404, statusText: 'Not Found' });
+
+    it('from a kept address shows the empty state with the way back to page 1, never a failure to retry', async () => {
+      await open('/patients?page=9&gender=female');
+      refuse(pending()[0]!);
+      await settle();
+
+      const box = element().querySelector('app-empty-state')!;
+      expect(box.querySelector('p')?.textContent).toBe('Aucun patient trouvé');
+      expect(box.getAttribute('role')).toBeNull();
+      expect(box.querySelector('button.retry')).toBeNull();
+      expect(element().querySelector('mat-paginator')).toBeNull();
+      // Never shown, so nothing to step back from.
+      expect(pending()).toEqual([]);
+      expect(address()).toBe('/patients?page=9&gender=female');
+
+      const back = box.querySelector<HTMLButtonElement>('button.first-page')!;
+      expect(back.textContent).toContain('Revenir à la page 1');
+      back.click();
+      await settle();
+      expect(address()).toBe('/patients?gender=female');
+      const [first] = pending();
+      expect(query(first!)).toEqual({ page: '1', gender: 'female' });
+      first!.flush(rows('Awa Diop'));
+      await settle();
+      expect(element().querySelector('td.name')?.textContent?.trim()).toBe('Awa Diop');
+    });
+
+    it('when an action empties the page shown, steps back a page at a time until one answers, keeping the filters', async () => {
+      const page = await open('/patients?page=3&gender=female');
+      pending()[0]!.flush(rows('Awa Diop'));
+      await settle();
+      element().querySelector<HTMLButtonElement>('button.archive')!.click();
+      page.archiving.complete();
+      await settle();
+
+      const [again] = pending();
+      expect(query(again!)).toEqual({ page: '3', gender: 'female' });
+      refuse(again!);
+      await settle();
+      expect(address()).toBe('/patients?page=2&gender=female');
+      // No empty state between the refusal and the page before: the spinner stays.
+      expect(element().querySelector('mat-spinner')).not.toBeNull();
+      expect(element().querySelector('app-list-empty-state')).toBeNull();
+
+      // Someone else emptied that one meanwhile.
+      const [second] = pending();
+      expect(query(second!)).toEqual({ page: '2', gender: 'female' });
+      refuse(second!);
+      await settle();
+      const [first] = pending();
+      expect(query(first!)).toEqual({ page: '1', gender: 'female' });
+      first!.flush(rows('Moussa Ba'));
+      await settle();
+      expect(address()).toBe('/patients?gender=female');
+      expect(element().querySelector('td.name')?.textContent?.trim()).toBe('Moussa Ba');
+      expect(pending()).toEqual([]);
+    });
+
+    it('in a list that keeps its page in the page, steps back there, leaving the address alone', async () => {
+      const page = await harness.navigateByUrl('/departments', DepartmentListPage);
+      await settle();
+      pending()[0]!.flush(rows('Cardiologie'));
+      page.list.onPageChange({ pageIndex: 2 });
+      await settle();
+      pending()[0]!.flush(rows('Radiologie'));
+      await settle();
+
+      page.list.reload();
+      await settle();
+      refuse(pending()[0]!);
+      await settle();
+      const [before] = pending();
+      expect(query(before!)).toEqual({ page: '2' });
+      expect(address()).toBe('/departments');
     });
   });
 
@@ -616,6 +719,32 @@ describe('the list-page pattern', () => {
       again.flush(awa);
       await settle();
       expect(archive().disabled).toBe(false);
+    });
+
+    it('a double press on the export sends one request, the button busy until the file is saved, then free again', async () => {
+      const saved: string[] = [];
+      vi.stubGlobal('URL', Object.assign(class extends globalThis.URL {}, { createObjectURL: () => 'blob:local/1', revokeObjectURL: () => undefined }));
+      vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
+        saved.push(this.download);
+      });
+      await open('/patients');
+      pending()[0]!.flush(awa);
+      await settle();
+      const button = (): HTMLButtonElement => element().querySelector<HTMLButtonElement>('button.export')!;
+
+      button().click();
+      button().click();
+      await settle();
+      const [exported] = http.match(EXPORT_URL);
+      expect(http.match(EXPORT_URL)).toEqual([]);
+      expect([button().disabled, button().getAttribute('aria-busy')]).toEqual([true, 'true']);
+
+      exported!.flush(new Blob(['nom\n']));
+      await settle();
+      expect(saved).toEqual(['patients.csv']);
+      expect(button().disabled).toBe(false);
+      button().click();
+      expect(http.match(EXPORT_URL)).toHaveLength(1);
     });
 
     it.each([

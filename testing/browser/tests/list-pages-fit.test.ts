@@ -3,15 +3,16 @@
  * menu open, on the demo data, as a role that sees the most row actions, in
  * French (the longer texts) and English: the page never scrolls sideways, no
  * table is wider than its box, and each row's last action lies inside the
- * window. On a handset the two dates of a filter bar share one line.
+ * window, even with a medication named by one long unbroken word. On a
+ * handset the two dates of a filter bar share one line.
  */
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { closing } from '../support/client';
-import { type Lang, openAs } from '../support/session';
+import { API_BASE, closing } from '../support/client';
+import { type Lang, api, openAs } from '../support/session';
 import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
@@ -100,6 +101,32 @@ describe('at the window size of the program, 1280 x 800', () => {
       }
     });
   }
+});
+
+describe('a word too long for any column', () => {
+  it('a medication named by one unbroken word breaks inside its cell, and /pharmacy still fits', async () => {
+    const long = 'Amoxicillineacideclavulaniquesuspensionbuvablepournourrissonsflacon';
+    await closing(openAs(browser, 'pharmacist', '/pharmacy', { lang: 'fr', viewport: WINDOW }), async (client) => {
+      const { page } = client;
+      // The list as the server answers it with such a name; the stand-in's data, which the other tests read, stay as they are.
+      await page.route(
+        (url) => url.href.startsWith(`${API_BASE}/pharmacy/medications/?`),
+        async (route) => {
+          const listed = await api<{ results: { name: string }[] }>('pharmacist', 'GET', route.request().url().slice(API_BASE.length));
+          listed.results[1]!.name = long;
+          await route.fulfill({ json: listed });
+        },
+      );
+      await client.open('/pharmacy');
+      await rowsShown(page, 'app-medication-list');
+      assert.equal((await page.locator('app-medication-list td.name').nth(1).textContent())?.trim(), long);
+      const found = await misfits(page, 'app-medication-list');
+      assert.deepEqual(
+        { pageWidth: found.pageWidth, wideTables: found.wideTables, hiddenActions: found.hiddenActions },
+        { pageWidth: WINDOW.width, wideTables: [], hiddenActions: [] },
+      );
+    });
+  });
 });
 
 describe('on a handset', () => {

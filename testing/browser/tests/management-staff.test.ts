@@ -59,6 +59,26 @@ describe('the list', () => {
     });
   });
 
+  it('deactivating the one member left on the last page steps back to the page before (en)', async () => {
+    // 23 active members, by last name: two fewer leave Oumar Thiam alone on page 2.
+    for (const username of ['manager', 'admindoc']) {
+      await api('admin', 'POST', `/accounts/staff/${await accountId(username)}/deactivate/`, {});
+    }
+    await withListPage(browser, { username: 'admin', address: '/staff?isActive=true&page=2', host: 'app-staff-list' }, { lang: 'en' }, async (list, client) => {
+      assert.deepEqual(await list.column('name'), ['Oumar Thiam']);
+      await list.row('Oumar Thiam').locator('button.deactivate').click();
+      await client.page.waitForURL((url) => !url.search.includes('page='));
+      await list.settled();
+      assert.equal(client.path(), '/staff?isActive=true');
+      assert.equal(await list.rows.count(), 20);
+      assert.equal(await list.emptyState.count(), 0);
+      assert.deepEqual(callsTo(client, '/accounts/staff/').slice(-2), [
+        'GET /accounts/staff/?page=2&is_active=true',
+        'GET /accounts/staff/?page=1&is_active=true',
+      ]);
+    });
+  });
+
   it('a member who is not an administrator is sent away from the page', async () => {
     await closing(openAs(browser, 'secretary', '/staff'), async (client) => {
       assert.notEqual(client.path(), '/staff');

@@ -1,8 +1,8 @@
 /**
  * The account statement and the CSV export of the patient list: inside the
- * (fake) desktop host they reach the host's commands with the server's bytes;
- * in a plain browser they open a tab and a download. Neither sends the
- * filters on screen.
+ * (fake) desktop host they reach the host's commands with the server's bytes,
+ * once however fast the button is pressed again; in a plain browser they open
+ * a tab and a download. Neither sends the filters on screen.
  */
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
@@ -11,7 +11,9 @@ import { describe, it } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 
 import { API_BASE, closing } from '../support/client';
-import { COMMANDS, commandsSent } from '../support/fake-bridge';
+import { callsTo } from '../support/api-calls';
+import { COMMANDS, commandsSent, foregroundCalls } from '../support/fake-bridge';
+import { holdAnswers } from '../support/page';
 import { type Lang, apiBytes } from '../support/session';
 import { openPatients } from './patients-helpers';
 import { browserForFile } from '../support/test-file';
@@ -68,7 +70,7 @@ describe('inside the desktop host', () => {
     });
   }
 
-  it('the CSV export goes through the save dialog with the server bytes, whatever the filters', async () => {
+  it('the CSV export, double-clicked, goes once through the save dialog with the server bytes, whatever the filters', async () => {
     const client = await openPatients(browser, 'secretary', '/patients?search=diop&gender=female&page=1', {
       bridge: {
         [COMMANDS.resolveDirectory]: { value: DOWNLOADS },
@@ -78,8 +80,12 @@ describe('inside the desktop host', () => {
     });
     try {
       const page = client.page;
+      const release = await holdAnswers(page, `${API_BASE}/patients/export/`);
       const answered = page.waitForResponse((response) => response.url().startsWith(`${API_BASE}/patients/export/`));
-      await page.click('button.export');
+      await page.dblclick('button.export');
+      // The button waits from the press until the file is written: no second request, no second dialog.
+      await page.locator('button.export[aria-busy="true"]:disabled').waitFor();
+      release();
       assert.equal((await answered).url(), `${API_BASE}/patients/export/`);
       const csv = await apiBytes('secretary', '/patients/export/');
       const lines = Buffer.from(csv).toString('utf8').split('\r\n').filter(Boolean);
@@ -92,6 +98,9 @@ describe('inside the desktop host', () => {
         { command: COMMANDS.saveDialog, args: { options: { defaultPath: `${DOWNLOADS}\\patients-export.csv` } } },
         { command: COMMANDS.writeFile, args: csv, headers: { path: encodeURIComponent(CHOSEN), options: 'undefined' } },
       ]);
+      await page.locator('button.export:enabled').waitFor();
+      assert.equal((await foregroundCalls(page)).length, 4);
+      assert.deepEqual(callsTo(client, '/patients/export/'), ['GET /patients/export/']);
     } finally {
       await client.close();
     }

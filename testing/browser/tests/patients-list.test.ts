@@ -1,6 +1,7 @@
 /**
  * The patient list against the stand-in: the address holds the search, the
- * gender and the page; each role's buttons; deactivation with its question;
+ * gender and the page, past the last one too; each role's buttons;
+ * deactivation with its question, double-clicked too;
  * emergency access; a name made of markup.
  */
 import assert from 'node:assert/strict';
@@ -90,6 +91,21 @@ describe('search, filter and page in the address', () => {
     });
   });
 
+  it('a kept address past the last page shows the empty state and the way back to page 1, never a failure', async () => {
+    await closing(openPatients(browser, 'secretary', '/patients?page=999&gender=female'), async (client) => {
+      const { page } = client;
+      const empty = page.locator('app-patient-list app-list-empty-state');
+      assert.equal((await empty.locator('p').textContent())?.trim(), 'Aucun patient trouvé');
+      assert.equal(await page.locator('app-patient-list app-load-failure, app-patient-list mat-paginator').count(), 0);
+      await empty.locator('button.first-page', { hasText: 'Revenir à la page 1' }).click();
+      await page.waitForURL((url) => !url.search.includes('page='));
+      await listSettled(page);
+      assert.equal(client.path(), '/patients?gender=female');
+      assert.deepEqual(patientCalls(client).slice(-2), ['GET /patients/?page=999&gender=female', 'GET /patients/?page=1&gender=female']);
+      assert.ok((await rowNames(page)).includes('Awa Diop'));
+    });
+  });
+
   it('a search that finds nobody shows the empty state in the language of the user', async () => {
     await closing(openPatients(browser, 'admin', '/patients?search=zzz', { lang: 'en' }), async (client) => {
       assert.equal((await client.page.locator('app-empty-state p').textContent())?.trim(), 'No patients found');
@@ -140,7 +156,7 @@ describe("each role's buttons", () => {
 
 describe('deactivation and reactivation', () => {
   for (const lang of ['fr', 'en'] as Lang[]) {
-    it(`asks first; no sends nothing, yes deactivates; reactivation says so (${lang})`, async () => {
+    it(`asks first; no sends nothing, yes deactivates, even after a double click; reactivation says so (${lang})`, async () => {
       await closing(openPatients(browser, 'admin', '/patients?search=awa%20diop', { lang }), async (client) => {
         const page = client.page;
         const question = { fr: 'Désactiver Awa Diop (PAT-2025-00001) ?', en: 'Deactivate Awa Diop (PAT-2025-00001)?' }[lang];
@@ -152,10 +168,11 @@ describe('deactivation and reactivation', () => {
         await pause(200);
         assert.ok(!patientCalls(client).some((call) => call.startsWith('DELETE')));
 
-        await page.click('button.deactivate');
+        // A double click: its second click lands on the question just opened, and leaves it open.
+        await page.dblclick('button.deactivate');
         await page.click('app-confirm-dialog button.yes');
         await page.locator('button.reactivate').waitFor();
-        assert.ok(patientCalls(client).includes('DELETE /patients/1/'));
+        assert.deepEqual(patientCalls(client).filter((call) => call.startsWith('DELETE')), ['DELETE /patients/1/']);
         assert.equal((await page.locator('.row-actions .status-chip-neutral').textContent())?.trim(), lang === 'fr' ? 'Inactif' : 'Inactive');
 
         await page.click('button.reactivate');

@@ -2,7 +2,8 @@
  * The portal's record pages against the stand-in: the demo patient's own
  * records, each page's cards and their rules (drafts, balances, abnormal
  * rows), the PDFs through the desktop host and a tab, requests carrying only
- * the page, markup shown as text, and a failed load told apart from an empty list.
+ * the page, markup shown as text, a failed load told apart from an empty list,
+ * and a page past the last one that leads back to the first.
  */
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
@@ -134,6 +135,21 @@ describe("the patient's own records", () => {
       assert.ok(!/Awa Diop|Cheikh Ndiaye/.test(text ?? ''));
       const own = await api<{ results: { patient_display: string }[] }>(PATIENT, 'GET', '/laboratory/orders/?page=1');
       assert.ok(own.results.every((order) => order.patient_display.startsWith('Ousmane Gueye')));
+    });
+  });
+
+  it('a kept address past the last page shows the empty state and the way back to page 1, never a failure (en)', async () => {
+    await closing(openPortal(browser, '/portal/invoices?page=99', { lang: 'en' }), async (client) => {
+      const page = client.page;
+      await waitForCards(page, 'app-portal-invoices');
+      const empty = page.locator('app-portal-invoices app-list-empty-state');
+      assert.equal((await empty.locator('p').textContent())?.trim(), 'You have no invoices.');
+      assert.equal(await page.locator('app-portal-invoices app-load-failure').count(), 0);
+      await empty.locator('button.first-page', { hasText: 'Back to page 1' }).click();
+      await page.waitForURL((url) => url.search === '');
+      await waitForCards(page, 'app-portal-invoices');
+      assert.ok((await page.locator('app-portal-invoices .portal-card').count()) > 0);
+      assert.deepEqual(apiRequests(client).filter((call) => call.startsWith('GET /billing/')), ['GET /billing/?page=99', 'GET /billing/?page=1']);
     });
   });
 

@@ -7,7 +7,7 @@ import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { toIsoDate } from '../../../core/dates/iso-date';
 import { RecordCardData } from '../../../core/display/record-card';
-import { openPdfStream, saveFile } from '../../../core/documents/document-delivery';
+import { openPdfStream } from '../../../core/documents/document-delivery';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
 import { StatusChip } from '../../../core/labels/status-chip';
@@ -187,6 +187,7 @@ export class AppointmentList {
         label: 'appointments.printAppointmentSlip',
         run: (a) => this.printSlip(a),
         shows: this.offered('printSlip'),
+        busy: 'printSlip',
       },
       {
         name: 'print-ticket',
@@ -194,6 +195,7 @@ export class AppointmentList {
         label: 'appointments.printSlip',
         run: (a) => this.printTicket(a),
         shows: this.offered('printTicket'),
+        busy: 'printTicket',
       },
       this.statusAction('confirm', 'confirmed', { name: 'confirm', icon: 'event_available', label: 'appointments.confirm' }),
       { name: 'edit', icon: 'edit', label: 'common.actions.edit', run: (a) => this.openEdit(a), shows: this.offered('edit') },
@@ -275,13 +277,19 @@ export class AppointmentList {
     });
   }
 
-  /** Straight from the click: in a browser the tab must open before the request goes out. */
+  /**
+   * Straight from the click: in a browser the tab must open before the request
+   * goes out. The row waits until the document is shown, so a second press
+   * fetches no second copy.
+   */
   protected printSlip(appointment: Appointment): void {
-    void openPdfStream(this.appointmentService.downloadSlipPdf(appointment.id), slipFileName(appointment));
+    const slip = () => openPdfStream(this.appointmentService.downloadSlipPdf(appointment.id), slipFileName(appointment));
+    this.list.busy.run(appointment.id, 'printSlip', slip);
   }
 
   protected printTicket(appointment: Appointment): void {
-    void openPdfStream(this.appointmentService.downloadTicketPdf(appointment.id), ticketFileName(appointment));
+    const ticket = () => openPdfStream(this.appointmentService.downloadTicketPdf(appointment.id), ticketFileName(appointment));
+    this.list.busy.run(appointment.id, 'printTicket', ticket);
   }
 
   // ---- Dialogs ----
@@ -337,9 +345,6 @@ export class AppointmentList {
 
   /** Every appointment the user may see, whatever the filters and the period on screen. */
   protected exportCsv(): void {
-    this.appointmentService.exportCsv().subscribe({
-      next: (bytes) => void saveFile(bytes, translate('exports.appointments')),
-      error: () => undefined,
-    });
+    this.list.exportCsv(() => this.appointmentService.exportCsv(), translate('exports.appointments'));
   }
 }

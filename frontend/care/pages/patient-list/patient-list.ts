@@ -7,7 +7,7 @@ import { Confirmation } from '../../../core/dialogs/confirmation';
 import { whenSaved } from '../../../core/dialogs/when-saved';
 import { Avatar } from '../../../core/display/avatar';
 import { RecordCardData } from '../../../core/display/record-card';
-import { openPdfStream, saveFile } from '../../../core/documents/document-delivery';
+import { openPdfStream } from '../../../core/documents/document-delivery';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { activeBadge } from '../../../core/labels/status-tone';
@@ -105,6 +105,7 @@ export class PatientList {
         label: 'patients.statement',
         run: (patient) => this.openStatement(patient),
         shows: () => this.canViewStatement(),
+        busy: 'statement',
       },
       { name: 'edit', icon: 'edit', label: 'common.actions.edit', run: (patient) => this.openForm(patient), shows: () => this.canManage() },
       {
@@ -175,16 +176,17 @@ export class PatientList {
     });
   }
 
-  /** Straight from the click: in a browser the tab must open before the request goes out. */
+  /**
+   * Straight from the click: in a browser the tab must open before the request
+   * goes out. The row waits until the document is shown, so a second press
+   * fetches no second copy.
+   */
   protected openStatement(patient: Patient): void {
-    void openPdfStream(this.patientService.downloadStatementPdf(patient.id));
+    this.list.busy.run(patient.id, 'statement', () => openPdfStream(this.patientService.downloadStatementPdf(patient.id)));
   }
 
   /** Every patient the user may see, never the filtered page on screen. */
   protected exportCsv(): void {
-    this.patientService.exportCsv().subscribe({
-      next: (bytes) => void saveFile(bytes, translate('exports.patients')),
-      error: () => undefined,
-    });
+    this.list.exportCsv(() => this.patientService.exportCsv(), translate('exports.patients'));
   }
 }

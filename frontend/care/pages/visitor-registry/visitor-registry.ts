@@ -9,7 +9,6 @@ import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { toIsoDate } from '../../../core/dates/iso-date';
 import { whenSaved } from '../../../core/dialogs/when-saved';
 import { RecordCardData } from '../../../core/display/record-card';
-import { saveFile } from '../../../core/documents/document-delivery';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
 import { StatusChip } from '../../../core/labels/status-chip';
@@ -142,7 +141,7 @@ export class VisitorRegistry {
 
   private reloadBoth(): void {
     this.presentResource.reload();
-    this.historyResource.reload();
+    this.history.reload();
   }
 
   protected onCheckedIn(visit: VisitLog): void {
@@ -180,9 +179,6 @@ export class VisitorRegistry {
 
   /** The history as filtered on screen, all its pages. */
   protected exportCsv(): void {
-    this.visitorService.exportCsv(this.history.filters()).subscribe({
-      next: (bytes) => void saveFile(bytes, translate('visitors.exportFilename')),
-      error: () => undefined,
-    });
+    this.history.exportCsv(() => this.visitorService.exportCsv(this.history.filters()), translate('visitors.exportFilename'));
   }
 }

@@ -55,11 +55,14 @@ describe('NotificationList', () => {
     expect(keys(request)).toEqual(expected);
   });
 
+  // A row that leaves the view is asked for again and refused with the page
+  // (the server's 404 past the last page); mark all read in the unread view
+  // knows every row leaves, and goes straight to page 1.
   it.each([
-    { label: 'a mark read in the unread view', url: '/notifications?state=unread&page=2', button: '.mark-read', call: '1/read/', recount: true, then: '/notifications?state=unread' },
-    { label: 'an archive', url: '/notifications?page=3', button: '.archive', call: '1/archive/', recount: true, then: '/notifications?page=2' },
-    { label: 'mark all read in the unread view', url: '/notifications?state=unread&page=2', button: '.mark-all-read', call: 'read-all/', recount: false, then: '/notifications?state=unread' },
-  ])('goes back a page when $label empties the last one', async ({ url, button, call, recount, then }) => {
+    { label: 'a mark read in the unread view', url: '/notifications?state=unread&page=2', button: '.mark-read', call: '1/read/', recount: true, refused: true, then: '/notifications?state=unread' },
+    { label: 'an archive', url: '/notifications?page=3', button: '.archive', call: '1/archive/', recount: true, refused: true, then: '/notifications?page=2' },
+    { label: 'mark all read in the unread view', url: '/notifications?state=unread&page=2', button: '.mark-all-read', call: 'read-all/', recount: false, refused: false, then: '/notifications?state=unread' },
+  ])('goes back a page when $label empties the last one', async ({ url, button, call, recount, refused, then }) => {
     const { harness, element } = await open(url, 1);
     element.querySelector<HTMLButtonElement>(button)!.click();
     http.expectOne(`${NOTIFICATIONS_URL}${call}`).flush({});
@@ -67,9 +70,18 @@ describe('NotificationList', () => {
       http.expectOne(COUNT_URL).flush({ count: 2 });
     }
     await new Promise((resolve) => setTimeout(resolve));
+    if (refused) {
+      listRequest().flush({ code: 'invalid_page', detail: 'Page invalide.' }, { status: 404, statusText: 'Not Found' });
+      // The step back is a navigation, which finishes on zero-delay timers.
+      for (let turn = 0; turn < 3; turn++) {
+        TestBed.tick();
+        await new Promise((resolve) => setTimeout(resolve));
+      }
+    }
     listRequest().flush({ count: 20, results: [notification()] });
     await harness.fixture.whenStable();
     expect(TestBed.inject(Router).url).toBe(then);
+    expect(harness.routeNativeElement!.querySelector('.notification-row')).not.toBeNull();
   });
 
   it('reloads the same page when rows remain, and hides mark-all-read in the archived view', async () => {

@@ -3,7 +3,6 @@ import { ChangeDetectionStrategy, Component, computed, inject, input } from '@an
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatIconModule } from '@angular/material/icon';
 import { MatSelectModule } from '@angular/material/select';
-import { ActivatedRoute, Router } from '@angular/router';
 import { TranslocoPipe } from '@jsverse/transloco';
 
 import { StatusChip } from '../../../core/labels/status-chip';
@@ -51,8 +50,6 @@ import { NotificationService } from '../../data/notification.service';
 export class NotificationList {
   private readonly notifications = inject(NotificationService);
   private readonly opening = inject(NotificationOpening);
-  private readonly router = inject(Router);
-  private readonly route = inject(ActivatedRoute);
 
   // Bound from the address's query parameters.
   readonly page = input(1, { transform: pageFromQuery });
@@ -133,21 +130,22 @@ export class NotificationList {
     // In the unread view every row leaves: past page 1 nothing would remain to show.
     const emptiesView = this.state() === 'unread' && this.page() > 1;
     this.list.busy.run('all', 'markAllRead', () => this.notifications.markAllRead(), {
-      next: () => (emptiesView ? this.goToPage(1) : this.list.reload()),
+      next: () => (emptiesView ? this.list.showPage(1) : this.list.reload()),
       error: () => undefined,
     });
   }
 
+  /** A row that leaves the view may empty the last page: the list then steps back a page by itself. */
   protected markRead(notification: Notification): void {
     this.list.busy.run(notification.id, 'markRead', () => this.notifications.markRead(notification), {
-      next: () => this.afterChange(this.state() === 'unread'),
+      next: () => this.list.reload(),
       error: () => undefined,
     });
   }
 
   protected archive(notification: Notification): void {
     this.list.busy.run(notification.id, 'archive', () => this.notifications.archive(notification), {
-      next: () => this.afterChange(this.state() !== 'archived'),
+      next: () => this.list.reload(),
       error: () => undefined,
     });
   }
@@ -156,30 +154,9 @@ export class NotificationList {
     this.list.busy.run(notification.id, 'open', () => this.opening.open(notification), {
       next: (navigated) => {
         if (!navigated && !notification.is_read) {
-          this.afterChange(this.state() === 'unread');
+          this.list.reload();
         }
       },
-    });
-  }
-
-  /**
-   * The list again after a change. When the change takes the page's only row
-   * out of the view, that page no longer exists past page 1 (the server
-   * refuses it): the previous one is shown instead.
-   */
-  private afterChange(leavesView: boolean): void {
-    if (leavesView && this.list.rows().length === 1 && this.page() > 1) {
-      this.goToPage(this.page() - 1);
-    } else {
-      this.list.reload();
-    }
-  }
-
-  private goToPage(page: number): void {
-    void this.router.navigate([], {
-      relativeTo: this.route,
-      queryParams: { page: page === 1 ? null : page },
-      queryParamsHandling: 'merge',
     });
   }
 }

@@ -4,6 +4,7 @@ import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { RecordCardData } from '../../../core/display/record-card';
 import { Tone, statusTone } from '../../../core/labels/status-tone';
+import { CellText } from '../../../core/lists/cell-text';
 import { ListAction } from '../../../core/lists/list-action';
 import { ListColumn, ListFrame, ListFrameSettings } from '../../../core/lists/list-frame';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
@@ -18,7 +19,7 @@ import { LabOrderForm } from '../../components/lab-order-form/lab-order-form';
 /** The laboratory's orders, filtered by status and searched; a doctor with a profile orders from here. */
 @Component({
   selector: 'app-lab-order-list',
-  imports: [AbnormalMark, ListAction, ListColumn, ListFrame, SelectFilter, TranslocoPipe],
+  imports: [AbnormalMark, CellText, ListAction, ListColumn, ListFrame, SelectFilter, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './lab-order-list.html',
   styleUrl: './lab-order-list.scss',

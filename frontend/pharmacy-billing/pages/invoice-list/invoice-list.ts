@@ -3,7 +3,7 @@ import { ChangeDetectionStrategy, Component, computed, inject, input } from '@an
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { RecordCardData } from '../../../core/display/record-card';
-import { openPdfStream, saveFile } from '../../../core/documents/document-delivery';
+import { openPdfStream } from '../../../core/documents/document-delivery';
 import { statusTone } from '../../../core/labels/status-tone';
 import { ExportAction, ListAction } from '../../../core/lists/list-action';
 import { ListColumn, ListFrame, ListFrameSettings } from '../../../core/lists/list-frame';
@@ -128,9 +128,6 @@ export class InvoiceList {
 
   /** Every invoice the user may see, whatever the filters on screen. */
   protected exportCsv(): void {
-    this.invoiceService.exportCsv().subscribe({
-      next: (bytes) => void saveFile(bytes, translate('exports.invoices')),
-      error: () => undefined,
-    });
+    this.list.exportCsv(() => this.invoiceService.exportCsv(), translate('exports.invoices'));
   }
 }

@@ -3,7 +3,7 @@ import { RouterLink } from '@angular/router';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { RecordCardData } from '../../../core/display/record-card';
-import { openPdfStream, saveFile } from '../../../core/documents/document-delivery';
+import { openPdfStream } from '../../../core/documents/document-delivery';
 import { statusTone } from '../../../core/labels/status-tone';
 import { DateRangeFilter } from '../../../core/lists/date-range-filter';
 import { ExportAction } from '../../../core/lists/list-action';
@@ -141,9 +141,6 @@ export class PaymentList {
 
   /** The payments the filters select, without paging. */
   protected exportCsv(): void {
-    this.paymentService.exportCsv(this.filterParams()).subscribe({
-      next: (bytes) => void saveFile(bytes, translate('exports.payments')),
-      error: () => undefined,
-    });
+    this.list.exportCsv(() => this.paymentService.exportCsv(this.filterParams()), translate('exports.payments'));
   }
 }

@@ -1,19 +1,17 @@
 import { NgTemplateOutlet } from '@angular/common';
-import { ChangeDetectionStrategy, Component, TemplateRef, computed, contentChild, input } from '@angular/core';
+import { ChangeDetectionStrategy, Component, TemplateRef, contentChild, input } from '@angular/core';
 import { MatPaginatorModule } from '@angular/material/paginator';
 import { MatProgressSpinnerModule } from '@angular/material/progress-spinner';
 import { TranslocoPipe } from '@jsverse/transloco';
 
-import { ApiResource } from '../../../core/lists/api-resource';
 import { ListEmptyState } from '../../../core/lists/list-empty-state';
-import { ListNavigation } from '../../../core/lists/list-navigation';
-import { PagedList } from '../../../core/lists/paged-list';
+import { ListPageState } from '../../../core/lists/list-page-state';
 
 /**
  * A portal list: the title with the page's actions (`[listActions]`), what
  * the page shows above the list (its other content), then a spinner, the
- * empty state (with the reason and a retry after a failed load) or one card
- * per record and the paginator. Cards on every window size; the page draws
+ * empty state (with the reason and a retry after a failed load, the way back
+ * to page 1 past the last page) or one card per record and the paginator. Cards on every window size; the page draws
  * each one as the content's template `<ng-template #card let-row>…</ng-template>`.
  */
 @Component({
@@ -35,25 +33,26 @@ import { PagedList } from '../../../core/lists/paged-list';
       <ng-content select="[listActions]" />
     </header>
     <ng-content />
-    @if (resource().isLoading()) {
+    @if (list().isLoading()) {
       <div class="list-spinner"><mat-spinner diameter="32" /></div>
-    } @else if (rows().length === 0) {
+    } @else if (list().rows().length === 0) {
       <app-list-empty-state
-        [resource]="resource()"
+        [resource]="list().resource"
+        [paging]="list()"
         [icon]="emptyIcon()"
         [message]="emptyMessage() | transloco"
         [padded]="padded()"
       />
     } @else {
       <div class="portal-cards">
-        @for (row of rows(); track row.id) {
+        @for (row of list().rows(); track row.id) {
           <ng-container *ngTemplateOutlet="card(); context: { $implicit: row }" />
         }
       </div>
       <mat-paginator
-        [length]="totalCount()"
+        [length]="list().totalCount()"
         [pageSize]="list().pageSize"
-        [pageIndex]="page() - 1"
+        [pageIndex]="list().page() - 1"
         [hidePageSize]="true"
         (page)="list().onPageChange($event)"
       />
@@ -67,11 +66,7 @@ export class PortalCardList<T extends { id: number }> {
   readonly emptyIcon = input.required<string>();
   readonly padded = input(true);
 
-  readonly resource = input.required<ApiResource<PagedList<T>>>();
-  readonly list = input.required<ListNavigation>();
-  readonly page = input.required<number>();
+  readonly list = input.required<ListPageState<T>>();
 
   protected readonly card = contentChild.required<string, TemplateRef<{ $implicit: T }>>('card', { read: TemplateRef });
-  protected readonly rows = computed(() => this.resource().value().results);
-  protected readonly totalCount = computed(() => this.resource().value().count);
 }

@@ -10,10 +10,8 @@ import { APPOINTMENTS_URL } from '../../../records/appointment.service';
 import { toApiError } from '../../../core/http/api-error';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { statusTone } from '../../../core/labels/status-tone';
-import { apiResource } from '../../../core/lists/api-resource';
-import { BusyActions } from '../../../core/lists/busy-actions';
-import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
-import { emptyPage } from '../../../core/lists/paged-list';
+import { pageFromQuery } from '../../../core/lists/list-navigation';
+import { listPage } from '../../../core/lists/list-page-state';
 import { PortalCardList } from '../../components/portal-card-list/portal-card-list';
 import { openBookingDialog } from '../../components/portal-appointment-form/portal-appointment-form';
 import { PORTAL_APPOINTMENT_TONES, appointmentWhen, isCancellable } from '../../data/portal-appointment';
@@ -58,9 +56,7 @@ import { PortalAppointmentService } from '../../data/portal-appointment.service'
       emptyMessage="portal.appointments.empty"
       emptyIcon="event_busy"
       [padded]="false"
-      [resource]="appointmentsResource"
       [list]="list"
-      [page]="page()"
     >
       <div listActions class="header-actions">
         <button mat-flat-button type="button" class="book" (click)="openBooking()">
@@ -114,15 +110,13 @@ export class PortalAppointments {
   // Bound from the address's query parameters.
   readonly page = input(1, { transform: pageFromQuery });
 
-  readonly list = listNavigation();
-  readonly appointmentsResource = apiResource(() => ({ url: APPOINTMENTS_URL, params: listParams(this.page()) }), {
-    defaultValue: emptyPage<Appointment>(),
-  });
+  readonly list = listPage<Appointment>({ url: APPOINTMENTS_URL, page: this.page });
+  readonly appointmentsResource = this.list.resource;
 
   /** The appointment whose cancellation is being confirmed: one at a time. */
   readonly confirmingCancelId = signal<number | null>(null);
   /** The appointments whose cancellation request runs: marked at the yes, so a second yes sends nothing. */
-  protected readonly busy = new BusyActions();
+  protected readonly busy = this.list.busy;
   readonly errorMessage = signal<string | null>(null);
 
   protected readonly statusLabels = APPOINTMENT_STATUS_LABELS as Readonly<Record<string, string>>;
@@ -141,7 +135,7 @@ export class PortalAppointments {
   protected openBooking(): void {
     openBookingDialog(this.dialog).subscribe((booked) => {
       if (booked === true) {
-        this.appointmentsResource.reload();
+        this.list.reload();
       }
     });
   }
@@ -155,7 +149,7 @@ export class PortalAppointments {
     this.busy.run(appointment.id, 'cancel', () => this.portalAppointmentService.cancel(appointment.id), {
       next: () => {
         this.confirmingCancelId.set(null);
-        this.appointmentsResource.reload();
+        this.list.reload();
       },
       error: (failure: unknown) => {
         this.confirmingCancelId.set(null);

@@ -8,9 +8,8 @@ import { TranslocoPipe } from '@jsverse/transloco';
 import { openPdfStream } from '../../../core/documents/document-delivery';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { statusTone } from '../../../core/labels/status-tone';
-import { apiResource } from '../../../core/lists/api-resource';
-import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
-import { emptyPage } from '../../../core/lists/paged-list';
+import { pageFromQuery } from '../../../core/lists/list-navigation';
+import { listPage } from '../../../core/lists/list-page-state';
 import { MoneyPipe } from '../../../core/money/money.pipe';
 import { INVOICE_STATUS_LABELS, Invoice } from '../../../records/invoice';
 import { INVOICES_URL, InvoiceService } from '../../../records/invoice.service';
@@ -28,9 +27,7 @@ import { invoiceHasPdf, invoiceTitle, showsBalance } from '../../data/portal-rec
       title="portal.nav.invoices"
       emptyMessage="portal.invoices.empty"
       emptyIcon="receipt_long"
-      [resource]="invoicesResource"
       [list]="list"
-      [page]="page()"
     >
       <ng-template #card let-invoice>
         <article class="portal-card invoice" [class]="'tone-' + tone(invoice.status)">
@@ -72,10 +69,8 @@ export class PortalInvoices {
   // Bound from the address's query parameters.
   readonly page = input(1, { transform: pageFromQuery });
 
-  readonly list = listNavigation();
-  readonly invoicesResource = apiResource(() => ({ url: INVOICES_URL, params: listParams(this.page()) }), {
-    defaultValue: emptyPage<Invoice>(),
-  });
+  readonly list = listPage<Invoice>({ url: INVOICES_URL, page: this.page });
+  readonly invoicesResource = this.list.resource;
 
   protected readonly statusLabels = INVOICE_STATUS_LABELS as Readonly<Record<string, string>>;
   protected readonly title = invoiceTitle;

@@ -6,9 +6,8 @@ import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe } from '@jsverse/transloco';
 
 import { openPdfStream } from '../../../core/documents/document-delivery';
-import { apiResource } from '../../../core/lists/api-resource';
-import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
-import { emptyPage } from '../../../core/lists/paged-list';
+import { pageFromQuery } from '../../../core/lists/list-navigation';
+import { listPage } from '../../../core/lists/list-page-state';
 import { AbnormalMark } from '../../../widgets/abnormal-mark/abnormal-mark';
 import { LabOrder, LabOrderItem, referenceRange } from '../../../records/laboratory';
 import { LAB_ORDERS_URL, LaboratoryService } from '../../../records/laboratory.service';
@@ -85,9 +84,7 @@ import { isAbnormalItem, labValue } from '../../data/portal-records';
       title="portal.nav.labResults"
       emptyMessage="portal.labResults.empty"
       emptyIcon="biotech"
-      [resource]="ordersResource"
       [list]="list"
-      [page]="page()"
     >
       <ng-template #card let-order>
         <article class="portal-card lab-order" [class.tone-error]="order.has_abnormal" [class.tone-success]="!order.has_abnormal">
@@ -141,11 +138,9 @@ export class PortalLabResults {
   // Bound from the address's query parameters.
   readonly page = input(1, { transform: pageFromQuery });
 
-  readonly list = listNavigation();
   /** The server sends a patient his or her validated orders only. */
-  readonly ordersResource = apiResource(() => ({ url: LAB_ORDERS_URL, params: listParams(this.page()) }), {
-    defaultValue: emptyPage<LabOrder>(),
-  });
+  readonly list = listPage<LabOrder>({ url: LAB_ORDERS_URL, page: this.page });
+  readonly ordersResource = this.list.resource;
 
   protected readonly value = labValue;
   protected readonly abnormal = isAbnormalItem;

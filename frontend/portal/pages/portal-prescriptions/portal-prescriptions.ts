@@ -10,9 +10,8 @@ import { PRESCRIPTIONS_URL, PrescriptionService } from '../../../records/prescri
 import { openPdfStream } from '../../../core/documents/document-delivery';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { statusTone } from '../../../core/labels/status-tone';
-import { apiResource } from '../../../core/lists/api-resource';
-import { listNavigation, listParams, pageFromQuery } from '../../../core/lists/list-navigation';
-import { emptyPage } from '../../../core/lists/paged-list';
+import { pageFromQuery } from '../../../core/lists/list-navigation';
+import { listPage } from '../../../core/lists/list-page-state';
 import { PortalCardList } from '../../components/portal-card-list/portal-card-list';
 import { prescriptionHasPdf } from '../../data/portal-records';
 
@@ -27,9 +26,7 @@ import { prescriptionHasPdf } from '../../data/portal-records';
       title="portal.nav.prescriptions"
       emptyMessage="portal.prescriptions.empty"
       emptyIcon="medication"
-      [resource]="prescriptionsResource"
       [list]="list"
-      [page]="page()"
     >
       <ng-template #card let-prescription>
         <article class="portal-card prescription" [class]="'tone-' + tone(prescription.status)">
@@ -64,10 +61,8 @@ export class PortalPrescriptions {
   // Bound from the address's query parameters.
   readonly page = input(1, { transform: pageFromQuery });
 
-  readonly list = listNavigation();
-  readonly prescriptionsResource = apiResource(() => ({ url: PRESCRIPTIONS_URL, params: listParams(this.page()) }), {
-    defaultValue: emptyPage<Prescription>(),
-  });
+  readonly list = listPage<Prescription>({ url: PRESCRIPTIONS_URL, page: this.page });
+  readonly prescriptionsResource = this.list.resource;
 
   protected readonly statusLabels = PRESCRIPTION_STATUS_LABELS as Readonly<Record<string, string>>;
   protected readonly hasPdf = prescriptionHasPdf;
