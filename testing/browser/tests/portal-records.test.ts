@@ -1,7 +1,8 @@
 /**
  * The portal's record pages against the stand-in: the demo patient's own
  * records, each page's cards and their rules (drafts, balances, abnormal
- * rows), the PDFs through the desktop host and a tab, requests carrying only
+ * rows), the PDFs through the desktop host (once however fast the button is
+ * pressed again) and a tab, requests carrying only
  * the page, markup shown as text, a failed load told apart from an empty list,
  * and a page past the last one that leads back to the first.
  */
@@ -11,7 +12,8 @@ import { describe, it } from 'node:test';
 import type { Browser } from 'playwright-core';
 
 import { API_BASE, closing } from '../support/client';
-import { COMMANDS, commandsSent } from '../support/fake-bridge';
+import { COMMANDS, commandsSent, foregroundCalls } from '../support/fake-bridge';
+import { holdAnswers } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { PATIENT, answerList, apiRequests, cardTexts, openPortal, pageOf, waitForCards } from './portal-helpers';
 import { browserForFile } from '../support/test-file';
@@ -290,7 +292,7 @@ describe("the patient's own records", () => {
 });
 
 describe('documents', () => {
-  it('inside the desktop host an invoice PDF is written to the documents folder and opened', async () => {
+  it('inside the desktop host an invoice PDF, double-clicked, is fetched, written to the documents folder and opened once', async () => {
     const client = await openPortal(browser, '/portal/invoices', {
       lang: 'fr',
       bridge: {
@@ -301,8 +303,13 @@ describe('documents', () => {
     try {
       const page = client.page;
       await waitForCards(page, 'app-portal-invoices');
-      const answered = page.waitForResponse((r) => /\/billing\/\d+\/pdf\/$/.test(r.url()));
-      await page.locator('app-portal-invoices .portal-card button.pdf').first().click();
+      const pdfAddress = /\/billing\/\d+\/pdf\/$/;
+      const release = await holdAnswers(page, pdfAddress);
+      await page.locator('app-portal-invoices .portal-card button.pdf').first().dblclick();
+      // The card waits from the press until the viewer opens: no second request, no second viewer.
+      await page.locator('app-portal-invoices .portal-card button.pdf[aria-busy="true"]:disabled').waitFor();
+      const answered = page.waitForResponse((r) => pdfAddress.test(r.url()));
+      release();
       const response = await answered;
       assert.equal(response.status(), 200);
       const pdf = [...(await response.body())];
@@ -311,6 +318,12 @@ describe('documents', () => {
       assert.equal(calls[1]?.command, COMMANDS.writeFile);
       assert.deepEqual(calls[1]?.args, pdf);
       assert.deepEqual(calls[4], { command: COMMANDS.openPath, args: { path: `${CACHE}\\documents\\facture.pdf` } });
+      await page.waitForFunction(() => {
+        const pressed = document.querySelector<HTMLButtonElement>('app-portal-invoices .portal-card button.pdf');
+        return pressed !== null && !pressed.disabled && !pressed.hasAttribute('aria-busy');
+      });
+      assert.equal((await foregroundCalls(page)).length, 5);
+      assert.equal(apiRequests(client).filter((call) => pdfAddress.test(call)).length, 1);
     } finally {
       await client.close();
     }

@@ -12,6 +12,7 @@ import { Observable, firstValueFrom } from 'rxjs';
 import { closeAsButton } from '../../../core/dialogs/close-as-button';
 import { Confirmation } from '../../../core/dialogs/confirmation';
 import { RecordOpening, openRecord } from '../../../core/dialogs/record-opening';
+import { openPdfStream } from '../../../core/documents/document-delivery';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { SubmitOptions, fieldError, submitForm } from '../../../core/forms/submit-form';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
@@ -57,8 +58,8 @@ export interface ClinicalEditorOptions<R extends ClinicalRecord, M> {
  * The part of a consultation or prescription dialog that does not depend on
  * which it is: the record read (again after each change, refilling the
  * form), create-then-edit, who the doctor is, the lock, the close result,
- * and status changes that first save what the user typed. Create it while
- * the dialog is built.
+ * status changes that first save what the user typed, and the record's PDF.
+ * Create it while the dialog is built.
  */
 export class ClinicalEditor<R extends ClinicalRecord, M> {
   private readonly auth = inject(AuthService);
@@ -86,7 +87,7 @@ export class ClinicalEditor<R extends ClinicalRecord, M> {
   });
   readonly doctors = computed(() => this.doctorsResource.value().results);
 
-  /** The status change under way, from the press (its question and save included) to its answer. */
+  /** The record's action under way (a status change, its question and save included, or its PDF), from the press to its answer. */
   private readonly busy = new BusyActions();
 
   /** Draft while nothing is stored. */
@@ -183,8 +184,8 @@ export class ClinicalEditor<R extends ClinicalRecord, M> {
     }
   }
 
-  /** A status change of the record runs; with `action`, that one. */
-  changingStatus(action?: string): boolean {
+  /** An action of the record runs; with `action`, that one. */
+  isBusy(action?: string): boolean {
     const id = this.editId();
     return id !== null && this.busy.isBusy(id, action);
   }
@@ -215,6 +216,19 @@ export class ClinicalEditor<R extends ClinicalRecord, M> {
       }
       this.reload();
     });
+  }
+
+  /**
+   * The record's PDF, straight from the press: in a browser the tab must open
+   * before the request goes out. The record waits until the document is
+   * shown, as it does during a status change, so a second press fetches no
+   * second copy.
+   */
+  openPdf(download: (id: number) => Observable<Blob>): void {
+    const id = this.editId();
+    if (id !== null) {
+      this.busy.run(id, 'pdf', () => openPdfStream(download(id)));
+    }
   }
 }
 

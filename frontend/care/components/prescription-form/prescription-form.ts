@@ -10,7 +10,6 @@ import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { RecordOpeningState } from '../../../core/dialogs/record-opening';
 import { drawnInPieces } from '../../../core/display/drawn-in-pieces';
-import { openPdfStream } from '../../../core/documents/document-delivery';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { focusFirstInvalid } from '../../../core/forms/focus-first-invalid';
 import { FormAlert } from '../../../core/forms/form-alert';
@@ -192,12 +191,8 @@ export class PrescriptionForm {
     this.editor.changeStatus('cancelled', (id) => this.prescriptionService.setStatus(id, 'cancelled'), translate('prescriptions.confirmCancel'));
   }
 
-  /** Straight from the click: in a browser the tab must open before the request goes out. */
   protected openPdf(): void {
-    const id = this.editor.editId();
-    if (id !== null) {
-      void openPdfStream(this.prescriptionService.downloadPdf(id));
-    }
+    this.editor.openPdf((id) => this.prescriptionService.downloadPdf(id));
   }
 
   protected close(): void {

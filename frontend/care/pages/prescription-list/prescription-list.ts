@@ -63,6 +63,7 @@ export class PrescriptionList {
         label: 'common.actions.downloadPdf',
         run: (prescription) => this.openPdf(prescription),
         shows: (prescription) => this.canDownloadPdf(prescription),
+        busy: 'pdf',
       },
     ],
   };
@@ -78,8 +79,12 @@ export class PrescriptionList {
     this.list.openDialog(PrescriptionForm, { data: prescription ? { id: prescription.id } : null, width: '820px', maxWidth: '95vw' });
   }
 
-  /** Straight from the click: in a browser the tab must open before the request goes out. */
+  /**
+   * Straight from the click: in a browser the tab must open before the request
+   * goes out. The row waits until the document is shown, so a second press
+   * fetches no second copy.
+   */
   protected openPdf(prescription: Prescription): void {
-    void openPdfStream(this.prescriptionService.downloadPdf(prescription.id));
+    this.list.busy.run(prescription.id, 'pdf', () => openPdfStream(this.prescriptionService.downloadPdf(prescription.id)));
   }
 }

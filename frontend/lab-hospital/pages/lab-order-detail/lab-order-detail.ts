@@ -77,7 +77,7 @@ export class LabOrderDetail {
   readonly orderResource = apiResource<LabOrder>(() => (Number.isInteger(this.id()) ? labOrderUrl(this.id()) : undefined));
   /** The answer of the last action or correction on this order; a new id starts without one. */
   readonly updated = this.record.state<LabOrder | null>(null);
-  /** The order's action under way, from the press to its answer: one at a time. */
+  /** The order's action under way (a step, a save, a document), from the press to its answer: one at a time. */
   protected readonly busy = new BusyActions();
   readonly pending = computed(() => this.busy.isBusy(this.id()));
   readonly error = this.record.state<string | null>(null);
@@ -207,14 +207,21 @@ export class LabOrderDetail {
   }
 
   protected readonly attachAction = attachAction;
+  protected readonly attachmentAction = attachmentAction;
 
-  /** Straight from the click: in a browser the tab must open before the request goes out. */
+  /**
+   * Straight from the click: in a browser the tab must open before the request
+   * goes out. The order waits until the document is shown, as it does for its
+   * other actions, so a second press fetches no second copy.
+   */
   openAttachment(item: LabOrderItem): void {
-    void openPdfStream(this.laboratoryService.downloadAttachment(this.id(), item.id));
+    const id = this.id();
+    this.busy.run(id, attachmentAction(item), () => openPdfStream(this.laboratoryService.downloadAttachment(id, item.id)));
   }
 
   downloadPdf(): void {
-    void openPdfStream(this.laboratoryService.downloadPdf(this.id()));
+    const id = this.id();
+    this.busy.run(id, 'pdf', () => openPdfStream(this.laboratoryService.downloadPdf(id)));
   }
 
   correct(item: LabOrderItem): void {
@@ -238,4 +245,9 @@ export class LabOrderDetail {
 /** Each item's attach button shows its own upload under way. */
 function attachAction(item: LabOrderItem): string {
   return `attach-${item.id}`;
+}
+
+/** Each item's document shows its own opening under way. */
+function attachmentAction(item: LabOrderItem): string {
+  return `attachment-${item.id}`;
 }

@@ -79,7 +79,7 @@ export class StayDetail {
   readonly error = this.record.state<string | null>(null);
   /** A note is being sent. */
   readonly pending = this.record.state(false);
-  /** The stay's cancellation, from the press to its answer. */
+  /** The stay's cancellation or summary, from the press to its answer. */
   protected readonly busy = new BusyActions();
   /** A draft written for one patient never stays on screen for another. */
   readonly noteDraft = this.record.state('');
@@ -162,11 +162,15 @@ export class StayDetail {
     });
   }
 
-  /** Straight from the click: in a browser the tab must open before the request goes out. */
+  /**
+   * Straight from the click: in a browser the tab must open before the request
+   * goes out. The stay waits until the summary is shown, so a second press
+   * fetches no second copy.
+   */
   downloadPdf(): void {
     const stay = this.stay();
     if (stay) {
-      void openPdfStream(this.hospitalizationService.downloadPdf(stay.id));
+      this.busy.run(stay.id, 'pdf', () => openPdfStream(this.hospitalizationService.downloadPdf(stay.id)));
     }
   }
 

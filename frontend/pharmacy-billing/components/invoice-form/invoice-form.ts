@@ -376,10 +376,15 @@ export class InvoiceForm {
 
   // ---- Workflow ----
 
+  /**
+   * Straight from the click: in a browser the tab must open before the request
+   * goes out. The invoice waits until the document is shown, as it does while
+   * being issued or cancelled, so a second press fetches no second copy.
+   */
   protected downloadPdf(): void {
     const id = this.currentId();
     if (id !== null) {
-      void openPdfStream(this.invoiceService.downloadPdf(id));
+      this.busy.run(WORKFLOW, 'pdf', () => openPdfStream(this.invoiceService.downloadPdf(id)));
     }
   }
 

@@ -103,6 +103,7 @@ export class InvoiceList {
         label: 'common.actions.downloadPdf',
         run: (invoice) => this.downloadPdf(invoice),
         shows: (invoice) => invoice.status !== 'draft',
+        busy: 'pdf',
       },
     ],
   };
@@ -121,9 +122,13 @@ export class InvoiceList {
     this.list.openDialog<InvoiceFormData, boolean>(InvoiceForm, { ...INVOICE_DIALOG_SIZE, data });
   }
 
-  /** Straight from the click: in a browser the tab must open before the request goes out. */
+  /**
+   * Straight from the click: in a browser the tab must open before the request
+   * goes out. The row waits until the document is shown, so a second press
+   * fetches no second copy.
+   */
   protected downloadPdf(invoice: Invoice): void {
-    void openPdfStream(this.invoiceService.downloadPdf(invoice.id), invoicePdfName(invoice));
+    this.list.busy.run(invoice.id, 'pdf', () => openPdfStream(this.invoiceService.downloadPdf(invoice.id), invoicePdfName(invoice)));
   }
 
   /** Every invoice the user may see, whatever the filters on screen. */

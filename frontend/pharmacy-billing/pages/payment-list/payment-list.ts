@@ -125,13 +125,23 @@ export class PaymentList {
     cardFor: this.cardFor,
     rowIds: true,
     rowActions: [
-      { name: 'receipt', icon: 'picture_as_pdf', label: 'payments.downloadReceipt', run: (payment) => this.downloadReceipt(payment) },
+      {
+        name: 'receipt',
+        icon: 'picture_as_pdf',
+        label: 'payments.downloadReceipt',
+        run: (payment) => this.downloadReceipt(payment),
+        busy: 'receipt',
+      },
     ],
   };
 
-  /** Straight from the click: in a browser the tab must open before the request goes out. */
+  /**
+   * Straight from the click: in a browser the tab must open before the request
+   * goes out. The row waits until the document is shown, so a second press
+   * fetches no second copy.
+   */
   protected downloadReceipt(payment: Payment): void {
-    void openPdfStream(this.paymentService.downloadReceiptPdf(payment.id));
+    this.list.busy.run(payment.id, 'receipt', () => openPdfStream(this.paymentService.downloadReceiptPdf(payment.id)));
   }
 
   protected afterRefund(): void {

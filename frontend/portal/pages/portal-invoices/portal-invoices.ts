@@ -8,6 +8,7 @@ import { TranslocoPipe } from '@jsverse/transloco';
 import { openPdfStream } from '../../../core/documents/document-delivery';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { statusTone } from '../../../core/labels/status-tone';
+import { BusyButton } from '../../../core/lists/busy-actions';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
 import { MoneyPipe } from '../../../core/money/money.pipe';
@@ -19,7 +20,7 @@ import { invoiceHasPdf, invoiceTitle, showsBalance } from '../../data/portal-rec
 /** The patient's invoices, drafts included, each in its own currency, with what is left to pay. */
 @Component({
   selector: 'app-portal-invoices',
-  imports: [DatePipe, MatButtonModule, MatIconModule, MatTooltipModule, MoneyPipe, PortalCardList, StatusChip, TranslocoPipe],
+  imports: [BusyButton, DatePipe, MatButtonModule, MatIconModule, MatTooltipModule, MoneyPipe, PortalCardList, StatusChip, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrls: ['../../components/portal-card.scss'],
   template: `
@@ -50,6 +51,8 @@ import { invoiceHasPdf, invoiceTitle, showsBalance } from '../../data/portal-rec
                 mat-icon-button
                 type="button"
                 class="pdf"
+                [disabled]="list.busy.isBusy(invoice.id)"
+                [appBusy]="list.busy.isBusy(invoice.id, 'pdf')"
                 [matTooltip]="'common.actions.downloadPdf' | transloco"
                 [attr.aria-label]="'common.actions.downloadPdf' | transloco"
                 (click)="openPdf(invoice)"
@@ -81,8 +84,12 @@ export class PortalInvoices {
     return statusTone(status);
   }
 
-  /** Straight from the click: in a browser the tab must open before the request goes out. */
+  /**
+   * Straight from the click: in a browser the tab must open before the request
+   * goes out. The card waits until the document is shown, so a second press
+   * fetches no second copy.
+   */
   protected openPdf(invoice: Invoice): void {
-    void openPdfStream(this.invoiceService.downloadPdf(invoice.id));
+    this.list.busy.run(invoice.id, 'pdf', () => openPdfStream(this.invoiceService.downloadPdf(invoice.id)));
   }
 }

@@ -6,6 +6,7 @@ import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe } from '@jsverse/transloco';
 
 import { openPdfStream } from '../../../core/documents/document-delivery';
+import { BusyButton } from '../../../core/lists/busy-actions';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
 import { AbnormalMark } from '../../../widgets/abnormal-mark/abnormal-mark';
@@ -17,7 +18,7 @@ import { isAbnormalItem, labValue } from '../../data/portal-records';
 /** The patient's validated laboratory orders: each result against its range, the report and attachments. */
 @Component({
   selector: 'app-portal-lab-results',
-  imports: [AbnormalMark, DatePipe, MatButtonModule, MatIconModule, MatTooltipModule, PortalCardList, TranslocoPipe],
+  imports: [AbnormalMark, BusyButton, DatePipe, MatButtonModule, MatIconModule, MatTooltipModule, PortalCardList, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrls: ['../../components/portal-card.scss'],
   styles: `
@@ -97,6 +98,8 @@ import { isAbnormalItem, labValue } from '../../data/portal-records';
               mat-icon-button
               type="button"
               class="pdf"
+              [disabled]="list.busy.isBusy(order.id)"
+              [appBusy]="list.busy.isBusy(order.id, 'pdf')"
               [matTooltip]="'common.actions.downloadPdf' | transloco"
               [attr.aria-label]="'common.actions.downloadPdf' | transloco"
               (click)="openPdf(order)"
@@ -117,7 +120,14 @@ import { isAbnormalItem, labValue } from '../../data/portal-records';
                 <span class="reference">{{ 'laboratory.reference' | transloco }} : {{ range(item) }}</span>
                 <span class="attachment">
                   @if (item.result?.attachment_name) {
-                    <button mat-button type="button" class="document" (click)="openAttachment(order, item)">
+                    <button
+                      mat-button
+                      type="button"
+                      class="document"
+                      [disabled]="list.busy.isBusy(order.id)"
+                      [appBusy]="list.busy.isBusy(order.id, attachmentAction(item))"
+                      (click)="openAttachment(order, item)"
+                    >
                       <mat-icon>attach_file</mat-icon>
                       {{ 'portal.labResults.document' | transloco }}
                     </button>
@@ -149,12 +159,23 @@ export class PortalLabResults {
     return referenceRange(item.reference_min, item.reference_max);
   }
 
-  /** Straight from the click: in a browser the tab must open before the request goes out. */
+  /**
+   * Straight from the click: in a browser the tab must open before the request
+   * goes out. The order's card waits until the document is shown, so a second
+   * press fetches no second copy.
+   */
   protected openPdf(order: LabOrder): void {
-    void openPdfStream(this.laboratoryService.downloadPdf(order.id));
+    this.list.busy.run(order.id, 'pdf', () => openPdfStream(this.laboratoryService.downloadPdf(order.id)));
   }
 
   protected openAttachment(order: LabOrder, item: LabOrderItem): void {
-    void openPdfStream(this.laboratoryService.downloadAttachment(order.id, item.id));
+    this.list.busy.run(order.id, attachmentAction(item), () => openPdfStream(this.laboratoryService.downloadAttachment(order.id, item.id)));
   }
+
+  protected readonly attachmentAction = attachmentAction;
+}
+
+/** Each result's document shows its own opening under way. */
+function attachmentAction(item: LabOrderItem): string {
+  return `attachment-${item.id}`;
 }

@@ -10,6 +10,7 @@ import { PRESCRIPTIONS_URL, PrescriptionService } from '../../../records/prescri
 import { openPdfStream } from '../../../core/documents/document-delivery';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { statusTone } from '../../../core/labels/status-tone';
+import { BusyButton } from '../../../core/lists/busy-actions';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
 import { PortalCardList } from '../../components/portal-card-list/portal-card-list';
@@ -18,7 +19,7 @@ import { prescriptionHasPdf } from '../../data/portal-records';
 /** The patient's prescriptions, newest first, with the PDF of each validated one. */
 @Component({
   selector: 'app-portal-prescriptions',
-  imports: [DatePipe, MatButtonModule, MatIconModule, MatTooltipModule, PortalCardList, StatusChip, TranslocoPipe],
+  imports: [BusyButton, DatePipe, MatButtonModule, MatIconModule, MatTooltipModule, PortalCardList, StatusChip, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrls: ['../../components/portal-card.scss'],
   template: `
@@ -42,6 +43,8 @@ import { prescriptionHasPdf } from '../../data/portal-records';
                 mat-icon-button
                 type="button"
                 class="pdf"
+                [disabled]="list.busy.isBusy(prescription.id)"
+                [appBusy]="list.busy.isBusy(prescription.id, 'pdf')"
                 [matTooltip]="'common.actions.downloadPdf' | transloco"
                 [attr.aria-label]="'common.actions.downloadPdf' | transloco"
                 (click)="openPdf(prescription)"
@@ -71,8 +74,12 @@ export class PortalPrescriptions {
     return statusTone(status);
   }
 
-  /** Straight from the click: in a browser the tab must open before the request goes out. */
+  /**
+   * Straight from the click: in a browser the tab must open before the request
+   * goes out. The card waits until the document is shown, so a second press
+   * fetches no second copy.
+   */
   protected openPdf(prescription: Prescription): void {
-    void openPdfStream(this.prescriptionService.downloadPdf(prescription.id));
+    this.list.busy.run(prescription.id, 'pdf', () => openPdfStream(this.prescriptionService.downloadPdf(prescription.id)));
   }
 }
