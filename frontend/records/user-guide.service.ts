@@ -1,6 +1,7 @@
 import { HttpClient } from '@angular/common/http';
 import { Injectable, inject } from '@angular/core';
 import { translate } from '@jsverse/transloco';
+import { EMPTY, Observable, catchError, concatMap } from 'rxjs';
 
 import { saveFile } from '../core/documents/document-delivery';
 import { environment } from '../core/environment';
@@ -23,16 +24,23 @@ export class UserGuideService {
   private readonly language = inject(LanguageService);
   private readonly notifier = inject(SuccessNotifier);
 
-  /** Each press downloads anew; the save dialog's outcome is the document delivery's. */
-  download(): void {
-    this.http.get(`${environment.apiBaseUrl}/clinics/user-guide/`, { responseType: 'blob' }).subscribe({
-      next: (bytes) => void saveFile(bytes, userGuideFileName(this.language.current())),
-      error: (failure: unknown) =>
+  /**
+   * Each press downloads anew; the save dialog's outcome is the document
+   * delivery's. The download ends once the file is saved (or the dialog
+   * closed) or the failure told, so that a page can hold its button busy
+   * until then; a failure is told here and does not reach the caller.
+   */
+  download(): Observable<void> {
+    return this.http.get(`${environment.apiBaseUrl}/clinics/user-guide/`, { responseType: 'blob' }).pipe(
+      concatMap((bytes) => saveFile(bytes, userGuideFileName(this.language.current()))),
+      catchError((failure: unknown) => {
         this.notifier.notify(toApiError(failure, translate('userGuide.downloadError')).message, {
           duration: USER_GUIDE_ERROR_MS,
           success: false,
           action: translate('userGuide.close'),
-        }),
-    });
+        });
+        return EMPTY;
+      }),
+    );
   }
 }

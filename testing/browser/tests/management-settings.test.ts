@@ -8,9 +8,10 @@ import { describe, it } from 'node:test';
 
 import type { Browser, Page, Request } from 'playwright-core';
 
+import { callsTo } from '../support/api-calls';
 import { API_BASE, closing } from '../support/client';
-import { COMMANDS, commandsSent } from '../support/fake-bridge';
-import { keepBodies, notice, pause } from '../support/page';
+import { COMMANDS, commandsSent, foregroundCalls } from '../support/fake-bridge';
+import { holdAnswers, keepBodies, notice, pause } from '../support/page';
 import { apiBytes, openAs } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { browserForFile } from '../support/test-file';
@@ -124,7 +125,7 @@ describe('saving', () => {
 });
 
 describe('the user guide', () => {
-  it('from the settings page, saved through the host with the server bytes as "Clinic-User-Guide.pdf" (en)', async () => {
+  it('from the settings page, saved through the host with the server bytes as "Clinic-User-Guide.pdf", once for a double press (en)', async () => {
     const client = await openAs(browser, 'admin', '/settings', {
       lang: 'en',
       bridge: {
@@ -136,12 +137,19 @@ describe('the user guide', () => {
     try {
       const { page } = client;
       await settled(page);
-      await page.click('app-settings button.download-guide');
+      const release = await holdAnswers(page, `${API_BASE}/clinics/user-guide/`);
+      await page.dblclick('app-settings button.download-guide');
+      // The button waits from the press until the file is saved: no second request, no second dialog.
+      await page.locator('app-settings button.download-guide[aria-busy="true"]:disabled').waitFor();
+      release();
       const calls = await commandsSent(page, 4);
       assert.deepEqual(calls[1], { command: COMMANDS.joinPaths, args: { paths: [DOWNLOADS, 'Clinic-User-Guide.pdf'] } });
       const bytes = calls[3]?.args as number[];
       assert.equal(Buffer.from(bytes.slice(0, 5)).toString(), '%PDF-');
       assert.deepEqual(bytes, await apiBytes('admin', '/clinics/user-guide/'));
+      await page.locator('app-settings button.download-guide:enabled').waitFor();
+      assert.equal((await foregroundCalls(page)).length, 4);
+      assert.deepEqual(callsTo(client, '/clinics/user-guide/'), ['GET /clinics/user-guide/']);
     } finally {
       await client.close();
     }

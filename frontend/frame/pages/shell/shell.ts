@@ -140,7 +140,8 @@ export class Shell {
   }
 
   downloadGuide(): void {
-    this.userGuide.download();
+    // The menu closes on the press, so a second press cannot follow it.
+    this.userGuide.download().subscribe();
   }
 
   logout(): void {

@@ -16,6 +16,7 @@ import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
 import { LanguageService } from '../../../core/language/language.service';
 import { apiResource } from '../../../core/lists/api-resource';
+import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
 import { CURRENCY_CODES, currencySymbol } from '../../../core/money/currencies';
 import { CountrySelect } from '../../../core/phone/country-select';
 import { dialCode, isCountry, isValidPhone } from '../../../core/phone/phone';
@@ -40,6 +41,9 @@ import {
 } from '../../../records/clinic';
 import { ClinicService } from '../../../records/clinic.service';
 
+/** The guide's download, the page's one action besides saving. */
+const USER_GUIDE = 'userGuide';
+
 const ACCENTS: readonly { value: AccentPreference; key: string; swatch: string }[] = [
   { value: 'ocean', key: 'settings.accentOcean', swatch: '#0f3d5e' },
   { value: 'teal', key: 'settings.accentTeal', swatch: '#123c46' },
@@ -56,6 +60,7 @@ const THEMES: readonly { value: ThemePreference; key: string; icon: string }[] =
 @Component({
   selector: 'app-settings',
   imports: [
+    BusyButton,
     CountrySelect,
     MatButtonModule,
     MatButtonToggleModule,
@@ -78,6 +83,8 @@ export class Settings {
   private readonly clinicService = inject(ClinicService);
   private readonly successNotifier = inject(SuccessNotifier);
   private readonly userGuide = inject(UserGuideService);
+  private readonly busy = new BusyActions();
+  protected readonly downloadingGuide = computed(() => this.busy.isBusy(USER_GUIDE));
   private readonly language = inject(LanguageService).current();
   protected readonly theme = inject(ThemeService);
 
@@ -152,8 +159,9 @@ export class Settings {
     this.previewUrls.update((urls) => ({ ...urls, [field]: URL.createObjectURL(file) }));
   }
 
+  /** From the press until the guide is saved, so that a double press opens one save dialog. */
   protected downloadGuide(): void {
-    this.userGuide.download();
+    this.busy.run(USER_GUIDE, USER_GUIDE, () => this.userGuide.download());
   }
 
   protected save(): void {
