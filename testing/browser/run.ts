@@ -56,6 +56,13 @@ interface Tally {
   skipped: number;
 }
 
+/** When a file's first top-level test began, its last one ended and its report closed (ms since the epoch). */
+interface FileTimes {
+  firstBegun: number | null;
+  lastEnded: number | null;
+  reportClosed: number;
+}
+
 interface FileResult extends Tally {
   file: string;
   seconds: number;
@@ -80,6 +87,9 @@ const files = allFiles
 const ALONE = ['tests/updater.test.ts', 'tests/help.test.ts'];
 // How long one file may run before it counts as hung and is stopped.
 const FILE_TIMEOUT_MS = 20 * 60_000;
+// A file that spends longer than this outside its tests (starting, its first
+// and last hooks, ending) says where: normally it is a second or two.
+const OUTSIDE_NOTED_S = 10;
 // KORVEL_BROWSER_RUN_AGAIN=0 keeps a failed file's first verdict (when hunting an intermittent failure).
 const RUN_AGAIN = process.env.KORVEL_BROWSER_RUN_AGAIN !== '0';
 const workers = workerCount(files.length);
@@ -264,23 +274,45 @@ async function runFile(file: string, standInUrl: string): Promise<FileResult> {
   clearTimeout(bound);
   if (hung) output += `\nstopped after ${FILE_TIMEOUT_MS / 60_000} minutes\n`;
 
-  const tally = readTally(tallyFile);
+  const ended = Date.now();
+  const { times, ...tally } = readTally(tallyFile);
+  output = `${outsideTests(begun, times, ended)}${output}`;
   // A file that ended badly without a failing test (it did not load, or was
   // stopped) still counts as a failure, so the sum never hides it.
   if (code !== 0 && tally.failed === 0) {
     tally.failed = 1;
     output += `\nthe test process ended with code ${code} and no failing test reported\n`;
   }
-  return { file: name(file), seconds: (Date.now() - begun) / 1000, output, ...tally };
+  return { file: name(file), seconds: (ended - begun) / 1000, output, ...tally };
 }
 
-function readTally(file: string): Tally {
+function readTally(file: string): Tally & { times?: FileTimes } {
   try {
-    const tally = JSON.parse(readFileSync(file, 'utf8')) as Tally;
-    return { passed: tally.passed, failed: tally.failed, skipped: tally.skipped };
+    const tally = JSON.parse(readFileSync(file, 'utf8')) as Tally & { times?: FileTimes };
+    return { passed: tally.passed, failed: tally.failed, skipped: tally.skipped, times: tally.times };
   } catch {
     return { passed: 0, failed: 0, skipped: 0 };
   }
+}
+
+/**
+ * Where a file that took long spent the time outside its tests, as a line
+ * of its output; nothing for the usual second or two. The file's top-level
+ * before hooks run inside its first test or suite, its after hooks after
+ * the last one.
+ */
+function outsideTests(begun: number, times: FileTimes | undefined, ended: number): string {
+  if (!times?.firstBegun || !times.lastEnded) return '';
+  const seconds = (from: number, to: number) => Math.max(0, (to - from) / 1000);
+  const start = seconds(begun, times.firstBegun);
+  const last = seconds(times.lastEnded, times.reportClosed);
+  const exit = seconds(times.reportClosed, ended);
+  if (start + last + exit <= OUTSIDE_NOTED_S) return '';
+  return (
+    `${(start + last + exit).toFixed(1)} s outside its tests: ${start.toFixed(1)} s starting, ` +
+    `${last.toFixed(1)} s from its last test to the end of its run (its after hooks, then whatever still kept the process alive), ` +
+    `${exit.toFixed(1)} s for the process to end\n`
+  );
 }
 
 function print(result: FileResult, how = ''): void {

@@ -182,6 +182,26 @@ describe('HelpPlayer', () => {
     expect(player.failed()).toBe(false);
   });
 
+  // The status after the element's events, in the order it sent them.
+  it.each([
+    { when: 'a start waits for data', events: ['play', 'waiting'], status: 'Chargement…' },
+    { when: 'the data came and it plays', events: ['play', 'waiting', 'playing'], status: '0:00 / 0:00' },
+    {
+      when: 'a replay from the end has its data back without a "playing"',
+      events: ['seeking', 'play', 'waiting', 'seeked', 'canplay', 'canplaythrough', 'timeupdate'],
+      status: '0:00 / 0:00',
+    },
+    { when: 'playback stalls', events: ['play', 'playing', 'waiting'], status: 'Chargement…' },
+    { when: 'it is paused while waiting', events: ['play', 'waiting', 'pause'], status: '0:00 / 0:00' },
+  ])('shows "$status" when $when', async ({ events, status }) => {
+    const { fixture, setSrc } = await renderPlayer([], false);
+    await setSrc('/a.mp3');
+    const root = fixture.nativeElement as HTMLElement;
+    for (const type of events) root.querySelector('audio')!.dispatchEvent(new Event(type));
+    await fixture.whenStable();
+    expect(root.querySelector('.status')!.textContent!.trim()).toBe(status);
+  });
+
   it('sets the speed on the element before it plays, and reports the start', async () => {
     const { fixture, player, play, played, setSrc } = await renderPlayer([], false);
     player.cycleSpeed();

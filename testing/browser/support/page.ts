@@ -43,6 +43,22 @@ export async function shownText(locator: Locator): Promise<string> {
   return (await locator.textContent())?.trim() ?? '';
 }
 
+/**
+ * A field's value once the page has filled it in. A dialog that a click opens
+ * is on the page, its fields empty, until the page's next rendering fills
+ * them, which a busy machine or the page's own clock may bring after the
+ * click has returned.
+ */
+export async function shownValue(input: Locator, timeout = 30_000): Promise<string> {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await input.inputValue({ timeout });
+    if (value.trim() !== '') return value;
+    if (Date.now() > end) throw new Error(`still empty after ${timeout} ms: ${input}`);
+    await pause(50);
+  }
+}
+
 export function pause(ms: number): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }

@@ -10,7 +10,7 @@ import { beforeEach, describe, it } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 
 import { API_BASE, closing } from '../support/client';
-import { choose, notice, pickPatient } from '../support/page';
+import { choose, notice, pickPatient, shownValue } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
@@ -78,6 +78,8 @@ describe('booking', () => {
       await page.click('button.new');
       await page.click(`${FORM} ${SUBMIT_BUTTON}`);
       await page.click(`${FORM} h2`);
+      // The errors are drawn at the next rendering, which may come after the clicks have returned.
+      await page.locator(`${FORM} mat-error`, { hasText: 'Time is required' }).waitFor();
       const errors = await page.locator(`${FORM} mat-error`).allTextContents();
       assert.deepEqual(
         errors.map((text) => text.trim()).filter(Boolean),
@@ -126,6 +128,8 @@ describe('walk-ins', () => {
       await closing(openAppointments(browser, 'secretary', '/appointments', { lang }), async (client) => {
         const page = client.page;
         await page.click('button.walk-in');
+        // Counted once the form is drawn: before, there is no date field to find either.
+        await page.locator(`${FORM} app-patient-picker input`).waitFor();
         assert.equal(await page.locator(`${FORM} .date`).count(), 0);
         await pickPatient(page, page.locator(FORM), 'lamine', /Lamine Sylla/);
         await choose(page, `${FORM} .department mat-select`, 'Cardiologie');
@@ -155,9 +159,8 @@ describe('editing', () => {
         const row = rowAt(page, 'Cheikh Ndiaye', '11:00:00', '2026-03-02');
         await row.locator('button.edit').click();
         const form = page.locator(FORM);
-        await form.locator('app-patient-picker input').waitFor();
-        assert.equal(await form.locator('app-patient-picker input').inputValue(), 'Cheikh Ndiaye');
-        assert.equal(await form.locator('.time input').inputValue(), '11:00');
+        assert.equal(await shownValue(form.locator('app-patient-picker input')), 'Cheikh Ndiaye');
+        assert.equal(await shownValue(form.locator('.time input')), '11:00');
         await form.locator('.reason textarea').fill('Contrôle ECG, reporté');
         const saved = page.waitForRequest((request) => request.method() === 'PUT');
         await form.locator(SUBMIT_BUTTON).click();

@@ -11,7 +11,7 @@ import { beforeEach, describe, it } from 'node:test';
 import type { Browser, Page, Request } from 'playwright-core';
 
 import { API_BASE, type Client, closing } from '../support/client';
-import { notice, pause } from '../support/page';
+import { notice, pause, shownValue } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
@@ -130,7 +130,8 @@ describe('on site', () => {
         const page = client.page;
         await onSite(page, 'Mariama Lefèvre').locator('button.edit').click();
         const dialog = page.locator('app-visit-edit-dialog');
-        assert.equal(await dialog.locator('.visited input').inputValue(), 'Cardiologie — chambre 12, lit A');
+        // The form takes the visit a moment after the dialog is on the page; a purpose typed before that would be overwritten.
+        assert.equal(await shownValue(dialog.locator('.visited input')), 'Cardiologie — chambre 12, lit A');
         await dialog.locator('.purpose input').fill('Visite à son père, avec sa sœur');
         const patched = page.waitForRequest((request) => request.method() === 'PATCH');
         await dialog.locator(SUBMIT_BUTTON).click();
