@@ -13,7 +13,7 @@ import { type Lang, api } from '../support/session';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { errorLines, lastBody, readsSent, refusalsLand } from './clinical-helpers';
 import { type ApiTest, TEST_FORM, TEST_LIST, labChanges, openLabList, testsByCode } from './laboratory-helpers';
-import { noticeShown } from '../support/page';
+import { noticeShown, shownValue } from '../support/page';
 import { browserForFile } from '../support/test-file';
 
 let browser: Browser;
@@ -154,7 +154,8 @@ for (const lang of ['fr', 'en'] as Lang[]) {
         await page.locator(`${TEST_LIST} input[type="search"]`).fill('kali');
         await row(page, 'K').locator('td.reference', { hasText: '≥ 2.5' }).waitFor();
         await row(page, 'K').locator('button.edit').click();
-        assert.equal(await input(page, 'reference-min').inputValue(), TEXT.loadedBound[lang]);
+        // The dialog is on the page from the click; its fields are filled at the next rendering.
+        assert.equal(await shownValue(input(page, 'reference-min')), TEXT.loadedBound[lang]);
         assert.equal(await input(page, 'reference-max').inputValue(), '');
         assert.equal(await input(page, 'price').inputValue(), '4000');
         await input(page, 'reference-min').fill('');

@@ -12,7 +12,7 @@ import type { Browser, Page } from 'playwright-core';
 
 import { changesLogged } from '../support/api-calls';
 import { API_BASE, closing } from '../support/client';
-import { holdAnswers, keepBodies, noticeShown, pause, pressTwice, unreadNotices } from '../support/page';
+import { holdAnswers, keepBodies, noticeShown, pause, pressTwice, shownValue, unreadNotices } from '../support/page';
 import { api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
@@ -242,7 +242,7 @@ describe('the workflow', () => {
       await itemCard(page, 'Kaliémie').locator('button.correct').click();
       await dialog.waitFor();
       assert.match((await dialog.locator('h2').textContent()) ?? '', /Correct result — Kaliémie/);
-      assert.equal(await dialog.locator('.value input').inputValue(), '1');
+      assert.equal(await shownValue(dialog.locator('.value input')), '1');
       assert.equal(await dialog.locator('.comment input').inputValue(), '', 'the old comment is not carried over');
 
       await dialog.locator('.value input').fill('');

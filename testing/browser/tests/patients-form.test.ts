@@ -10,7 +10,7 @@ import { describe, it } from 'node:test';
 import type { Browser, Locator, Page } from 'playwright-core';
 
 import { type Client, closing } from '../support/client';
-import { choose, notice, pause, shownText } from '../support/page';
+import { choose, notice, pause, shownText, shownValue } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { isPatientCall, listSettled, openPatients, patientCalls, rowNames } from './patients-helpers';
@@ -248,7 +248,7 @@ describe('a patient that cannot be read', () => {
         await dialog(page).locator('app-load-failure button.retry').click();
         const firstName = field(page, TEXT.firstName[lang]).locator('input');
         await firstName.waitFor();
-        assert.equal(await firstName.inputValue(), 'Awa');
+        assert.equal(await shownValue(firstName), 'Awa');
         assert.equal(await dialog(page).locator(SUBMIT_BUTTON).count(), 1);
         assert.deepEqual(patientWrites(client), []);
       });

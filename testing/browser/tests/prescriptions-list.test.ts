@@ -10,7 +10,7 @@ import type { Browser, Page } from 'playwright-core';
 
 import { API_BASE, closing } from '../support/client';
 import { COMMANDS, commandsSent } from '../support/fake-bridge';
-import { choose } from '../support/page';
+import { choose, shownValue } from '../support/page';
 import { api } from '../support/session';
 import { LISTS, findOne, openList, readsSent } from './clinical-helpers';
 import { browserForFile } from '../support/test-file';
@@ -138,7 +138,7 @@ describe('the list', () => {
       await page.locator(`${LIST} button.open`).first().click();
       const medication = page.locator(`${FORM} fieldset.line .medication input`);
       await medication.waitFor();
-      assert.equal(await medication.inputValue(), name);
+      assert.equal(await shownValue(medication), name);
       assert.equal(await page.locator(`${FORM} .notes textarea`).inputValue(), '<script>document.title="hacked"</script>');
       assert.equal(await page.locator(`${FORM} img, ${FORM} b, ${FORM} script`).count(), 0);
       assert.notEqual(await page.title(), 'hacked');
