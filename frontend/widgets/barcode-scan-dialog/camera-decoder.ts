@@ -7,7 +7,7 @@
  * reads each picture itself, in slices of a few milliseconds.
  */
 import type { CameraCodeReader, CameraControls, FrameCallback } from './barcode-reader';
-import type { FrameAnswer, FrameRequest } from './frame-reader';
+import type { FrameAnswer, FrameRequest, Picture } from './frame-reader';
 
 /** Between two frames, after a code as after none. */
 const FRAME_INTERVAL_MS = 500;
@@ -19,7 +19,7 @@ const WORKER_START_MS = 5000;
 
 /** Reads a camera picture: the code's text, or null when it shows none; rejects when reading fails. */
 interface PictureReader {
-  read(picture: ImageBitmap): Promise<string | null>;
+  read(picture: Picture): Promise<string | null>;
 }
 
 /** Hands each picture to the worker and matches its answers to them: two dialogs' loops may share it. */
@@ -49,7 +49,7 @@ class WorkerReader implements PictureReader {
     });
   }
 
-  read(picture: ImageBitmap): Promise<string | null> {
+  read(picture: Picture): Promise<string | null> {
     return new Promise((resolve, reject) => {
       const id = ++this.sent;
       this.waiting.set(id, { resolve, reject });
@@ -80,7 +80,9 @@ async function workerReader(): Promise<PictureReader> {
     const late = new Promise<never>((_resolve, reject) => {
       timer = setTimeout(() => reject(new Error("the camera reader's worker did not answer")), WORKER_START_MS);
     });
-    await Promise.race([createImageBitmap(new ImageData(1, 1)).then((blank) => reader.read(blank)), late]);
+    const blank = document.createElement('canvas');
+    blank.width = blank.height = 1;
+    await Promise.race([pictureOf(blank).then((picture) => reader.read(picture)), late]);
   } catch (error) {
     worker.terminate();
     throw error;
@@ -117,11 +119,16 @@ function forgetReader(): void {
   pictureReader = undefined;
 }
 
+/** A picture of what `source` shows now, to hand to a reader. */
+async function pictureOf(source: HTMLVideoElement | HTMLCanvasElement): Promise<Picture> {
+  return typeof VideoFrame === 'function' ? new VideoFrame(source, { timestamp: 0 }) : createImageBitmap(source);
+}
+
 /** The camera's picture now, read. A picture the video cannot give yet shows no code. */
 async function readPicture(video: HTMLVideoElement, reader: PictureReader): Promise<string | null> {
-  let picture: ImageBitmap;
+  let picture: Picture;
   try {
-    picture = await createImageBitmap(video);
+    picture = await pictureOf(video);
   } catch {
     return null;
   }

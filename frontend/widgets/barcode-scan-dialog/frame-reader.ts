@@ -82,12 +82,18 @@ export class FrameLuminance extends LuminanceSource {
   }
 }
 
+/**
+ * A camera picture: a frame of the video where the web view has them (taking
+ * one copies no pixel on the page's thread), else a bitmap of it.
+ */
+export type Picture = VideoFrame | ImageBitmap;
+
 /** A canvas to read a picture's pixels from: an offscreen one in the worker, the page's own elsewhere. */
 export type PictureCanvas = OffscreenCanvas | HTMLCanvasElement;
 
 /** The grey levels of a camera picture, drawn into `canvas` to read them; the picture is released. */
-export function frameOf(picture: ImageBitmap, canvas: PictureCanvas): FrameLuminance {
-  const { width, height } = picture;
+export function frameOf(picture: Picture, canvas: PictureCanvas): FrameLuminance {
+  const [width, height] = 'displayWidth' in picture ? [picture.displayWidth, picture.displayHeight] : [picture.width, picture.height];
   try {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
@@ -105,7 +111,7 @@ export function frameOf(picture: ImageBitmap, canvas: PictureCanvas): FrameLumin
 /** A picture handed to the reader's worker, with the number its answer carries. */
 export interface FrameRequest {
   id: number;
-  picture: ImageBitmap;
+  picture: Picture;
 }
 
 /** The worker's answer: the code read (null for none), or why the reading failed. */

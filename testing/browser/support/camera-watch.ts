@@ -41,7 +41,7 @@ export async function watchCamera(context: BrowserContext, options: CameraWatchO
       }
       const requests = [];
       Object.defineProperty(window, '__korvelCameraRequests', { value: requests });
-      // When the page took each picture of a video, as a bitmap or drawn to a canvas.
+      // When the page took each picture of a video: a frame of it, a bitmap, or drawn to a canvas.
       const framesRead = [];
       Object.defineProperty(window, '__korvelVideoFramesRead', { value: framesRead });
       const drawImage = CanvasRenderingContext2D.prototype.drawImage;
@@ -54,6 +54,15 @@ export async function watchCamera(context: BrowserContext, options: CameraWatchO
         if (source instanceof HTMLVideoElement) framesRead.push(performance.now());
         return createImageBitmap.call(this, source, ...rest);
       };
+      if (typeof VideoFrame === 'function') {
+        const PageVideoFrame = VideoFrame;
+        window.VideoFrame = class extends PageVideoFrame {
+          constructor(source, ...rest) {
+            if (source instanceof HTMLVideoElement) framesRead.push(performance.now());
+            super(source, ...rest);
+          }
+        };
+      }
       const waiting = [];
       Object.defineProperty(window, '__korvelReleaseCamera', { value: () => {
         options.held = false;

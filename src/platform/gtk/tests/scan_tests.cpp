@@ -79,8 +79,17 @@ constexpr const char* kScanScript = R"js(
       this.addEventListener('error', () => seen.errors++);
     }
   };
-  // The pictures the page took of the camera's video.
+  // The pictures the page took of the camera's video, as frames or bitmaps.
   let pictures = 0;
+  const PageVideoFrame = window.VideoFrame;
+  if (PageVideoFrame) {
+    window.VideoFrame = class extends PageVideoFrame {
+      constructor(source, ...rest) {
+        if (source instanceof HTMLVideoElement) pictures++;
+        super(source, ...rest);
+      }
+    };
+  }
   const createImageBitmap = window.createImageBitmap;
   window.createImageBitmap = function (source, ...rest) {
     if (source instanceof HTMLVideoElement) pictures++;
