@@ -47,10 +47,17 @@ describe('readInSlices', () => {
 
   it('gives the answer of the whole reading, leaving the thread to other tasks between its slices', async () => {
     const log: string[] = [];
-    setTimeout(() => log.push('other task'));
+    let ticking = true;
+    const tick = () => {
+      if (!ticking) return;
+      log.push('other task');
+      setTimeout(tick);
+    };
+    setTimeout(tick);
     expect(await readInSlices(slowReading(30, log))).toBe('code');
-    const other = log.indexOf('other task');
-    expect(other).toBeGreaterThan(0);
-    expect(other).toBeLessThan(log.length - 1);
+    ticking = false;
+    const first = log.indexOf('step 1');
+    const last = log.indexOf('step 30');
+    expect(log.slice(first, last)).toContain('other task');
   });
 });

@@ -204,17 +204,18 @@ export function readAtOnce(reading: FrameReading): string | null {
 const SLICE_MS = 8;
 
 /**
- * The reading in slices of the page's thread: a slice runs steps for a few
- * milliseconds, then leaves the thread to the page (keys, drawing) until a
- * later task.
+ * The reading in slices of the page's thread, each a task of its own: a
+ * slice runs steps for a few milliseconds, then leaves the thread to the
+ * page (keys, drawing) until a later task. The first waits too, as the
+ * picture's pixels were just read in the task that calls.
  */
 export async function readInSlices(reading: FrameReading): Promise<string | null> {
   for (;;) {
+    await new Promise((later) => setTimeout(later));
     const end = performance.now() + SLICE_MS;
     do {
       const step = reading.next();
       if (step.done) return step.value;
     } while (performance.now() < end);
-    await new Promise((later) => setTimeout(later));
   }
 }

@@ -19,6 +19,7 @@ addEventListener('message', (event: MessageEvent<FrameRequest>) => {
     canvas ??= new OffscreenCanvas(1, 1);
     answer({ id, code: readAtOnce(readingOf(frameOf(picture, canvas))) });
   } catch (error) {
+    picture.close();
     answer({ id, fault: error instanceof Error ? `${error.name}: ${error.message}` : String(error) });
   }
 });
