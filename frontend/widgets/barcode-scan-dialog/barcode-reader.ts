@@ -27,9 +27,10 @@ export interface CameraCodeReader {
 }
 
 /**
- * Hands out camera readers. The reader's module (ZXing's readers of the five
- * formats) is fetched on the first camera start only, never at client start;
- * a failed fetch is tried again at the next start.
+ * Hands out camera readers. The camera loop's module is fetched on the first
+ * camera start only, never at client start, and starts the reader's worker
+ * (ZXing's readers of the five formats) then; a failed fetch is tried again
+ * at the next start.
  */
 @Injectable({ providedIn: 'root' })
 export class BarcodeReaderLoader {

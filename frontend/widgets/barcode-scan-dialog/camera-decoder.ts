@@ -1,142 +1,138 @@
 /*
- * The camera reader, loaded on the first camera start only. It takes each of
- * ZXing's readers from its own module: the library's index and its browser
- * package name every reader and writer of every format, and the bundler
- * cannot leave the unused ones out, which made this chunk four times larger.
+ * The camera loop, loaded on the first camera start only: it plays the camera
+ * into the dialog's video and takes a picture of it every half second, which
+ * the reader's worker reads on a thread of its own, so that keys typed in the
+ * dialog (a hand-held reader types its codes) and the page's drawing never
+ * wait for a reading. Where the web view cannot start the worker, the page
+ * reads each picture itself, in slices of a few milliseconds.
  */
-import BarcodeFormat from '@zxing/library/es2015/core/BarcodeFormat';
-import BinaryBitmap from '@zxing/library/es2015/core/BinaryBitmap';
-import ChecksumException from '@zxing/library/es2015/core/ChecksumException';
-import HybridBinarizer from '@zxing/library/es2015/core/common/HybridBinarizer';
-import BitArray from '@zxing/library/es2015/core/common/BitArray';
-import DataMatrixReader from '@zxing/library/es2015/core/datamatrix/DataMatrixReader';
-import DecodeHintType from '@zxing/library/es2015/core/DecodeHintType';
-import FormatException from '@zxing/library/es2015/core/FormatException';
-import InvertedLuminanceSource from '@zxing/library/es2015/core/InvertedLuminanceSource';
-import LuminanceSource from '@zxing/library/es2015/core/LuminanceSource';
-import NotFoundException from '@zxing/library/es2015/core/NotFoundException';
-import Code128Reader from '@zxing/library/es2015/core/oned/Code128Reader';
-import MultiFormatUPCEANReader from '@zxing/library/es2015/core/oned/MultiFormatUPCEANReader';
-import OneDReader from '@zxing/library/es2015/core/oned/OneDReader';
-import type Reader from '@zxing/library/es2015/core/Reader';
-import type Result from '@zxing/library/es2015/core/Result';
-
 import type { CameraCodeReader, CameraControls, FrameCallback } from './barcode-reader';
-
-// Boxes carry EAN-13, EAN-8 or UPC-A, and often a Data Matrix with the batch;
-// GS1-128 and appointment tickets are Code 128.
-const HINTS = new Map<DecodeHintType, unknown>([
-  [
-    DecodeHintType.POSSIBLE_FORMATS,
-    [BarcodeFormat.EAN_13, BarcodeFormat.EAN_8, BarcodeFormat.UPC_A, BarcodeFormat.DATA_MATRIX, BarcodeFormat.CODE_128],
-  ],
-  [DecodeHintType.TRY_HARDER, true],
-]);
-
-/** Each scanned row tried as a product code, then as a Code 128. */
-class LinearCodeReader extends OneDReader {
-  private readonly readers: OneDReader[] = [new MultiFormatUPCEANReader(HINTS), new Code128Reader()];
-
-  override decodeRow(rowNumber: number, row: BitArray, hints?: Map<DecodeHintType, unknown>): Result {
-    for (const reader of this.readers) {
-      try {
-        return reader.decodeRow(rowNumber, row, hints);
-      } catch {
-        // The next format may read the row.
-      }
-    }
-    throw new NotFoundException();
-  }
-
-  override reset(): void {
-    for (const reader of this.readers) reader.reset();
-  }
-}
-
-/**
- * The five formats of the medication boxes and tickets. Trying harder, the
- * two-dimensional reader goes first and the bar codes, with their slower
- * search over rows and the turned frame, last.
- */
-export class MedicationCodeReader implements Reader {
-  private readonly readers: Reader[] = [new DataMatrixReader(), new LinearCodeReader()];
-
-  decode(image: BinaryBitmap): Result {
-    for (const reader of this.readers) {
-      try {
-        return reader.decode(image, HINTS);
-      } catch {
-        // Not this format: the next reader may find one.
-      }
-    }
-    throw new NotFoundException();
-  }
-
-  reset(): void {
-    for (const reader of this.readers) reader.reset();
-  }
-}
-
-/** A frame's grey levels, row after row; a bar code standing upright is read from the frame turned a quarter. */
-export class FrameLuminance extends LuminanceSource {
-  constructor(
-    private readonly grey: Uint8ClampedArray,
-    width: number,
-    height: number,
-  ) {
-    super(width, height);
-  }
-
-  /** The grey of each RGBA pixel, weighted as the eye sees it; a transparent pixel is white. */
-  static fromRgba(rgba: Uint8ClampedArray, width: number, height: number): FrameLuminance {
-    const grey = new Uint8ClampedArray(width * height);
-    for (let pixel = 0, at = 0; pixel < grey.length; pixel++, at += 4) {
-      grey[pixel] = rgba[at + 3] === 0 ? 0xff : (306 * rgba[at] + 601 * rgba[at + 1] + 117 * rgba[at + 2] + 0x200) >> 10;
-    }
-    return new FrameLuminance(grey, width, height);
-  }
-
-  getRow(y: number, row?: Uint8ClampedArray): Uint8ClampedArray {
-    const width = this.getWidth();
-    const start = y * width;
-    const wanted = row && row.length >= width ? row : new Uint8ClampedArray(width);
-    wanted.set(this.grey.subarray(start, start + width));
-    return wanted;
-  }
-
-  getMatrix(): Uint8ClampedArray {
-    return this.grey;
-  }
-
-  invert(): LuminanceSource {
-    return new InvertedLuminanceSource(this);
-  }
-
-  override isRotateSupported(): boolean {
-    return true;
-  }
-
-  override rotateCounterClockwise(): LuminanceSource {
-    const width = this.getWidth();
-    const height = this.getHeight();
-    const turned = new Uint8ClampedArray(width * height);
-    // The top row becomes the left column, read from the bottom up.
-    for (let y = 0; y < height; y++) {
-      for (let x = 0; x < width; x++) {
-        turned[(width - 1 - x) * height + y] = this.grey[y * width + x];
-      }
-    }
-    return new FrameLuminance(turned, height, width);
-  }
-}
+import type { FrameAnswer, FrameRequest, Picture } from './frame-reader';
 
 /** Between two frames, after a code as after none. */
 const FRAME_INTERVAL_MS = 500;
 /** How long a camera may take to give its first frame before starting fails. */
 const PLAY_TIMEOUT_MS = 5000;
 
-function isNothingRead(error: unknown): boolean {
-  return error instanceof NotFoundException || error instanceof ChecksumException || error instanceof FormatException;
+/** How long the worker may take to read its first picture before the page reads in slices instead. */
+const WORKER_START_MS = 5000;
+
+/** Reads a camera picture: the code's text, or null when it shows none; rejects when reading fails. */
+interface PictureReader {
+  read(picture: Picture): Promise<string | null>;
+}
+
+/** Hands each picture to the worker and matches its answers to them: two dialogs' loops may share it. */
+class WorkerReader implements PictureReader {
+  private sent = 0;
+  private readonly waiting = new Map<number, { resolve(code: string | null): void; reject(error: unknown): void }>();
+
+  constructor(
+    private readonly worker: Worker,
+    private readonly lost: () => void,
+  ) {
+    worker.addEventListener('message', ({ data }: MessageEvent<FrameAnswer>) => {
+      const waiter = this.waiting.get(data.id);
+      if (!waiter) return;
+      this.waiting.delete(data.id);
+      if ('fault' in data) waiter.reject(new Error(data.fault));
+      else waiter.resolve(data.code);
+    });
+    // Its script did not load, or it stopped: every picture still out fails.
+    worker.addEventListener('error', (event) => {
+      event.preventDefault();
+      this.worker.terminate();
+      this.lost();
+      const error = new Error(event.message || "the camera reader's worker stopped");
+      for (const waiter of this.waiting.values()) waiter.reject(error);
+      this.waiting.clear();
+    });
+  }
+
+  read(picture: Picture): Promise<string | null> {
+    return new Promise((resolve, reject) => {
+      const id = ++this.sent;
+      this.waiting.set(id, { resolve, reject });
+      try {
+        this.worker.postMessage({ id, picture } satisfies FrameRequest, [picture]);
+      } catch (error) {
+        this.waiting.delete(id);
+        picture.close();
+        reject(error);
+      }
+    });
+  }
+}
+
+/**
+ * The worker, once it has read a first, blank picture: its script loaded
+ * under the page's policy, a bitmap crossed to it and it could read one.
+ */
+async function workerReader(): Promise<PictureReader> {
+  let started = false;
+  const worker = new Worker(new URL('./frame-reader.worker', import.meta.url), { type: 'module' });
+  // A worker lost later is started again at the next camera start.
+  const reader = new WorkerReader(worker, () => {
+    if (started) forgetReader();
+  });
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  try {
+    const late = new Promise<never>((_resolve, reject) => {
+      timer = setTimeout(() => reject(new Error("the camera reader's worker did not answer")), WORKER_START_MS);
+    });
+    const blank = document.createElement('canvas');
+    blank.width = blank.height = 1;
+    await Promise.race([pictureOf(blank).then((picture) => reader.read(picture)), late]);
+  } catch (error) {
+    worker.terminate();
+    throw error;
+  } finally {
+    clearTimeout(timer);
+  }
+  started = true;
+  return reader;
+}
+
+/** The page reading each picture itself, in slices of its thread, with ZXing loaded into the page for it. */
+async function slicedReader(): Promise<PictureReader> {
+  const { frameOf, readInSlices, readingOf } = await import('./frame-reader');
+  const canvas = document.createElement('canvas');
+  return { read: (picture) => readInSlices(readingOf(frameOf(picture, canvas))) };
+}
+
+/** The page's one picture reader, chosen at the first camera start. */
+let pictureReader: Promise<PictureReader> | undefined;
+
+function readerOfPictures(): Promise<PictureReader> {
+  if (!pictureReader) {
+    const chosen = workerReader().catch(() => slicedReader());
+    pictureReader = chosen;
+    // Neither could be had (the slices' script did not load): tried again at the next start.
+    chosen.catch(() => {
+      if (pictureReader === chosen) forgetReader();
+    });
+  }
+  return pictureReader;
+}
+
+function forgetReader(): void {
+  pictureReader = undefined;
+}
+
+/** A picture of what `source` shows now, to hand to a reader. */
+async function pictureOf(source: HTMLVideoElement | HTMLCanvasElement): Promise<Picture> {
+  return typeof VideoFrame === 'function' ? new VideoFrame(source, { timestamp: 0 }) : createImageBitmap(source);
+}
+
+/** The camera's picture now, read. A picture the video cannot give yet shows no code. */
+async function readPicture(video: HTMLVideoElement, reader: PictureReader): Promise<string | null> {
+  let picture: Picture;
+  try {
+    picture = await pictureOf(video);
+  } catch {
+    return null;
+  }
+  return reader.read(picture);
 }
 
 /** Plays the stream in the element; a video that cannot start yet is tried again once it can. */
@@ -179,28 +175,21 @@ function release(video: HTMLVideoElement, stream: MediaStream): void {
 
 /** Reads codes from the camera into a video element, a frame every half second, until stopped. */
 export class CameraDecoder implements CameraCodeReader {
-  private readonly reader = new MedicationCodeReader();
-
   async decodeFromConstraints(constraints: MediaStreamConstraints, video: HTMLVideoElement, callback: FrameCallback): Promise<CameraControls> {
+    // The reader starts while the camera does; its failure is the start's, once the camera is up.
+    const reader = readerOfPictures();
+    reader.catch(() => undefined);
     const stream = await navigator.mediaDevices.getUserMedia(constraints);
     try {
       await play(video, stream);
-      return this.scan(video, stream, callback);
+      return this.scan(video, stream, await reader, callback);
     } catch (error) {
       release(video, stream);
       throw error;
     }
   }
 
-  private scan(video: HTMLVideoElement, stream: MediaStream, callback: FrameCallback): CameraControls {
-    const width = video.videoWidth;
-    const height = video.videoHeight;
-    const canvas = document.createElement('canvas');
-    canvas.width = width;
-    canvas.height = height;
-    const context = canvas.getContext('2d', { willReadFrequently: true });
-    if (!context) throw new Error('no canvas to read the frames from');
-
+  private scan(video: HTMLVideoElement, stream: MediaStream, reader: PictureReader, callback: FrameCallback): CameraControls {
     let stopped = false;
     let timer: ReturnType<typeof setTimeout> | undefined;
     const controls: CameraControls = {
@@ -211,26 +200,25 @@ export class CameraDecoder implements CameraCodeReader {
         release(video, stream);
       },
     };
-    const readFrame = () => {
+    const readFrame = async () => {
       if (stopped) return;
       try {
-        context.drawImage(video, 0, 0);
-        const frame = FrameLuminance.fromRgba(context.getImageData(0, 0, width, height).data, width, height);
-        const result = this.reader.decode(new BinaryBitmap(new HybridBinarizer(frame)));
-        callback(result, undefined, controls);
+        const code = await readPicture(video, reader);
+        // Stopped while the picture was read: its code, if any, is nobody's.
+        if (stopped) return;
+        if (code === null) callback(undefined, new Error('no code in the picture'), controls);
+        else callback({ getText: () => code }, undefined, controls);
       } catch (error) {
+        if (stopped) return;
+        // A fault, not a picture without a code: reading stops, the camera with it.
         callback(undefined, error, controls);
-        if (!isNothingRead(error)) {
-          // A fault of the page, not a frame without a code: reading stops, the camera with it.
-          controls.stop();
-          return;
-        }
+        controls.stop();
+        return;
       }
       if (!stopped) timer = setTimeout(readFrame, FRAME_INTERVAL_MS);
     };
-    // The first frame is read on the next task, so that the dialog has its
-    // controls, and says it is scanning, as soon as the picture plays: a first
-    // read of a large frame can take long on a busy machine.
+    // The first picture is taken on the next task, so that the dialog has its
+    // controls, and says it is scanning, as soon as the camera plays.
     timer = setTimeout(readFrame, 0);
     return controls;
   }

@@ -3,7 +3,7 @@
  * in headless Chromium: its first rows from opening its address, a page
  * turned, the walk to the last page; a box read by the fake camera, per
  * symbology, from the press of the scan button to the scan dialog closed
- * with the code; and the size of the code reader's chunk in the production
+ * with the code; and the size of the code reader's files in the production
  * build. Prints the median of several runs, with the fastest and the
  * slowest. Builds nothing: run "npm run build" first.
  *
@@ -125,7 +125,11 @@ function kib(bytes: number): string {
   return `${(bytes / 1024).toFixed(1)} KiB`;
 }
 
-/** The reader in the production build: the chunk holding its library, which no page loads at start. */
+/**
+ * The reader in the production build: its worker's script, and the chunk a
+ * page loads to read in slices where the worker cannot start; no page loads
+ * either at start.
+ */
 function readerChunk(): string[] {
   const dir = join(ROOT, 'dist/frontend/browser');
   // What a page loads at start: the scripts of index.html and what they import without waiting.
@@ -138,18 +142,21 @@ function readerChunk(): string[] {
   const lines: string[] = [];
   for (const file of holding) {
     const bytes = readFileSync(join(dir, file));
-    lines.push(`reader chunk ${file}: ${kib(bytes.length)}, ${kib(gzipSync(bytes, { level: 9 }).length)} gzipped, ${eager.has(file) ? 'LOADED AT START' : 'loaded lazily'}`);
+    const role = file.startsWith('worker-') ? "the reader's worker" : 'the page\'s reader, without the worker';
+    lines.push(`${role} ${file}: ${kib(bytes.length)}, ${kib(gzipSync(bytes, { level: 9 }).length)} gzipped, ${eager.has(file) ? 'LOADED AT START' : 'loaded lazily'}`);
   }
-  if (holding.length !== 1) lines.push(`expected one chunk holding the reader, found ${holding.length}`);
-  // What the first scan adds: every file the reader's dynamic imports reach that the start did not load.
+  const workers = holding.filter((file) => file.startsWith('worker-'));
+  if (workers.length !== 1 || holding.length !== 2) lines.push(`expected the worker and one chunk holding the reader, found ${holding.join(', ')}`);
+  // What the first scan adds: the files the camera loop's dynamic import reaches that the start did not load, and the worker it starts.
+  const starting = scripts.filter((file) => workers.some((worker) => readFileSync(join(dir, file), 'utf8').includes(`"${worker}"`)));
   const loaders = scripts.filter((file) => /import\("\.\/[^"]+\.js"\)/.test(readFileSync(join(dir, file), 'utf8')));
   const lazyTargets = new Set<string>();
   for (const file of loaders) {
     for (const match of readFileSync(join(dir, file), 'utf8').matchAll(/import\("\.\/([^"]+\.js)"\)/g)) {
-      if ([...withImports(dir, match[1]!)].some((reached) => holding.includes(reached))) lazyTargets.add(match[1]!);
+      if ([...withImports(dir, match[1]!)].some((reached) => starting.includes(reached))) lazyTargets.add(match[1]!);
     }
   }
-  const fetched = new Set([...lazyTargets].flatMap((target) => [...withImports(dir, target)]).filter((file) => !eager.has(file)));
+  const fetched = new Set([...[...lazyTargets].flatMap((target) => [...withImports(dir, target)]).filter((file) => !eager.has(file)), ...workers]);
   const total = [...fetched].reduce((sum, file) => sum + readFileSync(join(dir, file)).length, 0);
   lines.push(`fetched by the first camera start: ${[...fetched].sort().join(', ')}: ${kib(total)}`);
   return lines;

@@ -2,7 +2,7 @@
  * What a page does with the camera, seen from inside it: an init script wraps
  * `getUserMedia` and records every request with the stream it gave, so a test
  * can tell whether any track is still live after the page is done with the
- * camera, and records when the page took each picture from a video. It can
+ * camera, and records when the page took each picture of a video. It can
  * also hold each request back, so that the page closes what asked for the
  * camera while the camera is still starting, or take the media-device
  * interface away, as a web view without camera access has none.
@@ -41,7 +41,7 @@ export async function watchCamera(context: BrowserContext, options: CameraWatchO
       }
       const requests = [];
       Object.defineProperty(window, '__korvelCameraRequests', { value: requests });
-      // When each frame of a video was drawn to a canvas: how the page reads the camera's pictures.
+      // When the page took each picture of a video: a frame of it, a bitmap, or drawn to a canvas.
       const framesRead = [];
       Object.defineProperty(window, '__korvelVideoFramesRead', { value: framesRead });
       const drawImage = CanvasRenderingContext2D.prototype.drawImage;
@@ -49,6 +49,20 @@ export async function watchCamera(context: BrowserContext, options: CameraWatchO
         if (source instanceof HTMLVideoElement) framesRead.push(performance.now());
         return drawImage.call(this, source, ...rest);
       };
+      const createImageBitmap = window.createImageBitmap;
+      window.createImageBitmap = function (source, ...rest) {
+        if (source instanceof HTMLVideoElement) framesRead.push(performance.now());
+        return createImageBitmap.call(this, source, ...rest);
+      };
+      if (typeof VideoFrame === 'function') {
+        const PageVideoFrame = VideoFrame;
+        window.VideoFrame = class extends PageVideoFrame {
+          constructor(source, ...rest) {
+            if (source instanceof HTMLVideoElement) framesRead.push(performance.now());
+            super(source, ...rest);
+          }
+        };
+      }
       const waiting = [];
       Object.defineProperty(window, '__korvelReleaseCamera', { value: () => {
         options.held = false;
@@ -92,7 +106,7 @@ export function cameraRequests(page: Page): Promise<CameraRequest[]> {
   });
 }
 
-/** When the page drew each frame of a video to a canvas so far (its reader taking a picture), in its `performance.now()` milliseconds. */
+/** When the page took each picture of a video so far (its reader's pictures), in its `performance.now()` milliseconds. */
 export function videoFramesRead(page: Page): Promise<number[]> {
   return page.evaluate(() => [...((window as unknown as { __korvelVideoFramesRead?: number[] }).__korvelVideoFramesRead ?? [])]);
 }

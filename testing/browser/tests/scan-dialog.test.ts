@@ -201,6 +201,48 @@ describe('reading a code from the camera', () => {
   }
 });
 
+describe("when the reader's worker cannot start", () => {
+  // A web view whose policy refuses the worker's script: the page reads the
+  // pictures itself, in slices, with the same readers. The upright code is
+  // only found in the turned frame, the Data Matrix by the other reader.
+  const REFUSED: { name: string; code: CameraCode }[] = [CODES[6], CODES[2]];
+  for (const { name, code } of REFUSED) {
+    it(`${name}: the page reads the camera's pictures itself, with the same answer`, async () => {
+      await closing(openHarness(blankBrowser, { camera: await cameraShowing(code) }), async (client) => {
+        const refused: string[] = [];
+        await client.page.route(/\/worker-[^/]+\.js$/, (route) => {
+          refused.push(route.request().url());
+          return route.abort('blockedbyclient');
+        });
+        const atStart = client.scripts.length;
+        await startScan(client.page);
+        assert.equal((await firstAnswer(client.page)).code, code.read);
+        assert.equal(refused.length, 1, "the worker's script was not asked for");
+        await client.page.waitForLoadState('networkidle');
+        assert.equal((await readerScripts(client, atStart)).length, 1, 'the reader was not fetched into the page');
+        assert.equal(await liveTracks(client.page), 0);
+      });
+    });
+  }
+
+  it('on a frame without a code, picture after picture is read, and a typed code still answers', async () => {
+    await closing(openHarness(blankBrowser), async (client) => {
+      await client.page.route(/\/worker-[^/]+\.js$/, (route) => route.abort('blockedbyclient'));
+      await startScan(client.page);
+      await waitForStatus(client.page, TEXTS.fr.scanning);
+      // Each reading ends and the next picture follows half a second later.
+      await client.page.waitForFunction(() => (window as unknown as { __korvelVideoFramesRead: number[] }).__korvelVideoFramesRead.length >= 3, undefined, {
+        timeout: 20_000,
+      });
+      assert.deepEqual(await answers(client.page), []);
+      await client.page.keyboard.type(TYPED);
+      await client.page.keyboard.press('Enter');
+      assert.equal((await firstAnswer(client.page)).code, TYPED);
+      assert.equal(await liveTracksOnceSettled(client.page), 0);
+    });
+  });
+});
+
 describe('closing the dialog', () => {
   const WAYS: { way: string; close: (page: Page) => Promise<void>; answer: string | undefined }[] = [
     { way: 'its close button', close: (page) => page.click(`${DIALOG} .app-dialog-header button`), answer: undefined },

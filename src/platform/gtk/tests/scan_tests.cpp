@@ -2,8 +2,9 @@
 // against the local clinic server stand-in, with the web view's mock camera
 // standing for the hardware: the pharmacy page's scan button opens the
 // dialog, the host grants the camera, the dialog gets to its scanning line
-// and, once closed, leaves no camera track live and the page asks the server
-// about no code; a request for sound is refused.
+// while the reader's worker reads the camera's pictures and, once closed,
+// leaves no camera track live and the page asks the server about no code; a
+// request for sound is refused.
 
 #include <chrono>
 #include <filesystem>
@@ -44,7 +45,8 @@ const nlohmann::json& scanning_lines() {
 // Runs once the signed-in client has loaded the pharmacy page: presses its
 // "find by scan" button as a user would, waits for the dialog's scanning
 // line, closes the dialog with its close button, and reports what the
-// camera's tracks did. Every stream the page gets is recorded on the way.
+// camera's tracks did. Every stream the page gets, every worker it starts and
+// every picture it takes of a video are recorded on the way.
 constexpr const char* kScanScript = R"js(
   const report = {};
   const button = await until(() => document.querySelector('app-medication-list button.scan-search'), 20000);
@@ -65,6 +67,35 @@ constexpr const char* kScanScript = R"js(
   };
   const tracks = () => streams.flatMap(stream => stream.getTracks()).map(track => track.kind + ' ' + track.readyState);
 
+  // The reader's workers, with the answers each gave and its failures.
+  const workers = [];
+  const PageWorker = window.Worker;
+  window.Worker = class extends PageWorker {
+    constructor(...args) {
+      super(...args);
+      const seen = { script: String(args[0]), answers: 0, errors: 0 };
+      workers.push(seen);
+      this.addEventListener('message', () => seen.answers++);
+      this.addEventListener('error', () => seen.errors++);
+    }
+  };
+  // The pictures the page took of the camera's video, as frames or bitmaps.
+  let pictures = 0;
+  const PageVideoFrame = window.VideoFrame;
+  if (PageVideoFrame) {
+    window.VideoFrame = class extends PageVideoFrame {
+      constructor(source, ...rest) {
+        if (source instanceof HTMLVideoElement) pictures++;
+        super(source, ...rest);
+      }
+    };
+  }
+  const createImageBitmap = window.createImageBitmap;
+  window.createImageBitmap = function (source, ...rest) {
+    if (source instanceof HTMLVideoElement) pictures++;
+    return createImageBitmap.call(this, source, ...rest);
+  };
+
   const dialog = 'app-barcode-scan-dialog';
   button.click();
   report.dialogOpened = !!(await until(() => document.querySelector(dialog), 10000));
@@ -76,6 +107,14 @@ constexpr const char* kScanScript = R"js(
   const video = document.querySelector(dialog + ' video');
   report.video = video?.srcObject ? video.srcObject.getTracks().map(track => track.kind + ' ' + track.readyState) : null;
   report.tracksWhileOpen = tracks();
+  // Its first, blank picture and two of the camera's read by the worker.
+  await until(() => workers.some(worker => worker.answers >= 3), 10000);
+  report.pictures = pictures >= 2;
+  report.workers = workers.map(worker => ({
+    script: /^[a-z-]+:\/\/[^/]+\/worker-[A-Z0-9]+\.js$/.test(worker.script) ? 'the reader' : worker.script,
+    answered: worker.answers >= 3,
+    errors: worker.errors,
+  }));
 
   document.querySelector(dialog + ' .app-dialog-header button')?.click();
   report.dialogGone = !!(await until(() => !document.querySelector(dialog), 5000));
@@ -148,6 +187,11 @@ TEST_F(HostWindowScan, ThePharmacyScanOpensTheDialogOnTheMockCameraAndLeavesNoTr
   EXPECT_EQ(report.value("status", ""), scanning_lines()[language].get<std::string>());
   EXPECT_EQ(report.value("video", nlohmann::json()), nlohmann::json::array({"video live"}));
   EXPECT_EQ(report.value("tracksWhileOpen", nlohmann::json()), nlohmann::json::array({"video live"}));
+  // The pictures are read by the reader's worker, off the page's thread: its
+  // script loads under the page's policy and the bitmaps reach it.
+  EXPECT_EQ(report.value("pictures", false), true);
+  EXPECT_EQ(report.value("workers", nlohmann::json()),
+            nlohmann::json::array({{{"script", "the reader"}, {"answered", true}, {"errors", 0}}}));
 
   EXPECT_EQ(report.value("dialogGone", false), true);
   EXPECT_EQ(report.value("dialogsAfterClose", -1), 0);

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { FrameLuminance } from './camera-decoder';
+import { type FrameReading, FrameLuminance, readInSlices } from './frame-reader';
 
 function rows(source: { getWidth(): number; getHeight(): number; getRow(y: number): Uint8ClampedArray }): number[][] {
   return Array.from({ length: source.getHeight() }, (_, y) => [...source.getRow(y)]);
@@ -28,5 +28,36 @@ describe('FrameLuminance', () => {
     ['transparent, as the page behind it', [0, 0, 0, 0], 255],
   ])('a %s pixel gives its grey', (_name, rgba, grey) => {
     expect(FrameLuminance.fromRgba(new Uint8ClampedArray(rgba), 1, 1).getMatrix()[0]).toBe(grey);
+  });
+});
+
+describe('readInSlices', () => {
+  /** A reading of `steps` steps of about 2 ms each, noting which step ran when; its answer is "code". */
+  function* slowReading(steps: number, log: string[]): FrameReading {
+    for (let step = 1; step <= steps; step++) {
+      const end = performance.now() + 2;
+      while (performance.now() < end) {
+        // A row's work.
+      }
+      log.push(`step ${step}`);
+      if (step < steps) yield;
+    }
+    return 'code';
+  }
+
+  it('gives the answer of the whole reading, leaving the thread to other tasks between its slices', async () => {
+    const log: string[] = [];
+    let ticking = true;
+    const tick = () => {
+      if (!ticking) return;
+      log.push('other task');
+      setTimeout(tick);
+    };
+    setTimeout(tick);
+    expect(await readInSlices(slowReading(30, log))).toBe('code');
+    ticking = false;
+    const first = log.indexOf('step 1');
+    const last = log.indexOf('step 30');
+    expect(log.slice(first, last)).toContain('other task');
   });
 });
