@@ -6,9 +6,10 @@
  *   a stay with 5,000 vital-sign sets: opened from the stay list to its
  *     table and charts painted, a pointer move over a chart and an arrow
  *     step to the tooltip painted, a resize to the charts redrawn;
- *   an invoice of 60 lines: opened from the invoice list to its lines shown,
- *     a key typed in its 60th line; in a new invoice, lines added up to the
- *     60th, and a quantity typed in it to the estimate painted.
+ *   an invoice of 60 lines: opened from the invoice list to its first screen
+ *     of lines and to its last line drawn, a key typed in its 60th line; in a
+ *     new invoice, lines added up to the 60th, and a quantity typed in it to
+ *     the estimate painted.
  *
  *     npx tsx tools/bench/window_pages.mts [BUILD_DIR] [runs]   (default: ./build, 7)
  *

@@ -11,7 +11,7 @@
  * or style change to the frame after the page shows its effect) and returns
  * its times as JSON text: one list of milliseconds a measure, one entry a run.
  */
-import { summary } from './measure';
+import { firstScreenDrawn, summary } from './measure';
 
 type Api = <T>(username: string, method: string, path: string, body?: unknown) => Promise<T>;
 
@@ -57,12 +57,19 @@ export async function invoiceOfLines(api: Api, count: number): Promise<{ id: num
  * Page source the scripts share (plain text: the TypeScript loader would
  * wrap inner functions in helpers the page lacks): `painted(test)` resolves
  * with the page's time at the frame after `test()` holds; `go(path)`
- * navigates within the client as its links do.
+ * navigates within the client as its links do; `drawnAt(test)` resolves
+ * with the page's time just after the first frame at whose start `test()`
+ * holds, the frame that draws it (the browser benchmarks' paintedWhen): a
+ * record drawn in pieces draws its next piece in the frame after.
  */
 const PAGE_HELPERS = `
   const painted = (test) => new Promise((resolve) => {
     const check = () => test() ? requestAnimationFrame(() => setTimeout(() => resolve(performance.now()))) : requestAnimationFrame(check);
     check();
+  });
+  const drawnAt = (test) => new Promise((resolve) => {
+    const check = () => test() ? setTimeout(() => resolve(performance.now())) : requestAnimationFrame(check);
+    requestAnimationFrame(check);
   });
   const go = (path) => { history.pushState(null, '', path); dispatchEvent(new PopStateEvent('popstate')); };
 `;
@@ -133,6 +140,7 @@ export function stayFigures(times: StayTimes): string[] {
 }
 
 export interface InvoiceTimes {
+  screen: number[];
   open: number[];
   typedInLast: number[];
   addLine: number[];
@@ -141,23 +149,32 @@ export interface InvoiceTimes {
 
 /**
  * Page script, for an administrator: `runs` times the invoice `invoice` of
- * `lines` lines opened from the invoice list to all its lines drawn, then a
- * key typed in its last line's description to the frame after; and in a new
- * invoice taken to `lines` lines, each of the last `runs` lines added to it
- * drawn, then a quantity typed in its last line to the estimate painted.
+ * `lines` lines opened from the invoice list to its first screen of lines
+ * drawn and to all its lines drawn, then a key typed in its last line's
+ * description to the frame after; and in a new invoice taken to `lines`
+ * lines, each of the last `runs` lines added to it drawn, then a quantity
+ * typed in its last line to the estimate painted.
  */
 export function invoiceScript(invoice: number, lines: number, runs: number): string {
   const form = 'app-invoice-form';
   const list = 'app-invoice-list';
   const open = `${list} tr[data-id="${invoice}"] button.open`;
   return `${PAGE_HELPERS}
-  const times = { open: [], typedInLast: [], addLine: [], estimate: [] };
+  const times = { screen: [], open: [], typedInLast: [], addLine: [], estimate: [] };
   const lines = () => document.querySelectorAll('${form} .line').length;
   const drawn = (count) => () => lines() === count && !document.querySelector('${form} app-record-opening');
-  /** Types into an input as a key does: the field reads the value from its input event. */
-  const type = (input, value) => {
-    input.value = value;
-    input.dispatchEvent(new InputEvent('input', { bubbles: true, data: value.at(-1), inputType: 'insertText' }));
+  const firstScreen = (arg) => {${firstScreenDrawn(form, '.line', 'mat-dialog-content')}};
+  /**
+   * Types \`text\` as keys do, through the editing that a key press goes
+   * through (its input event included): at the end of the field, or over all
+   * of it. Setting the value instead is not what a key does: in a field that
+   * has the focus, WebKitGTK then redraws far more than the field (a frame of
+   * 180 to 240 ms in the invoice of 60 lines, against 10 to 35 for a key).
+   */
+  const type = (input, text, { over = false } = {}) => {
+    if (over) input.select();
+    else input.setSelectionRange(input.value.length, input.value.length);
+    document.execCommand('insertText', false, text);
   };
   const closed = async () => {
     document.querySelector('${form} button.close').click();
@@ -172,7 +189,9 @@ export function invoiceScript(invoice: number, lines: number, runs: number): str
   };
   for (let run = 0; run < ${runs}; run++) {
     const start = await opened('${open}');
-    times.open.push((await painted(drawn(${lines}))) - start);
+    const [screen, all] = await Promise.all([drawnAt(() => firstScreen(${lines})), drawnAt(drawn(${lines}))]);
+    times.screen.push(screen - start);
+    times.open.push(all - start);
     await closed();
   }
 
@@ -182,7 +201,7 @@ export function invoiceScript(invoice: number, lines: number, runs: number): str
   description.focus();
   for (let run = 0; run < ${runs}; run++) {
     const start = performance.now();
-    type(description, description.value + 'x');
+    type(description, 'x');
     times.typedInLast.push((await painted(() => true)) - start);
   }
   await closed();
@@ -201,14 +220,14 @@ export function invoiceScript(invoice: number, lines: number, runs: number): str
     times.addLine.push((await painted(() => lines() === count + 1)) - start);
   }
   const last = document.querySelectorAll('${form} .line')[lines() - 1];
-  type(last.querySelector('.unit-price input'), '1000');
+  type(last.querySelector('.unit-price input'), '1000', { over: true });
   const quantity = last.querySelector('.quantity input');
   quantity.focus();
   const total = () => document.querySelector('${form} .totals .total dd').textContent;
   for (let run = 0; run < ${runs}; run++) {
     const before = total();
     const start = performance.now();
-    type(quantity, String((run % 8) + 2));
+    type(quantity, String((run % 8) + 2), { over: true });
     times.estimate.push((await painted(() => total() !== before)) - start);
   }
   return JSON.stringify(times);`;
@@ -217,7 +236,8 @@ export function invoiceScript(invoice: number, lines: number, runs: number): str
 /** The invoice's figures, one line a measure. */
 export function invoiceFigures(times: InvoiceTimes, lines: number): string[] {
   return [
-    summary(`invoice of ${lines} lines, open button to lines shown`, times.open),
+    summary(`invoice of ${lines} lines, open button to first screen`, times.screen),
+    summary(`  and to its last line drawn`, times.open),
     summary(`a key typed in its line ${lines}, to the frame after`, times.typedInLast),
     summary(`new invoice, line ${lines} added, to it drawn`, times.addLine),
     summary(`new invoice, quantity in line ${lines} to estimate`, times.estimate),
