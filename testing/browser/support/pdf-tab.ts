@@ -8,16 +8,23 @@
  * instead: the opener reports the download when the tab was opened on it, the
  * tab when it was sent there later. Either way the address is the one the
  * tab was sent to, which is what the test checks.
+ *
+ * The tab is sent once the client has the PDF's bytes, after the server's
+ * answer, which the tests wait for on their own. So the wait for the address
+ * starts when the test waits for it, as Playwright's own waits do, rather
+ * than at the click: on a loaded machine the answer alone can take most of
+ * that time, and a deadline counted from the click then ran out while the
+ * client, its tab still blank, was rightly waiting for the bytes.
  */
 import type { BrowserContext, Download, Frame, Page } from 'playwright-core';
 
 export interface PdfTab {
   tab: Page;
-  /** The blob address the tab was sent to, once it was. */
-  address: Promise<string>;
+  /** The blob address the tab was sent to, once it was; each wait for it lasts up to SENT_WAIT_MS. */
+  address: PromiseLike<string>;
 }
 
-/** How long the tab may take to be sent to its PDF. */
+/** How long a test waits for the tab to be sent to its PDF, from when it starts waiting. */
 const SENT_WAIT_MS = 30_000;
 
 /**
@@ -26,21 +33,15 @@ const SENT_WAIT_MS = 30_000;
  */
 export function nextPdfTab(client: { context: BrowserContext; page: Page }, options: { timeout?: number } = {}): Promise<PdfTab> {
   let sent!: (address: string) => void;
-  const address = new Promise<string>((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`no tab was sent to a PDF in ${SENT_WAIT_MS / 1000} s`)), SENT_WAIT_MS);
-    timer.unref();
-    sent = (url) => {
-      clearTimeout(timer);
-      resolve(url);
-    };
-  });
-  // A test that only wants the tab does not wait on its address.
-  address.catch(() => {});
+  const sentTo = new Promise<string>((resolve) => (sent = resolve));
   const downloaded = (download: Download) => {
     if (download.url().startsWith('blob:')) sent(download.url());
   };
   client.page.on('download', downloaded);
-  void address.finally(() => client.page.off('download', downloaded)).catch(() => {});
+  void sentTo.then(() => client.page.off('download', downloaded));
+  const address: PromiseLike<string> = {
+    then: (onSent, onFailed) => sentWithin(sentTo).then(onSent, onFailed),
+  };
 
   return client.context.waitForEvent('page', options).then((tab) => {
     if (tab.url().startsWith('blob:')) sent(tab.url());
@@ -50,4 +51,13 @@ export function nextPdfTab(client: { context: BrowserContext; page: Page }, opti
     });
     return { tab, address };
   });
+}
+
+/** `sentTo`, or a failure once SENT_WAIT_MS have passed from now. */
+function sentWithin(sentTo: Promise<string>): Promise<string> {
+  let timer: NodeJS.Timeout | undefined;
+  const expired = new Promise<never>((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`no tab was sent to a PDF in ${SENT_WAIT_MS / 1000} s`)), SENT_WAIT_MS);
+  });
+  return Promise.race([sentTo, expired]).finally(() => clearTimeout(timer));
 }

@@ -58,7 +58,7 @@ const CORS = { 'Access-Control-Allow-Origin': '*' };
  * still under way and every tab opened so far.
  */
 async function streamHeld(
-  body: (stream: { client: Client; route: Route; tab: Page; address: Promise<string>; delivering: Promise<unknown>; tabs: Page[] }) => Promise<void>,
+  body: (stream: { client: Client; route: Route; tab: Page; address: PromiseLike<string>; delivering: Promise<unknown>; tabs: Page[] }) => Promise<void>,
 ): Promise<void> {
   await closing(harnessClient(), async (client) => {
     await client.open('/login');
