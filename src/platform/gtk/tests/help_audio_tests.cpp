@@ -27,10 +27,9 @@ fs::path& test_base() {
   return base;
 }
 
-// Opens the help panel on the patients page and chooses the first capsule,
-// then reports where its Play button is once the recording's length is
-// known. A capsule chosen by a script is not a user's gesture, so the web
-// view keeps it paused: the test presses Play as a user does.
+// Opens the help panel on the patients page and reports where the first
+// capsule's button stands once the panel has ended its opening animation: a
+// position read while the panel still moves is one the press would miss.
 constexpr const char* kOpenScript = R"js(
   const report = { path: location.pathname };
   const button = await until(() => document.querySelector('app-shell .help-button'), 20000);
@@ -41,29 +40,33 @@ constexpr const char* kOpenScript = R"js(
   button.click();
   const capsule = await until(() => document.querySelector('app-help-panel [data-capsule="patient-ajouter"]'), 20000);
   if (!capsule) return JSON.stringify(report);
-  capsule.click();
-  const audio = await until(() => document.querySelector('app-help-panel app-help-player audio'), 10000);
-  if (!audio) return JSON.stringify(report);
-  await until(() => audio.error || audio.readyState >= 1, 20000);
-  report.src = audio.currentSrc;
-  report.error = audio.error ? audio.error.code : null;
-  report.duration = audio.duration;
-  const play = document.querySelector('app-help-panel app-help-player button.play');
-  if (play) {
-    const box = play.getBoundingClientRect();
-    report.play = { x: box.left + box.width / 2, y: box.top + box.height / 2 };
-  }
+  const frame = () => new Promise(r => requestAnimationFrame(r));
+  let box = null;
+  await until(async () => {
+    const before = capsule.getBoundingClientRect();
+    await frame();
+    box = capsule.getBoundingClientRect();
+    const still = box.left === before.left && box.top === before.top && box.width === before.width;
+    return still && document.getAnimations().every(a => a.playState !== 'running');
+  }, 10000);
+  report.capsule = { x: box.left + box.width / 2, y: box.top + box.height / 2 };
   return JSON.stringify(report);
 )js";
 
-// After the press: the recording's state once it has played a while.
+// After the press: the recording the capsule started, once it has played a
+// while. The panel starts a chosen capsule at once, the press being the
+// user's gesture any autoplay rule asks for.
 constexpr const char* kPlayingScript = R"js(
-  const sleep = ms => new Promise(r => setTimeout(r, ms));
-  const audio = document.querySelector('app-help-panel app-help-player audio');
-  if (!audio) return JSON.stringify({});
-  const end = Date.now() + 20000;
-  while (!audio.error && !(audio.currentTime > 1) && Date.now() < end) await sleep(50);
-  return JSON.stringify({ paused: audio.paused, time: audio.currentTime, error: audio.error ? audio.error.code : null });
+  const audio = await until(() => document.querySelector('app-help-panel app-help-player audio'), 10000);
+  if (!audio) return JSON.stringify({ page: document.body.innerText.slice(0, 2000) });
+  await until(() => audio.error || audio.currentTime > 1, 20000);
+  return JSON.stringify({
+    src: audio.currentSrc,
+    duration: audio.duration,
+    paused: audio.paused,
+    time: audio.currentTime,
+    error: audio.error ? audio.error.code : null,
+  });
 )js";
 
 using EventPtr = std::unique_ptr<GdkEvent, CallFree<gdk_event_free>>;
@@ -91,17 +94,17 @@ class HostWindowHelpAudio : public host_test::SignedInWindowTest {
   HostWindowHelpAudio() : SignedInWindowTest("secretary@demo.korvel.test") {}
 };
 
-TEST_F(HostWindowHelpAudio, ACapsulePlaysItsRecordingInTheWindow) {
+TEST_F(HostWindowHelpAudio, AChosenCapsulePlaysItsRecordingInTheWindow) {
   nlohmann::json playing;
   std::string playing_error;
   host_test::PageRunOptions options;
   options.after = [&playing, &playing_error](WebKitWebView* view, const nlohmann::json& report) {
-    if (!report.is_object() || !report.contains("play")) {
+    if (!report.is_object() || !report.contains("capsule")) {
       host_test::close_window_of(view);
       return;
     }
-    press_at(view, report["play"].value("x", 0.0), report["play"].value("y", 0.0));
-    host_test::evaluate(view, kPlayingScript, [&playing, &playing_error](WebKitWebView* view, nlohmann::json result, std::string error) {
+    press_at(view, report["capsule"].value("x", 0.0), report["capsule"].value("y", 0.0));
+    host_test::evaluate_page_script(view, kPlayingScript, [&playing, &playing_error](WebKitWebView* view, nlohmann::json result, std::string error) {
       playing = std::move(result);
       playing_error = std::move(error);
       host_test::close_window_of(view);
@@ -111,17 +114,15 @@ TEST_F(HostWindowHelpAudio, ACapsulePlaysItsRecordingInTheWindow) {
   ASSERT_FALSE(run.timed_out) << "the run did not end; loads: " << run.loads;
   ASSERT_TRUE(run.session.is_object()) << run.session_error;
   ASSERT_TRUE(run.report.is_object()) << run.report_error;
-  const nlohmann::json& report = run.report;
-  SCOPED_TRACE("the page reported " + report.dump());
-  ASSERT_TRUE(report.contains("src")) << "no help panel or player opened";
-  EXPECT_NE(report.value("src", "").find("/aide-audio/"), std::string::npos);
-  EXPECT_TRUE(report["error"].is_null()) << "the recording did not load (recordings missing? run make help-audio)";
-  // The length of a spoken capsule, read from the file by the web view's decoder.
-  EXPECT_GT(report.value("duration", 0.0), 3.0);
-  ASSERT_TRUE(report.contains("play")) << "no Play button";
+  SCOPED_TRACE("the page reported " + run.report.dump());
+  ASSERT_TRUE(run.report.contains("capsule")) << "no help panel or capsule opened";
   ASSERT_TRUE(playing.is_object()) << playing_error;
-  SCOPED_TRACE("once pressed, the player reported " + playing.dump());
-  EXPECT_TRUE(playing["error"].is_null());
+  SCOPED_TRACE("once the capsule was pressed, the player reported " + playing.dump());
+  ASSERT_TRUE(playing.contains("src")) << "no player opened";
+  EXPECT_NE(playing.value("src", "").find("/aide-audio/"), std::string::npos);
+  EXPECT_TRUE(playing["error"].is_null()) << "the recording did not load (recordings missing? run make help-audio)";
+  // The length of a spoken capsule, read from the file by the web view's decoder.
+  EXPECT_GT(playing.value("duration", 0.0), 3.0);
   EXPECT_FALSE(playing.value("paused", true));
   EXPECT_GT(playing.value("time", 0.0), 1.0);
 }

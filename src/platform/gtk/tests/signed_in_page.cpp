@@ -39,6 +39,10 @@ const std::string kPageHelpers = R"js(
   };
 )js";
 
+void evaluate_page_script(WebKitWebView* view, const std::string& script, Evaluated done) {
+  evaluate(view, kPageHelpers + script, std::move(done));
+}
+
 PageRun run_signed_in_page(const nlohmann::json& tokens, const std::string& path, const std::string& script,
                            PageRunOptions options) {
   PageRun run;
@@ -62,7 +66,7 @@ PageRun run_signed_in_page(const nlohmann::json& tokens, const std::string& path
         webkit_web_view_load_uri(view, address.c_str());
       });
     } else if (load == 2) {
-      evaluate(view, kPageHelpers + script, [&run, &options](WebKitWebView* view, nlohmann::json result, std::string error) {
+      evaluate_page_script(view, script, [&run, &options](WebKitWebView* view, nlohmann::json result, std::string error) {
         run.report = std::move(result);
         run.report_error = std::move(error);
         if (options.after)

@@ -14,6 +14,7 @@
 
 #include "clinic_server.hpp"
 #include "gtk_shell.hpp"
+#include "host_test_support.hpp"
 
 namespace korvel::gtk::host_test {
 
@@ -45,6 +46,10 @@ struct PageRunOptions {
 // acted on; a run past the limit closes every window and is marked.
 PageRun run_signed_in_page(const nlohmann::json& tokens, const std::string& path, const std::string& script,
                            PageRunOptions options = {});
+
+// A further script on the page, in an `after`, with the same `sleep` and
+// `until` as the first.
+void evaluate_page_script(WebKitWebView* view, const std::string& script, Evaluated done);
 
 void close_window_of(WebKitWebView* view);
 
