@@ -80,6 +80,11 @@ try {
       });
       await shot('audit-log', admin, '/audit-log', list('app-audit-log-list'));
       await shot('reports', admin, '/reports', 'app-activity-report button.generate');
+      await shot('reports-unreadable-day', admin, '/reports', 'app-activity-report button.generate', async (page) => {
+        await page.fill('app-activity-report .date-from input', '31/13/2026');
+        await page.click('app-activity-report button.generate');
+        await page.waitForSelector('app-activity-report .date-from mat-error');
+      });
       await shot('settings', admin, '/settings', 'app-settings button.save', undefined, true);
       await shot('register', {}, '/register', 'app-register-clinic form', async (page) => {
         await page.click('app-register-clinic .is-doctor input');

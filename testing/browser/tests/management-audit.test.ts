@@ -157,6 +157,25 @@ describe('the activity report', () => {
     });
   }
 
+  const unreadable = [
+    { lang: 'fr', typed: '31/13/2026', message: 'Date invalide' },
+    { lang: 'en', typed: 'abc', message: 'Invalid date' },
+  ] as const;
+  for (const { lang, typed, message } of unreadable) {
+    it(`a From that is no day is refused under its field, not sent as no date (${lang})`, async () => {
+      await closing(openAs(browser, 'admin', '/reports', { lang }), async (client) => {
+        const { page } = client;
+        await typeDay(page, '.date-from', typed);
+        await page.locator('app-activity-report button.generate').click();
+        const fieldError = page.locator('app-activity-report .date-from mat-error');
+        await fieldError.waitFor();
+        assert.equal((await fieldError.textContent())?.trim(), message);
+        assert.deepEqual(callsTo(client, '/reports/activity/'), []);
+        assert.equal(await page.locator('app-activity-report .date-from input').inputValue(), typed);
+      });
+    });
+  }
+
   it('a day after today typed by hand is refused under its field and sends nothing; two presses send one report (fr)', async () => {
     // Today is the 11th of March for the page, whatever the machine's day.
     await closing(openAs(browser, 'admin', '/reports', { clock: new Date('2026-03-11T12:00:00Z') }), async (client) => {

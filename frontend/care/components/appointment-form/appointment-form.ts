@@ -10,6 +10,7 @@ import { MatSelectModule } from '@angular/material/select';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { firstValueFrom } from 'rxjs';
 
+import { DateText } from '../../../core/dates/date-text';
 import { PickerLimits } from '../../../core/dates/picker-limits';
 import { RecordOpeningState, openRecord } from '../../../core/dialogs/record-opening';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
@@ -52,6 +53,7 @@ const ERROR_FIELDS = ['patient', 'doctor', 'date', 'time', 'reason', 'department
 @Component({
   selector: 'app-appointment-form',
   imports: [
+    DateText,
     FieldErrorState,
     FormAlert,
     FormField,

@@ -9,6 +9,7 @@ import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
+import { DateText } from '../../../core/dates/date-text';
 import { RecordOpeningState } from '../../../core/dialogs/record-opening';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { focusFirstInvalid } from '../../../core/forms/focus-first-invalid';
@@ -46,6 +47,7 @@ const ERROR_FIELDS = ['patient', 'doctor', 'date', 'chief_complaint', 'diagnosis
     ClinicalDialogActions,
     ClinicalDialogHeader,
     ClinicalDoctorField,
+    DateText,
     FieldErrorState,
     FormAlert,
     FormField,

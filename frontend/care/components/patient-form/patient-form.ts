@@ -9,6 +9,7 @@ import { MatInputModule } from '@angular/material/input';
 import { MatSelectModule } from '@angular/material/select';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
+import { DateText } from '../../../core/dates/date-text';
 import { PickerLimits } from '../../../core/dates/picker-limits';
 import { closeAsButton } from '../../../core/dialogs/close-as-button';
 import { recordDialog } from '../../../core/dialogs/record-dialog';
@@ -52,6 +53,7 @@ function comparable(address: string): string {
 @Component({
   selector: 'app-patient-form',
   imports: [
+    DateText,
     FieldErrorState,
     FormAlert,
     FormField,

@@ -12,6 +12,7 @@ import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { firstValueFrom } from 'rxjs';
 
 import { PatientPicker } from '../../../widgets/patient-picker/patient-picker';
+import { DateText } from '../../../core/dates/date-text';
 import { toIsoDate } from '../../../core/dates/iso-date';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { focusFirstInvalid } from '../../../core/forms/focus-first-invalid';
@@ -39,6 +40,7 @@ import { BOARD_URL, HospitalizationService } from '../../data/hospitalization.se
 @Component({
   selector: 'app-admission-form',
   imports: [
+    DateText,
     FieldErrorState,
     FormAlert,
     FormField,

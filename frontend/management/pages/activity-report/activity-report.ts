@@ -8,6 +8,7 @@ import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
+import { DateText } from '../../../core/dates/date-text';
 import { toIsoDate } from '../../../core/dates/iso-date';
 import { PickerLimits } from '../../../core/dates/picker-limits';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
@@ -29,6 +30,7 @@ const REPORT = 'report';
   selector: 'app-activity-report',
   imports: [
     BusyButton,
+    DateText,
     FieldErrorState,
     FormField,
     MatButtonModule,

@@ -12,6 +12,7 @@ import { Router } from '@angular/router';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { firstValueFrom } from 'rxjs';
 
+import { DateText } from '../../../core/dates/date-text';
 import { RecordOpeningState, openRecord } from '../../../core/dialogs/record-opening';
 import { Confirmation } from '../../../core/dialogs/confirmation';
 import { drawnInPieces } from '../../../core/display/drawn-in-pieces';
@@ -91,6 +92,7 @@ const WORKFLOW = 'invoice';
   selector: 'app-invoice-form',
   imports: [
     BusyButton,
+    DateText,
     FieldErrorState,
     FormAlert,
     FormField,

@@ -10,6 +10,7 @@ import { MatSelectModule } from '@angular/material/select';
 import { MatTableModule } from '@angular/material/table';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
+import { DateText } from '../../../core/dates/date-text';
 import { toIsoDate } from '../../../core/dates/iso-date';
 import { EmptyState } from '../../../core/display/empty-state';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
@@ -51,6 +52,7 @@ export const INVOICE_PAYMENTS_SIZE = 50;
   selector: 'app-invoice-payments',
   imports: [
     DatePipe,
+    DateText,
     EmptyState,
     FieldErrorState,
     FormAlert,

@@ -9,6 +9,7 @@ import { MatInputModule } from '@angular/material/input';
 import { MatSelectModule } from '@angular/material/select';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
+import { DateText } from '../../../core/dates/date-text';
 import { PickerLimits } from '../../../core/dates/picker-limits';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { FormAlert } from '../../../core/forms/form-alert';
@@ -43,6 +44,7 @@ export interface StockBatchFormData {
 @Component({
   selector: 'app-stock-batch-form',
   imports: [
+    DateText,
     FieldErrorState,
     FormAlert,
     FormField,

@@ -10,6 +10,7 @@ import { MatSelectModule } from '@angular/material/select';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { Observable } from 'rxjs';
 
+import { DateText } from '../../../core/dates/date-text';
 import { toIsoDate } from '../../../core/dates/iso-date';
 import { PickerLimits } from '../../../core/dates/picker-limits';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
@@ -34,6 +35,7 @@ const ERROR_FIELDS = ['doctor', 'date', 'time', 'reason'] as const;
 @Component({
   selector: 'app-portal-appointment-form',
   imports: [
+    DateText,
     FieldErrorState,
     FormAlert,
     FormField,

@@ -9,6 +9,7 @@ import { MatInputModule } from '@angular/material/input';
 import { RouterLink } from '@angular/router';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
+import { DateText } from '../../../core/dates/date-text';
 import { appLogo, appName } from '../../../core/display/brand';
 import { PickerLimits } from '../../../core/dates/picker-limits';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
@@ -38,6 +39,7 @@ import { ActivationService } from '../../data/activation.service';
 @Component({
   selector: 'app-activation',
   imports: [
+    DateText,
     FieldErrorState,
     FormAlert,
     FormField,
