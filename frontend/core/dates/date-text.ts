@@ -19,7 +19,10 @@ import { translate } from '@jsverse/transloco';
   host: { '(input)': 'read()' },
 })
 export class DateText {
-  /** The text that is no date, or ''. Only the refusal below reads it. */
+  /**
+   * The text that is no date, or ''. Only the refusal below reads it: a model
+   * because that is what the forms' parse step is given to write.
+   */
   readonly unreadableDate = model('');
 
   private readonly input = inject<ElementRef<HTMLInputElement>>(ElementRef).nativeElement;

@@ -154,7 +154,8 @@ export function fieldError(field: FieldTree<unknown>, fallback?: string): string
 
 /**
  * The line under a date field: its first error's message, else the date's
- * own fallback text (a day the calendar could not read carries no message).
+ * own fallback text (a page's own rule on a day, such as no day after
+ * today, may carry no message).
  */
 export function dateFieldError(field: FieldTree<unknown>): string | null {
   const state = field();
