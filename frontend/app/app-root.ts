@@ -2,6 +2,7 @@ import { Component, inject } from '@angular/core';
 import { RouterOutlet } from '@angular/router';
 
 import { DesktopUpdater } from '../core/desktop-updater';
+import { KeyPresses } from '../core/dialogs/key-presses';
 import { OverlaySweep } from '../core/dialogs/overlay-sweep';
 import { ThemeService } from '../core/theme/theme.service';
 
@@ -20,6 +21,8 @@ export class AppRoot {
     theme.init();
     // From the first screen on: a guard may end the session before any page is drawn.
     inject(OverlaySweep);
+    // From the first screen on: a question must know whether the key that opened it is still down.
+    inject(KeyPresses);
     setTimeout(() => updater.checkOnStartup(), UPDATE_CHECK_DELAY_MS);
   }
 }

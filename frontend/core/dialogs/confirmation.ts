@@ -5,6 +5,8 @@ import { MatIconModule } from '@angular/material/icon';
 import { TranslocoPipe } from '@jsverse/transloco';
 import { firstValueFrom } from 'rxjs';
 
+import { KeyPresses } from './key-presses';
+
 interface Question {
   message: string;
 }
@@ -14,13 +16,16 @@ interface Question {
  * double click on the button that asked it comes within this time (half a
  * second apart at most, as systems set it by default) and lands on the
  * question, on its backdrop or on one of its buttons: it must not answer.
+ * Nor must a second press of the key that asked it, which finds Yes focused.
  */
 export const QUESTION_SETTLE_MS = 500;
 
 /**
  * A yes-or-no question; closing it any other way than "yes" counts as no.
  * Until it has settled, clicks reach none of its buttons and its backdrop
- * closes nothing.
+ * closes nothing. No key answers it unless pressed after it settled: a key
+ * already down when it opened, held and repeating, answers nothing until it
+ * is let go and pressed again.
  */
 @Component({
   selector: 'app-confirm-dialog',
@@ -59,11 +64,16 @@ export class ConfirmDialog {
   constructor() {
     const ref = inject(MatDialogRef);
     ref.disableClose = true;
+    const keys = inject(KeyPresses).holdBack();
     const settled = setTimeout(() => {
       ref.disableClose = false;
+      keys.settle();
       this.settling.set(false);
     }, QUESTION_SETTLE_MS);
-    inject(DestroyRef).onDestroy(() => clearTimeout(settled));
+    inject(DestroyRef).onDestroy(() => {
+      clearTimeout(settled);
+      keys.release();
+    });
   }
 }
 

@@ -1,7 +1,8 @@
 /**
  * The patient list against the stand-in: the address holds the search, the
  * gender and the page, past the last one too; each role's buttons;
- * deactivation with its question, double-clicked too;
+ * deactivation with its question, double-clicked too, and by the keyboard
+ * with the key that asked pressed again or held;
  * emergency access; a name made of markup.
  */
 import assert from 'node:assert/strict';
@@ -183,6 +184,55 @@ describe('deactivation and reactivation', () => {
       });
     });
   }
+
+  it('the key that asked, pressed again or held down, answers nothing; Enter pressed once it has settled deactivates once', async () => {
+    await closing(openPatients(browser, 'admin', '/patients?search=awa%20diop', { clock: new Date() }), async (client) => {
+      const { page } = client;
+      const question = page.locator('app-confirm-dialog');
+      const yesFocused = page.locator('app-confirm-dialog button.yes:focus');
+      const deletes = (): string[] => patientCalls(client).filter((call) => call.startsWith('DELETE'));
+      // The question's first moments pass on the page's own clock, which
+      // stands still between keys: a busy machine cannot push a press past them.
+      await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
+
+      // Enter twice, a quarter second apart: the second finds Yes focused.
+      await page.locator('button.deactivate').focus();
+      await page.keyboard.press('Enter');
+      await page.clock.runFor(250);
+      await yesFocused.waitFor();
+      await page.keyboard.press('Enter');
+      await page.clock.runFor(1000);
+      await pause(200);
+      assert.deepEqual(deletes(), []);
+      assert.ok(await question.isVisible(), 'the question closed');
+      // Once settled, Tab moves between the answers and Enter takes the one focused.
+      await page.keyboard.press('Shift+Tab');
+      await page.keyboard.press('Enter');
+      await page.clock.runFor(1000);
+      await question.waitFor({ state: 'detached' });
+
+      // Enter held down on the button, repeating through the question's first moments and past them.
+      await page.locator('button.deactivate').focus();
+      await page.keyboard.down('Enter');
+      await page.clock.runFor(250);
+      await yesFocused.waitFor();
+      for (let repeat = 0; repeat < 20; repeat++) {
+        await page.keyboard.down('Enter');
+        await page.clock.runFor(50);
+      }
+      await page.keyboard.up('Enter');
+      await page.clock.runFor(1000);
+      await pause(200);
+      assert.deepEqual(deletes(), []);
+      assert.ok(await question.isVisible(), 'the question closed');
+
+      // Pressed anew once the question has settled, Enter answers yes.
+      await page.keyboard.press('Enter');
+      await page.clock.resume();
+      await page.locator('button.reactivate').waitFor();
+      assert.deepEqual(deletes(), ['DELETE /patients/1/']);
+    });
+  });
 });
 
 describe('emergency access', () => {
