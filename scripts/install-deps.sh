@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libbrotli-dev libsodium-dev libcurl4-openssl-dev nlohmann-json3-dev libzip-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
-  xvfb xauth openbox
+  xvfb xauth openbox libxtst-dev
   chromium chromium-headless-shell
   minisign openssl python3
   python3-fonttools python3-brotli
