@@ -157,12 +157,16 @@ describe('the activity report', () => {
     });
   }
 
+  // A year on two digits and a fragment are no day either, whatever the
+  // browser's own parser would make of them.
   const unreadable = [
     { lang: 'fr', typed: '31/13/2026', message: 'Date invalide' },
+    { lang: 'fr', typed: '1/2/26', message: 'Date invalide' },
+    { lang: 'fr', typed: '12', message: 'Date invalide' },
     { lang: 'en', typed: 'abc', message: 'Invalid date' },
   ] as const;
   for (const { lang, typed, message } of unreadable) {
-    it(`a From that is no day is refused under its field, not sent as no date (${lang})`, async () => {
+    it(`a From that is no day ("${typed}") is refused under its field, not sent as no date (${lang})`, async () => {
       await closing(openAs(browser, 'admin', '/reports', { lang }), async (client) => {
         const { page } = client;
         await typeDay(page, '.date-from', typed);
