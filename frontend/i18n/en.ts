@@ -205,6 +205,12 @@ export const en: Dictionary = {
       doctor: 'Doctor',
       photo: 'Photo',
     },
+    shownPeriod: {
+      between: 'Showing: from {{from}} to {{to}}',
+      since: 'Showing: since {{from}}',
+      until: 'Showing: until {{to}}',
+      all: 'Showing: all dates',
+    },
   },
   auth: {
     brand: {

@@ -205,6 +205,12 @@ export const fr: Dictionary = {
       doctor: 'Médecin',
       photo: 'Photo',
     },
+    shownPeriod: {
+      between: 'Liste affichée : du {{from}} au {{to}}',
+      since: 'Liste affichée : depuis le {{from}}',
+      until: "Liste affichée : jusqu'au {{to}}",
+      all: 'Liste affichée : toutes les dates',
+    },
   },
   auth: {
     brand: {

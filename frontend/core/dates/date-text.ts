@@ -3,6 +3,8 @@ import { FormField, transformedValue } from '@angular/forms/signals';
 import { DateAdapter, MAT_DATE_FORMATS } from '@angular/material/core';
 import { translate } from '@jsverse/transloco';
 
+import { readTypedDay } from './typed-day';
+
 /**
  * A date field of a signal form refuses a text that is no date:
  * `<input matInput [matDatepicker]="picker" [formField]="form.planned_for" />`.
@@ -53,8 +55,6 @@ export class DateText {
 
   /** Blank, or read as a day by the same adapter as the field's. */
   private isDate(text: string): boolean {
-    if (text.trim() === '') return true;
-    const day = this.adapter.parse(text, this.formats.parse.dateInput);
-    return day !== null && this.adapter.isValid(day);
+    return readTypedDay(text, this.adapter, this.formats) !== 'invalid';
   }
 }

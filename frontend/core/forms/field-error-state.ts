@@ -17,12 +17,16 @@ export class FieldErrorState {
   constructor() {
     effect(() => {
       const state = this.appFieldErrorState()();
-      const showError = state.touched() && state.invalid();
-      if (showError !== this.matInput.errorState) {
-        this.matInput.errorState = showError;
-        // The surrounding form field redraws on the input's state changes.
-        this.matInput.stateChanges.next();
-      }
+      showInputError(this.matInput, state.touched() && state.invalid());
     });
+  }
+}
+
+/** Gives a kit's input its error look and error line, or takes them away, for an input that no reactive-forms control drives. */
+export function showInputError(matInput: MatInput, show: boolean): void {
+  if (show !== matInput.errorState) {
+    matInput.errorState = show;
+    // The surrounding form field redraws on the input's state changes.
+    matInput.stateChanges.next();
   }
 }

@@ -13,7 +13,7 @@ import { API_BASE, type Client, closing } from '../support/client';
 import { holdAnswers, pause, pressTwice } from '../support/page';
 import { type OpenAsOptions, openAs } from '../support/session';
 import { standIn } from '../support/stand-in';
-import { type ListPageHarness, withListPage } from '../support/harnesses';
+import { type ListPageHarness, plain, withListPage } from '../support/harnesses';
 import { callsTo } from '../support/api-calls';
 import { browserForFile } from '../support/test-file';
 
@@ -83,6 +83,49 @@ describe('the audit log', () => {
       await page.locator('.date-from input').fill('');
       await page.locator('.date-from input').blur();
       await page.waitForURL((url) => !url.search.includes('dateFrom'));
+    });
+  });
+
+  it('a To that is no day is refused under its field; the address and the list keep the last day, and a line says so (fr)', async () => {
+    await onAuditLog('/audit-log', {}, async (list, client) => {
+      const { page } = list;
+      const to = page.locator(`${LIST} .date-to input`);
+      const toError = page.locator(`${LIST} .date-to mat-error`);
+      const period = page.locator(`${LIST} .shown-period[role="status"]`);
+
+      await to.fill('15/03/2026');
+      await to.press('Enter');
+      await page.waitForURL(/dateTo=2026-03-15/);
+      await list.settled();
+      const filtered = callsTo(client, '/audit-log/');
+      assert.equal(filtered.at(-1), 'GET /audit-log/?page=1&created_at__lte=2026-03-15');
+
+      await to.selectText();
+      await to.pressSequentially('31/02/2026');
+      await to.press('Enter');
+      await toError.waitFor();
+      assert.equal(plain(await toError.textContent()), 'Date invalide');
+      assert.equal(plain(await period.textContent()), "Liste affichée : jusqu'au 15/03/2026");
+      await to.blur();
+      assert.equal(await to.inputValue(), '31/02/2026');
+      assert.equal(client.path(), '/audit-log?dateTo=2026-03-15');
+      assert.deepEqual(callsTo(client, '/audit-log/'), filtered);
+
+      // A day lets go of the refusal, and so does an empty field, which clears the end.
+      await to.fill('20/03/2026');
+      await to.blur();
+      await page.waitForURL(/dateTo=2026-03-20/);
+      await toError.waitFor({ state: 'detached' });
+      assert.equal(plain(await period.textContent()), '');
+
+      await to.fill('31/02/2026');
+      await to.press('Enter');
+      await toError.waitFor();
+      await to.fill('');
+      await to.press('Enter');
+      await page.waitForURL((url) => !url.search.includes('dateTo'));
+      await toError.waitFor({ state: 'detached' });
+      assert.equal(plain(await period.textContent()), '');
     });
   });
 
@@ -157,12 +200,16 @@ describe('the activity report', () => {
     });
   }
 
+  // A year on two digits and a fragment are no day either, whatever the
+  // browser's own parser would make of them.
   const unreadable = [
     { lang: 'fr', typed: '31/13/2026', message: 'Date invalide' },
+    { lang: 'fr', typed: '1/2/26', message: 'Date invalide' },
+    { lang: 'fr', typed: '12', message: 'Date invalide' },
     { lang: 'en', typed: 'abc', message: 'Invalid date' },
   ] as const;
   for (const { lang, typed, message } of unreadable) {
-    it(`a From that is no day is refused under its field, not sent as no date (${lang})`, async () => {
+    it(`a From that is no day ("${typed}") is refused under its field, not sent as no date (${lang})`, async () => {
       await closing(openAs(browser, 'admin', '/reports', { lang }), async (client) => {
         const { page } = client;
         await typeDay(page, '.date-from', typed);

@@ -120,6 +120,25 @@ describe('the payments page', () => {
     });
   }
 
+  it('a From that is no day leaves the list and the summary on the last period (fr)', async () => {
+    await closing(openPayments(browser, 'admin', 'fr', '/payments?dateFrom=2026-01-01'), async (client) => {
+      const page = client.page;
+      assert.equal((await summary(page)).period, `Depuis le ${medium('2026-01-01', 'fr')}`);
+      const summaries = callsTo(client, '/payments/summary/');
+      const lists = callsTo(client, '/payments/?');
+
+      const from = page.locator('app-payment-list .date-from input');
+      await from.fill('31/02/2026');
+      await from.press('Enter');
+      await page.locator('app-payment-list .date-from mat-error').waitFor();
+      assert.equal(plain(await page.locator('app-payment-list .shown-period').textContent()), 'Liste affichée : depuis le 01/01/2026');
+      assert.equal(client.path(), '/payments?dateFrom=2026-01-01');
+      assert.equal((await summary(page)).period, `Depuis le ${medium('2026-01-01', 'fr')}`);
+      assert.equal(await page.locator('.today-hint').count(), 0);
+      assert.deepEqual([callsTo(client, '/payments/summary/'), callsTo(client, '/payments/?')], [summaries, lists]);
+    });
+  });
+
   it('refunds a payment after asking with its amount as sent, then reloads the list and the summary', async () => {
     await closing(openPayments(browser, 'admin', 'fr'), async (client) => {
       const page = client.page;
