@@ -8,7 +8,7 @@ const PLACEHOLDER = /\{\{[^{}]*\}\}/g;
 
 /** Every name a placeholder may carry; a name outside this list is a typo. */
 const PLACEHOLDER_NAMES = new Set([
-  'amount', 'code', 'count', 'department', 'end', 'from', 'invoice', 'length', 'name', 'number',
+  'amount', 'code', 'count', 'department', 'end', 'from', 'invoice', 'length', 'max', 'name', 'number',
   'occupied', 'pack', 'packUnit', 'packs', 'patient', 'queue', 'rate', 'speed', 'start', 'status',
   'stock', 'test', 'ticket', 'to', 'total', 'unit', 'units', 'version',
 ]);

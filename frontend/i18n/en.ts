@@ -163,6 +163,7 @@ export const en: Dictionary = {
       dateRequired: 'Date is required',
       timeRequired: 'Time is required',
       max255: '255 characters maximum',
+      maxLength: '{{max}} characters maximum',
       invalidDoctor: 'Invalid doctor',
       invalidTime: 'Invalid time',
       invalidReason: 'Invalid reason',

@@ -163,6 +163,7 @@ export const fr: Dictionary = {
       dateRequired: 'Date requise',
       timeRequired: 'Heure requise',
       max255: '255 caractères maximum',
+      maxLength: '{{max}} caractères maximum',
       invalidDoctor: 'Médecin invalide',
       invalidTime: 'Heure invalide',
       invalidReason: 'Motif invalide',

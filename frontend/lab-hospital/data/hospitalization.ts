@@ -367,6 +367,32 @@ export function structureValues(kind: StructureKind, entry: StructureEntry | nul
   return values;
 }
 
+/** The structure dialog's fields, those of every kind: the dialog shows and sends its kind's own. */
+export interface StructureModel {
+  name: string;
+  /** As typed, read as a number when sent. */
+  nightly_rate: string;
+  number: string;
+  department: number | null;
+  room_type: number | null;
+  label: string;
+  room: number | null;
+}
+
+/** The longest text each named field takes, as the server stores it. */
+export const STRUCTURE_TEXT_LIMITS = { name: 100, number: 30, label: 30 } as const;
+
+/** The dialog's fields for an entry, as `structureValues` gives them; blank for a new one. */
+export function structureModel(kind: StructureKind, entry: StructureEntry | null | undefined, language: string): StructureModel {
+  const model: StructureModel = { name: '', nightly_rate: '', number: '', department: null, room_type: null, label: '', room: null };
+  for (const [key, value] of Object.entries(structureValues(kind, entry, language))) {
+    if (value !== null) {
+      (model as unknown as StructureValues)[key] = value;
+    }
+  }
+  return model;
+}
+
 export type StructurePayload =
   | { body: StructureValues }
   /** A number field whose text is no number: refused rather than sent for the server to misread. */

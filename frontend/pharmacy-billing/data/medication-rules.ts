@@ -1,6 +1,7 @@
-import { SchemaPath, SchemaPathTree, applyWhen, maxLength, min, required, validate } from '@angular/forms/signals';
+import { SchemaPath, SchemaPathTree, applyWhen, min, required, validate } from '@angular/forms/signals';
 import { translate } from '@jsverse/transloco';
 
+import { refuseLongerThan } from '../../core/forms/length-limit';
 import { BatchModel, MedicationModel, SplitModel, hasPacks, isValidBarcode } from '../../records/medication';
 
 export const NAME_MAX_LENGTH = 200;
@@ -12,7 +13,7 @@ export const UNIT_MAX_LENGTH = 50;
  */
 function unitRules(unit: SchemaPath<string>, unitPrice: SchemaPath<number | null>): void {
   required(unit, { message: translate('pharmacy.unitRequired') });
-  maxLength(unit, UNIT_MAX_LENGTH, { message: translate('pharmacy.unitTooLong') });
+  refuseLongerThan(unit, UNIT_MAX_LENGTH, translate('pharmacy.unitTooLong'));
   min(unitPrice, 0, { message: translate('pharmacy.priceNotNegative') });
 }
 
@@ -24,7 +25,7 @@ function isGiven(max: number | null | ''): max is number {
 /** The medication dialog's rules; the pack fields have theirs only while the dialog offers packs. */
 export function medicationRules(path: SchemaPathTree<MedicationModel>): void {
   required(path.name, { message: translate('pharmacy.nameRequired') });
-  maxLength(path.name, NAME_MAX_LENGTH, { message: translate('pharmacy.nameTooLong') });
+  refuseLongerThan(path.name, NAME_MAX_LENGTH, translate('pharmacy.nameTooLong'));
 
   const invalidBarcode = translate('pharmacy.scan.invalidBarcode');
   validate(path.barcode, ({ value }) => (isValidBarcode(value()) ? undefined : { kind: 'barcode', message: invalidBarcode }));

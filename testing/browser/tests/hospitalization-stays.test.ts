@@ -1,10 +1,11 @@
 /**
  * A hospital stay through its life against the stand-in: admitted from its
- * plan into a bed of its department, moved, discharged with nights billed,
- * its summary; a plan cancelled only on yes; what an accountant's page asks
- * for; the trend charts read with the pointer and the keys, and a long
- * stay's charts drawing their lines; vital signs and notes recorded; moving
- * to another stay leaves nothing of the first.
+ * plan into a bed of its department, moved (a reason past its limit refused
+ * first), discharged with nights billed, its summary; a plan cancelled only
+ * on yes; what an accountant's page asks for; the trend charts read with
+ * the pointer and the keys, and a long stay's charts drawing their lines;
+ * vital signs and notes recorded; moving to another stay leaves nothing of
+ * the first.
  */
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
@@ -117,6 +118,10 @@ describe('a planned stay', () => {
       await page.click(`${DETAIL} button.admit`);
       const dialog = page.locator('app-bed-choice-dialog');
       await dialog.locator('.subtitle', { hasText: `${planned.patient_display} — Pédiatrie` }).waitFor();
+      // No bed chosen: said on the error line, which goes once one is chosen.
+      await dialog.locator('app-submit-button button').click();
+      const noBed = dialog.locator('app-form-alert [role="alert"]', { hasText: 'Choisissez un lit libre' });
+      await noBed.waitFor();
       // The free beds come with one answer, drawn at once: the first option means all of them.
       await openSelect(page, dialog.locator('mat-select'));
       const options = (await page.locator('.cdk-overlay-pane mat-option').allTextContents()).map((text) => text.trim());
@@ -126,6 +131,7 @@ describe('a planned stay', () => {
       assert.ok(options.slice(0, own.length).every((text) => text.includes('· Pédiatrie ·')), 'its department first');
       assert.ok(options.slice(own.length).every((text) => !text.includes('· Pédiatrie ·')));
       await page.locator('.cdk-overlay-pane mat-option').first().click();
+      await noBed.waitFor({ state: 'detached' });
       await dialog.locator('app-submit-button button').click();
       await noticeShown(page, 'Patient admis.');
       await page.locator(`${DETAIL} app-status-chip`, { hasText: 'Admis' }).waitFor();
@@ -140,6 +146,13 @@ describe('a planned stay', () => {
       const to = own.find((bed) => target.startsWith(`${bed.room_number} — ${bed.label} ·`) && bed.id !== own[0].id)!;
       assert.ok(to, `the first bed offered is another of its department: ${target}`);
       await page.locator('.cdk-overlay-pane mat-option').first().click();
+      // A reason past its limit is kept as typed and refused under the field, nothing sent.
+      await move.locator('.reason input').focus();
+      await page.keyboard.insertText('Plus calme, loin de la porte. '.repeat(9));
+      await move.locator('app-submit-button button').click();
+      await move.locator('.reason mat-error', { hasText: '255 caractères maximum' }).waitFor();
+      assert.equal((await move.locator('.reason input').inputValue()).length, 270);
+      assert.equal(client.requests.filter((r) => r.url().endsWith(`/admissions/${planned.id}/transfer/`)).length, 0);
       await move.locator('.reason input').fill('  Plus calme  ');
       await move.locator('app-submit-button button').click();
       await noticeShown(page, 'Changement de lit enregistré.');

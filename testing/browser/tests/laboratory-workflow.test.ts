@@ -249,9 +249,11 @@ describe('the workflow', () => {
       await dialog.locator(SUBMIT_BUTTON).click();
       await dialog.locator('mat-error', { hasText: 'A reason is required' }).waitFor();
       assert.deepEqual(await errorLines(dialog), ['Value is required', 'A reason is required']);
-      // The field takes 100 characters at most.
+      // A value past 100 characters is kept as typed and refused under the field.
       await dialog.locator('.value input').fill('9'.repeat(101));
-      assert.equal((await dialog.locator('.value input').inputValue()).length, 100);
+      await dialog.locator('.value mat-error', { hasText: '100 characters maximum' }).waitFor();
+      assert.equal((await dialog.locator('.value input').inputValue()).length, 101);
+      await dialog.locator('.value input').fill('9'.repeat(100));
       await dialog.locator('.reason textarea').fill('   ');
       await dialog.locator('.reason mat-error').waitFor({ state: 'detached' });
       assert.deepEqual(await errorLines(dialog), [], 'spaces are a reason for the form');

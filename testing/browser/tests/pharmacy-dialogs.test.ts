@@ -1,8 +1,9 @@
 /**
  * The pharmacy's dialogs against the stand-in: creating a medication (the
- * barcode sent with its spaces, a cleared ceiling as null), the rules,
- * packaging locked by stock counted per unit, a batch receipt with its
- * previews, and the one-time split, whose empty answer still counts as done.
+ * barcode sent with its spaces, a cleared ceiling as null), the rules, a
+ * pasted name past its limit kept and refused, packaging locked by stock
+ * counted per unit, a batch receipt with its previews, and the one-time
+ * split, whose empty answer still counts as done.
  */
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
@@ -145,6 +146,23 @@ describe('a new medication', () => {
       });
     });
   }
+
+  it('a name pasted past its limit is kept whole and refused under the field; nothing is sent (fr)', async () => {
+    await closing(openPharmacy(browser, 'fr'), async (client) => {
+      const page = client.page;
+      const dialog = await newMedication(page);
+      await fillIn(dialog, 'fr', { unit: 'comprimé' });
+      const pasted = 'Amoxicilline acide clavulanique '.repeat(8).slice(0, 250);
+      await dialog.input(LABEL.name.fr).focus();
+      // What a paste does: the text goes in at once, through the input's own limit if it has one.
+      await page.keyboard.insertText(pasted);
+      await dialog.save();
+      assert.equal(await dialog.errorUnder(LABEL.name.fr), 'Nom trop long (200 caractères maximum)');
+      assert.equal(await dialog.input(LABEL.name.fr).inputValue(), pasted);
+      assert.deepEqual(await dialog.fieldErrors(), ['Nom trop long (200 caractères maximum)']);
+      assert.equal(callsTo(client, '/pharmacy/').filter((call) => call.startsWith('POST')).length, 0);
+    });
+  });
 });
 
 describe('packaging', () => {

@@ -126,11 +126,10 @@ describe('activation', () => {
         await page.click(`${PAGE} ${SUBMIT_BUTTON}`);
         await page.waitForFunction((selector) => document.querySelectorAll(`${selector} mat-error`).length === 3, PAGE);
         assert.deepEqual(await errorsShown(page), TEXT.credentialsRequired[lang]);
-        // Seven characters: the field keeps six, or says that six is the most.
+        // Seven characters: the field keeps them and says that six is the most.
         await page.fill(`${PAGE} .code input`, '1234567');
-        const kept = await page.inputValue(`${PAGE} .code input`);
-        if (kept.length > 6) await page.locator(`${PAGE} .code mat-error`, { hasText: TEXT.codeTooLong[lang] }).waitFor();
-        else assert.equal(kept, '123456');
+        await page.locator(`${PAGE} .code mat-error`, { hasText: TEXT.codeTooLong[lang] }).waitFor();
+        assert.equal(await page.inputValue(`${PAGE} .code input`), '1234567');
 
         // Back: the identity stays, the credentials go.
         await page.fill(`${PAGE} .username input`, 'awa.diop');

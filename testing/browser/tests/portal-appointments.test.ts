@@ -235,10 +235,9 @@ describe('booking', () => {
       await page.click(`${FORM} ${SUBMIT_BUTTON}`);
       const errors = async () => (await page.locator(`${FORM} mat-error`).allTextContents()).map((text) => text.trim()).filter(Boolean);
       await page.waitForFunction((form) => document.querySelectorAll(`${form} mat-error`).length >= 3, FORM);
-      // The reason takes 255 characters at most, or says so.
-      const reason = await page.locator(`${FORM} textarea`).inputValue();
-      const expected = ['Doctor is required', 'Date is required', 'Time is required'];
-      assert.deepEqual(await errors(), reason.length > 255 ? [...expected, '255 characters maximum'] : expected);
+      // The reason keeps what was typed and says it is too long.
+      assert.equal((await page.locator(`${FORM} textarea`).inputValue()).length, 256);
+      assert.deepEqual(await errors(), ['Doctor is required', 'Date is required', 'Time is required', '255 characters maximum']);
       assert.deepEqual(posts, []);
 
       await choose(page, `${FORM} mat-select`, 'Rama Diagne');

@@ -1,7 +1,9 @@
 /**
  * The ward set-up against the stand-in: an untouched new room type is sent
  * as an empty body and refused in the dialog; a saved room shows in every
- * tab; archiving an occupied bed is refused in the page's alert line.
+ * tab; a name past its limit is refused under it, and the dialog's earlier
+ * refusal goes as a field changes; archiving an occupied bed is refused in
+ * the page's alert line.
  */
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
@@ -29,7 +31,7 @@ describe('ward set-up', () => {
       await form.locator('app-submit-button button').click();
       const refusal = await refused('admin', 'POST', '/hospitalization/room-types/', {}, 'fr');
       assert.equal(refusal.status, 400);
-      await form.locator('.form-error', { hasText: refusal.body.message }).waitFor();
+      await form.locator('app-form-alert [role="alert"]', { hasText: refusal.body.message }).waitFor();
       assert.deepEqual(bodySent(client, 'POST', '/hospitalization/room-types/'), {});
       await form.locator('button.cancel').click();
 
@@ -48,6 +50,27 @@ describe('ward set-up', () => {
       assert.equal(posts.length, 1);
       assert.deepEqual(posts[0].postDataJSON(), { number: '42', department: (await board()).find((bed) => bed.department_name === 'Pédiatrie')!.department, room_type: posts[0].postDataJSON().room_type });
       await page.locator(`${SETUP} .rooms li .main`, { hasText: 'Chambre 42' }).waitFor();
+    });
+  });
+
+  it('a name pasted past its limit is kept and refused under it; the earlier refusal goes at the first change (en)', async () => {
+    await closing(openWard(browser, 'admin', '/wards', 'en'), async (client) => {
+      const page = client.page;
+      await page.locator(`${SETUP} .room-types li`).first().waitFor();
+      await page.click(`${SETUP} .room-types button.new`);
+      const form = page.locator(FORM);
+      await form.locator('app-submit-button button').click();
+      const alert = form.locator('app-form-alert [role="alert"]');
+      await alert.waitFor();
+
+      const pasted = 'Single room with a window on the garden, '.repeat(3).slice(0, 101);
+      await form.locator('.name input').focus();
+      await page.keyboard.insertText(pasted);
+      await alert.waitFor({ state: 'detached' });
+      await form.locator('app-submit-button button').click();
+      await form.locator('.name mat-error', { hasText: '100 characters maximum' }).waitFor();
+      assert.equal(await form.locator('.name input').inputValue(), pasted);
+      assert.equal(client.requests.filter((r) => r.method() === 'POST' && r.url().endsWith('/hospitalization/room-types/')).length, 1);
     });
   });
 

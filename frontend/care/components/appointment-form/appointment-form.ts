@@ -1,5 +1,5 @@
 import { ChangeDetectionStrategy, Component, ElementRef, computed, inject, signal } from '@angular/core';
-import { FormField, form, maxLength, required, validate } from '@angular/forms/signals';
+import { FormField, form, required, validate } from '@angular/forms/signals';
 import { MatButtonModule } from '@angular/material/button';
 import { MatDatepickerModule } from '@angular/material/datepicker';
 import { MAT_DIALOG_DATA, MatDialogModule, MatDialogRef } from '@angular/material/dialog';
@@ -16,6 +16,7 @@ import { RecordOpeningState, openRecord } from '../../../core/dialogs/record-ope
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { focusFirstInvalid } from '../../../core/forms/focus-first-invalid';
 import { FormAlert } from '../../../core/forms/form-alert';
+import { refuseLongerThan } from '../../../core/forms/length-limit';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError, submitForm } from '../../../core/forms/submit-form';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
@@ -107,7 +108,7 @@ export class AppointmentForm {
     // A walk-in is checked in now: it has no day or time to give.
     required(path.date, { message: translate('common.validation.dateRequired'), when: () => !this.walkIn });
     required(path.time, { message: translate('common.validation.timeRequired'), when: () => !this.walkIn });
-    maxLength(path.reason, 255, { message: translate('common.validation.max255') });
+    refuseLongerThan(path.reason, 255, translate('common.validation.max255'));
   });
 
   readonly departmentsResource = apiResource(activeDepartmentsRequest, { defaultValue: emptyPage<Department>() });

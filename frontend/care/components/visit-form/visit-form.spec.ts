@@ -123,9 +123,26 @@ describe('VisitForm', () => {
       'Patients hospitalisés',
       'Personnel',
     ]);
-    expect(element.querySelector('.visited input')!.getAttribute('maxlength')).toBe('150');
-    expect(element.querySelector('.name input')!.getAttribute('maxlength')).toBe('150');
-    expect(element.querySelector('.purpose input')!.getAttribute('maxlength')).toBe('255');
+  });
+
+  it.each([
+    { field: 'name', text: 'n'.repeat(151), message: '150 caractères maximum' },
+    { field: 'phone', text: '7'.repeat(33), message: '32 caractères maximum' },
+    { field: 'purpose', text: 'p'.repeat(256), message: '255 caractères maximum' },
+    { field: 'visited', text: 'v'.repeat(151), message: '150 caractères maximum' },
+  ])('a $field over its limit is kept whole, refused under the field, and nothing is sent', async ({ field, text, message }) => {
+    const element = await open();
+    await type(element, 'name', 'Fatou Sarr');
+    await type(element, 'purpose', 'Livraison');
+    await type(element, field, text);
+    answerTargets();
+    await submit(element);
+    const input = element.querySelector<HTMLInputElement>(`.${field} input`)!;
+    expect(input.hasAttribute('maxlength')).toBe(false);
+    expect(input.value).toBe(text);
+    expect(element.querySelector(`.${field} mat-error`)?.textContent?.trim()).toBe(message);
+    expect(element.querySelectorAll('mat-error')).toHaveLength(1);
+    http.expectNone(VISITORS_URL);
   });
 
   it('a staff member chosen then one more character typed becomes a free-text visit', async () => {

@@ -1,5 +1,5 @@
 import { ChangeDetectionStrategy, Component, computed, effect, inject, input, output, signal, untracked } from '@angular/core';
-import { FormField, form, maxLength, validate } from '@angular/forms/signals';
+import { FormField, form, validate } from '@angular/forms/signals';
 import { MatAutocompleteModule } from '@angular/material/autocomplete';
 import { MatButtonModule } from '@angular/material/button';
 import { MatFormFieldModule } from '@angular/material/form-field';
@@ -8,9 +8,11 @@ import { MatSelectModule } from '@angular/material/select';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { firstValueFrom } from 'rxjs';
 
+import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { FormAlert } from '../../../core/forms/form-alert';
+import { refuseLongerThan } from '../../../core/forms/length-limit';
 import { SubmitButton } from '../../../core/forms/submit-button';
-import { submitForm } from '../../../core/forms/submit-form';
+import { fieldError, submitForm } from '../../../core/forms/submit-form';
 import { apiResource } from '../../../core/lists/api-resource';
 import {
   ChosenTarget,
@@ -41,7 +43,7 @@ interface TargetOption extends VisitTarget {
  */
 @Component({
   selector: 'app-visit-form',
-  imports: [FormAlert, FormField, MatAutocompleteModule, MatButtonModule, MatFormFieldModule, MatInputModule, MatSelectModule, SubmitButton, TranslocoPipe],
+  imports: [FieldErrorState, FormAlert, FormField, MatAutocompleteModule, MatButtonModule, MatFormFieldModule, MatInputModule, MatSelectModule, SubmitButton, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './visit-form.html',
   styleUrl: './visit-form.scss',
@@ -65,11 +67,15 @@ export class VisitForm {
   protected readonly form = form(this.model, (path) => {
     const required = translate('visitors.required');
     validate(path, ({ value }) => (this.tried() && visitIncomplete(value()) ? { kind: 'required', message: required } : undefined));
-    // Input limits: the fields take no more than the server stores.
-    maxLength(path.visitor_name, VISIT_LIMITS.name);
-    maxLength(path.visitor_phone, VISIT_LIMITS.phone);
-    maxLength(path.purpose, VISIT_LIMITS.purpose);
+    // The server stores no more; a longer text is refused and kept as typed, never cut.
+    refuseLongerThan(path.visitor_name, VISIT_LIMITS.name, translate('common.validation.maxLength', { max: VISIT_LIMITS.name }));
+    refuseLongerThan(path.visitor_phone, VISIT_LIMITS.phone, translate('common.validation.maxLength', { max: VISIT_LIMITS.phone }));
+    refuseLongerThan(path.purpose, VISIT_LIMITS.purpose, translate('common.validation.max255'));
   });
+  /** The person field's text, which the panel's choice also writes: checked and sent with the form. */
+  protected readonly targetField = form(this.targetText, (path) =>
+    refuseLongerThan(path, VISIT_LIMITS.visited, translate('common.validation.maxLength', { max: VISIT_LIMITS.visited })),
+  );
 
   /** Asked at every change of the person field, the empty text included; a newer search replaces the older. */
   readonly targetsResource = apiResource(() => ({ url: VISIT_TARGETS_URL, params: { search: this.targetText() } }), {
@@ -84,7 +90,7 @@ export class VisitForm {
 
   protected readonly types = VISITOR_TYPES;
   protected readonly typeLabels = VISITOR_TYPE_LABELS;
-  protected readonly limits = VISIT_LIMITS;
+  protected readonly fieldError = fieldError;
 
   constructor() {
     effect(() => {
@@ -99,6 +105,7 @@ export class VisitForm {
     this.targetText.set(state.targetText);
     this.tried.set(false);
     this.form().reset();
+    this.targetField().reset();
   }
 
   /** Typing makes the text a free text: the target chosen before is dropped. */
@@ -126,7 +133,7 @@ export class VisitForm {
         const body = visitBody({ model: this.model(), chosen: this.chosen(), targetText: this.targetText() });
         answer = await firstValueFrom(visit === null ? this.visitorService.checkIn(body) : this.visitorService.update(visit.id, body));
       },
-      { context: 'visitors.saveError' },
+      { context: 'visitors.saveError', alongside: [this.targetField] },
     );
     if (sent && answer !== null) {
       if (visit === null) {

@@ -1,4 +1,5 @@
 import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
+import { FormField, form } from '@angular/forms/signals';
 import { MatButtonModule } from '@angular/material/button';
 import { MAT_DIALOG_DATA, MatDialogModule, MatDialogRef } from '@angular/material/dialog';
 import { MatFormFieldModule } from '@angular/material/form-field';
@@ -6,9 +7,13 @@ import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
 import { MatSelectModule } from '@angular/material/select';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
+import { firstValueFrom } from 'rxjs';
 
+import { FieldErrorState } from '../../../core/forms/field-error-state';
+import { FormAlert } from '../../../core/forms/form-alert';
+import { refuseLongerThan } from '../../../core/forms/length-limit';
 import { SubmitButton } from '../../../core/forms/submit-button';
-import { toApiError } from '../../../core/http/api-error';
+import { FormFailure, fieldError, submitForm } from '../../../core/forms/submit-form';
 import { apiResource } from '../../../core/lists/api-resource';
 import { Admission, Bed, bedLocation, dotted, freeBedsFor } from '../../data/hospitalization';
 import { BOARD_URL, HospitalizationService } from '../../data/hospitalization.service';
@@ -21,7 +26,19 @@ export interface BedChoiceData {
 /** Puts a planned stay's patient in a free bed, or moves an admitted one to another; closes with the updated stay. */
 @Component({
   selector: 'app-bed-choice-dialog',
-  imports: [MatButtonModule, MatDialogModule, MatFormFieldModule, MatIconModule, MatInputModule, MatSelectModule, SubmitButton, TranslocoPipe],
+  imports: [
+    FieldErrorState,
+    FormAlert,
+    FormField,
+    MatButtonModule,
+    MatDialogModule,
+    MatFormFieldModule,
+    MatIconModule,
+    MatInputModule,
+    MatSelectModule,
+    SubmitButton,
+    TranslocoPipe,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: '../_stay-dialog.scss',
   template: `
@@ -36,7 +53,7 @@ export interface BedChoiceData {
         <p class="subtitle">{{ data.admission.patient_display }} — {{ data.admission.department_name }}</p>
         <mat-form-field appearance="outline" class="bed" subscriptSizing="dynamic">
           <mat-label>{{ 'hospitalization.bed' | transloco }}</mat-label>
-          <mat-select [value]="bed()" (selectionChange)="bed.set($event.value)">
+          <mat-select [formField]="form.bed">
             @for (option of freeBeds(); track option.id) {
               <mat-option [value]="option.id">{{ bedOption(option) }}</mat-option>
             }
@@ -48,16 +65,15 @@ export interface BedChoiceData {
         @if (data.mode === 'transfer') {
           <mat-form-field appearance="outline" class="reason">
             <mat-label>{{ 'hospitalization.transferReason' | transloco }}</mat-label>
-            <input matInput name="reason" autocomplete="off" maxlength="255" [value]="reason()" (input)="reason.set($any($event.target).value)" />
+            <input matInput autocomplete="off" [formField]="form.reason" [appFieldErrorState]="form.reason" />
+            <mat-error>{{ fieldError(form.reason) }}</mat-error>
           </mat-form-field>
         }
-        @if (error(); as message) {
-          <p class="form-error" role="alert">{{ message }}</p>
-        }
+        <app-form-alert [form]="form" />
       </mat-dialog-content>
       <mat-dialog-actions align="end">
         <button mat-button type="button" class="cancel" (click)="close()">{{ 'common.actions.cancel' | transloco }}</button>
-        <app-submit-button class="confirm" [busy]="pending()">{{ 'common.actions.confirm' | transloco }}</app-submit-button>
+        <app-submit-button class="confirm" [busy]="form().submitting()">{{ 'common.actions.confirm' | transloco }}</app-submit-button>
       </mat-dialog-actions>
     </form>
   `,
@@ -67,10 +83,9 @@ export class BedChoiceDialog {
   private readonly hospitalizationService = inject(HospitalizationService);
   protected readonly data = inject<BedChoiceData>(MAT_DIALOG_DATA);
 
-  readonly bed = signal<number | null>(null);
-  readonly reason = signal('');
-  readonly pending = signal(false);
-  readonly error = signal<string | null>(null);
+  readonly model = signal<{ bed: number | null; reason: string }>({ bed: null, reason: '' });
+  readonly form = form(this.model, (path) => refuseLongerThan(path.reason, 255, translate('common.validation.max255')));
+  protected readonly fieldError = fieldError;
 
   /** The board as it stands when the dialog opens. */
   readonly bedsResource = apiResource<Bed[]>(() => BOARD_URL, { defaultValue: [] });
@@ -81,28 +96,27 @@ export class BedChoiceDialog {
     return dotted(bedLocation(bed), bed.department_name, bed.room_type_name);
   }
 
-  confirm(event?: Event): void {
-    event?.preventDefault();
-    if (this.pending()) {
-      return;
-    }
-    const bed = this.bed();
-    if (bed === null) {
-      this.error.set(translate('hospitalization.bedRequired'));
-      return;
-    }
-    this.pending.set(true);
-    this.error.set(null);
-    const id = this.data.admission.id;
-    const request =
-      this.data.mode === 'admit' ? this.hospitalizationService.admit(id, bed) : this.hospitalizationService.transfer(id, bed, this.reason().trim());
-    request.subscribe({
-      next: (stay) => this.dialogRef.close(stay),
-      error: (failure: unknown) => {
-        this.pending.set(false);
-        this.error.set(toApiError(failure, translate('hospitalization.saveError')).message);
+  protected async confirm(event: Event): Promise<void> {
+    event.preventDefault();
+    let stay: Admission | undefined;
+    await submitForm(
+      this.form,
+      async () => {
+        const { bed, reason } = this.model();
+        if (bed === null) {
+          // Said on the dialog's error line, where it goes once a bed is chosen.
+          throw new FormFailure(translate('hospitalization.bedRequired'));
+        }
+        const id = this.data.admission.id;
+        stay = await firstValueFrom(
+          this.data.mode === 'admit' ? this.hospitalizationService.admit(id, bed) : this.hospitalizationService.transfer(id, bed, reason.trim()),
+        );
       },
-    });
+      { context: 'hospitalization.saveError' },
+    );
+    if (stay) {
+      this.dialogRef.close(stay);
+    }
   }
 
   protected close(): void {

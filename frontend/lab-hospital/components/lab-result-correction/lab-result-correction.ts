@@ -1,5 +1,5 @@
 import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
-import { FormField, form, maxLength, validate } from '@angular/forms/signals';
+import { FormField, form, validate } from '@angular/forms/signals';
 import { MatButtonModule } from '@angular/material/button';
 import { MAT_DIALOG_DATA, MatDialogModule, MatDialogRef } from '@angular/material/dialog';
 import { MatFormFieldModule } from '@angular/material/form-field';
@@ -10,6 +10,7 @@ import { firstValueFrom } from 'rxjs';
 
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { FormAlert } from '../../../core/forms/form-alert';
+import { refuseLongerThan } from '../../../core/forms/length-limit';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError, submitForm } from '../../../core/forms/submit-form';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
@@ -106,7 +107,7 @@ export class LabResultCorrection {
 
   protected readonly form = form(this.model, (path) => {
     validate(path.value, notEmpty(translate('laboratory.valueRequired')));
-    maxLength(path.value, CORRECTED_VALUE_MAX_LENGTH, { message: translate('laboratory.valueTooLong') });
+    refuseLongerThan(path.value, CORRECTED_VALUE_MAX_LENGTH, translate('laboratory.valueTooLong'));
     validate(path.reason, notEmpty(translate('laboratory.reasonRequired')));
   });
 

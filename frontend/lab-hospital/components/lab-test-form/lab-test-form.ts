@@ -1,5 +1,5 @@
 import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
-import { FormField, form, maxLength, min, required, validate } from '@angular/forms/signals';
+import { FormField, form, min, required, validate } from '@angular/forms/signals';
 import { MatButtonModule } from '@angular/material/button';
 import { MAT_DIALOG_DATA, MatDialogModule, MatDialogRef } from '@angular/material/dialog';
 import { MatFormFieldModule } from '@angular/material/form-field';
@@ -9,6 +9,7 @@ import { TranslocoPipe, translate } from '@jsverse/transloco';
 
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { FormAlert } from '../../../core/forms/form-alert';
+import { refuseLongerThan } from '../../../core/forms/length-limit';
 import { NumberField } from '../../../core/forms/number-field';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError, submitForm } from '../../../core/forms/submit-form';
@@ -121,10 +122,10 @@ export class LabTestForm {
 
   protected readonly form = form(this.model, (path) => {
     required(path.code, { message: translate('laboratory.codeRequired') });
-    maxLength(path.code, CODE_MAX_LENGTH, { message: translate('laboratory.codeTooLong') });
+    refuseLongerThan(path.code, CODE_MAX_LENGTH, translate('laboratory.codeTooLong'));
     required(path.name, { message: translate('laboratory.nameRequired') });
-    maxLength(path.name, NAME_MAX_LENGTH, { message: translate('laboratory.nameTooLong') });
-    maxLength(path.unit, UNIT_MAX_LENGTH, { message: translate('laboratory.unitTooLong') });
+    refuseLongerThan(path.name, NAME_MAX_LENGTH, translate('laboratory.nameTooLong'));
+    refuseLongerThan(path.unit, UNIT_MAX_LENGTH, translate('laboratory.unitTooLong'));
     min(path.price, 0, { message: translate('laboratory.priceNotNegative') });
     const maxBelowMinText = translate('laboratory.maxBelowMin');
     validate(path.reference_max, ({ value, valueOf }) =>

@@ -1,4 +1,5 @@
 import { ChangeDetectionStrategy, Component, ElementRef, computed, inject, signal } from '@angular/core';
+import { FieldTree, FormField, form, validate } from '@angular/forms/signals';
 import { MatButtonModule } from '@angular/material/button';
 import { MAT_DIALOG_DATA, MatDialogModule, MatDialogRef } from '@angular/material/dialog';
 import { MatFormFieldModule } from '@angular/material/form-field';
@@ -6,9 +7,15 @@ import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
 import { MatSelectModule } from '@angular/material/select';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
+import { firstValueFrom } from 'rxjs';
 
+import { FieldErrorState } from '../../../core/forms/field-error-state';
+import { focusFirstInvalid } from '../../../core/forms/focus-first-invalid';
+import { FormAlert } from '../../../core/forms/form-alert';
+import { refuseLongerThan } from '../../../core/forms/length-limit';
+import { readNumber } from '../../../core/forms/number-text';
 import { SubmitButton } from '../../../core/forms/submit-button';
-import { toApiError } from '../../../core/http/api-error';
+import { FormFailure, fieldError, submitForm } from '../../../core/forms/submit-form';
 import { LanguageService } from '../../../core/language/language.service';
 import { apiResource } from '../../../core/lists/api-resource';
 import { emptyPage } from '../../../core/lists/paged-list';
@@ -18,11 +25,15 @@ import { DEPARTMENTS_URL, Department } from '../../../records/department';
 import {
   Room,
   RoomType,
+  STRUCTURE_FIELDS,
+  STRUCTURE_TEXT_LIMITS,
   StructureEntry,
   StructureKind,
+  StructureModel,
   StructurePayload,
   StructureValues,
   dotted,
+  structureModel,
   structurePayload,
   structureValues,
 } from '../../data/hospitalization';
@@ -35,14 +46,25 @@ export interface StructureFormData {
 }
 
 /**
- * Creates or edits a room type, a room or a bed. It checks nothing itself
- * but that a rate reads as a number: the fields' own limits hold the input,
- * and the server's refusal shows on the error line. Closes with true once
- * saved.
+ * Creates or edits a room type, a room or a bed. It checks only that a text
+ * fits what the server stores and that a rate reads as a number; the
+ * server's refusal shows on the error line. Closes with true once saved.
  */
 @Component({
   selector: 'app-structure-form',
-  imports: [MatButtonModule, MatDialogModule, MatFormFieldModule, MatIconModule, MatInputModule, MatSelectModule, SubmitButton, TranslocoPipe],
+  imports: [
+    FieldErrorState,
+    FormAlert,
+    FormField,
+    MatButtonModule,
+    MatDialogModule,
+    MatFormFieldModule,
+    MatIconModule,
+    MatInputModule,
+    MatSelectModule,
+    SubmitButton,
+    TranslocoPipe,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   templateUrl: './structure-form.html',
   styleUrl: './structure-form.scss',
@@ -57,13 +79,19 @@ export class StructureForm {
   protected readonly kind = this.data.kind;
   protected readonly title = `hospitalization.setup.${this.kind}.${this.data.item ? 'edit' : 'new'}`;
 
-  /** The fields as typed or chosen; a new entry starts with none, so a field never touched is never sent. */
-  readonly values = signal<StructureValues>(structureValues(this.kind, this.data.item, this.language));
-  readonly pending = signal(false);
-  readonly error = signal<string | null>(null);
-  /** The number field whose text is no number, named under it. */
-  readonly unreadable = signal<string | null>(null);
+  readonly model = signal<StructureModel>(structureModel(this.kind, this.data.item, this.language));
+  readonly form = form(this.model, (path) => {
+    for (const key of ['name', 'number', 'label'] as const) {
+      const max = STRUCTURE_TEXT_LIMITS[key];
+      refuseLongerThan(path[key], max, translate('common.validation.maxLength', { max }));
+    }
+    const unreadable = translate('common.invalidNumber');
+    validate(path.nightly_rate, ({ value }) =>
+      readNumber(value(), this.language).kind === 'unreadable' ? { kind: 'parse', message: unreadable } : undefined,
+    );
+  });
   protected readonly currencySymbol = currencySymbol(clinicCurrency(inject(AuthService).user()));
+  protected readonly fieldError = fieldError;
 
   readonly departmentsResource = apiResource(
     () => (this.kind === 'rooms' ? { url: DEPARTMENTS_URL, params: { page_size: STRUCTURE_PAGE_SIZE } } : undefined),
@@ -82,42 +110,41 @@ export class StructureForm {
 
   protected readonly roomOption = (room: Room) => dotted(room.number, room.department_name);
 
-  value(key: string): string | number | null {
-    return this.values()[key] ?? null;
-  }
-
-  set(key: string, value: string | number | null): void {
-    this.values.update((values) => ({ ...values, [key]: value }));
-    if (this.unreadable() === key) {
-      this.unreadable.set(null);
-    }
-  }
-
+  /**
+   * The body for the kind: an entry's fields as they came unless changed, and
+   * of a new entry only the fields typed or chosen, so that the server tells
+   * what is missing; a text typed then erased goes as empty text.
+   */
   payload(): StructurePayload {
-    return structurePayload(this.kind, this.values(), this.language);
+    const values = structureValues(this.kind, this.data.item, this.language);
+    const model = this.model() as unknown as StructureValues;
+    const fields = this.form as unknown as Record<string, FieldTree<unknown>>;
+    for (const key of STRUCTURE_FIELDS[this.kind]) {
+      if (fields[key]().dirty()) {
+        values[key] = model[key];
+      }
+    }
+    return structurePayload(this.kind, values, this.language);
   }
 
-  save(event?: Event): void {
-    event?.preventDefault();
-    // Enter pressed again while the first save runs sends nothing more.
-    if (this.pending()) {
-      return;
-    }
-    const payload = this.payload();
-    if ('error' in payload) {
-      this.unreadable.set(payload.key);
-      this.host.nativeElement.querySelector<HTMLInputElement>(`input[name="${payload.key}"]`)?.focus();
-      return;
-    }
-    this.pending.set(true);
-    this.error.set(null);
-    this.hospitalizationService.saveStructure(this.kind, payload.body, this.data.item?.id).subscribe({
-      next: () => this.dialogRef.close(true),
-      error: (failure: unknown) => {
-        this.pending.set(false);
-        this.error.set(toApiError(failure, translate('hospitalization.saveError')).message);
+  protected async save(event: Event): Promise<void> {
+    event.preventDefault();
+    focusFirstInvalid(this.host);
+    const saved = await submitForm(
+      this.form,
+      async () => {
+        const payload = this.payload();
+        if ('error' in payload) {
+          // The rate's rule has refused it already; nothing unreadable is sent.
+          throw new FormFailure(translate('common.invalidNumber'));
+        }
+        await firstValueFrom(this.hospitalizationService.saveStructure(this.kind, payload.body, this.data.item?.id));
       },
-    });
+      { context: 'hospitalization.saveError' },
+    );
+    if (saved) {
+      this.dialogRef.close(true);
+    }
   }
 
   protected close(): void {

@@ -1,5 +1,5 @@
 import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
-import { FormField, SchemaPath, form, required, validate } from '@angular/forms/signals';
+import { FormField, form, required } from '@angular/forms/signals';
 import { MatButtonModule } from '@angular/material/button';
 import { MAT_DIALOG_DATA, MatDialogModule, MatDialogRef } from '@angular/material/dialog';
 import { MatFormFieldModule } from '@angular/material/form-field';
@@ -12,6 +12,7 @@ import { firstValueFrom } from 'rxjs';
 import { RecordOpeningState, openRecord } from '../../../core/dialogs/record-opening';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { FormAlert } from '../../../core/forms/form-alert';
+import { refuseLongerThan } from '../../../core/forms/length-limit';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError, submitForm } from '../../../core/forms/submit-form';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
@@ -27,14 +28,6 @@ import {
   emptyDepartmentModel,
 } from '../../../records/department';
 import { DepartmentService } from '../../data/department.service';
-
-/**
- * A length limit that lets the text be typed and then says what is wrong:
- * the kit's own limit would cut a pasted name short without a word.
- */
-function tooLong(path: SchemaPath<string>, max: number, message: string): void {
-  validate(path, ({ value }) => (value().length > max ? { kind: 'maxLength', message } : undefined));
-}
 
 /** Opened without data it creates a department; with `{id}` it edits that one. */
 export type DepartmentFormData = { id: number | string } | null | undefined;
@@ -92,9 +85,9 @@ export class DepartmentForm {
 
   protected readonly form = form(this.model, (path) => {
     required(path.name, { message: translate('departments.nameRequired') });
-    tooLong(path.name, DEPARTMENT_NAME_MAX, translate('departments.nameTooLong'));
+    refuseLongerThan(path.name, DEPARTMENT_NAME_MAX, translate('departments.nameTooLong'));
     required(path.code, { message: translate('departments.codeRequired') });
-    tooLong(path.code, DEPARTMENT_CODE_MAX, translate('departments.codeTooLong'));
+    refuseLongerThan(path.code, DEPARTMENT_CODE_MAX, translate('departments.codeTooLong'));
     required(path.department_type, { message: translate('departments.typeRequired') });
   });
 

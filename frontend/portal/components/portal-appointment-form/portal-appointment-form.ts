@@ -1,5 +1,5 @@
 import { ChangeDetectionStrategy, Component, ElementRef, computed, inject, signal } from '@angular/core';
-import { FormField, form, maxLength, required } from '@angular/forms/signals';
+import { FormField, form, required } from '@angular/forms/signals';
 import { MatButtonModule } from '@angular/material/button';
 import { MatDatepickerModule } from '@angular/material/datepicker';
 import { MatDialog, MatDialogModule, MatDialogRef } from '@angular/material/dialog';
@@ -16,6 +16,7 @@ import { PickerLimits } from '../../../core/dates/picker-limits';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { focusFirstInvalid } from '../../../core/forms/focus-first-invalid';
 import { FormAlert } from '../../../core/forms/form-alert';
+import { refuseLongerThan } from '../../../core/forms/length-limit';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError, submitForm } from '../../../core/forms/submit-form';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
@@ -126,7 +127,7 @@ export class PortalAppointmentForm {
     required(path.doctor, { message: translate('common.validation.doctorRequired') });
     required(path.date, { message: translate('common.validation.dateRequired') });
     required(path.time, { message: translate('common.validation.timeRequired') });
-    maxLength(path.reason, 255, { message: translate('common.validation.max255') });
+    refuseLongerThan(path.reason, 255, translate('common.validation.max255'));
   });
 
   /** Only doctors who still receive patients can be booked. */

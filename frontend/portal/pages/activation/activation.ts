@@ -1,5 +1,5 @@
 import { ChangeDetectionStrategy, Component, ElementRef, inject, signal } from '@angular/core';
-import { FormField, form, maxLength, required } from '@angular/forms/signals';
+import { FormField, form, required } from '@angular/forms/signals';
 import { MatButtonModule } from '@angular/material/button';
 import { MatCardModule } from '@angular/material/card';
 import { MatDatepickerModule } from '@angular/material/datepicker';
@@ -15,6 +15,7 @@ import { PickerLimits } from '../../../core/dates/picker-limits';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { focusFirstInvalid } from '../../../core/forms/focus-first-invalid';
 import { FormAlert } from '../../../core/forms/form-alert';
+import { refuseLongerThan } from '../../../core/forms/length-limit';
 import { PasswordToggle } from '../../../core/forms/password-toggle';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { fieldError, submitForm } from '../../../core/forms/submit-form';
@@ -87,7 +88,7 @@ export class Activation {
   protected readonly credentials = signal<ActivationCredentials>(emptyCredentials());
   readonly credentialsForm = form(this.credentials, (path) => {
     required(path.code, { message: translate('activation.codeRequired') });
-    maxLength(path.code, ACTIVATION_CODE_MAX_LENGTH, { message: translate('activation.codeMaxLength') });
+    refuseLongerThan(path.code, ACTIVATION_CODE_MAX_LENGTH, translate('activation.codeMaxLength'));
     required(path.username, { message: translate('common.validation.usernameRequired') });
     required(path.password, { message: translate('common.validation.passwordRequired') });
   });
