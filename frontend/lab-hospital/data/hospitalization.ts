@@ -1,5 +1,5 @@
 import { labelMap } from '../../core/labels/label-map';
-import { numberText, readNumber } from '../../core/forms/number-text';
+import { NumberProblem, numberText, readNumber } from '../../core/forms/number-text';
 import { LineSeries, SERIES_STYLES } from '../../core/charts/line-geometry';
 import { ToneTable } from '../../core/labels/status-tone';
 
@@ -369,8 +369,8 @@ export function structureValues(kind: StructureKind, entry: StructureEntry | nul
 
 export type StructurePayload =
   | { body: StructureValues }
-  /** A number field whose text is no number: refused rather than sent for the server to misread. */
-  | { error: 'unreadable'; key: string };
+  /** A number field whose text gives no number: refused, and why, rather than sent for the server to misread. */
+  | { error: 'unreadable'; key: string; problem: NumberProblem };
 
 /**
  * The body for the kind: each of its keys the form holds, as it holds it,
@@ -389,7 +389,7 @@ export function structurePayload(kind: StructureKind, values: StructureValues, l
     if (STRUCTURE_NUMBERS.has(key) && typeof value === 'string') {
       const reading = readNumber(value, language);
       if (reading.kind === 'unreadable') {
-        return { error: 'unreadable', key };
+        return { error: 'unreadable', key, problem: reading.problem };
       }
       body[key] = reading.kind === 'number' ? reading.text : '';
     } else {
@@ -454,8 +454,8 @@ export function vitalNumber(value: number | string | null | undefined): number |
 export type VitalsPayload =
   | { body: VitalsBody }
   | { error: 'required' }
-  /** A field whose text is no number: refused by name rather than dropped while the rest saves. */
-  | { error: 'unreadable'; key: VitalKey };
+  /** A field whose text gives no number: refused by name, and why, rather than dropped while the rest saves. */
+  | { error: 'unreadable'; key: VitalKey; problem: NumberProblem };
 
 /** The dialog's texts into the body: only what was typed, each as a number read in the interface's `language`. */
 export function vitalsPayload(values: Readonly<Partial<Record<VitalKey, string>>>, language: string): VitalsPayload {
@@ -463,7 +463,7 @@ export function vitalsPayload(values: Readonly<Partial<Record<VitalKey, string>>
   for (const { key } of VITAL_FIELDS) {
     const reading = readNumber(values[key] ?? '', language);
     if (reading.kind === 'unreadable') {
-      return { error: 'unreadable', key };
+      return { error: 'unreadable', key, problem: reading.problem };
     }
     if (reading.kind === 'number') {
       body[key] = reading.value;

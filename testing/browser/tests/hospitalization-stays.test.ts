@@ -259,7 +259,7 @@ describe('care records', () => {
     });
   });
 
-  it('charts from the second set on; a decimal comma is read, an unreadable value is refused by name; notes show markup as text (fr)', async () => {
+  it('charts from the second set on; a decimal comma is read, an unreadable value or one of too many digits is refused by name; notes show markup as text (fr)', async () => {
     const { bare } = await admittedStays();
     await closing(openWard(browser, 'nurse', `/hospitalization/stays/${bare.id}`, 'fr'), async (client) => {
       const page = client.page;
@@ -278,6 +278,11 @@ describe('care records', () => {
       await weight.pressSequentially('7,5,1');
       await dialog.locator('app-submit-button button').click();
       await dialog.locator('.vital-weight .unreadable', { hasText: 'Valeur illisible : saisissez un nombre.' }).waitFor();
+      await weight.fill('');
+      // Read as a number, it would go rounded, with an exponent.
+      await weight.pressSequentially('123456789012345678901234567890');
+      await dialog.locator('app-submit-button button').click();
+      await dialog.locator('.vital-weight .unreadable', { hasText: 'Trop de chiffres (15 au plus)' }).waitFor();
       assert.equal(client.requests.filter((r) => r.method() === 'POST' && r.url().endsWith('/vitals/')).length, 0);
       await weight.fill('');
       await weight.pressSequentially('7,5');

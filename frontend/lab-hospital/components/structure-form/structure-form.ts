@@ -7,6 +7,7 @@ import { MatInputModule } from '@angular/material/input';
 import { MatSelectModule } from '@angular/material/select';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
+import { NUMBER_PROBLEM_KEYS } from '../../../core/forms/number-text';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { toApiError } from '../../../core/http/api-error';
 import { LanguageService } from '../../../core/language/language.service';
@@ -61,8 +62,8 @@ export class StructureForm {
   readonly values = signal<StructureValues>(structureValues(this.kind, this.data.item, this.language));
   readonly pending = signal(false);
   readonly error = signal<string | null>(null);
-  /** The number field whose text is no number, named under it. */
-  readonly unreadable = signal<string | null>(null);
+  /** The number field whose text gives no number, and the dictionary key of why, said under it. */
+  readonly unreadable = signal<{ key: string; message: string } | null>(null);
   protected readonly currencySymbol = currencySymbol(clinicCurrency(inject(AuthService).user()));
 
   readonly departmentsResource = apiResource(
@@ -88,7 +89,7 @@ export class StructureForm {
 
   set(key: string, value: string | number | null): void {
     this.values.update((values) => ({ ...values, [key]: value }));
-    if (this.unreadable() === key) {
+    if (this.unreadable()?.key === key) {
       this.unreadable.set(null);
     }
   }
@@ -105,7 +106,7 @@ export class StructureForm {
     }
     const payload = this.payload();
     if ('error' in payload) {
-      this.unreadable.set(payload.key);
+      this.unreadable.set({ key: payload.key, message: NUMBER_PROBLEM_KEYS[payload.problem] });
       this.host.nativeElement.querySelector<HTMLInputElement>(`input[name="${payload.key}"]`)?.focus();
       return;
     }
