@@ -81,9 +81,10 @@ export function readNumber(typed: string, language: string): NumberReading {
 }
 
 /**
- * The text a number field shows for a value: a number, or a decimal text
- * from the server ("12.50" shows as 12,50 in French, its digits kept);
- * nothing for no value. Any other text shows as it is.
+ * The text a number field, or a page reading a record, shows for a value:
+ * a number, or a decimal text from the server ("12.50" shows as 12,50 in
+ * French, its digits kept); nothing for no value. Any other text shows as
+ * it is.
  */
 export function numberText(value: number | string | null | undefined, language: string): string {
   if (value === null || value === undefined) {

@@ -264,12 +264,13 @@ describe('vital signs', () => {
   const entry = { id: 1, recorded_at: '2026-03-02T08:00:00Z', recorded_by_display: 'Awa', temperature: '38.50', pulse: 0, diastolic: null };
 
   it.each([
-    ['temperature', '38.50'],
-    ['pulse', '0'],
-    ['diastolic', '—'],
-    ['weight', '—'],
-  ] as const)('shows %s as it came: %s', (key, text) => {
-    expect(vitalValue(entry, key)).toBe(text);
+    ['temperature', '38.50', '38,50'],
+    ['pulse', '0', '0'],
+    ['diastolic', '—', '—'],
+    ['weight', '—', '—'],
+  ] as const)('shows %s with the digits it came with: %s, in French %s', (key, en, fr) => {
+    expect(vitalValue(entry, key, 'en')).toBe(en);
+    expect(vitalValue(entry, key, 'fr')).toBe(fr);
   });
 
   it.each([

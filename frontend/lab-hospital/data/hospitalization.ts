@@ -436,10 +436,10 @@ export const TREND_CHARTS: readonly { id: string; keys: readonly VitalKey[] }[] 
   { id: 'pain', keys: ['pain'] },
 ];
 
-/** A table cell: the value as the server sent it, a dash when there is none. */
-export function vitalValue(entry: VitalSign, key: VitalKey): string {
+/** A table cell: the value with the digits the server sent, written in `language`; a dash when there is none. */
+export function vitalValue(entry: VitalSign, key: VitalKey, language: string): string {
   const value = entry[key];
-  return value === null || value === undefined ? EM_DASH : String(value);
+  return value === null || value === undefined ? EM_DASH : numberText(value, language);
 }
 
 /** A stored value as a number for the charts; nothing measured, or nothing readable, is no value, never 0. */
