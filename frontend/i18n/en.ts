@@ -105,6 +105,7 @@ export const en: Dictionary = {
     invalidField: 'Invalid field',
     invalidDate: 'Invalid date',
     invalidNumber: 'Invalid number (e.g. 7.5)',
+    tooManyDigits: 'Too many digits (15 at most)',
     loadError: 'The list could not be loaded.',
     recordLoadError: 'Unable to load this record.',
     or: 'or',

@@ -105,6 +105,7 @@ export const fr: Dictionary = {
     invalidField: 'Champ invalide',
     invalidDate: 'Date invalide',
     invalidNumber: 'Nombre invalide (ex. 7,5)',
+    tooManyDigits: 'Trop de chiffres (15 au plus)',
     loadError: "La liste n'a pas pu être chargée.",
     recordLoadError: 'Impossible de charger cet enregistrement.',
     or: 'ou',

@@ -1,5 +1,5 @@
 import { environment } from '../core/environment';
-import { numberText, readNumber } from '../core/forms/number-text';
+import { NUMBER_PROBLEM_KEYS, numberText, readNumber } from '../core/forms/number-text';
 import { DEFAULT_CURRENCY } from '../core/money/currencies';
 import { percentToRate, rateToPercent } from '../core/money/vat-rate';
 import { DEFAULT_COUNTRY, formatNational, isCountry, isValidPhone, toE164 } from '../core/phone/phone';
@@ -92,9 +92,20 @@ export function isValidVatPercent(text: string, language: string): boolean {
   return percent.kind === 'number' && percent.value > 0 && percent.value < 100;
 }
 
-/** A nightly rate typed that is no number; a blank one is no rate. */
-export function isUnreadableRate(text: string, language: string): boolean {
-  return readNumber(text, language).kind === 'unreadable';
+/** Why a typed number has more digits than a number keeps, as a dictionary key; null when it has not. */
+function digitsProblem(text: string, language: string): string | null {
+  const reading = readNumber(text, language);
+  return reading.kind === 'unreadable' && reading.problem === 'tooManyDigits' ? NUMBER_PROBLEM_KEYS.tooManyDigits : null;
+}
+
+/** Why a VAT percent typed cannot be sent, as a dictionary key; null when it can. */
+export function vatPercentProblem(text: string, language: string): string | null {
+  return digitsProblem(text, language) ?? (isValidVatPercent(text, language) ? null : 'settings.vatRateInvalid');
+}
+
+/** Why a nightly rate typed cannot be sent, as a dictionary key; null when it can, a blank one being no rate. */
+export function nightlyRateProblem(text: string, language: string): string | null {
+  return digitsProblem(text, language) ?? (readNumber(text, language).kind === 'unreadable' ? 'settings.nightlyRateInvalid' : null);
 }
 
 /** The phone as sent, and whether country or phone moved from the record. */
@@ -112,13 +123,7 @@ export function settingsProblem(settings: ClinicSettings, clinic: Pick<Clinic, '
     return 'common.validation.phoneInvalidForCountry';
   }
   // Sent whatever the billing mode: never dropped for being unreadable.
-  if (isUnreadableRate(settings.nightlyRate, language)) {
-    return 'settings.nightlyRateInvalid';
-  }
-  if (settings.vatEnabled && !isValidVatPercent(settings.vatPercent, language)) {
-    return 'settings.vatRateInvalid';
-  }
-  return null;
+  return nightlyRateProblem(settings.nightlyRate, language) ?? (settings.vatEnabled ? vatPercentProblem(settings.vatPercent, language) : null);
 }
 
 /**

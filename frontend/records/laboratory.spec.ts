@@ -19,26 +19,27 @@ import {
 } from './laboratory';
 
 describe('referenceRange', () => {
-  it.each<{ low: Bound | undefined; high: Bound | undefined; text: string }>([
-    { low: 3.5, high: 5, text: '3.5 – 5' },
-    { low: '12.50', high: null, text: '≥ 12.5' },
-    { low: null, high: 200, text: '≤ 200' },
-    { low: null, high: null, text: '—' },
-    { low: 0, high: 0, text: '0 – 0' },
-    { low: '0.00', high: null, text: '≥ 0' },
-    { low: null, high: '0', text: '≤ 0' },
-    { low: '4.0', high: '10.000', text: '4 – 10' },
-    { low: '-1.50', high: '2.5', text: '-1.5 – 2.5' },
-    { low: '', high: undefined, text: '—' },
-  ])('($low, $high) reads "$text"', ({ low, high, text }) => {
-    expect(referenceRange(low, high)).toBe(text);
+  it.each<{ low: Bound | undefined; high: Bound | undefined; en: string; fr: string }>([
+    { low: 3.5, high: 5, en: '3.5 – 5', fr: '3,5 – 5' },
+    { low: '12.50', high: null, en: '≥ 12.5', fr: '≥ 12,5' },
+    { low: null, high: 200, en: '≤ 200', fr: '≤ 200' },
+    { low: null, high: null, en: '—', fr: '—' },
+    { low: 0, high: 0, en: '0 – 0', fr: '0 – 0' },
+    { low: '0.00', high: null, en: '≥ 0', fr: '≥ 0' },
+    { low: null, high: '0', en: '≤ 0', fr: '≤ 0' },
+    { low: '4.0', high: '10.000', en: '4 – 10', fr: '4 – 10' },
+    { low: '-1.50', high: '2.5', en: '-1.5 – 2.5', fr: '-1,5 – 2,5' },
+    { low: '', high: undefined, en: '—', fr: '—' },
+  ])('($low, $high) reads "$en", in French "$fr"', ({ low, high, en, fr }) => {
+    expect(referenceRange(low, high, 'en')).toBe(en);
+    expect(referenceRange(low, high, 'fr')).toBe(fr);
   });
 
   it('uses the en dash, the signs and the em dash themselves', () => {
-    expect([...referenceRange(1, 2)].map((c) => c.codePointAt(0))).toContain(0x2013);
-    expect(referenceRange(1, null).codePointAt(0)).toBe(0x2265);
-    expect(referenceRange(null, 1).codePointAt(0)).toBe(0x2264);
-    expect(referenceRange(null, null).codePointAt(0)).toBe(0x2014);
+    expect([...referenceRange(1, 2, 'en')].map((c) => c.codePointAt(0))).toContain(0x2013);
+    expect(referenceRange(1, null, 'en').codePointAt(0)).toBe(0x2265);
+    expect(referenceRange(null, 1, 'en').codePointAt(0)).toBe(0x2264);
+    expect(referenceRange(null, null, 'en').codePointAt(0)).toBe(0x2014);
   });
 });
 

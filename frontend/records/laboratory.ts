@@ -1,3 +1,4 @@
+import { numberText } from '../core/forms/number-text';
 import { labelMap } from '../core/labels/label-map';
 import { ToneTable } from '../core/labels/status-tone';
 
@@ -123,25 +124,28 @@ export interface CorrectionBody {
   reason: string;
 }
 
-/** A bound in shortest form: "12.50" gives 12.5, "4.0" gives 4, whatever the language. */
-function boundText(bound: Bound): string {
-  return String(Number(bound));
+/** A bound in shortest form, written in `language`: "12.50" gives 12.5 (12,5 in French), "4.0" gives 4. */
+function boundText(bound: Bound, language: string): string {
+  return numberText(Number(bound), language);
 }
 
 function isPresent(bound: Bound | undefined): bound is number | string {
   return bound !== null && bound !== undefined && bound !== '';
 }
 
-/** The reference range as the pages show it: "3.5 – 5", "≥ 12.5", "≤ 200" or "—". A bound of 0 is a bound. */
-export function referenceRange(low: Bound | undefined, high: Bound | undefined): string {
+/**
+ * The reference range as the pages show it in `language`: "3.5 – 5" ("3,5 – 5"
+ * in French), "≥ 12.5", "≤ 200" or "—". A bound of 0 is a bound.
+ */
+export function referenceRange(low: Bound | undefined, high: Bound | undefined, language: string): string {
   if (isPresent(low) && isPresent(high)) {
-    return `${boundText(low)} \u2013 ${boundText(high)}`;
+    return `${boundText(low, language)} \u2013 ${boundText(high, language)}`;
   }
   if (isPresent(low)) {
-    return `\u2265 ${boundText(low)}`;
+    return `\u2265 ${boundText(low, language)}`;
   }
   if (isPresent(high)) {
-    return `\u2264 ${boundText(high)}`;
+    return `\u2264 ${boundText(high, language)}`;
   }
   return '\u2014';
 }

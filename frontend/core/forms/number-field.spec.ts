@@ -71,6 +71,9 @@ describe('NumberField', () => {
   it.each([
     { language: 'fr', typed: '12,34,5', message: 'Nombre invalide (ex. 7,5)' },
     { language: 'en', typed: '12,34', message: 'Invalid number (e.g. 7.5)' },
+    // Read as a number, it would be sent rounded (1.2345678901234568e+29).
+    { language: 'fr', typed: '123456789012345678901234567890', message: 'Trop de chiffres (15 au plus)' },
+    { language: 'en', typed: '1234567890.123456', message: 'Too many digits (15 at most)' },
   ] as const)('$language: "$typed" is refused under the field and sends nothing', async ({ language, typed, message }) => {
     const { page, amount, type } = await entry(language);
     await type(amount, '5');

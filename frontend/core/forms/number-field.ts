@@ -3,7 +3,7 @@ import { FormValueControl, transformedValue } from '@angular/forms/signals';
 import { translate } from '@jsverse/transloco';
 
 import { LanguageService } from '../language/language.service';
-import { numberText, readNumber } from './number-text';
+import { NUMBER_PROBLEM_KEYS, numberText, readNumber } from './number-text';
 
 /** What a number field's model holds: a number, none, or a decimal text as a record came with it. */
 export type NumberValue = number | string | null;
@@ -15,10 +15,11 @@ export type NumberValue = number | string | null;
  * A text input, not type="number": Chromium drops the comma of a French
  * "7,5" and reads 75, WebKitGTK refuses the text altogether. What was typed
  * stays as typed; the model takes its number, or null once the field is
- * cleared. A text that is no number gives null too, so that nothing reads
- * a number the field no longer shows (an estimate counts it as 0), and puts
- * a "parse" error on the field, shown under it like any rule's, which keeps
- * the form from being sent. A value the form sets (a record read, a reset)
+ * cleared. A text that is no number, or has more digits than a number
+ * keeps, gives null too, so that nothing reads a number the field no longer
+ * shows (an estimate counts it as 0), and puts a "parse" error on the field
+ * saying which, shown under it like any rule's, which keeps the form from
+ * being sent. A value the form sets (a record read, a reset)
  * shows in the language without changing the model: the model changes only
  * when the user types.
  */
@@ -48,7 +49,7 @@ export class NumberField implements FormValueControl<NumberValue> {
         case 'number':
           return { value: reading.value };
         case 'unreadable':
-          return { value: null, error: { kind: 'parse', message: translate('common.invalidNumber') } };
+          return { value: null, error: { kind: 'parse', message: translate(NUMBER_PROBLEM_KEYS[reading.problem]) } };
       }
     },
     format: (value: NumberValue) => numberText(value, this.language),

@@ -2,10 +2,13 @@ import { describe, expect, it } from 'vitest';
 
 import { numberText, readNumber } from './number-text';
 
-/** What a text reads as: its number, null for an empty field, 'unreadable' for no number. */
-function read(typed: string, language: string): number | null | 'unreadable' {
+/** What a text reads as: its number, null for an empty field, 'unreadable' for no number, 'tooManyDigits' for more than a number keeps. */
+function read(typed: string, language: string): number | null | 'unreadable' | 'tooManyDigits' {
   const reading = readNumber(typed, language);
-  return reading.kind === 'number' ? reading.value : reading.kind === 'empty' ? null : 'unreadable';
+  if (reading.kind === 'unreadable') {
+    return reading.problem === 'tooManyDigits' ? 'tooManyDigits' : 'unreadable';
+  }
+  return reading.kind === 'number' ? reading.value : null;
 }
 
 describe('readNumber', () => {
@@ -50,7 +53,23 @@ describe('readNumber', () => {
     { typed: ',', fr: 'unreadable', en: 'unreadable' },
     { typed: '-', fr: 'unreadable', en: 'unreadable' },
     { typed: 'Infinity', fr: 'unreadable', en: 'unreadable' },
-    { typed: '9'.repeat(400), fr: 'unreadable', en: 'unreadable' },
+    // Fifteen digits are kept; more would be sent rounded, so they are refused.
+    { typed: '123456789012345', fr: 123456789012345, en: 123456789012345 },
+    { typed: '1234567890123456', fr: 'tooManyDigits', en: 'tooManyDigits' },
+    { typed: '123456789012345678901234567890', fr: 'tooManyDigits', en: 'tooManyDigits' },
+    { typed: '9'.repeat(400), fr: 'tooManyDigits', en: 'tooManyDigits' },
+    { typed: '1234567890,12345', fr: 1234567890.12345, en: 'unreadable' },
+    { typed: '1234567890.123456', fr: 'tooManyDigits', en: 'tooManyDigits' },
+    { typed: '0.12345678901234567', fr: 'tooManyDigits', en: 'tooManyDigits' },
+    { typed: '-999 999 999 999 999', fr: -999999999999999, en: -999999999999999 },
+    { typed: '1 000 000 000 000 000', fr: 'tooManyDigits', en: 'tooManyDigits' },
+    // Zeros in front of the integer digits or after the last decimal are no digits of the number.
+    { typed: '000123456789012345', fr: 123456789012345, en: 123456789012345 },
+    { typed: '12345678901,2340000000', fr: 12345678901.234, en: 'unreadable' },
+    { typed: '0,000000000000001', fr: 1e-15, en: 'unreadable' },
+    // Those between count: this one would go with an exponent (1e-18).
+    { typed: '0.000000000000000001', fr: 'tooManyDigits', en: 'tooManyDigits' },
+    { typed: '100000000000000.1', fr: 'tooManyDigits', en: 'tooManyDigits' },
     // An empty field stays empty.
     { typed: '', fr: null, en: null },
     { typed: '   ', fr: null, en: null },

@@ -223,8 +223,9 @@ describe('the set-up payload', () => {
   });
 
   it('refuses a rate that is no number, by name, rather than sending it', () => {
-    expect(structurePayload('room-types', { name: 'Double', nightly_rate: '15,000.50' }, 'fr')).toEqual({ error: 'unreadable', key: 'nightly_rate' });
-    expect(structurePayload('room-types', { nightly_rate: '7,5' }, 'en')).toEqual({ error: 'unreadable', key: 'nightly_rate' });
+    expect(structurePayload('room-types', { name: 'Double', nightly_rate: '15,000.50' }, 'fr')).toEqual({ error: 'unreadable', key: 'nightly_rate', problem: 'notANumber' });
+    expect(structurePayload('room-types', { nightly_rate: '7,5' }, 'en')).toEqual({ error: 'unreadable', key: 'nightly_rate', problem: 'notANumber' });
+    expect(structurePayload('room-types', { nightly_rate: '1234567890123456' }, 'en')).toEqual({ error: 'unreadable', key: 'nightly_rate', problem: 'tooManyDigits' });
   });
 
   it.each(['fr', 'en'])("keeps an edited entry's fields: a rate as the server wrote it, a bed's archived room (%s)", (language) => {
@@ -247,27 +248,29 @@ describe('vital signs', () => {
     { label: 'a decimal comma', values: { weight: '7,5', temperature: '37,5' }, payload: { body: { temperature: 37.5, weight: 7.5 } } },
     { label: 'only what was typed', values: { systolic: ' 120 ', pain: '0' }, payload: { body: { systolic: 120, pain: 0 } } },
     { label: 'out of bounds, sent as typed', values: { pulse: '400' }, payload: { body: { pulse: 400 } } },
-    { label: 'an unreadable value', values: { pulse: '80', weight: '7e' }, payload: { error: 'unreadable', key: 'weight' } },
-    { label: 'two separators', values: { weight: '7,5,1' }, payload: { error: 'unreadable', key: 'weight' } },
-    { label: 'an infinite value', values: { temperature: '1e999' }, payload: { error: 'unreadable', key: 'temperature' } },
+    { label: 'an unreadable value', values: { pulse: '80', weight: '7e' }, payload: { error: 'unreadable', key: 'weight', problem: 'notANumber' } },
+    { label: 'two separators', values: { weight: '7,5,1' }, payload: { error: 'unreadable', key: 'weight', problem: 'notANumber' } },
+    { label: 'an infinite value', values: { temperature: '1e999' }, payload: { error: 'unreadable', key: 'temperature', problem: 'notANumber' } },
+    { label: 'more digits than a number keeps', values: { weight: '72,50000000000000001' }, payload: { error: 'unreadable', key: 'weight', problem: 'tooManyDigits' } },
   ])('$label', ({ values, payload }) => {
     expect(vitalsPayload(values, 'fr')).toEqual(payload);
   });
 
   it('reads a comma as no decimal separator in English', () => {
-    expect(vitalsPayload({ weight: '7,5' }, 'en')).toEqual({ error: 'unreadable', key: 'weight' });
+    expect(vitalsPayload({ weight: '7,5' }, 'en')).toEqual({ error: 'unreadable', key: 'weight', problem: 'notANumber' });
     expect(vitalsPayload({ weight: '7.5' }, 'en')).toEqual({ body: { weight: 7.5 } });
   });
 
   const entry = { id: 1, recorded_at: '2026-03-02T08:00:00Z', recorded_by_display: 'Awa', temperature: '38.50', pulse: 0, diastolic: null };
 
   it.each([
-    ['temperature', '38.50'],
-    ['pulse', '0'],
-    ['diastolic', '—'],
-    ['weight', '—'],
-  ] as const)('shows %s as it came: %s', (key, text) => {
-    expect(vitalValue(entry, key)).toBe(text);
+    ['temperature', '38.50', '38,50'],
+    ['pulse', '0', '0'],
+    ['diastolic', '—', '—'],
+    ['weight', '—', '—'],
+  ] as const)('shows %s with the digits it came with: %s, in French %s', (key, en, fr) => {
+    expect(vitalValue(entry, key, 'en')).toBe(en);
+    expect(vitalValue(entry, key, 'fr')).toBe(fr);
   });
 
   it.each([

@@ -1,5 +1,5 @@
 import { labelMap } from '../../core/labels/label-map';
-import { numberText, readNumber } from '../../core/forms/number-text';
+import { NumberProblem, numberText, readNumber } from '../../core/forms/number-text';
 import { LineSeries, SERIES_STYLES } from '../../core/charts/line-geometry';
 import { ToneTable } from '../../core/labels/status-tone';
 
@@ -395,8 +395,8 @@ export function structureModel(kind: StructureKind, entry: StructureEntry | null
 
 export type StructurePayload =
   | { body: StructureValues }
-  /** A number field whose text is no number: refused rather than sent for the server to misread. */
-  | { error: 'unreadable'; key: string };
+  /** A number field whose text gives no number: refused, and why, rather than sent for the server to misread. */
+  | { error: 'unreadable'; key: string; problem: NumberProblem };
 
 /**
  * The body for the kind: each of its keys the form holds, as it holds it,
@@ -415,7 +415,7 @@ export function structurePayload(kind: StructureKind, values: StructureValues, l
     if (STRUCTURE_NUMBERS.has(key) && typeof value === 'string') {
       const reading = readNumber(value, language);
       if (reading.kind === 'unreadable') {
-        return { error: 'unreadable', key };
+        return { error: 'unreadable', key, problem: reading.problem };
       }
       body[key] = reading.kind === 'number' ? reading.text : '';
     } else {
@@ -462,10 +462,10 @@ export const TREND_CHARTS: readonly { id: string; keys: readonly VitalKey[] }[] 
   { id: 'pain', keys: ['pain'] },
 ];
 
-/** A table cell: the value as the server sent it, a dash when there is none. */
-export function vitalValue(entry: VitalSign, key: VitalKey): string {
+/** A table cell: the value with the digits the server sent, written in `language`; a dash when there is none. */
+export function vitalValue(entry: VitalSign, key: VitalKey, language: string): string {
   const value = entry[key];
-  return value === null || value === undefined ? EM_DASH : String(value);
+  return value === null || value === undefined ? EM_DASH : numberText(value, language);
 }
 
 /** A stored value as a number for the charts; nothing measured, or nothing readable, is no value, never 0. */
@@ -480,8 +480,8 @@ export function vitalNumber(value: number | string | null | undefined): number |
 export type VitalsPayload =
   | { body: VitalsBody }
   | { error: 'required' }
-  /** A field whose text is no number: refused by name rather than dropped while the rest saves. */
-  | { error: 'unreadable'; key: VitalKey };
+  /** A field whose text gives no number: refused by name, and why, rather than dropped while the rest saves. */
+  | { error: 'unreadable'; key: VitalKey; problem: NumberProblem };
 
 /** The dialog's texts into the body: only what was typed, each as a number read in the interface's `language`. */
 export function vitalsPayload(values: Readonly<Partial<Record<VitalKey, string>>>, language: string): VitalsPayload {
@@ -489,7 +489,7 @@ export function vitalsPayload(values: Readonly<Partial<Record<VitalKey, string>>
   for (const { key } of VITAL_FIELDS) {
     const reading = readNumber(values[key] ?? '', language);
     if (reading.kind === 'unreadable') {
-      return { error: 'unreadable', key };
+      return { error: 'unreadable', key, problem: reading.problem };
     }
     if (reading.kind === 'number') {
       body[key] = reading.value;

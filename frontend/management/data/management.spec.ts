@@ -241,6 +241,8 @@ describe('the settings body', () => {
     { label: 'a nightly rate that is no number, whatever the billing mode', language: 'fr', change: { nightlyRate: '12,5,1', billingMode: 'per_room_type' }, problem: 'settings.nightlyRateInvalid' },
     { label: 'a VAT rate that is no number', language: 'fr', change: { vatPercent: '18,5,1' }, problem: 'settings.vatRateInvalid' },
     { label: 'a comma in English', language: 'en', change: { vatPercent: '18,5' }, problem: 'settings.vatRateInvalid' },
+    { label: 'a nightly rate of more digits than a number keeps', language: 'fr', change: { nightlyRate: '123456789012345678901234567890' }, problem: 'common.tooManyDigits' },
+    { label: 'a VAT rate of more digits than a number keeps', language: 'en', change: { vatPercent: '18.0000000000000001' }, problem: 'common.tooManyDigits' },
   ] as const)('refuses $label', ({ language, change, problem }) => {
     expect(settingsProblem({ ...clinicSettings(RECORD, language), ...change }, RECORD, language)).toBe(problem);
   });

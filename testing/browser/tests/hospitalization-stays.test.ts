@@ -16,7 +16,7 @@ import { PNG } from 'pngjs';
 import { closing } from '../support/client';
 import { api } from '../support/session';
 import { type Stay, board, bodySent, openWard, readsOf, stays } from './ward-helpers';
-import { noticeShown, openSelect } from '../support/page';
+import { noticeShown, openSelect, shownText } from '../support/page';
 import { standIn } from '../support/stand-in';
 import { browserForFile } from '../support/test-file';
 
@@ -272,7 +272,7 @@ describe('care records', () => {
     });
   });
 
-  it('charts from the second set on; a decimal comma is read, an unreadable value is refused by name; notes show markup as text (fr)', async () => {
+  it('charts from the second set on; a decimal comma is read and shown, an unreadable value or one of too many digits is refused by name; notes show markup as text (fr)', async () => {
     const { bare } = await admittedStays();
     await closing(openWard(browser, 'nurse', `/hospitalization/stays/${bare.id}`, 'fr'), async (client) => {
       const page = client.page;
@@ -291,6 +291,11 @@ describe('care records', () => {
       await weight.pressSequentially('7,5,1');
       await dialog.locator('app-submit-button button').click();
       await dialog.locator('.vital-weight .unreadable', { hasText: 'Valeur illisible : saisissez un nombre.' }).waitFor();
+      await weight.fill('');
+      // Read as a number, it would go rounded, with an exponent.
+      await weight.pressSequentially('123456789012345678901234567890');
+      await dialog.locator('app-submit-button button').click();
+      await dialog.locator('.vital-weight .unreadable', { hasText: 'Trop de chiffres (15 au plus)' }).waitFor();
       assert.equal(client.requests.filter((r) => r.method() === 'POST' && r.url().endsWith('/vitals/')).length, 0);
       await weight.fill('');
       await weight.pressSequentially('7,5');
@@ -298,6 +303,8 @@ describe('care records', () => {
       await noticeShown(page, 'Constantes enregistrées.');
       assert.deepEqual(bodySent(client, 'POST', '/vitals/'), { pulse: 88, weight: 7.5 });
       await vitals.locator('tbody tr').waitFor();
+      // Shown as typed, the French way.
+      assert.equal(await shownText(vitals.locator('tbody tr td.weight')), '7,5');
       assert.equal(await vitals.locator('app-vital-trends').count(), 0);
 
       await vitals.locator('button.record-vitals').click();
@@ -370,7 +377,9 @@ describe('care records', () => {
       assert.deepEqual([...seen.keys()].sort((a, b) => a - b), Array.from({ length: SETS }, (_, i) => i + 2));
       stored.forEach((set, i) => {
         const cells = seen.get(i + 2)!;
-        assert.deepEqual([cells[4], cells[7], cells[9]], [String(set.pulse), String(set.weight), set.recorded_by_display], `row ${i + 1}`);
+        // In French, with the digits stored.
+        const weight = String(set.weight).replace('.', ',');
+        assert.deepEqual([cells[4], cells[7], cells[9]], [String(set.pulse), weight, set.recorded_by_display], `row ${i + 1}`);
       });
     });
   });

@@ -49,6 +49,7 @@ const TEXT = {
   price: { fr: '1 180 F CFA', en: '1,180 F CFA' },
   unreadableAmount: { fr: '12,34,5', en: '12,34' },
   notANumber: { fr: 'Nombre invalide (ex. 7,5)', en: 'Invalid number (e.g. 7.5)' },
+  tooManyDigits: { fr: 'Trop de chiffres (15 au plus)', en: 'Too many digits (15 at most)' },
   decimalAmount: { fr: '20000,5', en: '20000.5' },
 };
 
@@ -225,6 +226,10 @@ describe('an administrator', () => {
         // A comma is no decimal separator in English; two are none in French.
         await record(TEXT.unreadableAmount[lang]);
         assert.equal(await shownText(field.locator('mat-error')), TEXT.notANumber[lang]);
+        assert.equal(sent().length, 0, 'nothing sent');
+        // Read as a number, thirty digits would go rounded, with an exponent.
+        await record('123456789012345678901234567890');
+        await field.locator('mat-error', { hasText: TEXT.tooManyDigits[lang] }).waitFor();
         assert.equal(sent().length, 0, 'nothing sent');
 
         await record(TEXT.decimalAmount[lang]);

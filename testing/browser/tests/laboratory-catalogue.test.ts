@@ -35,6 +35,9 @@ const TEXT = {
   invalidBound: { fr: 'Saisissez un nombre valide (deux décimales au plus).', en: 'Enter a valid number (at most two decimals).' },
   codeTaken: { fr: "Ce code est déjà celui de l'examen « Glycémie à jeun ».", en: 'This code already belongs to the lab test “Glycémie à jeun”.' },
   loadedBound: { fr: '2,5', en: '2.5' },
+  glycemiaRange: { fr: '0,7 – 1,1', en: '0.7 – 1.1' },
+  hdlRange: { fr: '≥ 0,4', en: '≥ 0.4' },
+  potassiumRange: { fr: '≥ 2,5', en: '≥ 2.5' },
 } as const;
 
 const form = (page: Page) => page.locator(TEST_FORM);
@@ -56,13 +59,13 @@ for (const lang of ['fr', 'en'] as Lang[]) {
       await closing(openLabList(browser, 'admin', '/lab-tests', { lang }), async (client) => {
         const page = client.page;
         assert.equal(await page.locator(`${TEST_LIST} h1`).textContent(), TEXT.title[lang]);
-        // Ranges of every shape, a zero bound included, from the server's decimal text.
+        // Ranges of every shape, a zero bound included, from the server's decimal text, written in the language.
         const cells = async (code: string) => (await row(page, code).locator('td').allTextContents()).map((text) => text.trim());
         const gly = await cells('GLY');
-        assert.deepEqual(gly.slice(0, 4), ['GLY', 'Glycémie à jeun', 'g/L', '0.7 – 1.1']);
+        assert.deepEqual(gly.slice(0, 4), ['GLY', 'Glycémie à jeun', 'g/L', TEXT.glycemiaRange[lang]]);
         assert.match(gly[4]!, /3[\s\u202f\u00a0,.]?800/);
         assert.equal((await cells('CRP'))[3], '≤ 6');
-        assert.equal((await cells('HDL'))[3], '≥ 0.4');
+        assert.equal((await cells('HDL'))[3], TEXT.hdlRange[lang]);
         assert.equal((await cells('BILI'))[3], '0 – 10');
         assert.deepEqual((await cells('NFS')).slice(2, 4), ['—', '—']);
 
@@ -152,7 +155,7 @@ for (const lang of ['fr', 'en'] as Lang[]) {
         const k = (await testsByCode()).get('K')!;
         await api<ApiTest>('admin', 'PATCH', `/laboratory/tests/${k.id}/`, { reference_min: 2.5, reference_max: null });
         await page.locator(`${TEST_LIST} input[type="search"]`).fill('kali');
-        await row(page, 'K').locator('td.reference', { hasText: '≥ 2.5' }).waitFor();
+        await row(page, 'K').locator('td.reference', { hasText: TEXT.potassiumRange[lang] }).waitFor();
         await row(page, 'K').locator('button.edit').click();
         // The dialog is on the page from the click; its fields are filled at the next rendering.
         assert.equal(await shownValue(input(page, 'reference-min')), TEXT.loadedBound[lang]);

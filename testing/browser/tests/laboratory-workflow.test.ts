@@ -64,7 +64,7 @@ describe('the workflow', () => {
       assert.equal((await page.locator(`${DETAIL} .clinical-note`).textContent())?.trim(), 'Patiente <b>à jeun</b> & sous traitement');
       assert.equal(await page.locator(`${DETAIL} .clinical-note b`).count(), 0);
       assert.deepEqual(await stepButtons(page), ['collect']);
-      assert.equal(await itemCard(page, 'Kaliémie').locator('.reference').textContent(), 'Valeurs de référence : 3.5 – 5 mmol/L');
+      assert.equal(await itemCard(page, 'Kaliémie').locator('.reference').textContent(), 'Valeurs de référence : 3,5 – 5 mmol/L');
       assert.equal((await itemCard(page, 'Kaliémie').locator('.pending-result').textContent())?.trim(), TEXT.pending.fr);
 
       await press(page, 'collect');

@@ -72,7 +72,7 @@ const TEXT = {
     fr: { allergies: 'Aucune allergie renseignée.', observations: 'Aucune observation.' },
     en: { allergies: 'No allergies recorded.', observations: 'No observations.' },
   },
-  reference: { fr: 'Valeurs de référence : 0.7 – 1.1', en: 'Reference range : 0.7 – 1.1' },
+  reference: { fr: 'Valeurs de référence : 0,7 – 1,1', en: 'Reference range : 0.7 – 1.1' },
   abnormal: { fr: 'Hors norme', en: 'Out of range' },
   recordEmpty: { fr: "Aucun dossier médical n'est encore associé à votre profil.", en: 'No medical record is linked to your profile yet.' },
 } as const;

@@ -271,6 +271,24 @@ describe('the workflow', () => {
   }
 });
 
+describe('a finalized prescription', () => {
+  for (const { lang, quantities } of [
+    { lang: 'fr', quantities: ['1,5', '2'] },
+    { lang: 'en', quantities: ['1.5', '2'] },
+  ] as const) {
+    it(`shows its lines' quantities as its fields would, in the language (${lang})`, async () => {
+      await closing(openList(browser, 'doctor2', 'prescriptions', '?search=moussa%20diallo&status=validated', { lang }), async (client) => {
+        const page = client.page;
+        await page.locator(`${LIST} tr`, { hasText: 'Moussa Diallo' }).first().locator('button.open').click();
+        await dialog(page).locator('app-locked-banner span', { hasText: TEXT.lockedFinalized[lang] }).waitFor();
+        const rows = dialog(page).locator('.lines-text tr.line');
+        await rows.first().waitFor();
+        assert.deepEqual(await rows.locator('.quantity').allTextContents().then((texts) => texts.map((text) => text.trim())), quantities);
+      });
+    });
+  }
+});
+
 describe('refusals', () => {
   it('land under patient, doctor, consultation and notes; the lines as a whole and any other in the alert line', async () => {
     await closing(openList(browser, 'admin', 'prescriptions', '', { lang: 'en' }), async (client) => {

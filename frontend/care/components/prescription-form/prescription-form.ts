@@ -13,6 +13,7 @@ import { drawnInPieces } from '../../../core/display/drawn-in-pieces';
 import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { focusFirstInvalid } from '../../../core/forms/focus-first-invalid';
 import { FormAlert } from '../../../core/forms/form-alert';
+import { NumberTextPipe } from '../../../core/forms/number-text.pipe';
 import { fieldError } from '../../../core/forms/submit-form';
 import { apiResource } from '../../../core/lists/api-resource';
 import { BusyButton } from '../../../core/lists/busy-actions';
@@ -69,6 +70,7 @@ const ERROR_FIELDS = ['patient', 'doctor', 'consultation', 'notes'] as const;
     MatIconModule,
     MatInputModule,
     MatSelectModule,
+    NumberTextPipe,
     PatientPicker,
     PrescriptionLine,
     RecordOpeningState,

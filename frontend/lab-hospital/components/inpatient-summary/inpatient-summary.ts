@@ -8,11 +8,12 @@ import { MEDICAL_RECORDS_URL, medicalRecordUrl } from '../../../records/medical-
 import { Prescription, PrescriptionItem } from '../../../records/prescription';
 import { PRESCRIPTIONS_URL } from '../../../records/prescription.service';
 import { drawnInPieces } from '../../../core/display/drawn-in-pieces';
+import { LanguageService } from '../../../core/language/language.service';
 import { apiResource } from '../../../core/lists/api-resource';
 import { ListEmptyState } from '../../../core/lists/list-empty-state';
 import { emptyPage } from '../../../core/lists/paged-list';
 import { AuthService } from '../../../core/session/auth.service';
-import { LabOrder, referenceRange } from '../../../records/laboratory';
+import { Bound, LabOrder, referenceRange } from '../../../records/laboratory';
 import { LAB_ORDERS_URL } from '../../../records/laboratory.service';
 import { AbnormalMark } from '../../../widgets/abnormal-mark/abnormal-mark';
 import { dotted } from '../../data/hospitalization';
@@ -68,7 +69,8 @@ export class InpatientSummary {
   protected readonly drawnPrescriptionItems = drawnInPieces(this.prescriptionItems, { first: 10, step: 10 });
   protected readonly drawnLabLines = drawnInPieces(this.labLines, { first: 10, step: 10 });
 
-  protected readonly referenceRange = referenceRange;
+  private readonly language = inject(LanguageService).current();
+  protected readonly referenceRange = (low: Bound, high: Bound) => referenceRange(low, high, this.language);
 
   protected itemDetail(item: PrescriptionItem): string {
     return dotted(...[item.dosage, item.frequency, item.duration]);

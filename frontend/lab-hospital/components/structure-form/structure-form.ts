@@ -13,7 +13,7 @@ import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { focusFirstInvalid } from '../../../core/forms/focus-first-invalid';
 import { FormAlert } from '../../../core/forms/form-alert';
 import { refuseLongerThan } from '../../../core/forms/length-limit';
-import { readNumber } from '../../../core/forms/number-text';
+import { NUMBER_PROBLEM_KEYS, readNumber } from '../../../core/forms/number-text';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { FormFailure, fieldError, submitForm } from '../../../core/forms/submit-form';
 import { LanguageService } from '../../../core/language/language.service';
@@ -85,10 +85,12 @@ export class StructureForm {
       const max = STRUCTURE_TEXT_LIMITS[key];
       refuseLongerThan(path[key], max, translate('common.validation.maxLength', { max }));
     }
-    const unreadable = translate('common.invalidNumber');
-    validate(path.nightly_rate, ({ value }) =>
-      readNumber(value(), this.language).kind === 'unreadable' ? { kind: 'parse', message: unreadable } : undefined,
-    );
+    validate(path.nightly_rate, ({ value }) => {
+      const reading = readNumber(value(), this.language);
+      return reading.kind === 'unreadable'
+        ? { kind: 'parse', message: translate(NUMBER_PROBLEM_KEYS[reading.problem]) }
+        : undefined;
+    });
   });
   protected readonly currencySymbol = currencySymbol(clinicCurrency(inject(AuthService).user()));
   protected readonly fieldError = fieldError;

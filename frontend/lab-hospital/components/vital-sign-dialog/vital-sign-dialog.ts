@@ -6,6 +6,7 @@ import { MatIconModule } from '@angular/material/icon';
 import { MatInputModule } from '@angular/material/input';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
 
+import { NUMBER_PROBLEM_KEYS } from '../../../core/forms/number-text';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { toApiError } from '../../../core/http/api-error';
 import { LanguageService } from '../../../core/language/language.service';
@@ -58,12 +59,12 @@ export type VitalSignResult = VitalSign | true;
                 inputmode="decimal"
                 autocomplete="off"
                 [name]="field.key"
-                [attr.aria-invalid]="unreadable() === field.key || null"
+                [attr.aria-invalid]="unreadable()?.key === field.key || null"
                 (input)="onInput(field.key, $any($event.target))"
               />
               <span matTextSuffix>{{ field.unit }}</span>
-              @if (unreadable() === field.key) {
-                <mat-hint class="unreadable" role="alert">{{ 'hospitalization.vitalsUnreadable' | transloco }}</mat-hint>
+              @if (unreadable()?.key === field.key) {
+                <mat-hint class="unreadable" role="alert">{{ unreadable()!.message | transloco }}</mat-hint>
               }
             </mat-form-field>
           }
@@ -92,13 +93,13 @@ export class VitalSignDialog {
   readonly values = signal<Partial<Record<VitalKey, string>>>({});
   readonly pending = signal(false);
   readonly error = signal<string | null>(null);
-  /** The field whose text is no number, named under it. */
-  readonly unreadable = signal<VitalKey | null>(null);
+  /** The field whose text gives no number, and the dictionary key of why, said under it. */
+  readonly unreadable = signal<{ key: VitalKey; message: string } | null>(null);
 
   onInput(key: VitalKey, input: HTMLInputElement): void {
     const text = input.value;
     this.values.update((values) => ({ ...values, [key]: text }));
-    if (this.unreadable() === key) {
+    if (this.unreadable()?.key === key) {
       this.unreadable.set(null);
     }
     // Asking for a value once one is typed would only mislead.
@@ -115,7 +116,8 @@ export class VitalSignDialog {
     const payload = vitalsPayload(this.values(), this.language);
     if ('error' in payload) {
       if (payload.error === 'unreadable') {
-        this.unreadable.set(payload.key);
+        const message = payload.problem === 'notANumber' ? 'hospitalization.vitalsUnreadable' : NUMBER_PROBLEM_KEYS[payload.problem];
+        this.unreadable.set({ key: payload.key, message });
         this.error.set(null);
         this.host.nativeElement.querySelector<HTMLInputElement>(`input[name="${payload.key}"]`)?.focus();
       } else {

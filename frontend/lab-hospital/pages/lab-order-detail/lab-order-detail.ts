@@ -15,6 +15,7 @@ import { drawnInPieces } from '../../../core/display/drawn-in-pieces';
 import { openPdfStream } from '../../../core/documents/document-delivery';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
+import { LanguageService } from '../../../core/language/language.service';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { apiResource } from '../../../core/lists/api-resource';
 import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
@@ -23,6 +24,7 @@ import { AuthService } from '../../../core/session/auth.service';
 import { AbnormalMark } from '../../../widgets/abnormal-mark/abnormal-mark';
 import { LabResultCorrection, LabResultCorrectionData } from '../../components/lab-result-correction/lab-result-correction';
 import {
+  Bound,
   Draft,
   Drafts,
   LAB_ORDER_STATUS_LABELS,
@@ -68,6 +70,7 @@ export class LabOrderDetail {
   private readonly confirmation = inject(Confirmation);
   private readonly dialog = inject(MatDialog);
   private readonly successNotifier = inject(SuccessNotifier);
+  private readonly language = inject(LanguageService).current();
   readonly laboratoryService = inject(LaboratoryService);
 
   /** The order's identifier from the route. */
@@ -120,7 +123,7 @@ export class LabOrderDetail {
 
   protected readonly statusLabels = LAB_ORDER_STATUS_LABELS as Readonly<Record<string, string>>;
   protected readonly statusTones = LAB_ORDER_STATUS_TONES;
-  protected readonly referenceRange = referenceRange;
+  protected readonly referenceRange = (low: Bound, high: Bound) => referenceRange(low, high, this.language);
 
   protected draftOf(item: LabOrderItem): Draft {
     return this.drafts()[item.id] ?? { value: '', comment: '' };

@@ -4,6 +4,7 @@ import { TranslocoPipe, translate } from '@jsverse/transloco';
 import { RecordCardData } from '../../../core/display/record-card';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
+import { LanguageService } from '../../../core/language/language.service';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { Badge } from '../../../core/labels/status-tone';
 import { ListAction } from '../../../core/lists/list-action';
@@ -13,7 +14,7 @@ import { clinicCurrency } from '../../../core/money/currencies';
 import { MoneyPipe } from '../../../core/money/money.pipe';
 import { AuthService } from '../../../core/session/auth.service';
 import { LabTestForm } from '../../components/lab-test-form/lab-test-form';
-import { LabTest, referenceRange } from '../../../records/laboratory';
+import { Bound, LabTest, referenceRange } from '../../../records/laboratory';
 import { LAB_TESTS_URL, LaboratoryService } from '../../../records/laboratory.service';
 
 function testBadge(test: LabTest): Badge {
@@ -43,6 +44,7 @@ function testBadge(test: LabTest): Badge {
 export class LabTestList {
   private readonly laboratoryService = inject(LaboratoryService);
   private readonly successNotifier = inject(SuccessNotifier);
+  private readonly language = inject(LanguageService).current();
 
   protected readonly currency = clinicCurrency(inject(AuthService).user());
 
@@ -51,7 +53,7 @@ export class LabTestList {
 
   protected readonly actionError = signal<string | null>(null);
 
-  protected readonly referenceRange = referenceRange;
+  protected readonly referenceRange = (low: Bound, high: Bound) => referenceRange(low, high, this.language);
   protected readonly testBadge = testBadge;
   protected readonly unitOf = (test: LabTest) => test.unit || '\u2014';
   protected readonly rowClass = (test: LabTest) => ({ archived: !test.is_active });
@@ -64,7 +66,7 @@ export class LabTestList {
     muted: !test.is_active,
     fields: [
       { label: translate('laboratory.unit'), value: this.unitOf(test) },
-      { label: translate('laboratory.reference'), value: referenceRange(test.reference_min, test.reference_max) },
+      { label: translate('laboratory.reference'), value: this.referenceRange(test.reference_min, test.reference_max) },
       { label: translate('laboratory.price'), value: test.price, currency: this.currency },
     ],
   });

@@ -13,6 +13,7 @@ import { Confirmation } from '../../../core/dialogs/confirmation';
 import { openPdfStream } from '../../../core/documents/document-delivery';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
 import { toApiError } from '../../../core/http/api-error';
+import { LanguageService } from '../../../core/language/language.service';
 import { StatusChip } from '../../../core/labels/status-chip';
 import { apiResource } from '../../../core/lists/api-resource';
 import { BusyActions, BusyButton } from '../../../core/lists/busy-actions';
@@ -67,6 +68,7 @@ export class StayDetail {
   private readonly confirmation = inject(Confirmation);
   private readonly hospitalizationService = inject(HospitalizationService);
   private readonly successNotifier = inject(SuccessNotifier);
+  private readonly language = inject(LanguageService).current();
 
   readonly id = input.required<number, unknown>({ transform: numberAttribute });
   private readonly record = routeRecord(this.id);
@@ -117,7 +119,7 @@ export class StayDetail {
   protected readonly noteIsBlank = computed(() => this.noteDraft().trim() === '');
 
   vitalValue(entry: VitalSign, key: VitalKey): string {
-    return vitalValue(entry, key);
+    return vitalValue(entry, key, this.language);
   }
 
   openBedChoice(mode: 'admit' | 'transfer'): void {

@@ -33,11 +33,11 @@ import {
   clinicSettings,
   clinicUrl,
   defaultClinicSettings,
-  isUnreadableRate,
-  isValidVatPercent,
+  nightlyRateProblem,
   settingsFormData,
   settingsParts,
   settingsProblem,
+  vatPercentProblem,
 } from '../../../records/clinic';
 import { ClinicService } from '../../../records/clinic.service';
 
@@ -116,8 +116,8 @@ export class Settings {
     return isCountry(country) ? dialCode(country) : '';
   });
   protected readonly phoneInvalid = computed(() => !isValidPhone(this.settings().phone, this.settings().country));
-  protected readonly rateUnreadable = computed(() => isUnreadableRate(this.settings().nightlyRate, this.language));
-  protected readonly vatInvalid = computed(() => this.settings().vatEnabled && !isValidVatPercent(this.settings().vatPercent, this.language));
+  protected readonly rateProblem = computed(() => nightlyRateProblem(this.settings().nightlyRate, this.language));
+  protected readonly vatProblem = computed(() => (this.settings().vatEnabled ? vatPercentProblem(this.settings().vatPercent, this.language) : null));
   protected readonly symbol = computed(() => currencySymbol(this.settings().currency));
 
   constructor() {

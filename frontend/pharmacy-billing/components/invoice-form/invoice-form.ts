@@ -21,6 +21,7 @@ import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { focusFirstInvalid } from '../../../core/forms/focus-first-invalid';
 import { formList } from '../../../core/forms/form-list';
 import { FormAlert } from '../../../core/forms/form-alert';
+import { NumberTextPipe } from '../../../core/forms/number-text.pipe';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { FormFailure, fieldError, submitForm } from '../../../core/forms/submit-form';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
@@ -107,6 +108,7 @@ const WORKFLOW = 'invoice';
     MatProgressSpinnerModule,
     MatSelectModule,
     MoneyPipe,
+    NumberTextPipe,
     PatientPicker,
     RecordOpeningState,
     StatusChip,

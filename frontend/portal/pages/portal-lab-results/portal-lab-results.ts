@@ -6,6 +6,7 @@ import { MatTooltipModule } from '@angular/material/tooltip';
 import { TranslocoPipe } from '@jsverse/transloco';
 
 import { openPdfStream } from '../../../core/documents/document-delivery';
+import { LanguageService } from '../../../core/language/language.service';
 import { BusyButton } from '../../../core/lists/busy-actions';
 import { pageFromQuery } from '../../../core/lists/list-navigation';
 import { listPage } from '../../../core/lists/list-page-state';
@@ -144,6 +145,7 @@ import { isAbnormalItem, labValue } from '../../data/portal-records';
 })
 export class PortalLabResults {
   private readonly laboratoryService = inject(LaboratoryService);
+  private readonly language = inject(LanguageService).current();
 
   // Bound from the address's query parameters.
   readonly page = input(1, { transform: pageFromQuery });
@@ -156,7 +158,7 @@ export class PortalLabResults {
   protected readonly abnormal = isAbnormalItem;
 
   protected range(item: LabOrderItem): string {
-    return referenceRange(item.reference_min, item.reference_max);
+    return referenceRange(item.reference_min, item.reference_max, this.language);
   }
 
   /**
