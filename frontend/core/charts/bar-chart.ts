@@ -123,8 +123,8 @@ import { listenToPlot, observeWidth, readOnFocus, readWithKeys } from './chart-r
                 <path class="segment" [attr.d]="segment.path" [attr.fill]="segment.color" [attr.data-key]="segment.key" />
               }
             }
-            @for (i of chart.labelled; track i) {
-              <text class="category" [attr.x]="chart.columns[i].center" [attr.y]="chart.height - 6" text-anchor="middle">{{ categories()[i] }}</text>
+            @for (label of chart.labels; track label.index) {
+              <text class="category" [attr.x]="label.x" [attr.y]="chart.height - 6" [attr.text-anchor]="label.anchor">{{ categories()[label.index] }}</text>
             }
             @for (column of chart.columns; track $index; let i = $index) {
               <rect class="hit" [attr.data-index]="i" [attr.x]="column.bandX" [attr.y]="margin.top" [attr.width]="chart.band" [attr.height]="plotHeight()" />

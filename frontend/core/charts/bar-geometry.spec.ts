@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { BarSeries, barLayout, barTooltipLeft, columnTotals, labelStep, labelledIndices, segmentPath } from './bar-geometry';
+import { BarLayout, BarSeries, LABEL_CHAR_WIDTH, barLayout, barTooltipLeft, columnTotals, labelStep, labelledIndices, segmentPath } from './bar-geometry';
 import { stepIndex } from './chart-reading';
 
 function series(key: string, values: number[]): BarSeries {
@@ -63,7 +63,7 @@ describe('bar geometry', () => {
     const band = 544 / 30;
     expect(labelStep(days, band, 7)).toBe(7);
     expect(labelStep(days, band, 1)).toBe(3);
-    expect(barLayout(days, [series('x', Array(30).fill(1))], 600, 180, 7).labelled).toEqual([1, 8, 15, 22, 29]);
+    expect(barLayout(days, [series('x', Array(30).fill(1))], 600, 180, 7).labels.map((label) => label.index)).toEqual([1, 8, 15, 22, 29]);
     expect(labelledIndices(3, 1)).toEqual([0, 1, 2]);
     expect(labelledIndices(0, 1)).toEqual([]);
   });
@@ -72,12 +72,53 @@ describe('bar geometry', () => {
     const days = Array.from({ length: 365 }, (_, i) => `Day ${i + 1}`);
     const layout = barLayout(days, [series('x', Array(365).fill(1))], 330, 180, 7);
     expect(layout.band).toBeLessThan(1);
-    const centres = layout.labelled.map((index) => layout.columns[index].center);
+    const centres = layout.labels.map((label) => layout.columns[label.index].center);
     const room = 'Day 365'.length * 6.5 + 12;
     centres.slice(1).forEach((centre, i) => expect(centre - centres[i]).toBeGreaterThanOrEqual(room));
-    expect(layout.labelled.at(-1)).toBe(364);
+    expect(layout.labels.at(-1)?.index).toBe(364);
     // Not yet measured: no band, and the step of a 1 px one.
     expect(labelStep(days, 0, 7)).toBe(Math.ceil(room));
+  });
+
+  /** Where each label's text stands, by the estimated width of its characters. */
+  const labelBoxes = (layout: BarLayout, categories: readonly string[]) =>
+    layout.labels.map(({ index, x, anchor }) => {
+      const width = categories[index].length * LABEL_CHAR_WIDTH;
+      const left = anchor === 'start' ? x : anchor === 'end' ? x - width : x - width / 2;
+      return { index, left, right: left + width };
+    });
+
+  // The dashboard's month of days, and its months: in the program's window
+  // (434 px), on a handset and on a wide screen.
+  const month = Array.from({ length: 30 }, (_, i) => `${i + 1} déc.`);
+  const months = ['juil.', 'août', 'sept.', 'oct.', 'nov.', 'déc.'];
+  it.each([
+    { label: 'a month of days in the window', categories: month, width: 434, labelEvery: 7 },
+    { label: 'a month of days on a handset', categories: month, width: 310, labelEvery: 7 },
+    { label: 'a month of days on a wide screen', categories: month, width: 1000, labelEvery: 7 },
+    { label: 'six months in the window', categories: months, width: 434, labelEvery: 1 },
+    {
+      label: 'weeks whose first label is wider than the left margin',
+      categories: ['Semaine du 1er au 7 décembre', 'Semaine du 8 au 14 décembre', 'Semaine du 15 au 21 décembre', 'Semaine du 22 au 28 décembre'],
+      width: 416,
+      labelEvery: 1,
+    },
+  ])('keeps every label inside the chart: $label', ({ categories, width, labelEvery }) => {
+    const layout = barLayout(categories, [series('x', categories.map(() => 1))], width, 180, labelEvery);
+    expect(layout.labels.at(-1)?.index).toBe(categories.length - 1);
+    for (const box of labelBoxes(layout, categories)) {
+      expect(box.left, `label ${box.index}`).toBeGreaterThanOrEqual(0);
+      expect(box.right, `label ${box.index}`).toBeLessThanOrEqual(width);
+    }
+  });
+
+  it('centres a label on its column where it has room, and ends the last one at the edge of the chart where it has not', () => {
+    const layout = barLayout(month, [series('x', month.map(() => 1))], 434, 180, 7);
+    const [first, ...others] = layout.labels;
+    expect(first).toEqual({ index: first.index, x: layout.columns[first.index].center, anchor: 'middle' });
+    // Half a band and the margin from the edge, where "30 déc." needs more than half its room.
+    expect(others.at(-1)).toEqual({ index: 29, x: 434, anchor: 'end' });
+    expect(others.slice(0, -1).every((label) => label.anchor === 'middle')).toBe(true);
   });
 
   it('draws plain and rounded segments as closed paths from the bottom-left corner', () => {

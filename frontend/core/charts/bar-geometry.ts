@@ -42,6 +42,13 @@ export interface BarColumn {
   segments: BarSegment[];
 }
 
+/** A category's label under the plot: where it stands, and which of its ends stands there. */
+export interface CategoryLabel {
+  index: number;
+  x: number;
+  anchor: 'start' | 'middle' | 'end';
+}
+
 export interface BarLayout {
   height: number;
   empty: boolean;
@@ -50,8 +57,8 @@ export interface BarLayout {
   bar: number;
   baseline: number;
   columns: BarColumn[];
-  /** The indices of the categories labelled under the plot. */
-  labelled: number[];
+  /** The categories labelled under the plot, in order. */
+  labels: CategoryLabel[];
   y: (value: number) => number;
 }
 
@@ -80,6 +87,11 @@ export function seriesTotal(line: BarSeries, count: number): number {
   return total;
 }
 
+/** The room a label of `length` characters takes under the plot, its spacing included. */
+function labelRoom(length: number): number {
+  return length * LABEL_CHAR_WIDTH + LABEL_SPACING;
+}
+
 /**
  * The step between labelled categories: enough room for the longest label,
  * never below `labelEvery`. A long period can make bands narrower than a
@@ -91,7 +103,21 @@ export function labelStep(categories: readonly string[], band: number, labelEver
   for (const category of categories) {
     longest = Math.max(longest, category.length);
   }
-  return Math.max(labelEvery, Math.ceil((longest * LABEL_CHAR_WIDTH + LABEL_SPACING) / (band > 0 ? band : 1)), 1);
+  return Math.max(labelEvery, Math.ceil(labelRoom(longest) / (band > 0 ? band : 1)), 1);
+}
+
+/**
+ * A label centred on its column, unless its room would pass an edge of the
+ * chart: then it ends at that edge. The last column's centre stands only half
+ * a band and the right margin inside the chart, less than half a date's
+ * width on a month of days; a label centred there ran past the drawing,
+ * which Chromium paints on but WebKitGTK clips at the drawing's rounded box.
+ */
+function categoryLabel(index: number, text: string, center: number, width: number): CategoryLabel {
+  const half = labelRoom(text.length) / 2;
+  if (center + half > width) return { index, x: width, anchor: 'end' };
+  if (center - half < 0) return { index, x: 0, anchor: 'start' };
+  return { index, x: center, anchor: 'middle' };
 }
 
 /** Counted back from the last category, which is always labelled. */
@@ -173,7 +199,9 @@ export function barLayout(
     bar,
     baseline,
     columns,
-    labelled: labelledIndices(count, labelStep(categories, band, labelEvery)),
+    labels: labelledIndices(count, labelStep(categories, band, labelEvery)).map((index) =>
+      categoryLabel(index, categories[index], columns[index].center, width),
+    ),
     y,
   };
 }

@@ -7,7 +7,7 @@
  * reads each picture itself, in slices of a few milliseconds.
  */
 import type { CameraCodeReader, CameraControls, FrameCallback } from './barcode-reader';
-import type { FrameAnswer, FrameRequest, Picture } from './frame-reader';
+import type { FrameAnswer, FrameReaderStart, FrameRequest, Picture } from './frame-reader';
 
 /** Between two frames, after a code as after none. */
 const FRAME_INTERVAL_MS = 500;
@@ -66,11 +66,14 @@ class WorkerReader implements PictureReader {
 
 /**
  * The worker, once it has read a first, blank picture: its script loaded
- * under the page's policy, a bitmap crossed to it and it could read one.
+ * under the page's policy, then the reader through the module the page names
+ * to it, a bitmap crossed to it and it could read one.
  */
 async function workerReader(): Promise<PictureReader> {
+  const { frameReaderModuleAddress } = await import('./frame-reader-module');
   let started = false;
   const worker = new Worker(new URL('./frame-reader.worker', import.meta.url), { type: 'module' });
+  worker.postMessage({ readerModule: frameReaderModuleAddress } satisfies FrameReaderStart);
   // A worker lost later is started again at the next camera start.
   const reader = new WorkerReader(worker, () => {
     if (started) forgetReader();
@@ -95,7 +98,8 @@ async function workerReader(): Promise<PictureReader> {
 
 /** The page reading each picture itself, in slices of its thread, with ZXing loaded into the page for it. */
 async function slicedReader(): Promise<PictureReader> {
-  const { frameOf, readInSlices, readingOf } = await import('./frame-reader');
+  const { loadFrameReader } = await import('./frame-reader-module');
+  const { frameOf, readInSlices, readingOf } = await loadFrameReader();
   const canvas = document.createElement('canvas');
   return { read: (picture) => readInSlices(readingOf(frameOf(picture, canvas))) };
 }

@@ -2,7 +2,8 @@
  * Reading one camera picture for a code, in steps short enough to leave the
  * thread to other work between them. The reader's worker runs the steps one
  * after the other; a page whose web view cannot start the worker runs them in
- * slices of its own thread. It takes each of ZXing's readers from its own
+ * slices of its own thread. Both load this module, one chunk, through
+ * `frame-reader-module`. It takes each of ZXing's readers from its own
  * module: the library's index and its browser package name every reader and
  * writer of every format, and the bundler cannot leave the unused ones out,
  * which made this code four times larger.
@@ -106,6 +107,11 @@ export function frameOf(picture: Picture, canvas: PictureCanvas): FrameLuminance
   } finally {
     picture.close();
   }
+}
+
+/** The worker's first message: the address of the module it loads the reader through (`frame-reader-module`). */
+export interface FrameReaderStart {
+  readerModule: string;
 }
 
 /** A picture handed to the reader's worker, with the number its answer carries. */

@@ -108,15 +108,19 @@ async function timedScan(page: Page): Promise<number> {
   return closed - pressed;
 }
 
-/** The files, their static imports, and theirs. */
-function withImports(dir: string, ...files: string[]): Set<string> {
+const STATIC_IMPORT = /(?:from|import)\s*"\.\/([^"]+\.js)"/g;
+// A static import, or an import on demand: `import("./x.js")`.
+const ANY_IMPORT = /(?:from|import)\s*\(?"\.\/([^"]+\.js)"/g;
+
+/** The files, their imports (static ones only by default), and theirs. */
+function withImports(dir: string, files: string[], imports = STATIC_IMPORT): Set<string> {
   const found = new Set<string>();
   const pending = [...files];
   while (pending.length > 0) {
     const next = pending.pop()!;
     if (found.has(next)) continue;
     found.add(next);
-    for (const match of readFileSync(join(dir, next), 'utf8').matchAll(/(?:from|import)\s*"\.\/([^"]+\.js)"/g)) pending.push(match[1]!);
+    for (const match of readFileSync(join(dir, next), 'utf8').matchAll(imports)) pending.push(match[1]!);
   }
   return found;
 }
@@ -126,37 +130,42 @@ function kib(bytes: number): string {
 }
 
 /**
- * The reader in the production build: its worker's script, and the chunk a
- * page loads to read in slices where the worker cannot start; no page loads
- * either at start.
+ * The reader in the production build: the one chunk of ZXing's readers, which
+ * the reader's worker loads, and a page too where the worker cannot start;
+ * and the worker's own script, which holds none of it. No page loads either
+ * at start.
  */
 function readerChunk(): string[] {
   const dir = join(ROOT, 'dist/frontend/browser');
   // What a page loads at start: the scripts of index.html and what they import without waiting.
   const html = readFileSync(join(dir, 'index.html'), 'utf8');
   const entries = [...html.matchAll(/<(?:script[^>]*\ssrc|link[^>]*rel="modulepreload"[^>]*\shref)="([^"]+\.js)"/g)].map((match) => match[1]!);
-  const eager = withImports(dir, ...entries);
+  const eager = withImports(dir, entries);
   const scripts = readdirSync(dir).filter((file) => file.endsWith('.js'));
+  const text = (file: string) => readFileSync(join(dir, file), 'utf8');
   // Only the reader's own library names the formats as text.
-  const holding = scripts.filter((file) => readFileSync(join(dir, file), 'utf8').includes('"DATA_MATRIX"'));
+  const holding = scripts.filter((file) => text(file).includes('"DATA_MATRIX"'));
+  const workers = scripts.filter((file) => file.startsWith('worker-'));
   const lines: string[] = [];
-  for (const file of holding) {
+  for (const file of [...holding, ...workers]) {
     const bytes = readFileSync(join(dir, file));
-    const role = file.startsWith('worker-') ? "the reader's worker" : 'the page\'s reader, without the worker';
+    const role = file.startsWith('worker-') ? "the reader's worker" : 'the reader, for the worker or the page';
     lines.push(`${role} ${file}: ${kib(bytes.length)}, ${kib(gzipSync(bytes, { level: 9 }).length)} gzipped, ${eager.has(file) ? 'LOADED AT START' : 'loaded lazily'}`);
   }
-  const workers = holding.filter((file) => file.startsWith('worker-'));
-  if (workers.length !== 1 || holding.length !== 2) lines.push(`expected the worker and one chunk holding the reader, found ${holding.join(', ')}`);
-  // What the first scan adds: the files the camera loop's dynamic import reaches that the start did not load, and the worker it starts.
-  const starting = scripts.filter((file) => workers.some((worker) => readFileSync(join(dir, file), 'utf8').includes(`"${worker}"`)));
-  const loaders = scripts.filter((file) => /import\("\.\/[^"]+\.js"\)/.test(readFileSync(join(dir, file), 'utf8')));
+  if (holding.length !== 1 || workers.length !== 1 || holding.includes(workers[0]!)) {
+    lines.push(`expected one chunk holding the reader and a worker without it, found the reader in ${holding.join(', ')} and the workers ${workers.join(', ')}`);
+  }
+  // What the first scan adds: the camera loop's module (the file that starts
+  // the worker, imported on demand), what it imports, statically or on demand
+  // (the module naming the reader, the reader), and the worker.
+  const starting = scripts.filter((file) => workers.some((worker) => text(file).includes(`"${worker}"`)));
   const lazyTargets = new Set<string>();
-  for (const file of loaders) {
-    for (const match of readFileSync(join(dir, file), 'utf8').matchAll(/import\("\.\/([^"]+\.js)"\)/g)) {
-      if ([...withImports(dir, match[1]!)].some((reached) => starting.includes(reached))) lazyTargets.add(match[1]!);
+  for (const file of scripts) {
+    for (const match of text(file).matchAll(/import\("\.\/([^"]+\.js)"\)/g)) {
+      if ([...withImports(dir, [match[1]!])].some((reached) => starting.includes(reached))) lazyTargets.add(match[1]!);
     }
   }
-  const fetched = new Set([...[...lazyTargets].flatMap((target) => [...withImports(dir, target)]).filter((file) => !eager.has(file)), ...workers]);
+  const fetched = new Set([...[...withImports(dir, [...lazyTargets], ANY_IMPORT)].filter((file) => !eager.has(file)), ...workers]);
   const total = [...fetched].reduce((sum, file) => sum + readFileSync(join(dir, file)).length, 0);
   lines.push(`fetched by the first camera start: ${[...fetched].sort().join(', ')}: ${kib(total)}`);
   return lines;

@@ -3,7 +3,8 @@
  * codes of a medication box read from camera frames, the camera stopped
  * however the dialog closes, the first code the only answer, a hand-held
  * reader's keystrokes, a refused or missing camera, and the reader's script
- * fetched only when a camera first starts.
+ * fetched only when a camera first starts, the same file whether the worker
+ * or the page reads.
  */
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
@@ -441,5 +442,21 @@ describe("the reader's script", () => {
       await client.page.waitForSelector(DIALOG, { state: 'detached' });
       assert.equal(await liveTracks(client.page), 0);
     });
+  });
+
+  it('is one file, read by the worker or by the page where the worker cannot start', async () => {
+    /** The files holding the reader that a first scan fetched, the worker refused or not. */
+    const fetchedByScan = (refuseWorker: boolean) =>
+      closing(openHarness(blankBrowser), async (client) => {
+        if (refuseWorker) await client.page.route(/\/worker-[^/]+\.js$/, (route) => route.abort('blockedbyclient'));
+        const atStart = client.scripts.length;
+        await startScan(client.page);
+        await waitForStatus(client.page, TEXTS.fr.scanning);
+        await client.page.waitForLoadState('networkidle');
+        return readerScripts(client, atStart);
+      });
+    const byWorker = await fetchedByScan(false);
+    assert.equal(byWorker.length, 1, JSON.stringify(byWorker));
+    assert.deepEqual(await fetchedByScan(true), byWorker);
   });
 });

@@ -2,7 +2,8 @@
  * The visitor log against the stand-in on a pinned morning: each kind of
  * person visited, free text after a choice, a blank name, a correction, two
  * check-outs at once, yesterday evening's visitor, the end-of-day closing,
- * the export, a failed on-site load and names made of markup.
+ * the export, a failed on-site load, names made of markup and a name without
+ * a space too long for its notice.
  */
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
@@ -105,6 +106,35 @@ describe('checking a visitor in', () => {
         await page.locator(`${FORM} app-form-alert [role="alert"]`, { hasText: message }).waitFor();
         await pause(200);
         assert.ok(!client.requests.some((request) => request.method() === 'POST'));
+      });
+    });
+  }
+
+  // The longest name the form takes, typed without a space: its notice breaks it inside the box.
+  const unbroken = 'Ndiaye'.repeat(25);
+  for (const viewport of [
+    { width: 1280, height: 800 },
+    { width: 390, height: 844 },
+  ]) {
+    it(`the notice of a ${unbroken.length}-character name without a space stays inside a ${viewport.width} x ${viewport.height} window`, async () => {
+      await closing(openRegistry('secretary', { lang: 'fr', viewport }), async (client) => {
+        const page = client.page;
+        await fill(page, { name: unbroken, purpose: 'Livraison' });
+        await checkIn(page);
+        assert.equal(await notice(page), `Entrée de ${unbroken} enregistrée.`);
+        // Measured at its full size, once it has grown in.
+        await page.locator('.mat-mdc-snack-bar-container').evaluate((container) => Promise.all(container.getAnimations({ subtree: true }).map((run) => run.finished)));
+        const boxes = await page.evaluate(() =>
+          Array.from(document.querySelectorAll('.mat-mdc-snackbar-surface, .mat-mdc-snack-bar-label'), (element) => {
+            const box = element.getBoundingClientRect();
+            return { left: box.left, right: box.right, overflow: element.scrollWidth - element.clientWidth };
+          }),
+        );
+        assert.ok(boxes.length >= 2);
+        for (const box of boxes) {
+          assert.ok(box.left >= 0 && box.right <= viewport.width, `a box from ${box.left} to ${box.right}`);
+          assert.ok(box.overflow <= 0, `text ${box.overflow} px past its box`);
+        }
       });
     });
   }
