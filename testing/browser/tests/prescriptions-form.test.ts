@@ -276,7 +276,7 @@ describe('a finalized prescription', () => {
     { lang: 'fr', quantities: ['1,5', '2'] },
     { lang: 'en', quantities: ['1.5', '2'] },
   ] as const) {
-    it(`shows its lines' quantities as its fields would, in the language (${lang})`, async () => {
+    it(`shows its lines' quantities as its fields would, in the language, and cuts none of its words (${lang})`, async () => {
       await closing(openList(browser, 'doctor2', 'prescriptions', '?search=moussa%20diallo&status=validated', { lang }), async (client) => {
         const page = client.page;
         await page.locator(`${LIST} tr`, { hasText: 'Moussa Diallo' }).first().locator('button.open').click();
@@ -284,10 +284,33 @@ describe('a finalized prescription', () => {
         const rows = dialog(page).locator('.lines-text tr.line');
         await rows.first().waitFor();
         assert.deepEqual(await rows.locator('.quantity').allTextContents().then((texts) => texts.map((text) => text.trim())), quantities);
+        // A narrow column once cut "comprimés" into "comprimé" and "s" on the next line.
+        assert.deepEqual(await wordsCutAcrossLines(rows.locator('td')), []);
       });
     });
   }
 });
+
+/** The words of these cells that a line break cuts in two. */
+function wordsCutAcrossLines(cells: Locator): Promise<string[]> {
+  return cells.evaluateAll((elements) =>
+    elements.flatMap((cell) => {
+      const cut: string[] = [];
+      const walker = document.createTreeWalker(cell, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        for (const word of (node.textContent ?? '').matchAll(/\S+/g)) {
+          const range = document.createRange();
+          range.setStart(node, word.index);
+          range.setEnd(node, word.index + word[0].length);
+          if (new Set(Array.from(range.getClientRects(), (rect) => Math.round(rect.top))).size > 1) {
+            cut.push(word[0]);
+          }
+        }
+      }
+      return cut;
+    }),
+  );
+}
 
 describe('refusals', () => {
   it('land under patient, doctor, consultation and notes; the lines as a whole and any other in the alert line', async () => {

@@ -14,6 +14,7 @@ import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { focusFirstInvalid } from '../../../core/forms/focus-first-invalid';
 import { FormAlert } from '../../../core/forms/form-alert';
 import { NumberTextPipe } from '../../../core/forms/number-text.pipe';
+import { CellText } from '../../../core/lists/cell-text';
 import { fieldError } from '../../../core/forms/submit-form';
 import { apiResource } from '../../../core/lists/api-resource';
 import { BusyButton } from '../../../core/lists/busy-actions';
@@ -57,6 +58,7 @@ const ERROR_FIELDS = ['patient', 'doctor', 'consultation', 'notes'] as const;
   selector: 'app-prescription-form',
   imports: [
     BusyButton,
+    CellText,
     ClinicalDialogActions,
     ClinicalDialogHeader,
     ClinicalDoctorField,

@@ -22,6 +22,7 @@ import { focusFirstInvalid } from '../../../core/forms/focus-first-invalid';
 import { formList } from '../../../core/forms/form-list';
 import { FormAlert } from '../../../core/forms/form-alert';
 import { NumberTextPipe } from '../../../core/forms/number-text.pipe';
+import { CellText } from '../../../core/lists/cell-text';
 import { SubmitButton } from '../../../core/forms/submit-button';
 import { FormFailure, fieldError, submitForm } from '../../../core/forms/submit-form';
 import { SuccessNotifier } from '../../../core/forms/success-notifier';
@@ -93,6 +94,7 @@ const WORKFLOW = 'invoice';
   selector: 'app-invoice-form',
   imports: [
     BusyButton,
+    CellText,
     DateText,
     FieldErrorState,
     FormAlert,
