@@ -1,6 +1,8 @@
 import { ElementRef } from '@angular/core';
 import { FieldTree } from '@angular/forms/signals';
 
+import { scrollIntoSight } from './scroll-into-sight';
+
 /** Long enough for a submission to mark its fields and the view to show their error state. */
 export const FOCUS_DELAY_MS = 100;
 
@@ -19,7 +21,7 @@ export function focusFirstInvalid(host: HTMLElement | ElementRef<HTMLElement>, .
     if (!invalid) {
       return;
     }
-    invalid.scrollIntoView({ behavior: 'smooth', block: 'center' });
+    scrollIntoSight(invalid);
     invalid.querySelector<HTMLElement>('input, textarea, select, [role="combobox"]')?.focus({ preventScroll: true });
   }, FOCUS_DELAY_MS);
 }

@@ -277,6 +277,11 @@ describe('a long invoice', () => {
       await page.route(`${API_BASE}/billing/${long.id}/`, (route) => (route.request().method() === 'GET' ? route.fulfill({ json: stored }) : route.fallback()));
       await page.locator(`app-invoice-list tr[data-id="${long.id}"] button.open`).click();
       const dialog = await dialogReady(page);
+      // Whether the dialog's view is moving: from a scroll until it ends.
+      await dialog.locator('mat-dialog-content').evaluate((content: HTMLElement) => {
+        content.addEventListener('scroll', () => (content.dataset['scrolling'] = 'yes'));
+        content.addEventListener('scrollend', () => delete content.dataset['scrolling']);
+      });
       // Pressed as soon as the first lines show, while the rest may still be coming.
       await dialog.locator('app-submit-button.save button').click();
 
@@ -288,11 +293,17 @@ describe('a long invoice', () => {
         57,
         'the caret is in the 58th line',
       );
-      // Scrolled into the dialog's view.
+      // Once the view stops moving, the field stands whole inside it, the caret
+      // still in it. A smooth scroll passes the field on its way, so a field
+      // seen in view while the view moves proves nothing: the scroll may end
+      // far from it.
       await page.waitForFunction(() => {
-        const field = document.activeElement!.getBoundingClientRect();
-        const view = document.querySelector('app-invoice-form mat-dialog-content')!.getBoundingClientRect();
-        return field.top >= view.top && field.bottom <= view.bottom;
+        const content = document.querySelector<HTMLElement>('app-invoice-form mat-dialog-content')!;
+        const field = document.activeElement?.closest('app-invoice-line .description');
+        if (!field || content.dataset['scrolling']) return false;
+        const box = field.getBoundingClientRect();
+        const top = content.getBoundingClientRect().top + content.clientTop;
+        return box.top >= top && box.bottom <= top + content.clientHeight;
       });
       const descriptions = await dialog.locator('app-invoice-line .description input').evaluateAll((inputs) => inputs.map((input) => (input as HTMLInputElement).value));
       assert.deepEqual(descriptions, lines.map((line, index) => (index === 57 ? '' : line.description)));
