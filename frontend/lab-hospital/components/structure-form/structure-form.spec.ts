@@ -87,6 +87,7 @@ describe('StructureForm', () => {
   it.each([
     { field: 'name', text: 'n'.repeat(101), message: '100 caractères maximum' },
     { field: 'nightly-rate', text: '15 000,5,0', message: 'Nombre invalide (ex. 7,5)' },
+    { field: 'nightly-rate', text: '1234567890123456', message: 'Trop de chiffres (15 au plus)' },
   ])('a $field it cannot take is kept, refused under the field, and nothing is sent', async ({ field, text, message }) => {
     const element = await open(null);
     await type(element, field, text);
