@@ -138,7 +138,7 @@ export class StructureForm {
         const payload = this.payload();
         if ('error' in payload) {
           // The rate's rule has refused it already; nothing unreadable is sent.
-          throw new FormFailure(translate('common.invalidNumber'));
+          throw new FormFailure(translate(NUMBER_PROBLEM_KEYS[payload.problem]));
         }
         await firstValueFrom(this.hospitalizationService.saveStructure(this.kind, payload.body, this.data.item?.id));
       },
