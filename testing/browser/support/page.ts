@@ -63,6 +63,48 @@ export function pause(ms: number): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
+/** Where an element stands in the window, and the view around it that shows it. */
+export interface RestingBox {
+  top: number;
+  bottom: number;
+  /** The nearest view around the element that scrolls, the window where there is none: what shows it. */
+  view: { top: number; bottom: number };
+}
+
+/** Frames an element must keep its place for a user to see it at rest. */
+const REST_FRAMES = 10;
+
+/**
+ * Where the element `selector` finds stands once it has kept its place over
+ * several drawn frames, as a user sees a view come to rest: whatever moved it
+ * (a smooth scroll, a jump, lines drawn as they come near) has stopped. Told
+ * by the element's box, frame after frame, and by no event, whose firing
+ * differs between browsers and their versions. A selector such as
+ * `.field:focus-within` waits for the caret too.
+ */
+export async function boxAtRest(page: Page, selector: string, timeout = 30_000): Promise<RestingBox> {
+  const box = await page.waitForFunction(
+    ([selector, frames]) => {
+      const seen = ((window as { __restingBoxes?: Record<string, { at: string; frames: number }> }).__restingBoxes ??= {});
+      const element = document.querySelector(selector);
+      const box = element?.getBoundingClientRect();
+      const at = box ? `${box.left} ${box.top} ${box.width} ${box.height}` : '';
+      const last = seen[selector];
+      seen[selector] = { at, frames: box && last?.at === at ? last.frames + 1 : 0 };
+      if (!box || seen[selector].frames < frames) return null;
+      delete seen[selector];
+      let view: Element | null = element!.parentElement;
+      while (view && view !== document.body && !['auto', 'scroll', 'overlay'].includes(getComputedStyle(view).overflowY)) view = view.parentElement;
+      const shown = view && view !== document.body ? view.getBoundingClientRect() : null;
+      const top = shown ? shown.top + view!.clientTop : 0;
+      return { top: box.top, bottom: box.bottom, view: { top, bottom: top + (shown ? view!.clientHeight : innerHeight) } };
+    },
+    [selector, REST_FRAMES] as const,
+    { polling: 'raf', timeout },
+  );
+  return (await box.jsonValue())!;
+}
+
 /**
  * Waits until `check` holds, looking again every 50 ms, for what the test
  * process itself records (requests seen, calls logged); fails with

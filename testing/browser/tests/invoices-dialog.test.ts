@@ -11,7 +11,7 @@ import { describe, it } from 'node:test';
 import type { Browser, Locator } from 'playwright-core';
 
 import { API_BASE, closing } from '../support/client';
-import { notice, pickPatient, shownText } from '../support/page';
+import { boxAtRest, notice, pickPatient, shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { typeCode } from './pharmacy-helpers';
@@ -277,11 +277,6 @@ describe('a long invoice', () => {
       await page.route(`${API_BASE}/billing/${long.id}/`, (route) => (route.request().method() === 'GET' ? route.fulfill({ json: stored }) : route.fallback()));
       await page.locator(`app-invoice-list tr[data-id="${long.id}"] button.open`).click();
       const dialog = await dialogReady(page);
-      // Whether the dialog's view is moving: from a scroll until it ends.
-      await dialog.locator('mat-dialog-content').evaluate((content: HTMLElement) => {
-        content.addEventListener('scroll', () => (content.dataset['scrolling'] = 'yes'));
-        content.addEventListener('scrollend', () => delete content.dataset['scrolling']);
-      });
       // Pressed as soon as the first lines show, while the rest may still be coming.
       await dialog.locator('app-submit-button.save button').click();
 
@@ -293,18 +288,16 @@ describe('a long invoice', () => {
         57,
         'the caret is in the 58th line',
       );
-      // Once the view stops moving, the field stands whole inside it, the caret
-      // still in it. A smooth scroll passes the field on its way, so a field
-      // seen in view while the view moves proves nothing: the scroll may end
-      // far from it.
-      await page.waitForFunction(() => {
-        const content = document.querySelector<HTMLElement>('app-invoice-form mat-dialog-content')!;
-        const field = document.activeElement?.closest('app-invoice-line .description');
-        if (!field || content.dataset['scrolling']) return false;
-        const box = field.getBoundingClientRect();
-        const top = content.getBoundingClientRect().top + content.clientTop;
-        return box.top >= top && box.bottom <= top + content.clientHeight;
-      });
+      // Once the view has come to rest, the field stands whole inside it, in
+      // its middle, the caret still in it. A smooth scroll passes the field
+      // on its way, so a field seen in view while the view moves proves
+      // nothing: the scroll may end far from it.
+      const field = await boxAtRest(page, 'app-invoice-line .description:focus-within');
+      assert.ok(field.top >= field.view.top && field.bottom <= field.view.bottom, `field ${field.top}–${field.bottom} in a view ${field.view.top}–${field.view.bottom}`);
+      assert.ok(
+        Math.abs((field.top + field.bottom) / 2 - (field.view.top + field.view.bottom) / 2) <= 1,
+        `field ${field.top}–${field.bottom} centred in a view ${field.view.top}–${field.view.bottom}`,
+      );
       const descriptions = await dialog.locator('app-invoice-line .description input').evaluateAll((inputs) => inputs.map((input) => (input as HTMLInputElement).value));
       assert.deepEqual(descriptions, lines.map((line, index) => (index === 57 ? '' : line.description)));
       assert.equal(client.requests.filter((request) => request.method() === 'PUT').length, 0, 'nothing sent');
