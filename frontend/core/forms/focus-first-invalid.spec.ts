@@ -178,6 +178,7 @@ describe('focusFirstInvalid in a long form', () => {
   it.each([
     ['lines drawn as the scroll passes them moved the field up, so it ended past it', () => (linesDrawn = 1176)],
     ['the smooth scroll never started', () => (startsAfter = 1_000)],
+    ['lines drawn as the scroll passes them moved the field a little, so it ended in sight above the middle', () => (linesDrawn = 100)],
   ])('brings the field into the middle of the view at once once the smooth scroll rests, when %s', (_, setUp) => {
     setUp();
     saveAndPlay();
@@ -185,6 +186,14 @@ describe('focusFirstInvalid in a long form', () => {
     expect(inView()).toBe(true);
     expect(fieldBox().top - VIEW_TOP + FIELD_HEIGHT / 2).toBe(VIEW_HEIGHT / 2);
     expect(document.activeElement).toBe(view.querySelector('input.description-58'));
+  });
+
+  it('stops after one jump when the field lies too near the end of the form for the middle: it stays in sight as near as it goes', () => {
+    contentHeight = fieldAt + 120;
+    saveAndPlay();
+    expect(scrolls).toEqual(['smooth', 'instant']);
+    expect(inView()).toBe(true);
+    expect(fieldBox().bottom).toBe(VIEW_TOP + VIEW_HEIGHT - 44);
   });
 
   it.each([

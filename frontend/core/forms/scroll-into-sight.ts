@@ -7,16 +7,20 @@ const MAX_JUMPS = 3;
 /** What the user does to scroll on their own, after which the page leaves the scroll to them. */
 const OWN_SCROLL = ['wheel', 'touchmove', 'pointerdown'] as const;
 
+/** How far, in pixels, the element's middle may stand from its view's for it to count as centred. */
+const CENTRE_TOLERANCE = 1;
+
 /**
  * Scrolls `element` smoothly to the middle of its view and, once the scroll
- * has come to rest, again at once when the element is not wholly in sight.
+ * has come to rest, again at once when the element is not centred in it.
  *
  * A smooth scroll aims at where the element lay when it started. Parts of the
  * page drawn only as they come near (a long record's lines) take their
  * real height as the scroll passes them, so the element moves meanwhile and
- * the scroll ends short of it or past it. The page is watched each frame
- * until the element is in sight at rest, the user scrolls or moves the
- * focus, or the element is gone.
+ * the scroll ends short of it, past it, or with it in sight but off the
+ * middle. The page is watched each frame until the element is centred at
+ * rest (or as near as its views can bring it), the user scrolls or moves
+ * the focus, or the element is gone.
  */
 export function scrollIntoSight(element: HTMLElement): void {
   element.scrollIntoView({ behavior: 'smooth', block: 'center' });
@@ -49,7 +53,7 @@ export function scrollIntoSight(element: HTMLElement): void {
       still++;
     }
     if (still >= REST_FRAMES) {
-      if (inSight(element, views) || jumps === MAX_JUMPS) {
+      if (centred(element, views) || jumps === MAX_JUMPS) {
         stop();
         return;
       }
@@ -57,6 +61,13 @@ export function scrollIntoSight(element: HTMLElement): void {
       if (moved || now - started >= START_MS) {
         element.scrollIntoView({ behavior: 'instant', block: 'center' });
         jumps++;
+        const after = element.getBoundingClientRect().top;
+        // Near the start or the end of what its view scrolls, the middle is out of reach.
+        if (after === lastTop && inSight(element, views)) {
+          stop();
+          return;
+        }
+        lastTop = after;
         moved = false;
         still = 0;
       }
@@ -78,6 +89,18 @@ function scrollingAncestors(element: HTMLElement): HTMLElement[] {
     }
   }
   return views;
+}
+
+/** Whether `element` is in sight with its middle at the middle of the nearest view around it, the window's where there is none. */
+function centred(element: HTMLElement, views: HTMLElement[]): boolean {
+  if (!inSight(element, views)) {
+    return false;
+  }
+  const box = element.getBoundingClientRect();
+  const view = views[0];
+  const top = view ? view.getBoundingClientRect().top + view.clientTop : 0;
+  const height = view ? view.clientHeight : document.documentElement.clientHeight;
+  return Math.abs(box.top + box.height / 2 - (top + height / 2)) <= CENTRE_TOLERANCE;
 }
 
 /** Whether every view around `element`, and the window, shows it whole, or shows only it where it is taller. */
