@@ -71,7 +71,7 @@ export interface RestingBox {
   view: { top: number; bottom: number };
 }
 
-/** Frames an element must keep its place for a user to see it at rest. */
+/** Frames an element must keep its place for a user to see it at rest, unless the caller asks for more. */
 const REST_FRAMES = 10;
 
 /**
@@ -82,7 +82,7 @@ const REST_FRAMES = 10;
  * differs between browsers and their versions. A selector such as
  * `.field:focus-within` waits for the caret too.
  */
-export async function boxAtRest(page: Page, selector: string, timeout = 30_000): Promise<RestingBox> {
+export async function boxAtRest(page: Page, selector: string, { frames = REST_FRAMES, timeout = 30_000 } = {}): Promise<RestingBox> {
   const box = await page.waitForFunction(
     ([selector, frames]) => {
       const seen = ((window as { __restingBoxes?: Record<string, { at: string; frames: number }> }).__restingBoxes ??= {});
@@ -99,7 +99,7 @@ export async function boxAtRest(page: Page, selector: string, timeout = 30_000):
       const top = shown ? shown.top + view!.clientTop : 0;
       return { top: box.top, bottom: box.bottom, view: { top, bottom: top + (shown ? view!.clientHeight : innerHeight) } };
     },
-    [selector, REST_FRAMES] as const,
+    [selector, frames] as const,
     { polling: 'raf', timeout },
   );
   return (await box.jsonValue())!;

@@ -291,8 +291,9 @@ describe('a long invoice', () => {
       // Once the view has come to rest, the field stands whole inside it, in
       // its middle, the caret still in it. A smooth scroll passes the field
       // on its way, so a field seen in view while the view moves proves
-      // nothing: the scroll may end far from it.
-      const field = await boxAtRest(page, 'app-invoice-line .description:focus-within');
+      // nothing: the scroll may end far from it. Forty frames outlast the
+      // half second the form gives a smooth scroll to start before it jumps.
+      const field = await boxAtRest(page, 'app-invoice-line .description:focus-within', { frames: 40 });
       assert.ok(field.top >= field.view.top && field.bottom <= field.view.bottom, `field ${field.top}–${field.bottom} in a view ${field.view.top}–${field.view.bottom}`);
       assert.ok(
         Math.abs((field.top + field.bottom) / 2 - (field.view.top + field.view.bottom) / 2) <= 1,

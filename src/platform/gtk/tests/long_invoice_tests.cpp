@@ -33,7 +33,7 @@ constexpr int kEmptied = 57;  // the 58th line
 
 // Runs on the invoice list, the newest first: opens the new draft, empties the line's description
 // as the keyboard would, scrolls back to the top, presses Save, then waits
-// until the field with the caret has kept its place over ten drawn frames.
+// until the field with the caret has come to rest.
 constexpr const char* kSaveScript = R"js(
   const report = {};
   const open = await until(() => document.querySelector('app-invoice-list tr[data-id="@ID@"] button.open'), 20000);
@@ -50,7 +50,9 @@ constexpr const char* kSaveScript = R"js(
   emptied.blur();
   content.scrollTop = 0;
 
-  // The box of what `find` gives once it has kept its place over ten frames.
+  // The box of what `find` gives once it has kept its place over forty
+  // frames: longer than the half second the form gives a smooth scroll to
+  // start before it jumps.
   const atRest = find => new Promise(resolve => {
     let last = '', still = 0;
     const end = Date.now() + 20000;
@@ -59,7 +61,7 @@ constexpr const char* kSaveScript = R"js(
       const at = box ? [box.top, box.bottom].join() : '';
       still = box && at === last ? still + 1 : 0;
       last = at;
-      if (still >= 10) resolve(box);
+      if (still >= 40) resolve(box);
       else if (Date.now() > end) resolve(null);
       else requestAnimationFrame(frame);
     };
