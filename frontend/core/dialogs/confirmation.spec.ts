@@ -46,6 +46,36 @@ describe('Confirmation', () => {
     expect(answered).toBe(false);
   });
 
+  it('settles again once the window gets the focus back: for half a second the backdrop closes nothing and the buttons take no click', async () => {
+    let answered: boolean | undefined;
+    void TestBed.inject(Confirmation)
+      .ask('Désactiver ce patient ?')
+      .then((answer) => (answered = answer));
+    TestBed.tick();
+    await vi.advanceTimersByTimeAsync(QUESTION_SETTLE_MS);
+    TestBed.tick();
+    expect(question()!.style.pointerEvents).toBe('');
+
+    window.dispatchEvent(new FocusEvent('blur'));
+    TestBed.tick();
+    expect(question()!.style.pointerEvents).toBe('none');
+    await vi.advanceTimersByTimeAsync(QUESTION_SETTLE_MS);
+    window.dispatchEvent(new FocusEvent('focus'));
+    TestBed.tick();
+    backdrop().click();
+    await vi.advanceTimersByTimeAsync(QUESTION_SETTLE_MS - 1);
+    TestBed.tick();
+    expect(question()!.style.pointerEvents).toBe('none');
+    expect(answered).toBeUndefined();
+
+    await vi.advanceTimersByTimeAsync(1);
+    TestBed.tick();
+    expect(question()!.style.pointerEvents).toBe('');
+    backdrop().click();
+    await vi.advanceTimersByTimeAsync(500);
+    expect(answered).toBe(false);
+  });
+
   describe('keys', () => {
     const KEYS: Readonly<Record<string, { key: string; code: string; keyCode: number }>> = {
       Enter: { key: 'Enter', code: 'Enter', keyCode: 13 },
@@ -54,10 +84,10 @@ describe('Confirmation', () => {
     };
 
     /** A key event on the focused element, with what the browser then does on a button: Enter clicks it going down, Space coming up. */
-    function key(type: 'keydown' | 'keyup', name: string): void {
+    function key(type: 'keydown' | 'keyup', name: string, repeat = false): void {
       const target = document.activeElement ?? document.body;
-      // Repeats go unmarked, as WebKitGTK may send them.
-      const event = new KeyboardEvent(type, { ...KEYS[name], bubbles: true, cancelable: true });
+      // Repeats go unmarked unless asked, as WebKitGTK may send them.
+      const event = new KeyboardEvent(type, { ...KEYS[name], repeat, bubbles: true, cancelable: true });
       target.dispatchEvent(event);
       const activates = type === 'keydown' ? name === 'Enter' : name === 'Space';
       if (activates && !event.defaultPrevented && target instanceof HTMLButtonElement) {
@@ -68,8 +98,9 @@ describe('Confirmation', () => {
     /**
      * Runs a sequence such as "Enter down, open, wait 250, Enter": "open"
      * asks the question, "wait N" lets N ms pass, "blur" sends the window's
-     * focus elsewhere, "K down" and "K up" press or let go the key K (a
-     * second "K down" is a repeat), and "K" alone does both.
+     * focus elsewhere and "focus" brings it back, "K down" and "K up" press
+     * or let go the key K (a second "K down" is a repeat, "K repeat" one
+     * marked so), and "K" alone does both.
      */
     async function run(sequence: string): Promise<boolean | undefined> {
       let answered: boolean | undefined;
@@ -86,8 +117,10 @@ describe('Confirmation', () => {
         } else if (name === 'wait') {
           await vi.advanceTimersByTimeAsync(Number(what));
           TestBed.tick();
-        } else if (name === 'blur') {
-          window.dispatchEvent(new FocusEvent('blur'));
+        } else if (name === 'blur' || name === 'focus') {
+          window.dispatchEvent(new FocusEvent(name));
+        } else if (what === 'repeat') {
+          key('keydown', name, true);
         } else {
           if (what !== 'up') key('keydown', name);
           if (what !== 'down') key('keyup', name);
@@ -113,8 +146,38 @@ describe('Confirmation', () => {
         label: 'Escape held from before it opened, repeating past its settling',
       },
       { keys: 'open, wait 250, Escape', answer: 'nothing', label: 'Escape pressed while it settles' },
+      {
+        keys: 'Enter down, open, wait 500, blur, focus, wait 500, Enter down, Enter down, Enter up',
+        answer: 'nothing',
+        label: 'Enter held from before it opened while the window lost the focus once it had settled, repeating once it settled again',
+      },
+      {
+        keys: 'Enter down, open, wait 250, blur, wait 500, focus, wait 500, Enter down, Enter down, Enter up',
+        answer: 'nothing',
+        label: 'Enter held from before it opened while the window lost the focus before it settled, repeating once it settled',
+      },
+      {
+        keys: 'Space down, open, wait 500, blur, focus, wait 500, Space down, Space up',
+        answer: 'nothing',
+        label: 'Space held from before it opened while the window lost the focus, let go once it settled again',
+      },
+      { keys: 'open, wait 500, blur, focus, wait 250, Enter', answer: 'nothing', label: 'Enter pressed while it settles again after the window got the focus back' },
+      { keys: 'open, wait 500, blur, focus, wait 250, Escape', answer: 'nothing', label: 'Escape pressed while it settles again after the window got the focus back' },
+      { keys: 'open, wait 500, Enter repeat, Enter up', answer: 'nothing', label: 'Enter first seen repeating, held down from another window' },
+      {
+        keys: 'Enter down, blur, focus, open, wait 500, Enter',
+        answer: 'nothing',
+        label: 'Enter down when the window lost the focus, then pressed once settled: whether it was let go meanwhile is unknown',
+      },
       { keys: 'Enter down, open, wait 500, Enter up, Enter', answer: 'yes', label: 'Enter let go and pressed again once settled' },
-      { keys: 'Enter down, blur, open, wait 500, Enter', answer: 'yes', label: 'Enter let go in another window, pressed again once settled' },
+      {
+        keys: 'Enter down, open, wait 500, blur, focus, wait 500, Enter up, Enter',
+        answer: 'yes',
+        label: 'Enter held across a loss of the focus, let go and pressed again once settled again',
+      },
+      { keys: 'Enter down, blur, focus, open, wait 500, Enter, Enter', answer: 'yes', label: 'Enter down when the window lost the focus, seen let go, pressed again once settled' },
+      { keys: 'open, wait 500, blur, focus, wait 500, Enter', answer: 'yes', label: 'Enter once settled again after the window got the focus back' },
+      { keys: 'open, wait 500, blur, focus, wait 500, Escape', answer: 'no', label: 'Escape once settled again after the window got the focus back' },
       { keys: 'open, wait 500, Enter', answer: 'yes', label: 'Enter once settled' },
       { keys: 'open, wait 500, Space', answer: 'yes', label: 'Space once settled' },
       { keys: 'open, wait 500, Escape', answer: 'no', label: 'Escape once settled' },

@@ -25,7 +25,9 @@ export const QUESTION_SETTLE_MS = 500;
  * Until it has settled, clicks reach none of its buttons and its backdrop
  * closes nothing. No key answers it unless pressed after it settled: a key
  * already down when it opened, held and repeating, answers nothing until it
- * is let go and pressed again.
+ * is let go and pressed again. When the window loses the focus, it settles
+ * anew once the focus is back, and a key that was down meanwhile answers
+ * nothing until the page has seen it let go.
  */
 @Component({
   selector: 'app-confirm-dialog',
@@ -64,16 +66,11 @@ export class ConfirmDialog {
   constructor() {
     const ref = inject(MatDialogRef);
     ref.disableClose = true;
-    const keys = inject(KeyPresses).holdBack();
-    const settled = setTimeout(() => {
-      ref.disableClose = false;
-      keys.settle();
-      this.settling.set(false);
-    }, QUESTION_SETTLE_MS);
-    inject(DestroyRef).onDestroy(() => {
-      clearTimeout(settled);
-      keys.release();
+    const keys = inject(KeyPresses).holdBack(QUESTION_SETTLE_MS, (settled) => {
+      ref.disableClose = !settled;
+      this.settling.set(!settled);
     });
+    inject(DestroyRef).onDestroy(() => keys.release());
   }
 }
 

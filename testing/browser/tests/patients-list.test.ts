@@ -233,6 +233,43 @@ describe('deactivation and reactivation', () => {
       assert.deepEqual(deletes(), ['DELETE /patients/1/']);
     });
   });
+
+  it('Enter held while the window loses the focus and gets it back answers nothing, repeating on; let go and pressed anew, it deactivates once', async () => {
+    await closing(openPatients(browser, 'admin', '/patients?search=awa%20diop', { clock: new Date() }), async (client) => {
+      const { page } = client;
+      const question = page.locator('app-confirm-dialog');
+      const deletes = (): string[] => patientCalls(client).filter((call) => call.startsWith('DELETE'));
+      await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
+
+      // Held on Deactivate until the question has settled, Yes focused.
+      await page.locator('button.deactivate').focus();
+      await page.keyboard.down('Enter');
+      await page.clock.runFor(600);
+      await page.locator('app-confirm-dialog button.yes:focus').waitFor();
+      // Another window takes the focus for a moment (the headless browser
+      // has no other window, so the page hears it as the program's window
+      // would), then the key repeats on, through the question's new
+      // settling and past it.
+      await page.evaluate(() => {
+        window.dispatchEvent(new FocusEvent('blur'));
+        window.dispatchEvent(new FocusEvent('focus'));
+      });
+      for (let repeat = 0; repeat < 20; repeat++) {
+        await page.keyboard.down('Enter');
+        await page.clock.runFor(50);
+      }
+      await page.keyboard.up('Enter');
+      await page.clock.runFor(1000);
+      await pause(200);
+      assert.deepEqual(deletes(), []);
+      assert.ok(await question.isVisible(), 'the question closed');
+
+      await page.keyboard.press('Enter');
+      await page.clock.resume();
+      await page.locator('button.reactivate').waitFor();
+      assert.deepEqual(deletes(), ['DELETE /patients/1/']);
+    });
+  });
 });
 
 describe('emergency access', () => {

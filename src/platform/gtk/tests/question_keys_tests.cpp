@@ -3,8 +3,9 @@
 // the X server's test extension, so WebKitGTK turns them into page events as
 // it does a keyboard's, and a key held down repeats at the server's rate.
 // The key that asked, pressed again a quarter second later or held down,
-// must answer nothing; pressed anew once the question has settled, it
-// answers yes, once.
+// must answer nothing, nor may it once another window has taken the focus
+// for a moment and given it back while the key stayed down; pressed anew
+// once the question has settled, it answers yes, once.
 
 #include <atomic>
 #include <chrono>
@@ -38,19 +39,34 @@ fs::path& test_base() {
 
 // The patient list with Awa Diop's row alone: her Deactivate button focused,
 // as a keyboard user reaches it.
+// The window's focus changes are counted, to tell that a switch reached the page.
 constexpr const char* kFocusDeactivate = R"js(
   const button = await until(() => document.querySelector('app-patient-list button.deactivate'), 20000);
   if (!button) return JSON.stringify({ page: document.body.innerText.slice(0, 2000) });
+  if (!window.focusChanges) {
+    window.focusChanges = { blur: 0, focus: 0 };
+    addEventListener('blur', () => window.focusChanges.blur++);
+    addEventListener('focus', () => window.focusChanges.focus++);
+  }
   button.focus();
   return JSON.stringify({ focused: document.activeElement === button, windowFocused: document.hasFocus() });
 )js";
 
-// Where the question stands, and the deactivations the stand-in received.
+// Once the window has the keyboard focus.
+constexpr const char* kWindowFocused = R"js(
+  return JSON.stringify({ focused: !!(await until(() => document.hasFocus(), 5000)) });
+)js";
+
+// Where the question stands, and the deactivations the stand-in received;
+// with `@WAIT@` 1, once the question shows, as a press that opens it may
+// take its time on a busy machine.
 constexpr const char* kQuestionState = R"js(
+  if (@WAIT@) await until(() => document.querySelector('app-confirm-dialog'), 5000);
   const log = await (await fetch('@SERVER@/__test__/requests')).json();
   return JSON.stringify({
     open: document.querySelector('app-confirm-dialog') !== null,
     focused: document.activeElement?.className ?? null,
+    focusChanges: window.focusChanges ?? null,
     deactivations: log.filter(entry => entry.method === 'DELETE' && /\/patients\/1\/$/.test(entry.path)).length,
   });
 )js";
@@ -75,7 +91,14 @@ std::string with_server(std::string script) {
   return script;
 }
 
-// What the keys left, step by step.
+// The question's state at once, or once it shows.
+std::string question_state(bool once_shown) {
+  std::string script = kQuestionState;
+  script.replace(script.find("@WAIT@"), 6, once_shown ? "1" : "0");
+  return script;
+}
+
+// What the keys left, step by step, in the first case.
 // Each page report stays an empty object when the run stopped before it.
 struct Outcome {
   std::string failure;                                  // why the run stopped short
@@ -154,30 +177,35 @@ gboolean count_enter(GtkWidget*, GdkEventKey* event, gpointer count) {
   return FALSE;
 }
 
+void tap(X11Keyboard& keys, const char* key) {
+  keys.down(key);
+  std::this_thread::sleep_for(30ms);
+  keys.up(key);
+}
+
+// The keyboard ready, the window focused: why not, or nothing.
+std::string ready_keyboard(X11Keyboard& keys, unsigned long xid, PageFromThread& page) {
+  if (!keys.ready()) return "no X display with the XTEST extension";
+  if (!keys.repeat_held_keys(200, 30)) return "the X server kept its auto-repeat rate";
+  keys.focus(xid);
+  if (!page.run(kWindowFocused).value("focused", false)) return "the window did not get the keyboard focus";
+  return "";
+}
+
 void send_keys(std::shared_ptr<PageFromThread> on_page, unsigned long xid, const std::atomic<int>& enter_presses,
                Outcome& outcome) {
   PageFromThread& page = *on_page;
   X11Keyboard keys;
-  const auto tap = [&keys](const char* key) {
-    keys.down(key);
-    std::this_thread::sleep_for(30ms);
-    keys.up(key);
-  };
-  if (!keys.ready()) {
-    outcome.failure = "no X display with the XTEST extension";
-  } else if (!keys.repeat_held_keys(200, 30)) {
-    outcome.failure = "the X server kept its auto-repeat rate";
-  } else {
-    keys.focus(xid);
-    std::this_thread::sleep_for(200ms);
+  outcome.failure = ready_keyboard(keys, xid, page);
+  if (outcome.failure.empty()) {
     outcome.ready = page.run(kFocusDeactivate);
 
-    tap("Return");
+    tap(keys, "Return");
     std::this_thread::sleep_for(250ms);
-    tap("Return");
+    tap(keys, "Return");
     std::this_thread::sleep_for(800ms);
-    outcome.after_twice = page.run(kQuestionState);
-    tap("Escape");
+    outcome.after_twice = page.run(question_state(true));
+    tap(keys, "Escape");
     outcome.after_no = page.run(kClosed);
 
     page.run(kFocusDeactivate);
@@ -187,11 +215,50 @@ void send_keys(std::shared_ptr<PageFromThread> on_page, unsigned long xid, const
     keys.up("Return");
     outcome.held_presses = enter_presses.load() - before;
     std::this_thread::sleep_for(300ms);
-    outcome.after_held = page.run(kQuestionState);
+    outcome.after_held = page.run(question_state(true));
 
-    tap("Return");
+    tap(keys, "Return");
     outcome.after_yes = page.run(kDeactivated);
-    outcome.final_state = page.run(kQuestionState);
+    outcome.final_state = page.run(question_state(false));
+  }
+  page.close();
+}
+
+// What the keys left in the second case: Enter held while another window
+// had the focus for a moment.
+struct SwitchOutcome {
+  std::string failure;
+  nlohmann::json settled = nlohmann::json::object();        // Enter held until the question settled
+  int presses_after_return = 0;                             // the presses the window took once it had the focus back
+  nlohmann::json after_held = nlohmann::json::object();     // Enter let go, well past the question's new settling
+  nlohmann::json after_yes = nlohmann::json::object();      // then Enter pressed anew
+  nlohmann::json final_state = nlohmann::json::object();
+};
+
+void hold_across_window_switch(std::shared_ptr<PageFromThread> on_page, unsigned long xid,
+                               const std::atomic<int>& enter_presses, SwitchOutcome& outcome) {
+  PageFromThread& page = *on_page;
+  X11Keyboard keys;
+  outcome.failure = ready_keyboard(keys, xid, page);
+  if (outcome.failure.empty()) {
+    page.run(kFocusDeactivate);
+    keys.down("Return");
+    std::this_thread::sleep_for(800ms);
+    outcome.settled = page.run(question_state(true));
+    // Another program's window comes up for a moment, the key still down.
+    keys.focus_other_window();
+    std::this_thread::sleep_for(300ms);
+    const int before = enter_presses.load();
+    keys.focus(xid);
+    std::this_thread::sleep_for(1500ms);
+    keys.up("Return");
+    outcome.presses_after_return = enter_presses.load() - before;
+    std::this_thread::sleep_for(300ms);
+    outcome.after_held = page.run(question_state(true));
+
+    tap(keys, "Return");
+    outcome.after_yes = page.run(kDeactivated);
+    outcome.final_state = page.run(question_state(false));
   }
   page.close();
 }
@@ -199,26 +266,35 @@ void send_keys(std::shared_ptr<PageFromThread> on_page, unsigned long xid, const
 class HostWindowQuestionKeys : public host_test::SignedInWindowTest {
  protected:
   HostWindowQuestionKeys() : SignedInWindowTest("admin@demo.korvel.test") {}
+
+  // Opens the patient list on Awa Diop's row, Deactivate focused, and hands
+  // the window to `keys` on a thread of its own, counting the Enter presses
+  // the view takes.
+  template <typename Keys, typename Outcome>
+  host_test::PageRun run_keys(Keys keys, Outcome& outcome) {
+    std::atomic<int> enter_presses = 0;
+    std::thread sender;
+    host_test::PageRunOptions options;
+    options.prepare = [&enter_presses](WebKitWebView* view) {
+      g_signal_connect(view, "key-press-event", G_CALLBACK(count_enter), &enter_presses);
+    };
+    options.after = [&](WebKitWebView* view, const nlohmann::json& report) {
+      if (!report.is_object() || !report.value("focused", false)) {
+        host_test::close_window_of(view);
+        return;
+      }
+      sender = std::thread(keys, std::make_shared<PageFromThread>(view), x11_window_of(GTK_WIDGET(view)),
+                           std::cref(enter_presses), std::ref(outcome));
+    };
+    host_test::PageRun run = open_signed_in("/patients?search=awa%20diop", kFocusDeactivate, options);
+    if (sender.joinable()) sender.join();
+    return run;
+  }
 };
 
 TEST_F(HostWindowQuestionKeys, TheKeyThatAskedAnswersNothingPressedAgainOrHeldAndYesOnceSettled) {
   Outcome outcome;
-  std::atomic<int> enter_presses = 0;
-  std::thread sender;
-  host_test::PageRunOptions options;
-  options.prepare = [&enter_presses](WebKitWebView* view) {
-    g_signal_connect(view, "key-press-event", G_CALLBACK(count_enter), &enter_presses);
-  };
-  options.after = [&](WebKitWebView* view, const nlohmann::json& report) {
-    if (!report.is_object() || !report.value("focused", false)) {
-      host_test::close_window_of(view);
-      return;
-    }
-    sender = std::thread(send_keys, std::make_shared<PageFromThread>(view), x11_window_of(GTK_WIDGET(view)),
-                         std::cref(enter_presses), std::ref(outcome));
-  };
-  const host_test::PageRun run = open_signed_in("/patients?search=awa%20diop", kFocusDeactivate, options);
-  if (sender.joinable()) sender.join();
+  const host_test::PageRun run = run_keys(send_keys, outcome);
 
   ASSERT_FALSE(run.timed_out) << "the run did not end; loads: " << run.loads;
   ASSERT_TRUE(run.report.is_object()) << run.report_error;
@@ -238,6 +314,29 @@ TEST_F(HostWindowQuestionKeys, TheKeyThatAskedAnswersNothingPressedAgainOrHeldAn
   EXPECT_EQ(outcome.after_held.value("deactivations", -1), 0) << outcome.after_held.dump();
 
   // Pressed anew once settled, Enter answers yes: one deactivation.
+  EXPECT_EQ(outcome.after_yes.value("reactivate", false), true) << outcome.after_yes.dump();
+  EXPECT_EQ(outcome.final_state.value("deactivations", -1), 1) << outcome.final_state.dump();
+}
+
+TEST_F(HostWindowQuestionKeys, EnterHeldWhileAnotherWindowTookTheFocusForAMomentAnswersNothingAndYesOncePressedAnew) {
+  SwitchOutcome outcome;
+  const host_test::PageRun run = run_keys(hold_across_window_switch, outcome);
+
+  ASSERT_FALSE(run.timed_out) << "the run did not end; loads: " << run.loads;
+  ASSERT_TRUE(run.report.is_object()) << run.report_error;
+  ASSERT_TRUE(run.report.value("focused", false)) << "no Deactivate button to focus: " << run.report.dump();
+  ASSERT_EQ(outcome.failure, "");
+
+  EXPECT_EQ(outcome.settled.value("open", false), true) << outcome.settled.dump();
+  // The page heard the window lose the focus and get it back, and the key
+  // went on repeating into it past the question's new settling.
+  const nlohmann::json changes = outcome.after_held.value("focusChanges", nlohmann::json::object());
+  EXPECT_GE(changes.value("blur", 0), 1) << outcome.after_held.dump();
+  EXPECT_GE(changes.value("focus", 0), 1) << outcome.after_held.dump();
+  EXPECT_GT(outcome.presses_after_return, 10) << "Enter did not repeat into the window once it had the focus back";
+  EXPECT_EQ(outcome.after_held.value("open", false), true) << outcome.after_held.dump();
+  EXPECT_EQ(outcome.after_held.value("deactivations", -1), 0) << outcome.after_held.dump();
+
   EXPECT_EQ(outcome.after_yes.value("reactivate", false), true) << outcome.after_yes.dump();
   EXPECT_EQ(outcome.final_state.value("deactivations", -1), 1) << outcome.final_state.dump();
 }

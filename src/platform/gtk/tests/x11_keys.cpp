@@ -13,12 +13,29 @@ X11Keyboard::X11Keyboard() : display_(XOpenDisplay(nullptr)) {
 }
 
 X11Keyboard::~X11Keyboard() {
-  if (display_ != nullptr) XCloseDisplay(display_);
+  if (display_ == nullptr) return;
+  if (other_window_ != 0) XDestroyWindow(display_, other_window_);
+  XCloseDisplay(display_);
 }
 
 void X11Keyboard::focus(unsigned long xid) {
   XSetInputFocus(display_, xid, RevertToPointerRoot, CurrentTime);
   XSync(display_, False);
+}
+
+void X11Keyboard::focus_other_window() {
+  if (other_window_ == 0) {
+    other_window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 320, 200, 0, 0, 0);
+    XSelectInput(display_, other_window_, StructureNotifyMask);
+    XMapRaised(display_, other_window_);
+    // Focus goes only to a window the server shows.
+    XEvent event;
+    do {
+      XWindowEvent(display_, other_window_, StructureNotifyMask, &event);
+    } while (event.type != MapNotify);
+  }
+  XRaiseWindow(display_, other_window_);
+  focus(other_window_);
 }
 
 bool X11Keyboard::repeat_held_keys(unsigned delay_ms, unsigned interval_ms) {

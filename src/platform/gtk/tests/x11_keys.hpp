@@ -23,6 +23,10 @@ class X11Keyboard {
 
   // Gives the keyboard focus to the X window `xid` (`x11_window_of`).
   void focus(unsigned long xid);
+  // Maps a window of this connection's own, on top, and gives it the
+  // keyboard focus, as another program's window coming up takes it; a key
+  // held meanwhile repeats into that window.
+  void focus_other_window();
   // Turns the server's auto-repeat on: a key held repeats after `delay_ms`,
   // then every `interval_ms`. False when the server refused.
   bool repeat_held_keys(unsigned delay_ms, unsigned interval_ms);
@@ -36,6 +40,7 @@ class X11Keyboard {
 
   _XDisplay* display_ = nullptr;
   bool ready_ = false;
+  unsigned long other_window_ = 0;
 };
 
 // The X window of `widget`'s toplevel; call it on GTK's thread.
