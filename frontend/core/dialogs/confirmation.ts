@@ -1,10 +1,11 @@
-import { ChangeDetectionStrategy, Component, DestroyRef, Injectable, inject, signal } from '@angular/core';
+import { ChangeDetectionStrategy, Component, DOCUMENT, DestroyRef, Injectable, inject, signal } from '@angular/core';
 import { MAT_DIALOG_DATA, MatDialog, MatDialogModule, MatDialogRef } from '@angular/material/dialog';
 import { MatButtonModule } from '@angular/material/button';
 import { MatIconModule } from '@angular/material/icon';
 import { TranslocoPipe } from '@jsverse/transloco';
 import { firstValueFrom } from 'rxjs';
 
+import { returnFocus } from './focus-return';
 import { KeyPresses } from './key-presses';
 
 interface Question {
@@ -82,14 +83,28 @@ export class ConfirmDialog {
 @Injectable({ providedIn: 'root' })
 export class Confirmation {
   private readonly dialog = inject(MatDialog);
+  private readonly document = inject(DOCUMENT);
 
-  /** Resolves to true only when the user answers yes. */
+  /**
+   * Resolves to true only when the user answers yes. The keyboard's place
+   * goes back to the element that had it when the question opened, once
+   * that element can take it: the kit's own return finds a row's button
+   * still disabled by the action that asked, and leaves the focus on the
+   * page's body.
+   */
   async ask(message: string): Promise<boolean> {
+    const active = this.document.activeElement;
+    const asker = active instanceof HTMLElement && active !== this.document.body ? active : null;
     const ref = this.dialog.open<ConfirmDialog, Question, boolean>(ConfirmDialog, {
       data: { message },
       width: '420px',
       maxWidth: '95vw',
+      restoreFocus: false,
     });
-    return (await firstValueFrom(ref.afterClosed())) === true;
+    const answer = (await firstValueFrom(ref.afterClosed())) === true;
+    if (asker) {
+      returnFocus(asker);
+    }
+    return answer;
   }
 }

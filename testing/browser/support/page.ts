@@ -63,6 +63,15 @@ export function pause(ms: number): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
+/** Presses Tab until `target` has the focus, as a keyboard user moves along the page. */
+export async function tabTo(page: Page, target: Locator, most = 30): Promise<void> {
+  for (let press = 0; press < most; press++) {
+    if (await target.evaluate((element) => element === document.activeElement)) return;
+    await page.keyboard.press('Tab');
+  }
+  throw new Error(`${most} presses of Tab did not reach ${target}`);
+}
+
 /** Where an element stands in the window, and the view around it that shows it. */
 export interface RestingBox {
   top: number;

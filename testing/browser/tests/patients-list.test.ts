@@ -11,7 +11,7 @@ import { describe, it } from 'node:test';
 import type { Browser } from 'playwright-core';
 
 import { closing } from '../support/client';
-import { choose, notice, pause } from '../support/page';
+import { choose, notice, pause, tabTo } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { listSettled, openPatients, patientCalls, rowNames } from './patients-helpers';
@@ -233,6 +233,44 @@ describe('deactivation and reactivation', () => {
       assert.deepEqual(deletes(), ['DELETE /patients/1/']);
     });
   });
+
+  for (const [lang, viewport] of [
+    ['fr', undefined],
+    ['en', { width: 390, height: 844 }],
+  ] as const) {
+    it(`by keys alone, the keyboard's place comes back to the Deactivate that asked after No, and to the list after Yes (${lang}, ${viewport ? 'handset' : 'desktop'})`, async () => {
+      await closing(openPatients(browser, 'admin', '/patients?search=awa%20diop', { lang, viewport, clock: new Date() }), async (client) => {
+        const { page } = client;
+        const question = page.locator('app-confirm-dialog');
+        const deactivate = page.locator('app-patient-list button.deactivate');
+        await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
+        const ask = async () => {
+          await page.keyboard.press('Enter');
+          await page.clock.runFor(250);
+          await page.locator('app-confirm-dialog button.yes:focus').waitFor();
+          await page.clock.runFor(350);
+        };
+
+        await page.locator('app-patient-list input[name="search"]').focus();
+        await tabTo(page, deactivate);
+        await ask();
+        await page.keyboard.press('Escape');
+        await page.clock.runFor(1000);
+        await question.waitFor({ state: 'detached' });
+        await page.locator('app-patient-list button.deactivate:focus').waitFor();
+
+        // Yes: the row is drawn anew with Reactivate; the list holds the keyboard's place, Tab goes on inside it.
+        await ask();
+        await page.keyboard.press('Enter');
+        await page.clock.runFor(1000);
+        await page.clock.resume();
+        await page.locator('app-patient-list button.reactivate').waitFor();
+        await page.locator('app-patient-list [data-list-rows]:focus').waitFor();
+        await page.keyboard.press('Tab');
+        assert.ok(await page.evaluate(() => document.activeElement?.closest('app-patient-list [data-list-rows]') !== null), 'Tab left the list');
+      });
+    });
+  }
 
   it('Enter held while the window loses the focus and gets it back answers nothing, repeating on; let go and pressed anew, it deactivates once', async () => {
     await closing(openPatients(browser, 'admin', '/patients?search=awa%20diop', { clock: new Date() }), async (client) => {
