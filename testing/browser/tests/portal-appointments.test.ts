@@ -12,7 +12,7 @@ import type { Browser, Page, Request } from 'playwright-core';
 
 import { changesLogged } from '../support/api-calls';
 import { API_BASE, closing } from '../support/client';
-import { choose, notice, openSelect, pressTwice } from '../support/page';
+import { choose, notice, openSelect, pressTwice, tabTo } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
@@ -120,6 +120,30 @@ describe('the cancellation row', () => {
       });
       await cards.nth(2).locator('button.no').click();
       await cards.nth(2).locator('button.cancel').waitFor();
+      assert.deepEqual(sent, []);
+    });
+  });
+
+  it("by keys alone: Enter on Cancel puts the keyboard on the question's No, so Enter again cancels nothing and puts it back on Cancel", async () => {
+    await closing(openPortal(browser, '/portal/prescriptions', { lang: 'fr' }), async (client) => {
+      const page = client.page;
+      await answerList(page, '/appointments/', pageOf([appointment(1, 'confirmed', 25), appointment(3, 'pending', 48)]));
+      await page.click('app-portal-shell a.menu-item[href="/portal/appointments"]');
+      await waitForCards(page, LIST);
+      const sent: string[] = [];
+      page.on('request', (request: Request) => {
+        if (request.method() === 'POST') sent.push(request.url());
+      });
+      const second = page.locator(`${LIST} .portal-card`).nth(1);
+
+      // From the list's head, Tab as a keyboard user does, up to the second card's Cancel.
+      await page.locator(`${LIST} button.book`).focus();
+      await tabTo(page, second.locator('button.cancel'));
+      await page.keyboard.press('Enter');
+      await second.locator('button.no:focus').waitFor();
+      assert.equal((await second.locator('.question').textContent())?.trim(), TEXT.question.fr);
+      await page.keyboard.press('Enter');
+      await second.locator('button.cancel:focus').waitFor();
       assert.deepEqual(sent, []);
     });
   });

@@ -1,4 +1,4 @@
-import { ChangeDetectionStrategy, Component, inject, input, signal } from '@angular/core';
+import { ChangeDetectionStrategy, Component, Injector, afterNextRender, inject, input, signal } from '@angular/core';
 import { MatButtonModule } from '@angular/material/button';
 import { MatDialog } from '@angular/material/dialog';
 import { MatIconModule } from '@angular/material/icon';
@@ -87,12 +87,12 @@ import { PortalAppointmentService } from '../../data/portal-appointment.service'
                   <button mat-flat-button type="button" class="yes warn-button" (click)="confirmCancel(appointment)">
                     {{ 'common.actions.yes' | transloco }}
                   </button>
-                  <button mat-button type="button" class="no" (click)="confirmingCancelId.set(null)">
+                  <button mat-button type="button" class="no" (click)="keepAppointment($event)">
                     {{ 'common.actions.no' | transloco }}
                   </button>
                 }
               } @else {
-                <button mat-stroked-button type="button" class="cancel warn-button" (click)="askCancel(appointment)">
+                <button mat-stroked-button type="button" class="cancel warn-button" (click)="askCancel(appointment, $event)">
                   {{ 'common.actions.cancel' | transloco }}
                 </button>
               }
@@ -105,6 +105,7 @@ import { PortalAppointmentService } from '../../data/portal-appointment.service'
 })
 export class PortalAppointments {
   private readonly dialog = inject(MatDialog);
+  private readonly injector = inject(Injector);
   private readonly portalAppointmentService = inject(PortalAppointmentService);
 
   // Bound from the address's query parameters.
@@ -140,9 +141,27 @@ export class PortalAppointments {
     });
   }
 
-  protected askCancel(appointment: Appointment): void {
+  /**
+   * The question takes the button's place in its row, and the keyboard's
+   * place with it: on its No, so that the key that asked, pressed again,
+   * cancels nothing.
+   */
+  protected askCancel(appointment: Appointment, event: Event): void {
     this.errorMessage.set(null);
     this.confirmingCancelId.set(appointment.id);
+    this.focusInRowOnceDrawn(event, 'button.no');
+  }
+
+  /** No: the row's Cancel button is back, the keyboard's place on it. */
+  protected keepAppointment(event: Event): void {
+    this.confirmingCancelId.set(null);
+    this.focusInRowOnceDrawn(event, 'button.cancel');
+  }
+
+  /** The button that replaces the pressed one in its row takes the focus, which would otherwise fall to the page's body. */
+  private focusInRowOnceDrawn(event: Event, button: string): void {
+    const row = (event.currentTarget as HTMLElement).closest('.cancel-row');
+    afterNextRender(() => row?.querySelector<HTMLElement>(button)?.focus(), { injector: this.injector });
   }
 
   confirmCancel(appointment: Appointment): void {
