@@ -5,7 +5,8 @@
 // The key that asked, pressed again a quarter second later or held down,
 // must answer nothing, nor may it once another window has taken the focus
 // for a moment and given it back while the key stayed down; pressed anew
-// once the question has settled, it answers yes, once.
+// once the question has settled, it answers yes, once. After no, the
+// keyboard is back on the button that asked; after yes, on the list.
 
 #include <atomic>
 #include <chrono>
@@ -71,17 +72,20 @@ constexpr const char* kQuestionState = R"js(
   });
 )js";
 
-// Once an answer has been given: the question gone.
+// Once no has been answered: the question gone, the keyboard back on the Deactivate that asked.
 constexpr const char* kClosed = R"js(
   const closed = await until(() => document.querySelector('app-confirm-dialog') === null, 5000);
-  return JSON.stringify({ closed });
+  const backOnButton = !!(await until(() => document.activeElement?.matches('app-patient-list button.deactivate'), 5000));
+  return JSON.stringify({ closed, backOnButton });
 )js";
 
-// Once yes has been answered: the question gone and the row deactivated.
+// Once yes has been answered: the question gone, the row deactivated and
+// drawn anew, the keyboard on the list.
 constexpr const char* kDeactivated = R"js(
   const closed = await until(() => document.querySelector('app-confirm-dialog') === null, 5000);
   const reactivate = await until(() => document.querySelector('app-patient-list button.reactivate') !== null, 5000);
-  return JSON.stringify({ closed, reactivate });
+  const onList = !!(await until(() => document.activeElement?.matches('app-patient-list [data-list-rows]'), 5000));
+  return JSON.stringify({ closed, reactivate, onList });
 )js";
 
 std::string with_server(std::string script) {
@@ -305,16 +309,18 @@ TEST_F(HostWindowQuestionKeys, TheKeyThatAskedAnswersNothingPressedAgainOrHeldAn
   // Enter twice: the second found the question open and answered nothing.
   EXPECT_EQ(outcome.after_twice.value("open", false), true) << outcome.after_twice.dump();
   EXPECT_EQ(outcome.after_twice.value("deactivations", -1), 0) << outcome.after_twice.dump();
-  // Settled, Escape answers no.
+  // Settled, Escape answers no, and the keyboard is back where it was.
   EXPECT_EQ(outcome.after_no.value("closed", false), true) << outcome.after_no.dump();
+  EXPECT_EQ(outcome.after_no.value("backOnButton", false), true) << outcome.after_no.dump();
 
   // Held, Enter repeated past the question's settling, and answered nothing.
   EXPECT_GT(outcome.held_presses, 10) << "the X server did not repeat the key held down";
   EXPECT_EQ(outcome.after_held.value("open", false), true) << outcome.after_held.dump();
   EXPECT_EQ(outcome.after_held.value("deactivations", -1), 0) << outcome.after_held.dump();
 
-  // Pressed anew once settled, Enter answers yes: one deactivation.
+  // Pressed anew once settled, Enter answers yes: one deactivation, the keyboard on the list.
   EXPECT_EQ(outcome.after_yes.value("reactivate", false), true) << outcome.after_yes.dump();
+  EXPECT_EQ(outcome.after_yes.value("onList", false), true) << outcome.after_yes.dump();
   EXPECT_EQ(outcome.final_state.value("deactivations", -1), 1) << outcome.final_state.dump();
 }
 
