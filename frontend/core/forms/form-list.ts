@@ -16,7 +16,10 @@ export interface FormList<T> {
   readonly values: Signal<T[]>;
   /** The line's form, built the first time it is asked for. */
   formOf(item: WritableSignal<T>): FieldTree<T>;
-  /** Every line's form, those never drawn built now: what a submission checks. */
+  /**
+   * Every line's form, those never drawn built now: what a submission checks.
+   * Read where changes are followed, a line added or removed is one.
+   */
   forms(): FieldTree<T>[];
   /** New lines altogether (a record read again): the old lines' forms go with them. */
   reset(values: readonly T[]): void;
@@ -56,7 +59,7 @@ export function formList<T>(initial: readonly T[], schema: SchemaOrSchemaFn<T>):
     items,
     values: computed(() => items().map((item) => item())),
     formOf,
-    forms: () => untracked(items).map(formOf),
+    forms: () => items().map(formOf),
     reset: (values) => {
       untracked(items).forEach(letGo);
       items.set(values.map((value) => signal(value)));

@@ -12,6 +12,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { fr } from '../../i18n/fr';
 import { FieldErrorState } from './field-error-state';
 import { FormAlert } from './form-alert';
+import { FormList, formList } from './form-list';
 import { SubmitButton } from './submit-button';
 import { FormFailure, dateFieldError, fieldError, submitForm } from './submit-form';
 
@@ -132,7 +133,7 @@ describe('submitForm and the error display', () => {
     await type('email', 'awa@clinique.sn');
     const line = signal({ description: '' });
     const lineForm = TestBed.runInInjectionContext(() => form(line, (path) => required(path.description, { message: 'Description requise' })));
-    const save = () => submitForm(page.form, () => page.send() as Promise<unknown>, { context: 'staff.saveError', alongside: [lineForm] });
+    const save = () => submitForm(page.form, () => page.send() as Promise<unknown>, { context: 'staff.saveError', alongside: () => [lineForm] });
 
     expect(await save()).toBe(false);
     expect(page.send).not.toHaveBeenCalled();
@@ -282,6 +283,52 @@ describe('submitForm and the error display', () => {
 
       await type('name', 'Awa');
       expect(alert()).toBeNull();
+    });
+
+    describe('with lines sent alongside', () => {
+      interface Line {
+        description: string;
+      }
+
+      async function refusedWithLines(refusal: HttpErrorResponse) {
+        const shown = await render();
+        await shown.type('email', 'awa@clinique.sn');
+        const lines = TestBed.runInInjectionContext(() =>
+          formList<Line>([{ description: 'Consultation' }, { description: 'Radio' }], (path) => required(path.description)),
+        );
+        shown.page.send.mockImplementation(() => Promise.reject(refusal));
+        await submitForm(shown.page.form, () => shown.page.send() as Promise<unknown>, {
+          context: 'staff.saveError',
+          errorFields: ['email'],
+          alongside: () => lines.forms(),
+        });
+        await shown.fixture.whenStable();
+        return { ...shown, lines };
+      }
+
+      const changes: { label: string; change: (lines: FormList<Line>) => void }[] = [
+        { label: "a line's value changes", change: (lines) => lines.formOf(lines.items()[1]!).description().value.set('Radio du thorax') },
+        { label: 'a line is added', change: (lines) => lines.change((values) => [...values, { description: '' }]) },
+        { label: 'a line is removed', change: (lines) => lines.remove(0) },
+      ];
+
+      it.each(changes)('of the form as a whole go as soon as $label', async ({ change }) => {
+        const { fixture, lines, alert } = await refusedWithLines(serverAnswer({ code: 'x', message: 'Ligne 2 : refusée.', field: 'lines' }));
+        expect(alert()).toBe('Ligne 2 : refusée.');
+
+        change(lines);
+        await fixture.whenStable();
+        expect(alert()).toBeNull();
+      });
+
+      it('under a field stay while the lines change: only its own value takes it away', async () => {
+        const { fixture, lines, errorUnder } = await refusedWithLines(serverAnswer({ code: 'x', message: 'Adresse déjà utilisée.', field: 'email' }));
+        for (const { change } of changes) {
+          change(lines);
+          await fixture.whenStable();
+        }
+        expect(errorUnder('email')).toBe('Adresse déjà utilisée.');
+      });
     });
   });
 

@@ -1,4 +1,4 @@
-import { WritableSignal, untracked } from '@angular/core';
+import { Injector, WritableSignal, effect, untracked } from '@angular/core';
 import { FieldTree, ValidationError, submit } from '@angular/forms/signals';
 import { translate } from '@jsverse/transloco';
 import { Observable, isObservable, lastValueFrom } from 'rxjs';
@@ -23,9 +23,11 @@ export interface SubmitOptions<T = unknown> {
   /**
    * Forms sent with this one: a long record's lines, each line a form of its
    * own. Their fields are marked touched with the form's, and a rule broken
-   * in any of them sends nothing either.
+   * in any of them sends nothing either. Asked for again while an error of
+   * the form as a whole shows, so that a line added or removed, like a value
+   * changed in any of them, takes that error away as the form's own fields do.
    */
-  alongside?: readonly FieldTree<unknown>[];
+  alongside?: () => readonly FieldTree<unknown>[];
 }
 
 /**
@@ -78,13 +80,53 @@ function serverErrorPlaces(form: FieldTree<unknown>, options: SubmitOptions<neve
 }
 
 /**
- * Drops the server error a field holds from an earlier try. The signal forms
- * drop it only when the field's own value changes and offer no call for it,
- * so this reaches the submission state they keep on each field.
+ * The server errors a field holds. The signal forms drop them only when the
+ * field's own value changes and offer no call to reach them, so this reaches
+ * the submission state they keep on each field.
  */
+function serverErrorsOf(field: FieldTree<unknown>): WritableSignal<unknown[]> | undefined {
+  return (untracked(field) as unknown as { submitState?: { submissionErrors?: WritableSignal<unknown[]> } }).submitState?.submissionErrors;
+}
+
+/** Drops the server error a field holds from an earlier try. */
 function clearServerError(field: FieldTree<unknown>): void {
-  const state = untracked(field) as unknown as { submitState?: { submissionErrors?: WritableSignal<unknown[]> } };
-  state.submitState?.submissionErrors?.set([]);
+  serverErrorsOf(field)?.set([]);
+}
+
+/** The injector the form was made with: what it lives as long as. */
+function injectorOf(form: FieldTree<unknown>): Injector | undefined {
+  return (untracked(form) as unknown as { structure?: { fieldManager?: { injector?: Injector } } }).structure?.fieldManager?.injector;
+}
+
+/**
+ * Takes away the error of the form as a whole at the first change in the
+ * forms sent alongside: a value, or a form added or removed. The signal forms
+ * take it away only when the form's own value changes, and a line's value is
+ * no part of it. The watch ends there, or once the error has gone otherwise
+ * (a field of the form changed, the next try was sent).
+ */
+function clearOnChangeAlongside(form: FieldTree<unknown>, alongside: () => readonly FieldTree<unknown>[]): void {
+  const errors = serverErrorsOf(form);
+  const held = errors && untracked(errors);
+  const injector = injectorOf(form);
+  if (!errors || !held || held.length === 0 || !injector) {
+    return;
+  }
+  const valuesOf = () => alongside().map((other) => other().value());
+  // Taken now: a change made before the watch first runs counts too.
+  const before = untracked(valuesOf);
+  const watch = effect(
+    () => {
+      const now = valuesOf();
+      if (untracked(errors) !== held) {
+        watch.destroy();
+      } else if (now.length !== before.length || now.some((value, index) => !Object.is(value, before[index]))) {
+        errors.set([]);
+        watch.destroy();
+      }
+    },
+    { injector },
+  );
 }
 
 /** A client rule fails somewhere in the form; a server error from an earlier try is no rule. */
@@ -108,7 +150,7 @@ export async function submitForm<T>(
   options: SubmitOptions<T>,
 ): Promise<boolean> {
   let sent = false;
-  const alongside = options.alongside ?? [];
+  const alongside = options.alongside ? untracked(options.alongside) : [];
   for (const other of alongside) {
     // The library's own submission marks every field of a form touched, as
     // it does the main form's below; nothing is sent from here.
@@ -135,6 +177,9 @@ export async function submitForm<T>(
       }
     },
   });
+  if (sent && !succeeded && options.alongside) {
+    clearOnChangeAlongside(form as FieldTree<unknown>, options.alongside);
+  }
   return sent && succeeded;
 }
 

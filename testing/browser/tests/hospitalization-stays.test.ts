@@ -1,7 +1,7 @@
 /**
  * A hospital stay through its life against the stand-in: admitted from its
  * plan into a bed of its department, moved (a reason past its limit refused
- * first), discharged with nights billed, its summary; a plan cancelled only
+ * first; with no bed chosen too, both said at once), discharged with nights billed, its summary; a plan cancelled only
  * on yes; what an accountant's page asks for; the trend charts read with
  * the pointer and the keys, and a long stay's charts drawing their lines;
  * vital signs and notes recorded; moving to another stay leaves nothing of
@@ -214,6 +214,44 @@ describe('roles on an admitted stay', () => {
         if (care) {
           await page.locator(`${DETAIL} app-inpatient-summary .card.record`).waitFor();
         }
+      });
+    });
+  }
+});
+
+describe('a bed change', () => {
+  const TEXT = {
+    tooLong: { fr: '255 caractères maximum', en: '255 characters maximum' },
+    noBed: { fr: 'Choisissez un lit libre', en: 'Select a free bed' },
+  };
+  for (const lang of ['fr', 'en'] as const) {
+    it(`without a bed and with a reason past its limit says both from one press, each in its place, and sends nothing (${lang})`, async () => {
+      const [admitted] = await stays('admitted');
+      await closing(openWard(browser, 'nurse', `/hospitalization/stays/${admitted.id}`, lang), async (client) => {
+        const page = client.page;
+        await page.locator(`${DETAIL} h1`, { hasText: admitted.number }).waitFor();
+        await page.click(`${DETAIL} button.transfer`);
+        const move = page.locator('app-bed-choice-dialog');
+        await move.locator('.subtitle', { hasText: admitted.patient_display }).waitFor();
+        await move.locator('.reason input').focus();
+        await page.keyboard.insertText('x'.repeat(300));
+        await move.locator('app-submit-button button').click();
+
+        const tooLong = move.locator('.reason mat-error', { hasText: TEXT.tooLong[lang] });
+        const noBed = move.locator('app-form-alert [role="alert"]', { hasText: TEXT.noBed[lang] });
+        await tooLong.waitFor();
+        await noBed.waitFor();
+        assert.equal(await move.locator('.bed mat-error').count(), 0, 'the missing bed is said once, on the error line');
+        assert.equal(client.requests.filter((request) => request.url().endsWith(`/admissions/${admitted.id}/transfer/`)).length, 0);
+
+        // Each goes with its own cause.
+        await openSelect(page, move.locator('mat-select'));
+        await page.locator('.cdk-overlay-pane mat-option').first().click();
+        await noBed.waitFor({ state: 'detached' });
+        assert.equal(await tooLong.count(), 1);
+        await move.locator('.reason input').fill('x'.repeat(255));
+        await tooLong.waitFor({ state: 'detached' });
+        assert.equal(client.requests.filter((request) => request.url().endsWith(`/admissions/${admitted.id}/transfer/`)).length, 0);
       });
     });
   }

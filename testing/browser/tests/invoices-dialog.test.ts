@@ -2,8 +2,8 @@
  * The invoice dialog against the stand-in: a secretary's new invoice, which
  * she then only reads; what each role is offered; a box scanned into the
  * lines; issue refused for short stock, issue and cancel moving the stock
- * the lines show; payments up to "paid" and a refund back; a closed dialog
- * let go.
+ * the lines show; payments up to "paid" and a refund back; a refusal of the
+ * whole save taken away by a change in any line; a closed dialog let go.
  */
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
@@ -11,13 +11,14 @@ import { describe, it } from 'node:test';
 import type { Browser, Locator } from 'playwright-core';
 
 import { API_BASE, closing } from '../support/client';
-import { boxAtRest, notice, pickPatient, shownText } from '../support/page';
+import { boxAtRest, notice, openSelect, pickPatient, shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { typeCode } from './pharmacy-helpers';
 import { fieldOf, plain } from '../support/harnesses';
 import { dialogReady, medication, openBilling, openInvoice } from './billing-helpers';
 import { browserForFile } from '../support/test-file';
+import { standIn } from '../support/stand-in';
 
 let browser: Browser;
 browserForFile((launched) => (browser = launched));
@@ -51,6 +52,12 @@ const TEXT = {
   notANumber: { fr: 'Nombre invalide (ex. 7,5)', en: 'Invalid number (e.g. 7.5)' },
   tooManyDigits: { fr: 'Trop de chiffres (15 au plus)', en: 'Too many digits (15 at most)' },
   decimalAmount: { fr: '20000,5', en: '20000.5' },
+  halfQuantity: { fr: '1,5', en: '1.5' },
+  wholeQuantity: {
+    fr: 'Ligne 1 : la quantité doit être un nombre entier, au moins 1.',
+    en: 'Line 1: the quantity must be a whole number, at least 1.',
+  },
+  saveFailed: { fr: /^Impossible d'enregistrer la facture\..*\(erreur 500\)\.$/, en: /^Unable to save the invoice\..*\(error 500\)\.$/ },
 };
 
 /** The workflow buttons and blocks the dialog offers, by class. */
@@ -260,6 +267,60 @@ describe('an administrator', () => {
         await dialogReady(page);
         await dialog.locator('.entry').waitFor();
         assert.equal(plain(await dialog.locator('.totals .remaining dd').textContent()), TEXT.remaining[lang]);
+      });
+    });
+  }
+});
+
+describe('a save refused as a whole', () => {
+  for (const lang of LANGS) {
+    it(`leaves the error line at the first change of a line, as of a header field: a value, a line removed or added (${lang})`, async () => {
+      const lines = ['Consultation', 'Pansement'].map((description) => ({ description, quantity: 1, unit_price: 5000, medication: null, sale_unit: 'unit' }));
+      const draft = await api<{ id: number }>('admin', 'POST', '/billing/', { patient: 1, doctor: null, issue_date: '2026-12-12', lines });
+      await closing(openBilling(browser, 'accountant', lang), async (client) => {
+        const page = client.page;
+        await page.locator(`app-invoice-list tr[data-id="${draft.id}"] button.open`).click();
+        const dialog = await dialogReady(page);
+        const alert = dialog.locator('app-form-alert [role="alert"]');
+        const line = (index: number) => dialog.locator('app-invoice-line').nth(index);
+        const sent = () => client.requests.filter((request) => request.method() === 'PUT').length;
+        const refused = async (text: string | RegExp) => {
+          const before = sent();
+          await dialog.locator('app-submit-button.save button').click();
+          await alert.filter({ hasText: text }).waitFor();
+          assert.equal(sent(), before + 1, 'one save sent');
+          const shown = plain(await alert.textContent());
+          if (typeof text === 'string') assert.equal(shown, text);
+          else assert.match(shown, text);
+        };
+
+        // The server's own refusal of a line, on the error line, where no line field shows it.
+        await fieldOf(line(0), LABEL.quantity[lang]).locator('input').fill(TEXT.halfQuantity[lang]);
+        await refused(TEXT.wholeQuantity[lang]);
+        assert.equal(await dialog.locator('app-invoice-line mat-error').filter({ hasText: /\S/ }).count(), 0);
+        await fieldOf(line(0), LABEL.quantity[lang]).locator('input').fill('2');
+        await alert.waitFor({ state: 'detached' });
+
+        await standIn.forceAnswer('PUT', `/billing/${draft.id}/`, 500);
+        await refused(TEXT.saveFailed[lang]);
+        await fieldOf(line(1), LABEL.description[lang]).locator('input').fill('Pansement simple');
+        await alert.waitFor({ state: 'detached' });
+
+        await refused(TEXT.saveFailed[lang]);
+        await line(1).locator('button.remove-line').click();
+        await alert.waitFor({ state: 'detached' });
+        assert.equal(await dialog.locator('app-invoice-line').count(), 1);
+
+        // A header field takes it away as it always did.
+        await refused(TEXT.saveFailed[lang]);
+        await openSelect(page, dialog.locator('.doctor mat-select'));
+        await page.locator('.cdk-overlay-pane mat-option').nth(1).click();
+        await alert.waitFor({ state: 'detached' });
+
+        await refused(TEXT.saveFailed[lang]);
+        await dialog.locator('button.add-line').click();
+        await alert.waitFor({ state: 'detached' });
+        assert.equal(await dialog.locator('app-invoice-line').count(), 2);
       });
     });
   }

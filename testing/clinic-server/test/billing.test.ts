@@ -64,6 +64,7 @@ describe('amounts', () => {
     { total: '0.30', parts: [0.1, 0.2] },
     { total: 8.2, parts: ['8.19', '0.01'] },
     { total: '1180', parts: [1000, '180.00'] },
+    { total: 123456789012345, parts: [123456789012345] },
   ];
   for (const { total, parts } of cases) {
     it(`settles ${total} paid as ${parts.join(' + ')} exactly`, async () => {

@@ -28,9 +28,20 @@ describe('amounts', () => {
     ['0.1', 10],
     [0.1, 10],
     [19.99, 1999],
+    [1.23, 123],
     [1180, 118000],
     ['-3.20', -320],
+    // Fifteen digits, as the client's number fields take them: past 2^53 hundredths, yet read as written.
+    [123456789012345, 12345678901234500],
+    ['123456789012345', 12345678901234500],
+    [999999999999999, 99999999999999900],
+    [1234567890123.45, 123456789012345],
     ['12.345', null],
+    [1.234, null],
+    // Twenty digits do not read back as sent, and 1e-7 is seven decimals.
+    ['12345678901234567890', null],
+    [1e21, null],
+    [1e-7, null],
     ['1e3', null],
     ['12,50', null],
     ['', null],
@@ -42,7 +53,10 @@ describe('amounts', () => {
   }
 
   it('reads rates in ten-thousandths', () => {
-    assert.deepEqual(['0.18', '0.1800', '0.055', '0', 'x', '0.12345'].map(parseRate), [1800, 1800, 550, 0, null, null]);
+    assert.deepEqual(
+      ['0.18', '0.1800', '0.055', '0', 'x', '0.12345', 0.1234, 0.0001, 0.12345, 5e-7].map(parseRate),
+      [1800, 1800, 550, 0, null, null, 1234, 1, null, null],
+    );
   });
 
   const written: [hundredths: number, text: string][] = [
@@ -52,6 +66,7 @@ describe('amounts', () => {
     [-5, '-0.05'],
     [18000, '180.00'],
     [123456, '1234.56'],
+    [12345678901234500, '123456789012345.00'],
   ];
   for (const [hundredths, text] of written) {
     it(`writes ${Object.is(hundredths, -0) ? '-0' : hundredths} hundredths as "${text}"`, () => assert.equal(moneyText(hundredths), text));

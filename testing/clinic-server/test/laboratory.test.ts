@@ -107,8 +107,11 @@ describe('the catalogue', () => {
     });
   }
 
-  it('accepts equal bounds and a price of 0, and names the test holding a code', async () => {
+  it('accepts equal bounds, a price of 0 or of fifteen digits, and names the test holding a code', async () => {
     assert.equal((await call('admin', 'POST', '/laboratory/tests/', body({ reference_min: 3, reference_max: 3, price: 0 }))).statusCode, 201);
+    const large = await call('admin', 'POST', '/laboratory/tests/', body({ code: 'MG-2', price: 123456789012345 }));
+    assert.equal(large.statusCode, 201, large.body);
+    assert.equal(large.json().price, '123456789012345.00');
     const taken = await call('admin', 'POST', '/laboratory/tests/', body({ code: 'gly' }), 'fr');
     assert.equal(taken.json().message, "Ce code est déjà celui de l'examen « Glycémie à jeun ».");
   });

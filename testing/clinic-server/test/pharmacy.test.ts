@@ -165,6 +165,8 @@ describe('the catalogue', () => {
     const before = await read('Paracétamol 500 mg');
     const after = await ok(call('admin', 'PATCH', url('Paracétamol 500 mg'), { unit_price: '30.5', min_threshold: '250', current_stock: 0, is_active: false }));
     assert.deepEqual(after, { ...before, unit_price: '30.50', min_threshold: 250 });
+    // Fifteen digits, as the client's price field takes them.
+    assert.equal((await ok(call('admin', 'PATCH', url('Paracétamol 500 mg'), { unit_price: 123456789012345 }))).unit_price, '123456789012345.00');
   });
 
   it('keeps an archived medication in the catalogue, read-only until restored', async () => {

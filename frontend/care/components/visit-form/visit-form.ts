@@ -133,7 +133,7 @@ export class VisitForm {
         const body = visitBody({ model: this.model(), chosen: this.chosen(), targetText: this.targetText() });
         answer = await firstValueFrom(visit === null ? this.visitorService.checkIn(body) : this.visitorService.update(visit.id, body));
       },
-      { context: 'visitors.saveError', alongside: [this.targetField] },
+      { context: 'visitors.saveError', alongside: () => [this.targetField] },
     );
     if (sent && answer !== null) {
       if (visit === null) {

@@ -1,5 +1,5 @@
 import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
-import { FormField, form } from '@angular/forms/signals';
+import { FormField, form, validate } from '@angular/forms/signals';
 import { MatButtonModule } from '@angular/material/button';
 import { MAT_DIALOG_DATA, MatDialogModule, MatDialogRef } from '@angular/material/dialog';
 import { MatFormFieldModule } from '@angular/material/form-field';
@@ -13,7 +13,7 @@ import { FieldErrorState } from '../../../core/forms/field-error-state';
 import { FormAlert } from '../../../core/forms/form-alert';
 import { refuseLongerThan } from '../../../core/forms/length-limit';
 import { SubmitButton } from '../../../core/forms/submit-button';
-import { FormFailure, fieldError, submitForm } from '../../../core/forms/submit-form';
+import { fieldError, submitForm } from '../../../core/forms/submit-form';
 import { apiResource } from '../../../core/lists/api-resource';
 import { Admission, Bed, bedLocation, dotted, freeBedsFor } from '../../data/hospitalization';
 import { BOARD_URL, HospitalizationService } from '../../data/hospitalization.service';
@@ -84,7 +84,16 @@ export class BedChoiceDialog {
   protected readonly data = inject<BedChoiceData>(MAT_DIALOG_DATA);
 
   readonly model = signal<{ bed: number | null; reason: string }>({ bed: null, reason: '' });
-  readonly form = form(this.model, (path) => refuseLongerThan(path.reason, 255, translate('common.validation.max255')));
+  /** Set by the first press of Confirm: the missing bed is said only then. */
+  private readonly tried = signal(false);
+  readonly form = form(this.model, (path) => {
+    refuseLongerThan(path.reason, 255, translate('common.validation.max255'));
+    // A rule of the form, not a refusal of the try: said on the dialog's error
+    // line with the reason's own error under its field, both from the same
+    // press; it goes once a bed is chosen.
+    const bedRequired = translate('hospitalization.bedRequired');
+    validate(path, ({ value }) => (this.tried() && value().bed === null ? { kind: 'required', message: bedRequired } : undefined));
+  });
   protected readonly fieldError = fieldError;
 
   /** The board as it stands when the dialog opens. */
@@ -98,14 +107,15 @@ export class BedChoiceDialog {
 
   protected async confirm(event: Event): Promise<void> {
     event.preventDefault();
+    this.tried.set(true);
     let stay: Admission | undefined;
     await submitForm(
       this.form,
       async () => {
         const { bed, reason } = this.model();
         if (bed === null) {
-          // Said on the dialog's error line, where it goes once a bed is chosen.
-          throw new FormFailure(translate('hospitalization.bedRequired'));
+          // Unreached: the form's rule holds back a try without a bed.
+          return;
         }
         const id = this.data.admission.id;
         stay = await firstValueFrom(

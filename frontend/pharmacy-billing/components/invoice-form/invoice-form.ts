@@ -363,7 +363,7 @@ export class InvoiceForm {
         context: 'billing.saveError',
         errorFields: ERROR_FIELDS,
         // Every line is checked, those not drawn yet included.
-        alongside: this.lineForms.forms() as FieldTree<unknown>[],
+        alongside: () => this.lineForms.forms() as FieldTree<unknown>[],
       },
     );
     if (!saved) {

@@ -83,7 +83,8 @@ export function makeLine(data: InvoiceData, input: LineInput): InvoiceLine {
   const description = input.description.trim();
   if (description === '') throw new RangeError('an invoice line needs a description');
   if (!Number.isSafeInteger(input.quantity) || input.quantity < 1) throw new RangeError(`bad quantity ${input.quantity}`);
-  if (!Number.isSafeInteger(input.unit_price) || input.unit_price < 0) throw new RangeError(`bad unit price ${input.unit_price}`);
+  // Whole hundredths, past 2^53 too: a price of fifteen digits is one.
+  if (!Number.isInteger(input.unit_price) || input.unit_price < 0) throw new RangeError(`bad unit price ${input.unit_price}`);
   data.lastInvoiceLineId += 1;
   const line = { id: data.lastInvoiceLineId, kind: input.kind, description, quantity: input.quantity, unit_price: input.unit_price };
   if (input.kind !== 'medication') return { ...line, medication: null, sale_unit: 'unit', units_per_item: 1 };

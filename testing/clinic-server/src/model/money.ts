@@ -2,7 +2,10 @@
  * Amounts and rates. Every amount is kept in integer hundredths of the
  * currency unit and every rate in integer ten-thousandths (1800 is 18 %), so
  * that sums, VAT and balances are exact; they become decimal texts ("180.00",
- * "0.1800") only in answers.
+ * "0.1800") only in answers. Exact up to 2^53 hundredths, some 90 trillion
+ * units: a larger amount of the fifteen digits the client lets through
+ * (123456789012345) is still kept and written back as sent, but sums of such
+ * amounts round as numbers do.
  */
 import type { Clinic } from './accounts.ts';
 
@@ -18,12 +21,29 @@ export function parseRate(value: unknown): number | null {
   return parseFixed(value, 4);
 }
 
+/**
+ * A number as decimal digits: the shortest text that reads back as the same
+ * number (0.1 is "0.1", not 0.1000000000000000055), its exponent worked into
+ * the digits ("1e-7" is "0.0000001"). Its decimals are those it was written
+ * with, whatever its binary value.
+ */
+function decimalText(value: number): string {
+  const text = String(value);
+  const match = /^(-?)(\d)(?:\.(\d+))?e([+-]\d+)$/.exec(text);
+  if (!match) return text;
+  const [, sign, first, rest = '', exponent] = match;
+  const digits = first + rest;
+  const point = 1 + Number(exponent);
+  if (point <= 0) return `${sign}0.${'0'.repeat(-point)}${digits}`;
+  if (point >= digits.length) return `${sign}${digits}${'0'.repeat(point - digits.length)}`;
+  return `${sign}${digits.slice(0, point)}.${digits.slice(point)}`;
+}
+
 function parseFixed(value: unknown, decimals: number): number | null {
   let text: string;
   if (typeof value === 'number') {
     if (!Number.isFinite(value)) return null;
-    // The shortest text that reads back as the same number: 0.1 is "0.1", not 0.1000000000000000055.
-    text = String(value);
+    text = decimalText(value);
   } else if (typeof value === 'string') {
     text = value.trim();
   } else {
@@ -33,8 +53,12 @@ function parseFixed(value: unknown, decimals: number): number | null {
   if (!match) return null;
   const [, sign, whole, fraction = ''] = match;
   if (fraction.length > decimals) return null;
-  const scaled = Number(whole) * 10 ** decimals + Number(fraction.padEnd(decimals, '0'));
-  if (!Number.isSafeInteger(scaled)) return null;
+  // Scaled on the digits, never by multiplying: 123456789012345 × 100 is past
+  // 2^53, yet the number of its digits is exact. One of more digits than a
+  // number holds would not read back as sent, and is refused.
+  const digits = `${whole}${fraction.padEnd(decimals, '0')}`.replace(/^0+(?=\d)/, '');
+  const scaled = Number(digits);
+  if (String(scaled) !== digits) return null;
   return sign === '-' && scaled !== 0 ? -scaled : scaled;
 }
 
@@ -49,7 +73,8 @@ export function rateText(tenThousandths: number): string {
 }
 
 function fixedText(scaled: number, decimals: number): string {
-  if (!Number.isSafeInteger(scaled)) throw new RangeError(`not a whole number of units: ${scaled}`);
+  // Past 10^21 a number's text takes an exponent: no digits to place a point in.
+  if (!Number.isInteger(scaled) || Math.abs(scaled) >= 1e21) throw new RangeError(`not a whole number of units: ${scaled}`);
   const digits = String(Math.abs(scaled)).padStart(decimals + 1, '0');
   const text = `${digits.slice(0, -decimals)}.${digits.slice(-decimals)}`;
   return scaled < 0 ? `-${text}` : text;
