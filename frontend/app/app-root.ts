@@ -2,6 +2,7 @@ import { Component, inject } from '@angular/core';
 import { RouterOutlet } from '@angular/router';
 
 import { DesktopUpdater } from '../core/desktop-updater';
+import { BackdropSettling } from '../core/dialogs/backdrop-settling';
 import { KeyPresses } from '../core/dialogs/key-presses';
 import { OverlaySweep } from '../core/dialogs/overlay-sweep';
 import { ThemeService } from '../core/theme/theme.service';
@@ -23,6 +24,8 @@ export class AppRoot {
     inject(OverlaySweep);
     // From the first screen on: a question must know whether the key that opened it is still down.
     inject(KeyPresses);
+    // Before the first dialog: the second click of the double click that opens one must not close it.
+    inject(BackdropSettling);
     setTimeout(() => updater.checkOnStartup(), UPDATE_CHECK_DELAY_MS);
   }
 }

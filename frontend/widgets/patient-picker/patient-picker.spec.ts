@@ -126,7 +126,7 @@ describe('PatientPicker', () => {
     const [search] = pending();
     expect(query(search)).toEqual({ search: 'di', page_size: '10' });
     answer(search, AWA);
-    input.dispatchEvent(new Event('focusin'));
+    input.click();
     await settle(fixture);
 
     const options = [...document.querySelectorAll<HTMLElement>('mat-option')];
@@ -138,6 +138,43 @@ describe('PatientPicker', () => {
     expect(page.display()).toBe('Awa Diop (PAT-2026-00012)');
     expect(input.value).toBe('Awa Diop (PAT-2026-00012)');
     expect(pending()).toEqual([]);
+  });
+
+  describe('its list of patients', () => {
+    const shown = (): string[] =>
+      [...document.querySelectorAll('.mat-mdc-autocomplete-visible mat-option')].map((option) => option.textContent?.trim() ?? '');
+
+    const key = (input: HTMLInputElement, init: KeyboardEventInit & { keyCode: number }) =>
+      input.dispatchEvent(new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init }));
+
+    it.each<{ how: string; act: (input: HTMLInputElement) => void; opens: boolean }>([
+      // Save puts the caret in an empty picker: its list would cover the errors under the fields below.
+      { how: 'the focus alone', act: (input) => input.focus(), opens: false },
+      {
+        how: 'typing',
+        act: (input) => {
+          input.focus();
+          input.value = 'a';
+          input.dispatchEvent(new Event('input'));
+        },
+        opens: true,
+      },
+      { how: 'Down', act: (input) => (input.focus(), key(input, { key: 'ArrowDown', keyCode: 40 })), opens: true },
+      { how: 'Up', act: (input) => (input.focus(), key(input, { key: 'ArrowUp', keyCode: 38 })), opens: true },
+      { how: 'Alt+Down', act: (input) => (input.focus(), key(input, { key: 'ArrowDown', keyCode: 40, altKey: true })), opens: true },
+      { how: 'a click', act: (input) => (input.focus(), input.click()), opens: true },
+    ])('opens on $how: $opens', async ({ act, opens }) => {
+      const { fixture, input } = await open();
+      answer(pending()[0], AWA, MOUSSA);
+      await settle(fixture);
+      act(input);
+      await settle(fixture);
+      // A search typed asks again: the answer is the same two patients.
+      pending().forEach((request) => answer(request, AWA, MOUSSA));
+      await settle(fixture);
+      await settle(fixture);
+      expect(shown()).toEqual(opens ? ['Awa Diop (PAT-2026-00012)', 'Moussa Ba (PAT-2026-00014)'] : []);
+    });
   });
 
   it('drops the choice at the next keystroke, so the form fails its rule although the field shows text', async () => {
@@ -185,7 +222,7 @@ describe('PatientPicker', () => {
 
       page.model.update((model) => ({ ...model, consultation: 40 }));
       answer(pending()[0], MOUSSA);
-      input.dispatchEvent(new Event('focusin'));
+      input.click();
       await settle(fixture);
       document.querySelector<HTMLElement>('mat-option')!.click();
       await settle(fixture);

@@ -1,6 +1,7 @@
-import { ChangeDetectionStrategy, Component, computed, input, model, output, signal } from '@angular/core';
+import { ChangeDetectionStrategy, Component, Directive, computed, input, model, output, signal } from '@angular/core';
 import { FieldTree } from '@angular/forms/signals';
-import { MatAutocompleteModule } from '@angular/material/autocomplete';
+import { MatAutocomplete, MatAutocompleteTrigger } from '@angular/material/autocomplete';
+import { MatOption } from '@angular/material/core';
 import { MatFormFieldModule } from '@angular/material/form-field';
 import { MatInputModule } from '@angular/material/input';
 import { TranslocoPipe, translate } from '@jsverse/transloco';
@@ -13,6 +14,21 @@ import { PATIENTS_URL } from '../../records/patient.service';
 
 /** How many patients the panel offers at a time. */
 export const PICKER_PAGE_SIZE = 10;
+
+/**
+ * The kit's autocomplete trigger, but the focus alone opens no list: the
+ * picker takes the focus without the user asking for patients (Save puts
+ * the caret in an empty picker to show its error), and the ten patients
+ * listed then covered the form and the errors under the fields below.
+ * Typing, Down or Up (Alt+Down too) and a click open the list as the kit
+ * does, sized and placed against the field as it stands at that moment.
+ */
+@Directive({ selector: 'input[appPatientSearch]' })
+export class PatientSearchTrigger extends MatAutocompleteTrigger {
+  override _handleFocus(): void {
+    // The kit opens the list here.
+  }
+}
 
 /**
  * The field through which a form chooses one patient:
@@ -29,7 +45,7 @@ export const PICKER_PAGE_SIZE = 10;
  */
 @Component({
   selector: 'app-patient-picker',
-  imports: [FieldErrorState, MatAutocompleteModule, MatFormFieldModule, MatInputModule, TranslocoPipe],
+  imports: [FieldErrorState, MatAutocomplete, MatFormFieldModule, MatInputModule, MatOption, PatientSearchTrigger, TranslocoPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styles: `
     :host {
@@ -50,6 +66,7 @@ export const PICKER_PAGE_SIZE = 10;
         [placeholder]="placeholder() ?? ''"
         [disabled]="isDisabled()"
         [value]="display()"
+        appPatientSearch
         [matAutocomplete]="panel"
         [appFieldErrorState]="field()"
         (input)="onInput($any($event.target).value)"

@@ -27,6 +27,32 @@ export async function unreadNotices(page: Page): Promise<number> {
 // How often a wait looks at the record again.
 const NOTICE_POLL_MS = 50;
 
+/**
+ * Waits until the boxes of everything `selector` matches have stood still
+ * over `frames` drawn frames in a row: a dialog grows as it opens, an error
+ * line slides in under its field, a scroll runs; a box read while they move
+ * proves nothing about where it comes to rest.
+ */
+export async function atRest(page: Page, selector: string, frames = 5): Promise<void> {
+  // Each wait counts afresh: the boxes of an earlier wait may come back for a frame while they pass.
+  const key = `${Date.now()}-${Math.random()}`;
+  await page.waitForFunction(
+    ({ selector, frames, key }) => {
+      const held = window as unknown as { korvelRest?: Record<string, { boxes: string; still: number }> };
+      held.korvelRest ??= {};
+      const boxes = Array.from(document.querySelectorAll(selector))
+        .map((element) => JSON.stringify(element.getBoundingClientRect()))
+        .join();
+      const last = held.korvelRest[key];
+      const still = last && last.boxes === boxes ? last.still + 1 : 0;
+      held.korvelRest[key] = { boxes, still };
+      return still >= frames;
+    },
+    { selector, frames, key },
+    { polling: 'raf' },
+  );
+}
+
 /** Picks an option of a kit select. */
 export async function choose(page: Page, select: string | Locator, option: string): Promise<void> {
   await openSelect(page, typeof select === 'string' ? page.locator(select) : select);

@@ -244,11 +244,24 @@ describe("when the reader's worker cannot start", () => {
   });
 });
 
+/**
+ * Clicks beside the dialog until it goes, as a user would: a click in its
+ * first half second closes nothing, taken for the second click of the
+ * double click that opened it.
+ */
+async function clickBesideUntilClosed(page: Page): Promise<void> {
+  const dialog = page.locator(DIALOG);
+  for (let click = 0; click < 20 && (await dialog.count()) > 0; click++) {
+    await page.mouse.click(5, 5);
+    await dialog.waitFor({ state: 'detached', timeout: 250 }).catch(() => undefined);
+  }
+}
+
 describe('closing the dialog', () => {
   const WAYS: { way: string; close: (page: Page) => Promise<void>; answer: string | undefined }[] = [
     { way: 'its close button', close: (page) => page.click(`${DIALOG} .app-dialog-header button`), answer: undefined },
     { way: 'Escape', close: (page) => page.keyboard.press('Escape'), answer: undefined },
-    { way: 'a click beside it', close: (page) => page.mouse.click(5, 5), answer: undefined },
+    { way: 'a click beside it', close: clickBesideUntilClosed, answer: undefined },
     {
       way: 'a typed code, with blanks around it',
       close: async (page) => {
