@@ -27,32 +27,6 @@ export async function unreadNotices(page: Page): Promise<number> {
 // How often a wait looks at the record again.
 const NOTICE_POLL_MS = 50;
 
-/**
- * Waits until the boxes of everything `selector` matches have stood still
- * over `frames` drawn frames in a row: a dialog grows as it opens, an error
- * line slides in under its field, a scroll runs; a box read while they move
- * proves nothing about where it comes to rest.
- */
-export async function atRest(page: Page, selector: string, frames = 5): Promise<void> {
-  // Each wait counts afresh: the boxes of an earlier wait may come back for a frame while they pass.
-  const key = `${Date.now()}-${Math.random()}`;
-  await page.waitForFunction(
-    ({ selector, frames, key }) => {
-      const held = window as unknown as { korvelRest?: Record<string, { boxes: string; still: number }> };
-      held.korvelRest ??= {};
-      const boxes = Array.from(document.querySelectorAll(selector))
-        .map((element) => JSON.stringify(element.getBoundingClientRect()))
-        .join();
-      const last = held.korvelRest[key];
-      const still = last && last.boxes === boxes ? last.still + 1 : 0;
-      held.korvelRest[key] = { boxes, still };
-      return still >= frames;
-    },
-    { selector, frames, key },
-    { polling: 'raf' },
-  );
-}
-
 /** Picks an option of a kit select. */
 export async function choose(page: Page, select: string | Locator, option: string): Promise<void> {
   await openSelect(page, typeof select === 'string' ? page.locator(select) : select);
@@ -102,42 +76,50 @@ export async function tabTo(page: Page, target: Locator, most = 30): Promise<voi
 export interface RestingBox {
   top: number;
   bottom: number;
+  left: number;
+  right: number;
   /** The nearest view around the element that scrolls, the window where there is none: what shows it. */
   view: { top: number; bottom: number };
 }
 
-/** Frames an element must keep its place for a user to see it at rest, unless the caller asks for more. */
+/** Frames the boxes must keep their places for a user to see them at rest, unless the caller asks for more. */
 const REST_FRAMES = 10;
 
 /**
- * Where the element `selector` finds stands once it has kept its place over
- * several drawn frames, as a user sees a view come to rest: whatever moved it
- * (a smooth scroll, a jump, lines drawn as they come near) has stopped. Told
- * by the element's box, frame after frame, and by no event, whose firing
- * differs between browsers and their versions. A selector such as
- * `.field:focus-within` waits for the caret too.
+ * Where everything `selector` matches stands once each box has kept its
+ * place over several drawn frames, as a user sees a view come to rest:
+ * whatever moved them (a dialog growing as it opens, an error line sliding
+ * in, a smooth scroll, a jump, lines drawn as they come near) has stopped.
+ * Told by the boxes, frame after frame, and by no event, whose firing
+ * differs between browsers and their versions. Waits for at least one
+ * match; a selector such as `.field:focus-within` waits for the caret too.
  */
-export async function boxAtRest(page: Page, selector: string, { frames = REST_FRAMES, timeout = 30_000 } = {}): Promise<RestingBox> {
-  const box = await page.waitForFunction(
-    ([selector, frames]) => {
-      const seen = ((window as { __restingBoxes?: Record<string, { at: string; frames: number }> }).__restingBoxes ??= {});
-      const element = document.querySelector(selector);
-      const box = element?.getBoundingClientRect();
-      const at = box ? `${box.left} ${box.top} ${box.width} ${box.height}` : '';
-      const last = seen[selector];
-      seen[selector] = { at, frames: box && last?.at === at ? last.frames + 1 : 0 };
-      if (!box || seen[selector].frames < frames) return null;
-      delete seen[selector];
-      let view: Element | null = element!.parentElement;
-      while (view && view !== document.body && !['auto', 'scroll', 'overlay'].includes(getComputedStyle(view).overflowY)) view = view.parentElement;
-      const shown = view && view !== document.body ? view.getBoundingClientRect() : null;
-      const top = shown ? shown.top + view!.clientTop : 0;
-      return { top: box.top, bottom: box.bottom, view: { top, bottom: top + (shown ? view!.clientHeight : innerHeight) } };
+export async function atRest(page: Page, selector: string, { frames = REST_FRAMES, timeout = 30_000 } = {}): Promise<RestingBox[]> {
+  // Each wait counts afresh: the boxes of an earlier wait may come back for a frame while they pass.
+  const key = `${Date.now()}-${Math.random()}`;
+  const boxes = await page.waitForFunction(
+    ({ selector, frames, key }) => {
+      const seen = ((window as { korvelRest?: Record<string, { at: string; still: number }> }).korvelRest ??= {});
+      const elements = Array.from(document.querySelectorAll(selector));
+      const boxes = elements.map((element) => element.getBoundingClientRect());
+      const at = boxes.map((box) => `${box.left} ${box.top} ${box.width} ${box.height}`).join();
+      const still = boxes.length > 0 && seen[key]?.at === at ? seen[key].still + 1 : 0;
+      seen[key] = { at, still };
+      if (still < frames) return null;
+      delete seen[key];
+      return elements.map((element, index) => {
+        let view: Element | null = element.parentElement;
+        while (view && view !== document.body && !['auto', 'scroll', 'overlay'].includes(getComputedStyle(view).overflowY)) view = view.parentElement;
+        const shown = view && view !== document.body ? view.getBoundingClientRect() : null;
+        const top = shown ? shown.top + view!.clientTop : 0;
+        const { left, right, top: boxTop, bottom } = boxes[index]!;
+        return { top: boxTop, bottom, left, right, view: { top, bottom: top + (shown ? view!.clientHeight : innerHeight) } };
+      });
     },
-    [selector, frames] as const,
+    { selector, frames, key },
     { polling: 'raf', timeout },
   );
-  return (await box.jsonValue())!;
+  return (await boxes.jsonValue())!;
 }
 
 /**

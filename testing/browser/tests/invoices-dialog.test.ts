@@ -11,7 +11,7 @@ import { describe, it } from 'node:test';
 import type { Browser, Locator } from 'playwright-core';
 
 import { API_BASE, closing } from '../support/client';
-import { boxAtRest, notice, openSelect, pickPatient, shownText } from '../support/page';
+import { atRest, notice, openSelect, pickPatient, shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { typeCode } from './pharmacy-helpers';
@@ -354,7 +354,7 @@ describe('a long invoice', () => {
       // on its way, so a field seen in view while the view moves proves
       // nothing: the scroll may end far from it. Forty frames outlast the
       // half second the form gives a smooth scroll to start before it jumps.
-      const field = await boxAtRest(page, 'app-invoice-line .description:focus-within', { frames: 40 });
+      const [field] = await atRest(page, 'app-invoice-line .description:focus-within', { frames: 40 });
       assert.ok(field.top >= field.view.top && field.bottom <= field.view.bottom, `field ${field.top}–${field.bottom} in a view ${field.view.top}–${field.view.bottom}`);
       assert.ok(
         Math.abs((field.top + field.bottom) / 2 - (field.view.top + field.view.bottom) / 2) <= 1,
