@@ -25,33 +25,38 @@ describe('Confirmation', () => {
   const backdrop = (): HTMLElement => document.querySelector<HTMLElement>('.cdk-overlay-backdrop')!;
   const question = (): HTMLElement | null => document.querySelector<HTMLElement>('app-confirm-dialog');
 
-  it('takes no answer from the second click of a double click: the backdrop closes nothing and the buttons take no click until it settles', async () => {
+  /** Asks the question; the answer, once given, lands in what `answer()` returns. */
+  function ask(): () => boolean | undefined {
     let answered: boolean | undefined;
     void TestBed.inject(Confirmation)
       .ask('Désactiver ce patient ?')
       .then((answer) => (answered = answer));
     TestBed.tick();
+    return () => answered;
+  }
 
+  /** From now, half a second in which the backdrop closes nothing and the buttons take no click; then a click on the backdrop answers no. */
+  async function settlesThenTakesTheBackdrop(answer: () => boolean | undefined): Promise<void> {
     backdrop().click();
     await vi.advanceTimersByTimeAsync(QUESTION_SETTLE_MS - 1);
     TestBed.tick();
     expect(question()?.style.pointerEvents).toBe('none');
-    expect(answered).toBeUndefined();
+    expect(answer()).toBeUndefined();
 
     await vi.advanceTimersByTimeAsync(1);
     TestBed.tick();
     expect(question()!.style.pointerEvents).toBe('');
     backdrop().click();
     await vi.advanceTimersByTimeAsync(500);
-    expect(answered).toBe(false);
+    expect(answer()).toBe(false);
+  }
+
+  it('takes no answer from the second click of a double click: the backdrop closes nothing and the buttons take no click until it settles', async () => {
+    await settlesThenTakesTheBackdrop(ask());
   });
 
-  it('settles again once the window gets the focus back: for half a second the backdrop closes nothing and the buttons take no click', async () => {
-    let answered: boolean | undefined;
-    void TestBed.inject(Confirmation)
-      .ask('Désactiver ce patient ?')
-      .then((answer) => (answered = answer));
-    TestBed.tick();
+  it('settles again once the window gets the focus back', async () => {
+    const answer = ask();
     await vi.advanceTimersByTimeAsync(QUESTION_SETTLE_MS);
     TestBed.tick();
     expect(question()!.style.pointerEvents).toBe('');
@@ -62,18 +67,7 @@ describe('Confirmation', () => {
     await vi.advanceTimersByTimeAsync(QUESTION_SETTLE_MS);
     window.dispatchEvent(new FocusEvent('focus'));
     TestBed.tick();
-    backdrop().click();
-    await vi.advanceTimersByTimeAsync(QUESTION_SETTLE_MS - 1);
-    TestBed.tick();
-    expect(question()!.style.pointerEvents).toBe('none');
-    expect(answered).toBeUndefined();
-
-    await vi.advanceTimersByTimeAsync(1);
-    TestBed.tick();
-    expect(question()!.style.pointerEvents).toBe('');
-    backdrop().click();
-    await vi.advanceTimersByTimeAsync(500);
-    expect(answered).toBe(false);
+    await settlesThenTakesTheBackdrop(answer);
   });
 
   describe('keys', () => {
@@ -103,14 +97,11 @@ describe('Confirmation', () => {
      * marked so), and "K" alone does both.
      */
     async function run(sequence: string): Promise<boolean | undefined> {
-      let answered: boolean | undefined;
+      let answer: () => boolean | undefined = () => undefined;
       for (const step of sequence.split(', ')) {
         const [name, what] = step.split(' ');
         if (name === 'open') {
-          void TestBed.inject(Confirmation)
-            .ask('Désactiver ce patient ?')
-            .then((answer) => (answered = answer));
-          TestBed.tick();
+          answer = ask();
           await vi.advanceTimersByTimeAsync(0);
           // Where the kit puts the focus in a browser; this document has no layout for it to find Yes focusable.
           document.querySelector<HTMLElement>('app-confirm-dialog button.yes')!.focus();
@@ -128,7 +119,7 @@ describe('Confirmation', () => {
       }
       // The closing animation's time, for an answer to come out.
       await vi.advanceTimersByTimeAsync(500);
-      return answered;
+      return answer();
     }
 
     it.each<{ keys: string; answer: 'yes' | 'no' | 'nothing'; label: string }>([

@@ -10,7 +10,7 @@ import { describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
-import { closing } from '../support/client';
+import { type Client, closing } from '../support/client';
 import { choose, notice, pause, tabTo } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { SUBMIT_BUTTON } from '../support/submit-button';
@@ -188,49 +188,32 @@ describe('deactivation and reactivation', () => {
   it('the key that asked, pressed again or held down, answers nothing; Enter pressed once it has settled deactivates once', async () => {
     await closing(openPatients(browser, 'admin', '/patients?search=awa%20diop', { clock: new Date() }), async (client) => {
       const { page } = client;
-      const question = page.locator('app-confirm-dialog');
-      const yesFocused = page.locator('app-confirm-dialog button.yes:focus');
-      const deletes = (): string[] => patientCalls(client).filter((call) => call.startsWith('DELETE'));
-      // The question's first moments pass on the page's own clock, which
-      // stands still between keys: a busy machine cannot push a press past them.
-      await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
+      const keyed = await keyedQuestion(client);
 
       // Enter twice, a quarter second apart: the second finds Yes focused.
       await page.locator('button.deactivate').focus();
       await page.keyboard.press('Enter');
       await page.clock.runFor(250);
-      await yesFocused.waitFor();
+      await keyed.yesFocused.waitFor();
       await page.keyboard.press('Enter');
       await page.clock.runFor(1000);
-      await pause(200);
-      assert.deepEqual(deletes(), []);
-      assert.ok(await question.isVisible(), 'the question closed');
+      await keyed.answeredNothing();
       // Once settled, Tab moves between the answers and Enter takes the one focused.
       await page.keyboard.press('Shift+Tab');
       await page.keyboard.press('Enter');
       await page.clock.runFor(1000);
-      await question.waitFor({ state: 'detached' });
+      await keyed.question.waitFor({ state: 'detached' });
 
       // Enter held down on the button, repeating through the question's first moments and past them.
       await page.locator('button.deactivate').focus();
       await page.keyboard.down('Enter');
       await page.clock.runFor(250);
-      await yesFocused.waitFor();
-      for (let repeat = 0; repeat < 20; repeat++) {
-        await page.keyboard.down('Enter');
-        await page.clock.runFor(50);
-      }
-      await page.keyboard.up('Enter');
-      await page.clock.runFor(1000);
-      await pause(200);
-      assert.deepEqual(deletes(), []);
-      assert.ok(await question.isVisible(), 'the question closed');
+      await keyed.yesFocused.waitFor();
+      await keyed.holdEnterOn();
+      await keyed.answeredNothing();
 
       // Pressed anew once the question has settled, Enter answers yes.
-      await page.keyboard.press('Enter');
-      await page.clock.resume();
-      await page.locator('button.reactivate').waitFor();
-      assert.deepEqual(deletes(), ['DELETE /patients/1/']);
+      await keyed.yesByEnter();
     });
   });
 
@@ -241,13 +224,12 @@ describe('deactivation and reactivation', () => {
     it(`by keys alone, the keyboard's place comes back to the Deactivate that asked after No, and to the list after Yes (${lang}, ${viewport ? 'handset' : 'desktop'})`, async () => {
       await closing(openPatients(browser, 'admin', '/patients?search=awa%20diop', { lang, viewport, clock: new Date() }), async (client) => {
         const { page } = client;
-        const question = page.locator('app-confirm-dialog');
+        const keyed = await keyedQuestion(client);
         const deactivate = page.locator('app-patient-list button.deactivate');
-        await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
         const ask = async () => {
           await page.keyboard.press('Enter');
           await page.clock.runFor(250);
-          await page.locator('app-confirm-dialog button.yes:focus').waitFor();
+          await keyed.yesFocused.waitFor();
           await page.clock.runFor(350);
         };
 
@@ -256,7 +238,7 @@ describe('deactivation and reactivation', () => {
         await ask();
         await page.keyboard.press('Escape');
         await page.clock.runFor(1000);
-        await question.waitFor({ state: 'detached' });
+        await keyed.question.waitFor({ state: 'detached' });
         await page.locator('app-patient-list button.deactivate:focus').waitFor();
 
         // Yes: the row is drawn anew with Reactivate; the list holds the keyboard's place, Tab goes on inside it.
@@ -275,15 +257,13 @@ describe('deactivation and reactivation', () => {
   it('Enter held while the window loses the focus and gets it back answers nothing, repeating on; let go and pressed anew, it deactivates once', async () => {
     await closing(openPatients(browser, 'admin', '/patients?search=awa%20diop', { clock: new Date() }), async (client) => {
       const { page } = client;
-      const question = page.locator('app-confirm-dialog');
-      const deletes = (): string[] => patientCalls(client).filter((call) => call.startsWith('DELETE'));
-      await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
+      const keyed = await keyedQuestion(client);
 
       // Held on Deactivate until the question has settled, Yes focused.
       await page.locator('button.deactivate').focus();
       await page.keyboard.down('Enter');
       await page.clock.runFor(600);
-      await page.locator('app-confirm-dialog button.yes:focus').waitFor();
+      await keyed.yesFocused.waitFor();
       // Another window takes the focus for a moment (the headless browser
       // has no other window, so the page hears it as the program's window
       // would), then the key repeats on, through the question's new
@@ -292,20 +272,10 @@ describe('deactivation and reactivation', () => {
         window.dispatchEvent(new FocusEvent('blur'));
         window.dispatchEvent(new FocusEvent('focus'));
       });
-      for (let repeat = 0; repeat < 20; repeat++) {
-        await page.keyboard.down('Enter');
-        await page.clock.runFor(50);
-      }
-      await page.keyboard.up('Enter');
-      await page.clock.runFor(1000);
-      await pause(200);
-      assert.deepEqual(deletes(), []);
-      assert.ok(await question.isVisible(), 'the question closed');
+      await keyed.holdEnterOn();
+      await keyed.answeredNothing();
 
-      await page.keyboard.press('Enter');
-      await page.clock.resume();
-      await page.locator('button.reactivate').waitFor();
-      assert.deepEqual(deletes(), ['DELETE /patients/1/']);
+      await keyed.yesByEnter();
     });
   });
 });
@@ -375,3 +345,41 @@ describe('a name made of markup', () => {
     });
   }
 });
+
+/**
+ * The deactivation question worked by the keyboard on the page's own clock,
+ * which stands still between keys: a busy machine cannot push a press past
+ * the question's first moments.
+ */
+async function keyedQuestion(client: Client) {
+  const { page } = client;
+  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
+  const question = page.locator('app-confirm-dialog');
+  const deletes = (): string[] => patientCalls(client).filter((call) => call.startsWith('DELETE'));
+  return {
+    question,
+    yesFocused: page.locator('app-confirm-dialog button.yes:focus'),
+    /** Enter, already down, repeats every 50 ms for a second, then is let go. */
+    async holdEnterOn(): Promise<void> {
+      for (let repeat = 0; repeat < 20; repeat++) {
+        await page.keyboard.down('Enter');
+        await page.clock.runFor(50);
+      }
+      await page.keyboard.up('Enter');
+      await page.clock.runFor(1000);
+    },
+    /** Nothing sent, the question still open, once the page has had the time to send. */
+    async answeredNothing(): Promise<void> {
+      await pause(200);
+      assert.deepEqual(deletes(), []);
+      assert.ok(await question.isVisible(), 'the question closed');
+    },
+    /** Enter pressed anew on the settled question answers yes: one deactivation. */
+    async yesByEnter(): Promise<void> {
+      await page.keyboard.press('Enter');
+      await page.clock.resume();
+      await page.locator('button.reactivate').waitFor();
+      assert.deepEqual(deletes(), ['DELETE /patients/1/']);
+    },
+  };
+}

@@ -102,6 +102,14 @@ std::string question_state(bool once_shown) {
   return script;
 }
 
+// How both cases end: Enter, held down, let go; then pressed anew once the
+// question has settled.
+struct HeldThenYes {
+  nlohmann::json after_held = nlohmann::json::object();   // Enter let go, the page given time to answer
+  nlohmann::json after_yes = nlohmann::json::object();    // then Enter pressed anew
+  nlohmann::json final_state = nlohmann::json::object();
+};
+
 // What the keys left, step by step, in the first case.
 // Each page report stays an empty object when the run stopped before it.
 struct Outcome {
@@ -109,10 +117,8 @@ struct Outcome {
   nlohmann::json ready = nlohmann::json::object();        // the button focused before the first key
   nlohmann::json after_twice = nlohmann::json::object();  // Enter, then Enter again 250 ms later
   nlohmann::json after_no = nlohmann::json::object();     // then, settled, Escape
-  nlohmann::json after_held = nlohmann::json::object();   // Enter held down, the server repeating it
   int held_presses = 0;                                   // the presses the window took while Enter was held
-  nlohmann::json after_yes = nlohmann::json::object();    // then, settled, Enter pressed anew
-  nlohmann::json final_state = nlohmann::json::object();
+  HeldThenYes end;                                        // Enter held down, the server repeating it, then pressed anew
 };
 
 // Runs page scripts for the thread that sends the keys: each on GTK's thread,
@@ -187,6 +193,16 @@ void tap(X11Keyboard& keys, const char* key) {
   keys.up(key);
 }
 
+// Once Enter, held, has been let go: the question as the page left it, then
+// Enter pressed anew, which answers yes.
+void then_yes(PageFromThread& page, X11Keyboard& keys, HeldThenYes& end) {
+  std::this_thread::sleep_for(300ms);
+  end.after_held = page.run(question_state(true));
+  tap(keys, "Return");
+  end.after_yes = page.run(kDeactivated);
+  end.final_state = page.run(question_state(false));
+}
+
 // The keyboard ready, the window focused: why not, or nothing.
 std::string ready_keyboard(X11Keyboard& keys, unsigned long xid, PageFromThread& page) {
   if (!keys.ready()) return "no X display with the XTEST extension";
@@ -218,12 +234,7 @@ void send_keys(std::shared_ptr<PageFromThread> on_page, unsigned long xid, const
     std::this_thread::sleep_for(1500ms);
     keys.up("Return");
     outcome.held_presses = enter_presses.load() - before;
-    std::this_thread::sleep_for(300ms);
-    outcome.after_held = page.run(question_state(true));
-
-    tap(keys, "Return");
-    outcome.after_yes = page.run(kDeactivated);
-    outcome.final_state = page.run(question_state(false));
+    then_yes(page, keys, outcome.end);
   }
   page.close();
 }
@@ -234,9 +245,7 @@ struct SwitchOutcome {
   std::string failure;
   nlohmann::json settled = nlohmann::json::object();        // Enter held until the question settled
   int presses_after_return = 0;                             // the presses the window took once it had the focus back
-  nlohmann::json after_held = nlohmann::json::object();     // Enter let go, well past the question's new settling
-  nlohmann::json after_yes = nlohmann::json::object();      // then Enter pressed anew
-  nlohmann::json final_state = nlohmann::json::object();
+  HeldThenYes end;                                          // let go well past the question's new settling, then pressed anew
 };
 
 void hold_across_window_switch(std::shared_ptr<PageFromThread> on_page, unsigned long xid,
@@ -257,14 +266,20 @@ void hold_across_window_switch(std::shared_ptr<PageFromThread> on_page, unsigned
     std::this_thread::sleep_for(1500ms);
     keys.up("Return");
     outcome.presses_after_return = enter_presses.load() - before;
-    std::this_thread::sleep_for(300ms);
-    outcome.after_held = page.run(question_state(true));
-
-    tap(keys, "Return");
-    outcome.after_yes = page.run(kDeactivated);
-    outcome.final_state = page.run(question_state(false));
+    then_yes(page, keys, outcome.end);
   }
   page.close();
+}
+
+// Enter, held, answered nothing: the question still open, nothing sent.
+// Pressed anew once settled, it answered yes: one deactivation, the
+// keyboard on the list.
+void expect_nothing_then_yes(const HeldThenYes& end) {
+  EXPECT_EQ(end.after_held.value("open", false), true) << end.after_held.dump();
+  EXPECT_EQ(end.after_held.value("deactivations", -1), 0) << end.after_held.dump();
+  EXPECT_EQ(end.after_yes.value("reactivate", false), true) << end.after_yes.dump();
+  EXPECT_EQ(end.after_yes.value("onList", false), true) << end.after_yes.dump();
+  EXPECT_EQ(end.final_state.value("deactivations", -1), 1) << end.final_state.dump();
 }
 
 class HostWindowQuestionKeys : public host_test::SignedInWindowTest {
@@ -315,13 +330,7 @@ TEST_F(HostWindowQuestionKeys, TheKeyThatAskedAnswersNothingPressedAgainOrHeldAn
 
   // Held, Enter repeated past the question's settling, and answered nothing.
   EXPECT_GT(outcome.held_presses, 10) << "the X server did not repeat the key held down";
-  EXPECT_EQ(outcome.after_held.value("open", false), true) << outcome.after_held.dump();
-  EXPECT_EQ(outcome.after_held.value("deactivations", -1), 0) << outcome.after_held.dump();
-
-  // Pressed anew once settled, Enter answers yes: one deactivation, the keyboard on the list.
-  EXPECT_EQ(outcome.after_yes.value("reactivate", false), true) << outcome.after_yes.dump();
-  EXPECT_EQ(outcome.after_yes.value("onList", false), true) << outcome.after_yes.dump();
-  EXPECT_EQ(outcome.final_state.value("deactivations", -1), 1) << outcome.final_state.dump();
+  expect_nothing_then_yes(outcome.end);
 }
 
 TEST_F(HostWindowQuestionKeys, EnterHeldWhileAnotherWindowTookTheFocusForAMomentAnswersNothingAndYesOncePressedAnew) {
@@ -336,15 +345,11 @@ TEST_F(HostWindowQuestionKeys, EnterHeldWhileAnotherWindowTookTheFocusForAMoment
   EXPECT_EQ(outcome.settled.value("open", false), true) << outcome.settled.dump();
   // The page heard the window lose the focus and get it back, and the key
   // went on repeating into it past the question's new settling.
-  const nlohmann::json changes = outcome.after_held.value("focusChanges", nlohmann::json::object());
-  EXPECT_GE(changes.value("blur", 0), 1) << outcome.after_held.dump();
-  EXPECT_GE(changes.value("focus", 0), 1) << outcome.after_held.dump();
+  const nlohmann::json changes = outcome.end.after_held.value("focusChanges", nlohmann::json::object());
+  EXPECT_GE(changes.value("blur", 0), 1) << outcome.end.after_held.dump();
+  EXPECT_GE(changes.value("focus", 0), 1) << outcome.end.after_held.dump();
   EXPECT_GT(outcome.presses_after_return, 10) << "Enter did not repeat into the window once it had the focus back";
-  EXPECT_EQ(outcome.after_held.value("open", false), true) << outcome.after_held.dump();
-  EXPECT_EQ(outcome.after_held.value("deactivations", -1), 0) << outcome.after_held.dump();
-
-  EXPECT_EQ(outcome.after_yes.value("reactivate", false), true) << outcome.after_yes.dump();
-  EXPECT_EQ(outcome.final_state.value("deactivations", -1), 1) << outcome.final_state.dump();
+  expect_nothing_then_yes(outcome.end);
 }
 
 }  // namespace
