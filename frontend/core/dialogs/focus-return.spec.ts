@@ -60,6 +60,16 @@ describe('returnFocus', () => {
     expect(document.activeElement).toBe(focused());
   });
 
+  it('leaves it where it is when a button outside any list has gone', async () => {
+    const finalize = document.createElement('button');
+    page.append(finalize);
+    returnFocus(finalize);
+    finalize.remove();
+    drawList();
+    await changesSeen();
+    expect(document.activeElement).toBe(document.body);
+  });
+
   it('gives it at once to a button already enabled', () => {
     asker.disabled = false;
     returnFocus(asker);

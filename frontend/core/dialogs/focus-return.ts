@@ -13,16 +13,17 @@ const GIVE_UP_MS = 60_000;
  * question opened, once the question has closed: as soon as `asker` can take
  * it again (a row's button stays disabled until its action has ended: at
  * once after no, after the request and the list's reload after yes). Where
- * `asker` has gone meanwhile (its row drawn anew, or gone from the list), the
- * list it stood in takes it, once drawn again. Nothing is moved once the
- * user has put the focus somewhere themselves.
+ * `asker`, a row's button, has gone meanwhile (its row drawn anew, or gone
+ * from the list), the list it stood in takes it, once drawn again. Nothing
+ * is moved once the user has put the focus somewhere themselves.
  */
 export function returnFocus(asker: HTMLElement): void {
   const doc = asker.ownerDocument;
-  // Its surroundings as they stood: the nearest still there holds the list, should the row be drawn anew.
+  // The list's surroundings as they stood, where `asker` was a row's: the
+  // nearest still there holds the list once its rows are drawn anew.
   const surroundings: HTMLElement[] = [];
-  for (let parent = asker.parentElement; parent && parent !== doc.body; parent = parent.parentElement) {
-    surroundings.push(parent);
+  for (let around = asker.closest<HTMLElement>(`[${LIST_ROWS_ATTRIBUTE}]`); around && around !== doc.body; around = around.parentElement) {
+    surroundings.push(around);
   }
 
   let done = false;
@@ -40,7 +41,7 @@ export function returnFocus(asker: HTMLElement): void {
       return asker.matches(':disabled') ? null : asker;
     }
     const around = surroundings.find((element) => element.isConnected);
-    return around?.querySelector<HTMLElement>(`[${LIST_ROWS_ATTRIBUTE}]`) ?? null;
+    return around?.matches(`[${LIST_ROWS_ATTRIBUTE}]`) ? around : (around?.querySelector<HTMLElement>(`[${LIST_ROWS_ATTRIBUTE}]`) ?? null);
   }
 
   function settle(): void {
