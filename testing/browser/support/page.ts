@@ -111,12 +111,12 @@ export async function boxAtRest(page: Page, selector: string, { frames = REST_FR
 
 /**
  * Waits until `check` holds, looking again every 50 ms, for what the test
- * process itself records (requests seen, calls logged); fails with
- * `message` after `timeout` ms.
+ * process itself records (requests seen, calls logged, bodies read); fails
+ * with `message` after `timeout` ms.
  */
-export async function eventually(check: () => boolean, message: string, timeout = 10_000): Promise<void> {
+export async function eventually(check: () => boolean | Promise<boolean>, message: string, timeout = 10_000): Promise<void> {
   const end = Date.now() + timeout;
-  while (!check()) {
+  while (!(await check())) {
     if (Date.now() > end) throw new Error(`still not so after ${timeout} ms: ${message}`);
     await pause(50);
   }
