@@ -12,7 +12,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser, Locator, Page } from 'playwright-core';
 
 import { type CameraCode, cameraShowing, ean13, gs1_128, gs1DataMatrix } from '../support/camera-codes';
-import { cameraAsked, cameraRequests, liveTracks, releaseCamera, settledCameraRequests } from '../support/camera-watch';
+import { cameraAsked, cameraRequests, liveTracks, liveTracksOnceSettled, releaseCamera, settledCameraRequests } from '../support/camera-watch';
 import { type Client, closing, launchBrowser } from '../support/client';
 import { shownText } from '../support/page';
 import { type Lang } from '../support/session';
@@ -62,13 +62,14 @@ function codesSent(client: Client): string[] {
 }
 
 /**
- * Once the scan dialog is gone: after a pause in which the camera's later
- * frames could still answer, the camera was asked `requests` times, every
- * track it gave has ended, and the server was asked to read `codes`.
+ * Once the scan dialog is gone: the camera was asked `requests` times and
+ * every track it gave has ended; then, after a pause in which the camera's
+ * later frames could still answer, the server was asked to read `codes`.
  */
 async function scannedOnce(client: Client, codes: string[], requests = codes.length): Promise<void> {
   await client.page.locator(SCAN_DIALOG).waitFor({ state: 'detached' });
   await settledCameraRequests(client.page, requests);
+  assert.equal(await liveTracksOnceSettled(client.page), 0);
   await client.page.waitForTimeout(600);
   assert.deepEqual(codesSent(client), codes);
   const asked = await cameraRequests(client.page);

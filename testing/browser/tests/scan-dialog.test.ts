@@ -12,7 +12,7 @@ import { after, before, describe, it } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 
 import { type CameraCode, cameraShowing, code128, ean13, ean8, gs1_128, gs1DataMatrix, upcA, upright } from '../support/camera-codes';
-import { type CameraRequest, cameraAsked, cameraRequests, liveTracks, settledCameraRequests, videoFramesRead } from '../support/camera-watch';
+import { type CameraRequest, cameraAsked, cameraRequests, liveTracks, liveTracksOnceSettled, settledCameraRequests, videoFramesRead } from '../support/camera-watch';
 import { type Client, type ClientOptions, closing, launchBrowser, networkQuiet, openClient } from '../support/client';
 import { eventually } from '../support/page';
 
@@ -163,25 +163,6 @@ async function waitForStatus(page: Page, text: string): Promise<void> {
     ({ selector, text }) => document.querySelector(selector)?.textContent?.includes(text) ?? false,
     { selector: STATUS, text },
   );
-}
-
-/** Waits (within a bound) until every track the page was given has ended, and says how many stay live. */
-async function liveTracksOnceSettled(page: Page, timeout = 10_000): Promise<number> {
-  await page
-    .waitForFunction(
-      () => {
-        const requests = (window as unknown as { __korvelCameraRequests: { stream: MediaStream | null; error: string | null }[] })
-          .__korvelCameraRequests;
-        // A request still pending counts as not settled: its stream may yet come, and must then be stopped.
-        return requests.every((request) =>
-          request.stream ? request.stream.getTracks().every((track) => track.readyState === 'ended') : request.error !== null,
-        );
-      },
-      undefined,
-      { timeout },
-    )
-    .catch(() => undefined);
-  return liveTracks(page);
 }
 
 function summary(requests: CameraRequest[]): { constraints: unknown; error: string | null; tracks: { kind: string; state: string }[] }[] {
