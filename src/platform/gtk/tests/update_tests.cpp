@@ -52,20 +52,24 @@ std::string with_names(std::string script) {
 constexpr const char* kUpdateScript = R"js(
   const ipc = window.@GLOBAL@;
   const report = { events: [] };
+  let downloading = false;
   try {
     const update = await ipc.invoke('plugin:updater|check', {});
     report.version = update ? update.version : null;
     if (update) {
       const channel = new ipc.Channel(message => report.events.push(message.event));
+      downloading = true;
       await ipc.invoke('plugin:updater|download_and_install', { onEvent: channel, rid: update.rid });
       report.installed = true;
     }
   } catch (e) {
     report.error = String(e);
   }
-  // The channel's messages travel apart from the answer: give them a moment.
-  const end = Date.now() + 2000;
-  while (report.events.length > 0 && report.events[report.events.length - 1] !== 'Finished' && Date.now() < end)
+  // The channel's messages travel apart from the answer, and may all come
+  // after it: once a download was asked for, wait for the last one, within
+  // a bound.
+  const end = Date.now() + 5000;
+  while (downloading && report.events[report.events.length - 1] !== 'Finished' && Date.now() < end)
     await new Promise(r => setTimeout(r, 25));
   report.afterwards = await ipc.invoke('plugin:path|resolve_directory', { directory: 16 })
     .then(() => 'answering', e => 'refusing: ' + e);
