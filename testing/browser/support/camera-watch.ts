@@ -117,6 +117,25 @@ export async function liveTracks(page: Page): Promise<number> {
   return requests.flatMap((request) => request.tracks).filter((track) => track.state === 'live').length;
 }
 
+/** Waits (within a bound) until every track the page was given has ended, and says how many stay live. */
+export async function liveTracksOnceSettled(page: Page, timeout = 10_000): Promise<number> {
+  await page
+    .waitForFunction(
+      () => {
+        const requests = (window as unknown as { __korvelCameraRequests: { stream: MediaStream | null; error: string | null }[] })
+          .__korvelCameraRequests;
+        // A request still pending counts as not settled: its stream may yet come, and must then be stopped.
+        return requests.every((request) =>
+          request.stream ? request.stream.getTracks().every((track) => track.readyState === 'ended') : request.error !== null,
+        );
+      },
+      undefined,
+      { timeout },
+    )
+    .catch(() => undefined);
+  return liveTracks(page);
+}
+
 /** Waits until the page has asked for the camera `count` times, answered or not. */
 export async function cameraAsked(page: Page, count = 1, timeout = 10_000): Promise<void> {
   await page.waitForFunction(

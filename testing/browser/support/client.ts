@@ -417,8 +417,13 @@ function trackRequests(page: Page): void {
 // rows) well within this, even on a busy machine.
 const QUIET_MS = 250;
 
-/** Resolves once `page` has had no request in flight for QUIET_MS; network idle for pages not opened here. */
-async function quiet(page: Page): Promise<void> {
+/**
+ * Resolves once `page` has had no request in flight for QUIET_MS; network
+ * idle for pages not opened here. Unlike Playwright's "networkidle", which
+ * holds once the page has been idle after its load, this looks at the
+ * requests of now: what an action set going has been fetched by then.
+ */
+export async function networkQuiet(page: Page): Promise<void> {
   const pending = inFlight.get(page);
   if (!pending) {
     await page.waitForLoadState('networkidle');
@@ -443,7 +448,7 @@ export async function settle(page: Page, harness = false): Promise<void> {
   await page.waitForFunction(() => document.querySelector('app-root')?.querySelector('h1, [role="alert"]') !== null);
   if (harness) await page.waitForFunction(() => 'korvelHarness' in window);
   await page.waitForLoadState('load');
-  await quiet(page);
+  await networkQuiet(page);
   await page.evaluate(() => document.fonts.ready.then(() => undefined));
 }
 

@@ -27,11 +27,15 @@ export async function unreadNotices(page: Page): Promise<number> {
 // How often a wait looks at the record again.
 const NOTICE_POLL_MS = 50;
 
+// The options of the kit select that is open; a picker's suggestions, also
+// options in an overlay, are not among them.
+const OPTIONS = '.mat-mdc-select-panel mat-option';
+
 /** Picks an option of a kit select. */
 export async function choose(page: Page, select: string | Locator, option: string): Promise<void> {
   await openSelect(page, typeof select === 'string' ? page.locator(select) : select);
   await page.locator('mat-option', { hasText: option }).first().click();
-  await page.locator('.cdk-overlay-pane mat-option').first().waitFor({ state: 'detached' });
+  await page.locator(OPTIONS).first().waitFor({ state: 'detached' });
 }
 
 /**
@@ -124,12 +128,12 @@ export async function atRest(page: Page, selector: string, { frames = REST_FRAME
 
 /**
  * Waits until `check` holds, looking again every 50 ms, for what the test
- * process itself records (requests seen, calls logged); fails with
- * `message` after `timeout` ms.
+ * process itself records (requests seen, calls logged, bodies read); fails
+ * with `message` after `timeout` ms.
  */
-export async function eventually(check: () => boolean, message: string, timeout = 10_000): Promise<void> {
+export async function eventually(check: () => boolean | Promise<boolean>, message: string, timeout = 10_000): Promise<void> {
   const end = Date.now() + timeout;
-  while (!check()) {
+  while (!(await check())) {
     if (Date.now() > end) throw new Error(`still not so after ${timeout} ms: ${message}`);
     await pause(50);
   }
@@ -166,7 +170,7 @@ export async function clickPastSuggestions(page: Page, target: Locator, tries = 
  * made again.
  */
 export async function openSelect(page: Page, select: Locator, tries = 6): Promise<void> {
-  const option = page.locator('.cdk-overlay-pane mat-option').first();
+  const option = page.locator(OPTIONS).first();
   for (let attempt = 1; ; attempt++) {
     try {
       await select.click({ timeout: 5_000 });
@@ -179,17 +183,55 @@ export async function openSelect(page: Page, select: Locator, tries = 6): Promis
   }
 }
 
-/** The texts of a kit select's options, closed again after; a select without any does not open. */
-export async function selectOptions(page: Page, select: Locator): Promise<string[]> {
-  await clickPastSuggestions(page, select);
-  await pause(300);
-  const options = page.locator('.cdk-overlay-pane mat-option');
-  if ((await options.count()) === 0) {
-    return [];
-  }
-  const texts = (await options.allTextContents()).map((text) => text.trim().replace(/\s+/g, ' '));
+/** The texts of the options an open kit select shows, as a user reads them. */
+async function shownOptions(page: Page): Promise<string[]> {
+  return (await page.locator(OPTIONS).allTextContents()).map((text) => text.trim().replace(/\s+/g, ' '));
+}
+
+/** Closes an open kit select with Escape and waits until its options are gone. */
+async function closeSelect(page: Page): Promise<void> {
   await page.keyboard.press('Escape');
-  await options.first().waitFor({ state: 'detached' });
+  await page.locator(OPTIONS).first().waitFor({ state: 'detached' });
+}
+
+/**
+ * The texts of a kit select's options, closed again after. It is opened as
+ * `openSelect` does, pressed again while its options have not come. Options
+ * that an answer still on its way brings are added to the open panel: with
+ * `count`, the texts are read once it shows that many.
+ */
+export async function selectOptions(page: Page, select: Locator, { count }: { count?: number } = {}): Promise<string[]> {
+  await openSelect(page, select);
+  if (count !== undefined) {
+    try {
+      await page.locator(OPTIONS).nth(count - 1).waitFor({ timeout: 10_000 });
+    } catch {
+      const shown = await shownOptions(page);
+      throw new Error(`the select offered ${shown.length} options, not ${count}: ${JSON.stringify(shown)}`);
+    }
+  }
+  const texts = await shownOptions(page);
+  await closeSelect(page);
+  return texts;
+}
+
+// How long a pressed select that should offer nothing is watched for a panel.
+const NO_PANEL_MS = 300;
+
+/**
+ * What a kit select offers where it should offer nothing: [] when pressing it
+ * opens no panel, the texts of the one it opened otherwise. Material's select
+ * does not open without options, so the panel that does not come is the
+ * answer: once the field shows it has the press (its focus), a panel that
+ * was coming has a moment to show.
+ */
+export async function selectOptionsExpectingNone(page: Page, select: Locator): Promise<string[]> {
+  await clickPastSuggestions(page, select);
+  await select.locator('xpath=ancestor::mat-form-field[contains(concat(" ", normalize-space(@class), " "), " mat-focused ")]').waitFor();
+  await pause(NO_PANEL_MS);
+  if ((await page.locator(OPTIONS).count()) === 0) return [];
+  const texts = await shownOptions(page);
+  await closeSelect(page);
   return texts;
 }
 

@@ -139,8 +139,10 @@ describe('handset', () => {
       await client.page.setViewportSize(HANDSET);
       await client.page.waitForSelector('app-bottom-nav');
       await menu.hidden();
-      // A landscape phone is a handset too.
+      // A landscape phone is a handset too: once the page is laid out at its
+      // width, the tab bar stays while the test looks.
       await client.page.setViewportSize({ width: 900, height: 420 });
+      await client.page.waitForFunction(() => document.querySelector('app-shell header')?.getBoundingClientRect().width === 900);
       await client.page.waitForTimeout(200);
       assert.ok(await client.page.$('app-bottom-nav'));
     } finally {

@@ -62,11 +62,17 @@ async function answered(page: Page): Promise<string[]> {
   return panelLines(page);
 }
 
-/** Empties the box the way a user would, closing the panel; waits out any pending pause. */
+/**
+ * Empties the box the way a user would and waits for the panel to be gone;
+ * then the pause after the emptied box runs out on the page's clock, so the
+ * hits of the text before are dropped: a next text would show them until
+ * its own answer, as if they were its.
+ */
 async function clear(page: Page): Promise<void> {
   await box(page).fill('');
   await page.keyboard.press('Escape');
-  await pause(400);
+  await panel(page).waitFor({ state: 'detached' });
+  await page.clock.runFor(400);
 }
 
 for (const lang of ['fr', 'en'] as Lang[]) {
@@ -121,6 +127,8 @@ for (const lang of ['fr', 'en'] as Lang[]) {
       await box(page).fill('  awa diop  ');
       await eventually(() => searches(client).at(-1) === 'awa diop', 'the trimmed search');
       await box(page).fill('a ');
+      // The hits found before stay until the pause after the key has run out.
+      await panel(page).locator('.no-results').waitFor();
       await pause(450);
       assert.equal(searches(client).at(-1), 'awa diop');
       assert.deepEqual(await panelLines(page), [t.noResults]);

@@ -47,18 +47,34 @@ function audioState(page: Page, scope: string): Promise<Audio | null> {
   }, scope);
 }
 
-/** How far the position moves over about `ms` of wall-clock time, as a share of that time. */
+/**
+ * How fast the position runs against the page's clock, as a share of it:
+ * sampled every 25 ms over `ms`, the median of its rate over each span of
+ * half a second. A busy machine can hold the sound back for a moment, which
+ * slows some spans only; a wrong pace shows in every one.
+ */
 async function pace(page: Page, scope: string, ms = 1500): Promise<number> {
-  const start = await page.evaluate(
-    (selector) => ({ time: document.querySelector<HTMLAudioElement>(`${selector} audio`)!.currentTime, at: performance.now() }),
-    scope,
+  return page.evaluate(
+    async ({ selector, ms, span }) => {
+      const audio = document.querySelector<HTMLAudioElement>(`${selector} audio`)!;
+      const samples: { time: number; at: number }[] = [];
+      const end = performance.now() + ms;
+      for (;;) {
+        samples.push({ time: audio.currentTime, at: performance.now() });
+        if (performance.now() >= end) break;
+        await new Promise((later) => setTimeout(later, 25));
+      }
+      const rates: number[] = [];
+      for (let from = 0, to = 0; from < samples.length; from++) {
+        while (to < samples.length && samples[to].at - samples[from].at < span) to++;
+        if (to === samples.length) break;
+        rates.push((samples[to].time - samples[from].time) / ((samples[to].at - samples[from].at) / 1000));
+      }
+      rates.sort((a, b) => a - b);
+      return rates[Math.floor(rates.length / 2)];
+    },
+    { selector: scope, ms, span: 500 },
   );
-  await page.waitForTimeout(ms);
-  const end = await page.evaluate(
-    (selector) => ({ time: document.querySelector<HTMLAudioElement>(`${selector} audio`)!.currentTime, at: performance.now() }),
-    scope,
-  );
-  return (end.time - start.time) / ((end.at - start.at) / 1000);
 }
 
 async function playing(page: Page, scope: string): Promise<void> {

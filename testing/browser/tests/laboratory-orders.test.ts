@@ -10,7 +10,7 @@ import { describe, it } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 
 import { API_BASE, type Client, closing } from '../support/client';
-import { choose, clickPastSuggestions, eventually, noticeShown, openSelect, pause, pickPatient, selectOptions } from '../support/page';
+import { choose, clickPastSuggestions, eventually, noticeShown, openSelect, pickPatient, selectOptions } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { ListPageHarness } from '../support/harnesses';
@@ -44,9 +44,14 @@ async function waitIdle(page: Page): Promise<void> {
   await page.waitForFunction((list) => !document.querySelector(`${list} mat-spinner`), ORDER_LIST);
 }
 
-/** The options of a select of the dialog. */
-function optionsOf(page: Page, select: string): Promise<string[]> {
-  return selectOptions(page, dialog(page).locator(`${select} mat-select`));
+/** The options of a select of the dialog; with `count`, once it shows that many. */
+function optionsOf(page: Page, select: string, count?: number): Promise<string[]> {
+  return selectOptions(page, dialog(page).locator(`${select} mat-select`), { count });
+}
+
+/** Waits until the consultation select shows no choice: none chosen, or "none", which it shows as no text. */
+async function noConsultationShown(page: Page): Promise<void> {
+  await dialog(page).locator('.consultation .mat-mdc-select-value', { hasText: /\S/ }).waitFor({ state: 'detached' });
 }
 
 describe('the order list', () => {
@@ -160,14 +165,15 @@ for (const lang of ['fr', 'en'] as Lang[]) {
             rows.map((row) => `${new Date(row.date).toLocaleString(locale)} — ${row.chief_complaint ? row.chief_complaint.slice(0, 40) : none}`),
           { rows: consultations.results, locale: lang === 'fr' ? 'fr-FR' : 'en-US', none: TEXT.noComplaint[lang] },
         );
-        const offered = await optionsOf(page, '.consultation');
+        // "None" is offered at once; the patient's consultations join it with the page's answer.
+        const offered = await optionsOf(page, '.consultation', 1 + expected.length);
         assert.deepEqual(offered, [TEXT.none[lang], ...expected.map((text) => text.replace(/\s+/g, ' ').trim())]);
         await openSelect(page, dialog(page).locator('.consultation mat-select'));
         await page.locator('.cdk-overlay-pane mat-option').nth(1).click();
 
         // Typing again drops the patient and the consultation; the list empties.
         await dialog(page).locator('app-patient-picker input').pressSequentially('x');
-        await pause(300);
+        await noConsultationShown(page);
         assert.deepEqual(await optionsOf(page, '.consultation'), [TEXT.none[lang]]);
         // Picking a patient resets the consultation to none.
         await pickPatient(page, dialog(page), 'awa diop', /Awa Diop/);
@@ -175,7 +181,7 @@ for (const lang of ['fr', 'en'] as Lang[]) {
         await page.locator('.cdk-overlay-pane mat-option').nth(1).click();
         await pickPatient(page, dialog(page), 'awa diop', /Awa Diop/);
         // The kit's select shows no text for the option without a value.
-        assert.equal((await dialog(page).locator('.consultation mat-select').textContent())?.trim(), '');
+        await noConsultationShown(page);
         await openSelect(page, dialog(page).locator('.consultation mat-select'));
         await page.locator('.cdk-overlay-pane mat-option').nth(1).click();
 

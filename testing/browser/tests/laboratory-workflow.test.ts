@@ -12,7 +12,7 @@ import type { Browser, Page } from 'playwright-core';
 
 import { changesLogged } from '../support/api-calls';
 import { API_BASE, closing } from '../support/client';
-import { holdAnswers, keepBodies, noticeShown, pause, pressTwice, shownValue, unreadNotices } from '../support/page';
+import { eventually, holdAnswers, keepBodies, noticeShown, pause, pressTwice, shownValue, unreadNotices } from '../support/page';
 import { api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
@@ -109,9 +109,10 @@ describe('the workflow', () => {
       await chooser.setInputFiles(pdfFile(name));
       await noticeShown(page, TEXT.attached.fr);
       await chooser.setInputFiles(pdfFile(name));
-      await itemCard(page, 'Protéine C').locator('button.attachment').waitFor();
-      await pause(500);
-      const uploads = client.requests.filter((request) => request.url().endsWith(`/items/${crp!.id}/attachment/`) && request.method() === 'POST');
+      await noticeShown(page, TEXT.attached.fr);
+      const uploadsSent = () => client.requests.filter((request) => request.url().endsWith(`/items/${crp!.id}/attachment/`) && request.method() === 'POST');
+      await eventually(() => uploadsSent().length >= 2, 'the second upload');
+      const uploads = uploadsSent();
       assert.equal(uploads.length, 2);
       const upload = uploads[0]!;
       assert.match(upload.headers()['content-type'] ?? '', /^multipart\/form-data; boundary=/);
@@ -304,7 +305,10 @@ describe('the workflow', () => {
       await page.locator(`${DETAIL} .step-actions button.collect:disabled`).waitFor({ timeout: 5_000 });
       await goToOrder(page, second.id);
       await page.locator(`${DETAIL} h1`, { hasText: second.number }).waitFor();
+      const answered = page.waitForResponse(`${API_BASE}/laboratory/orders/${first.id}/collect/`);
       release();
+      // The first order's refusal has come back; the page, now on the second, must say nothing of it.
+      await answered;
       await pause(500);
       assert.equal(await page.locator(`${DETAIL} .action-error`).count(), 0);
       assert.equal((await page.locator(`${DETAIL} h1`).textContent())?.trim(), second.number);

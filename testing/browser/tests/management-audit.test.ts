@@ -46,9 +46,12 @@ describe('the audit log', () => {
       // cannot stretch the gap between two keys past the search's wait.
       await page.clock.pauseAt(await page.evaluate(() => Date.now() + 10_000));
       await list.searchInput.pressSequentially('adm', { delay: 60 });
+      const searched = page.waitForResponse((response) => response.url().startsWith(`${API_BASE}/audit-log/?`) && response.url().includes('search=adm'));
       await page.clock.runFor(300);
       await page.clock.resume();
       await page.waitForURL(/search=adm/);
+      // The rows of that search; then a moment for a second request that must not come.
+      await searched;
       await list.settled();
       await pause(400);
       assert.deepEqual(callsTo(client, '/audit-log/').slice(before), ['GET /audit-log/?page=1&action=login&search=adm']);

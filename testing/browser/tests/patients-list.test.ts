@@ -10,7 +10,7 @@ import { describe, it } from 'node:test';
 
 import type { Browser } from 'playwright-core';
 
-import { type Client, closing } from '../support/client';
+import { API_BASE, type Client, closing } from '../support/client';
 import { choose, notice, pause, tabTo } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { SUBMIT_BUTTON } from '../support/submit-button';
@@ -42,9 +42,12 @@ describe('search, filter and page in the address', () => {
         assert.equal(client.path(), '/patients?page=2&gender=female');
         assert.equal(patientCalls(client).length, before);
         // The wait ends on the page's clock, not on a later real one.
+        const searched = page.waitForResponse((response) => response.url().startsWith(`${API_BASE}/patients/?`) && response.url().includes('search=dio'));
         await page.clock.runFor(1);
         await page.waitForURL(/search=dio/);
         await page.clock.resume();
+        // The rows of that search, not those still shown from before it; then a moment for a second request that must not come.
+        await searched;
         await listSettled(client.page);
         await pause(400);
 

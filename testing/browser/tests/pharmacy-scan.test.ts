@@ -12,7 +12,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import type { Browser, Locator, Page } from 'playwright-core';
 
 import { type CameraCode, cameraShowing, ean13, gs1_128, gs1DataMatrix } from '../support/camera-codes';
-import { cameraAsked, cameraRequests, liveTracks, releaseCamera, settledCameraRequests } from '../support/camera-watch';
+import { cameraAsked, cameraRequests, liveTracks, liveTracksOnceSettled, releaseCamera, settledCameraRequests } from '../support/camera-watch';
 import { type Client, closing, launchBrowser } from '../support/client';
 import { shownText } from '../support/page';
 import { type Lang } from '../support/session';
@@ -46,11 +46,16 @@ after(() => blankBrowser?.close());
 beforeEach(() => standIn.reset());
 
 /** The pharmacy with its camera watched, showing `code` when given (else a frame without one). */
-async function openScanning(lang: Lang, code?: CameraCode, options: { viewport?: { width: number; height: number }; heldCamera?: boolean } = {}): Promise<Client> {
+async function openScanning(
+  lang: Lang,
+  code?: CameraCode,
+  options: { viewport?: { width: number; height: number }; heldCamera?: boolean; clock?: Date } = {},
+): Promise<Client> {
   return openPharmacy(blankBrowser, lang, {
     ...(code ? { camera: await cameraShowing(code) } : {}),
     cameraWatch: options.heldCamera ? { held: true } : {},
     ...(options.viewport ? { viewport: options.viewport } : {}),
+    ...(options.clock ? { clock: options.clock } : {}),
   });
 }
 
@@ -62,13 +67,14 @@ function codesSent(client: Client): string[] {
 }
 
 /**
- * Once the scan dialog is gone: after a pause in which the camera's later
- * frames could still answer, the camera was asked `requests` times, every
- * track it gave has ended, and the server was asked to read `codes`.
+ * Once the scan dialog is gone: the camera was asked `requests` times and
+ * every track it gave has ended; then, after a pause in which the camera's
+ * later frames could still answer, the server was asked to read `codes`.
  */
 async function scannedOnce(client: Client, codes: string[], requests = codes.length): Promise<void> {
   await client.page.locator(SCAN_DIALOG).waitFor({ state: 'detached' });
   await settledCameraRequests(client.page, requests);
+  assert.equal(await liveTracksOnceSettled(client.page), 0);
   await client.page.waitForTimeout(600);
   assert.deepEqual(codesSent(client), codes);
   const asked = await cameraRequests(client.page);
@@ -232,27 +238,29 @@ describe('a code the catalogue lacks', () => {
   }
 
   it('its notice stays 8 s', async () => {
-    await closing(openScanning('fr', ean13(UNKNOWN_EAN)), async (client) => {
+    await closing(openScanning('fr', ean13(UNKNOWN_EAN), { clock: new Date() }), async (client) => {
       const page = client.page;
-      // The page notes when the bar comes and goes: a busy machine sees both late.
+      // The page notes on its own clock when the bar comes: a busy machine sees it late.
       await page.evaluate(() => {
-        const seen: { shownAt?: number; goneAt?: number } = {};
+        const seen: { shownAt?: number } = {};
         (window as unknown as { notice: typeof seen }).notice = seen;
         new MutationObserver(() => {
-          const bar = document.querySelector('mat-snack-bar-container');
-          if (bar && seen.shownAt === undefined) seen.shownAt = performance.now();
-          if (!bar && seen.shownAt !== undefined && seen.goneAt === undefined) seen.goneAt = performance.now();
+          if (seen.shownAt === undefined && document.querySelector('mat-snack-bar-container')) seen.shownAt = Date.now();
         }).observe(document.body, { childList: true, subtree: true });
       });
       await page.click('app-medication-list button.scan-search');
-      await page.locator('mat-snack-bar-container').waitFor();
-      await page.locator('mat-snack-bar-container').waitFor({ state: 'detached', timeout: 20_000 });
-      const { shownAt, goneAt } = await page.evaluate(() => (window as unknown as { notice: { shownAt: number; goneAt: number } }).notice);
-      const shownMs = goneAt - shownAt;
-      // The bar also takes its time to slide in and out where motion is not
-      // reduced. It can never go early, and the scanner's own tests hold its
-      // length to the millisecond on a fake clock.
-      assert.ok(shownMs > 7_900 && shownMs < 14_000, `shown for ${Math.round(shownMs)} ms`);
+      const bar = page.locator('mat-snack-bar-container');
+      await bar.waitFor();
+      const shownAt = await page.evaluate(() => (window as unknown as { notice: { shownAt: number } }).notice.shownAt);
+      // From here the page's time moves only as the test moves it. A moment
+      // short of 8 s, the page having drawn what that time brought, the bar
+      // is there.
+      await page.clock.pauseAt(shownAt + 7_900);
+      await page.clock.runFor(50);
+      assert.equal(await bar.count(), 1, 'gone before 8 s');
+      // Two seconds later it has gone, its way out included.
+      await page.clock.runFor(2_000);
+      await bar.waitFor({ state: 'detached', timeout: 10_000 });
     });
   });
 });

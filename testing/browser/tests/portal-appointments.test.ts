@@ -12,7 +12,7 @@ import type { Browser, Page, Request } from 'playwright-core';
 
 import { changesLogged } from '../support/api-calls';
 import { API_BASE, closing } from '../support/client';
-import { choose, notice, openSelect, pressTwice, tabTo } from '../support/page';
+import { choose, holdAnswers, notice, openSelect, pressTwice, tabTo } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
@@ -157,15 +157,16 @@ describe('the cancellation row', () => {
         await waitForCards(page, LIST);
         const card = page.locator(`${LIST} .portal-card`, { has: page.locator('.doctor', { hasText: 'Rama Diagne' }) }).first();
 
-        // First a refusal, held back long enough to see the spinner.
-        await page.route(`${API_BASE}/appointments/${booked.id}/cancel/`, async (route) => {
-          await new Promise((resolve) => setTimeout(resolve, 400));
-          await route.fulfill({ status: 400, json: { code: 'cancel_too_late', message: 'Trop tard.', field: null } });
-        });
+        // First a refusal, held back until the spinner has been seen.
+        await page.route(`${API_BASE}/appointments/${booked.id}/cancel/`, (route) =>
+          route.fulfill({ status: 400, json: { code: 'cancel_too_late', message: 'Trop tard.', field: null } }),
+        );
+        const release = await holdAnswers(page, `${API_BASE}/appointments/${booked.id}/cancel/`);
         await card.locator('button.cancel').click();
         await card.locator('button.yes').click();
         await card.locator('mat-spinner').waitFor();
         assert.equal(await card.locator('button.yes, button.no').count(), 0);
+        release();
         const line = page.locator(`${LIST} .error-line`);
         await line.waitFor();
         assert.equal((await line.textContent())?.trim(), 'Trop tard.');

@@ -10,7 +10,7 @@ import { describe, it } from 'node:test';
 import type { Browser, Locator, Page } from 'playwright-core';
 
 import { API_BASE, closing } from '../support/client';
-import { choose, notice, openSelect, pickPatient, selectOptions, shownText } from '../support/page';
+import { choose, notice, openSelect, pickPatient, selectOptions, selectOptionsExpectingNone, shownText } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { SUBMIT_BUTTON } from '../support/submit-button';
 import { answer, changesSent, errorLines, findOne, lastBody, LISTS, openList, readsSent, refusalsLand } from './clinical-helpers';
@@ -68,8 +68,18 @@ function line(page: Page, index: number): Locator {
   return dialog(page).locator('fieldset.line').nth(index);
 }
 
+function consultationSelect(page: Page): Locator {
+  return dialog(page).locator('.consultation mat-select');
+}
+
+/** The consultations the select offers, once it has any to open with. */
 function consultationOptions(page: Page): Promise<string[]> {
-  return selectOptions(page, dialog(page).locator('.consultation mat-select'));
+  return selectOptions(page, consultationSelect(page));
+}
+
+/** What the select offers where it should offer nothing: it does not open. */
+function noConsultationOptions(page: Page): Promise<string[]> {
+  return selectOptionsExpectingNone(page, consultationSelect(page));
 }
 
 async function fillLine(page: Page, index: number, values: Partial<Record<'medication' | 'dosage' | 'frequency' | 'duration' | 'quantity', string>>) {
@@ -99,7 +109,7 @@ describe('choosing the consultation', () => {
       await closing(openList(browser, 'doctor', 'prescriptions', '', { lang, timeZone: ZONE }), async (client) => {
         const page = client.page;
         await page.click(`${LIST} button.new`);
-        assert.deepEqual(await consultationOptions(page), []);
+        assert.deepEqual(await noConsultationOptions(page), []);
         assert.equal(readsSent(client, 'consultations').length, 0, 'no patient, no request');
 
         const offered = page.waitForResponse((r) => r.url().startsWith(`${API_BASE}/consultations/?`));
@@ -128,8 +138,9 @@ describe('choosing the consultation', () => {
         assert.notEqual(await shownText(dialog(page).locator('.consultation .mat-mdc-select-value')), '');
 
         await dialog(page).locator('app-patient-picker input').fill('awa');
-        assert.equal((await dialog(page).locator('.consultation .mat-mdc-select-value').textContent())?.trim(), '');
-        assert.deepEqual(await consultationOptions(page), []);
+        // The consultation chosen goes with the patient, and the list with it.
+        await dialog(page).locator('.consultation .mat-mdc-select-value', { hasText: /\S/ }).waitFor({ state: 'detached' });
+        assert.deepEqual(await noConsultationOptions(page), []);
         // Both rules fail again: nothing is sent.
         await page.click(`${FORM} ${SUBMIT_BUTTON}`);
         await page.click(`${FORM} h2`);

@@ -12,8 +12,9 @@ import { after, before, describe, it } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 
 import { type CameraCode, cameraShowing, code128, ean13, ean8, gs1_128, gs1DataMatrix, upcA, upright } from '../support/camera-codes';
-import { type CameraRequest, cameraAsked, cameraRequests, liveTracks, settledCameraRequests, videoFramesRead } from '../support/camera-watch';
-import { type Client, type ClientOptions, closing, launchBrowser, openClient } from '../support/client';
+import { type CameraRequest, cameraAsked, cameraRequests, liveTracks, liveTracksOnceSettled, settledCameraRequests, videoFramesRead } from '../support/camera-watch';
+import { type Client, type ClientOptions, closing, launchBrowser, networkQuiet, openClient } from '../support/client';
+import { eventually } from '../support/page';
 
 type Lang = 'fr' | 'en';
 
@@ -132,6 +133,17 @@ async function readerScripts(client: ScanClient, from = 0): Promise<string[]> {
   return scripts.filter((_script, index) => bodies[index].includes(READER_MARK)).map((script) => script.url);
 }
 
+/**
+ * The addresses of the scripts, from the `from`th on, that hold the code
+ * reader, once the page has fetched one and then made no request for a
+ * moment, so that a second fetch of it would be in too.
+ */
+async function readerFetched(client: ScanClient, from: number): Promise<string[]> {
+  await eventually(async () => (await readerScripts(client, from)).length > 0, 'the reader fetched into the page', 20_000);
+  await networkQuiet(client.page);
+  return readerScripts(client, from);
+}
+
 function answers(page: Page): Promise<{ code: string | undefined; at: number }[]> {
   return page.evaluate(() => (window as unknown as { scanAnswers?: { code: string | undefined; at: number }[] }).scanAnswers ?? []);
 }
@@ -151,25 +163,6 @@ async function waitForStatus(page: Page, text: string): Promise<void> {
     ({ selector, text }) => document.querySelector(selector)?.textContent?.includes(text) ?? false,
     { selector: STATUS, text },
   );
-}
-
-/** Waits (within a bound) until every track the page was given has ended, and says how many stay live. */
-async function liveTracksOnceSettled(page: Page, timeout = 10_000): Promise<number> {
-  await page
-    .waitForFunction(
-      () => {
-        const requests = (window as unknown as { __korvelCameraRequests: { stream: MediaStream | null; error: string | null }[] })
-          .__korvelCameraRequests;
-        // A request still pending counts as not settled: its stream may yet come, and must then be stopped.
-        return requests.every((request) =>
-          request.stream ? request.stream.getTracks().every((track) => track.readyState === 'ended') : request.error !== null,
-        );
-      },
-      undefined,
-      { timeout },
-    )
-    .catch(() => undefined);
-  return liveTracks(page);
 }
 
 function summary(requests: CameraRequest[]): { constraints: unknown; error: string | null; tracks: { kind: string; state: string }[] }[] {
@@ -219,8 +212,7 @@ describe("when the reader's worker cannot start", () => {
         await startScan(client.page);
         assert.equal((await firstAnswer(client.page)).code, code.read);
         assert.equal(refused.length, 1, "the worker's script was not asked for");
-        await client.page.waitForLoadState('networkidle');
-        assert.equal((await readerScripts(client, atStart)).length, 1, 'the reader was not fetched into the page');
+        assert.equal((await readerFetched(client, atStart)).length, 1, 'the reader was fetched into the page more than once');
         assert.equal(await liveTracks(client.page), 0);
       });
     });
@@ -438,14 +430,21 @@ describe("the reader's script", () => {
 
       await startScan(client.page);
       await waitForStatus(client.page, TEXTS.fr.scanning);
-      await client.page.waitForLoadState('networkidle');
-      assert.equal((await readerScripts(client, atStart)).length, 1, JSON.stringify(client.scripts.slice(atStart).map((script) => script.url)));
+      assert.equal((await readerFetched(client, atStart)).length, 1, JSON.stringify(client.scripts.slice(atStart).map((script) => script.url)));
       await client.page.keyboard.press('Escape');
       await firstAnswer(client.page);
 
       const afterFirst = client.scripts.length;
+      const picturesBefore = (await videoFramesRead(client.page)).length;
       await startScan(client.page);
       await waitForStatus(client.page, TEXTS.fr.scanning);
+      // The reader at work again, two pictures taken, the first read: whatever it fetched is in.
+      await client.page.waitForFunction(
+        (before) => (window as unknown as { __korvelVideoFramesRead: number[] }).__korvelVideoFramesRead.length >= before + 2,
+        picturesBefore,
+        { timeout: 20_000 },
+      );
+      await networkQuiet(client.page);
       assert.deepEqual(
         client.scripts.slice(afterFirst).map((script) => script.url),
         [],
@@ -465,8 +464,7 @@ describe("the reader's script", () => {
         const atStart = client.scripts.length;
         await startScan(client.page);
         await waitForStatus(client.page, TEXTS.fr.scanning);
-        await client.page.waitForLoadState('networkidle');
-        return readerScripts(client, atStart);
+        return readerFetched(client, atStart);
       });
     const byWorker = await fetchedByScan(false);
     assert.equal(byWorker.length, 1, JSON.stringify(byWorker));

@@ -62,15 +62,26 @@ describe('camera', () => {
         video.muted = true;
         video.srcObject = stream;
         await video.play();
-        await new Promise((shown) => video.requestVideoFrameCallback(shown));
+        // A video outside the page is told of no frame it presents, in some
+        // engines: its picture is looked at instead, until it has a size and
+        // a frame drawn from it covers the canvas.
         const canvas = document.createElement('canvas');
-        canvas.width = video.videoWidth;
-        canvas.height = video.videoHeight;
-        const context = canvas.getContext('2d')!;
-        context.drawImage(video, 0, 0);
-        const [red, green, blue] = context.getImageData(canvas.width / 2, canvas.height / 2, 1, 1).data;
-        stream.getTracks().forEach((track) => track.stop());
-        return { width: canvas.width, height: canvas.height, red, green, blue };
+        const context = canvas.getContext('2d', { willReadFrequently: true })!;
+        const end = performance.now() + 10_000;
+        for (;;) {
+          if (video.videoWidth > 0) {
+            canvas.width = video.videoWidth;
+            canvas.height = video.videoHeight;
+            context.drawImage(video, 0, 0);
+            const [red, green, blue, alpha] = context.getImageData(canvas.width / 2, canvas.height / 2, 1, 1).data;
+            if (alpha > 0) {
+              stream.getTracks().forEach((track) => track.stop());
+              return { width: canvas.width, height: canvas.height, red, green, blue };
+            }
+          }
+          if (performance.now() > end) throw new Error(`no frame drawn in 10 s; the video is ${video.videoWidth} x ${video.videoHeight}`);
+          await new Promise((later) => setTimeout(later, 20));
+        }
       });
       assert.deepEqual({ width: frame.width, height: frame.height }, { width: 64, height: 48 });
       assert.ok(frame.red > 200 && frame.green < 60 && frame.blue < 60, `not red: ${JSON.stringify(frame)}`);

@@ -8,8 +8,9 @@ import { describe, it } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
-import { type Client, openClient } from '../support/client';
+import { type Client, networkQuiet, openClient } from '../support/client';
 import { type BridgeAnswer, bridgeCalls, CHANNEL_PREFIX, COMMANDS, sendOnChannel } from '../support/fake-bridge';
+import { eventually } from '../support/page';
 import { browserForFile } from '../support/test-file';
 
 const CHECK = COMMANDS.checkUpdate;
@@ -52,23 +53,26 @@ browserForFile((launched) => (browser = launched), { reset: false });
 interface Started {
   client: Client;
   console: { type: string; text: string }[];
-  /** When the page was asked for, and when its first screen was up. */
-  asked: number;
-  settled: number;
 }
 
-/** Opens the sign-in page on a clock the test can move ahead; time flows meanwhile. */
-async function start(options: { lang?: 'fr' | 'en'; bridge?: Record<string, BridgeAnswer> } = {}): Promise<Started> {
+/**
+ * Opens the sign-in page on a clock the test can move ahead. Time flows
+ * meanwhile, unless `paused`: then the page's clock stands still from before
+ * the page is asked for, so the page starts at that instant however long the
+ * machine takes to bring it up, and only the test moves it on.
+ */
+async function start(options: { lang?: 'fr' | 'en'; bridge?: Record<string, BridgeAnswer>; paused?: boolean } = {}): Promise<Started> {
   const client = await openClient(browser, {
     storage: { clinic_language: options.lang ?? 'fr' },
     ...(options.bridge ? { bridge: options.bridge } : {}),
   });
-  await client.context.clock.install();
+  const installedAt = Date.now();
+  await client.context.clock.install({ time: installedAt });
+  if (options.paused) await client.context.clock.pauseAt(installedAt + 1000);
   const messages: Started['console'] = [];
   client.page.on('console', (message) => messages.push({ type: message.type(), text: message.text() }));
-  const asked = Date.now();
   await client.open('/login');
-  return { client, console: messages, asked, settled: Date.now() };
+  return { client, console: messages };
 }
 
 function notices(page: Page): Promise<{ text: string; action: string | null }[]> {
@@ -120,7 +124,10 @@ describe('in a plain browser', () => {
     const { client, console } = await start();
     try {
       const before = client.requests.length;
-      await sleep(CHECK_DELAY_MS + LATE_MS);
+      // Past the check's time on the page's clock, however long the machine took to bring the page up.
+      await client.page.clock.runFor(CHECK_DELAY_MS + LATE_MS);
+      // Whatever that time set going has been fetched by then.
+      await networkQuiet(client.page);
       assert.deepEqual(
         client.requests.slice(before).map((request) => request.url()),
         [],
@@ -135,13 +142,18 @@ describe('in a plain browser', () => {
 
 describe('inside the desktop host', () => {
   it('one check, 3 s after start; up to date, nothing is shown', async () => {
-    const { client, console, asked, settled } = await start({ bridge: { [CHECK]: { value: null } } });
+    const { client, console } = await start({ bridge: { [CHECK]: { value: null } }, paused: true });
     try {
-      await sleep(Math.max(0, asked + CHECK_DELAY_MS - LATE_MS / 2 - Date.now()));
+      // A moment short of 3 s on the page's clock: no check yet.
+      await client.page.clock.runFor(CHECK_DELAY_MS - 1);
+      // A check comes with a file of its own, and its command once that is in.
+      await networkQuiet(client.page);
       assert.deepEqual(await bridgeCalls(client.page), []);
 
+      // At 3 s it goes.
+      await client.page.clock.runFor(1);
       await waitForCheck(client.page);
-      assert.ok(Date.now() <= settled + CHECK_DELAY_MS + LATE_MS, 'the check came late');
+      await client.page.clock.resume();
       await client.page.clock.fastForward(10 * 60_000);
       await sleep(500);
       assert.deepEqual(await bridgeCalls(client.page), [{ command: CHECK, args: {} }]);
@@ -157,6 +169,8 @@ describe('inside the desktop host', () => {
     const { client, console } = await start({ bridge: { [CHECK]: { error: reason } } });
     try {
       await waitForCheck(client.page);
+      await eventually(() => console.some((message) => message.type === 'warning'), 'the warning of the failed check');
+      // Then a moment for a notice that must not come.
       await sleep(500);
       assert.deepEqual(await notices(client.page), []);
       assert.deepEqual(

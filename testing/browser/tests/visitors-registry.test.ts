@@ -12,7 +12,7 @@ import { beforeEach, describe, it } from 'node:test';
 import type { Browser, Page, Request } from 'playwright-core';
 
 import { API_BASE, type Client, closing } from '../support/client';
-import { notice, pause, shownValue } from '../support/page';
+import { atRest, notice, pause, shownValue } from '../support/page';
 import { type Lang, api } from '../support/session';
 import { standIn } from '../support/stand-in';
 import { SUBMIT_BUTTON } from '../support/submit-button';
@@ -122,8 +122,8 @@ describe('checking a visitor in', () => {
         await fill(page, { name: unbroken, purpose: 'Livraison' });
         await checkIn(page);
         assert.equal(await notice(page), `Entrée de ${unbroken} enregistrée.`);
-        // Measured at its full size, once it has grown in.
-        await page.locator('.mat-mdc-snack-bar-container').evaluate((container) => Promise.all(container.getAnimations({ subtree: true }).map((run) => run.finished)));
+        // Measured at its full size, once it has grown in and keeps its place.
+        await atRest(page, '.mat-mdc-snackbar-surface');
         const boxes = await page.evaluate(() =>
           Array.from(document.querySelectorAll('.mat-mdc-snackbar-surface, .mat-mdc-snack-bar-label'), (element) => {
             const box = element.getBoundingClientRect();

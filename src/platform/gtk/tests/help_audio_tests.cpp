@@ -28,8 +28,9 @@ fs::path& test_base() {
 }
 
 // Opens the help panel on the patients page and reports where the first
-// capsule's button stands once the panel has ended its opening animation: a
-// position read while the panel still moves is one the press would miss.
+// capsule's button stands once it has kept its place over ten drawn frames,
+// the panel's opening over: a position read while the panel still moves is
+// one the press would miss.
 constexpr const char* kOpenScript = R"js(
   const report = { path: location.pathname };
   const button = await until(() => document.querySelector('app-shell .help-button'), 20000);
@@ -38,17 +39,13 @@ constexpr const char* kOpenScript = R"js(
     return JSON.stringify(report);
   }
   button.click();
-  const capsule = await until(() => document.querySelector('app-help-panel [data-capsule="patient-ajouter"]'), 20000);
-  if (!capsule) return JSON.stringify(report);
-  const frame = () => new Promise(r => requestAnimationFrame(r));
-  let box = null;
-  await until(async () => {
-    const before = capsule.getBoundingClientRect();
-    await frame();
-    box = capsule.getBoundingClientRect();
-    const still = box.left === before.left && box.top === before.top && box.width === before.width;
-    return still && document.getAnimations().every(a => a.playState !== 'running');
-  }, 10000);
+  const capsule = () => document.querySelector('app-help-panel [data-capsule="patient-ajouter"]');
+  if (!(await until(capsule, 20000))) return JSON.stringify(report);
+  const box = await atRest(capsule, 10, 10000);
+  if (!box) {
+    report.restless = 'the capsule did not keep its place over 10 frames within 10 s';
+    return JSON.stringify(report);
+  }
   report.capsule = { x: box.left + box.width / 2, y: box.top + box.height / 2 };
   return JSON.stringify(report);
 )js";
@@ -115,6 +112,7 @@ TEST_F(HostWindowHelpAudio, AChosenCapsulePlaysItsRecordingInTheWindow) {
   ASSERT_TRUE(run.session.is_object()) << run.session_error;
   ASSERT_TRUE(run.report.is_object()) << run.report_error;
   SCOPED_TRACE("the page reported " + run.report.dump());
+  ASSERT_FALSE(run.report.contains("restless")) << run.report.value("restless", "");
   ASSERT_TRUE(run.report.contains("capsule")) << "no help panel or capsule opened";
   ASSERT_TRUE(playing.is_object()) << playing_error;
   SCOPED_TRACE("once the capsule was pressed, the player reported " + playing.dump());

@@ -31,9 +31,9 @@ fs::path& test_base() {
 constexpr int kLines = 60;
 constexpr int kEmptied = 57;  // the 58th line
 
-// Runs on the invoice list, the newest first: opens the new draft, empties the line's description
-// as the keyboard would, scrolls back to the top, presses Save, then waits
-// until the field with the caret has come to rest.
+// Runs on the invoice list, the newest first: opens the new draft, empties
+// the line's description as the keyboard would, scrolls back to the top,
+// presses Save, then waits until the field with the caret has come to rest.
 constexpr const char* kSaveScript = R"js(
   const report = {};
   const open = await until(() => document.querySelector('app-invoice-list tr[data-id="@ID@"] button.open'), 20000);
@@ -50,28 +50,12 @@ constexpr const char* kSaveScript = R"js(
   emptied.blur();
   content.scrollTop = 0;
 
-  // The box of what `find` gives once it has kept its place over forty
-  // frames: longer than the half second the form gives a smooth scroll to
-  // start before it jumps.
-  const atRest = find => new Promise(resolve => {
-    let last = '', still = 0;
-    const end = Date.now() + 20000;
-    const frame = () => {
-      const box = find()?.getBoundingClientRect();
-      const at = box ? [box.top, box.bottom].join() : '';
-      still = box && at === last ? still + 1 : 0;
-      last = at;
-      if (still >= 40) resolve(box);
-      else if (Date.now() > end) resolve(null);
-      else requestAnimationFrame(frame);
-    };
-    requestAnimationFrame(frame);
-  });
-  await atRest(() => lines()[0]);
+  await atRest(() => lines()[0], 10, 20000);
   document.querySelector('app-invoice-form app-submit-button.save button').click();
 
+  // Forty frames: longer than the half second the form gives a smooth scroll to start before it jumps.
   const focused = () => document.activeElement?.closest('app-invoice-line .description');
-  const field = await atRest(focused);
+  const field = await atRest(focused, 40, 20000);
   const view = content.getBoundingClientRect();
   report.field = field && { top: field.top, bottom: field.bottom };
   report.view = { top: view.top + content.clientTop, bottom: view.top + content.clientTop + content.clientHeight };

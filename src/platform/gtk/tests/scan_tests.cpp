@@ -118,7 +118,9 @@ constexpr const char* kScanScript = R"js(
 
   document.querySelector(dialog + ' .app-dialog-header button')?.click();
   report.dialogGone = !!(await until(() => !document.querySelector(dialog), 5000));
-  // Closed without a code: the page opens nothing further and shows no error.
+  // Closed without a code: once every track has ended, the page opens
+  // nothing further and shows no error while the test looks a moment more.
+  await until(() => tracks().every(track => track.endsWith(' ended')), 5000);
   await sleep(500);
   report.dialogsAfterClose = document.querySelectorAll('mat-dialog-container').length;
   report.pageError = document.querySelector('app-medication-list .action-error')?.textContent.trim() ?? null;

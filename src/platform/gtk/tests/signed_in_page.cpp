@@ -27,8 +27,14 @@ void close_window_of(WebKitWebView* view) {
   gtk_window_close(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view))));
 }
 
-// What every page script may wait with: `sleep(ms)`, and `until(test, ms)`,
-// which asks `test` every 20 ms until it gives something or `ms` have passed.
+// What every page script may wait with: `sleep(ms)`; `until(test, ms)`,
+// which asks `test` every 20 ms until it gives something or `ms` have passed;
+// and `atRest(find, frames, ms)`, the box of the element `find` gives once
+// it has kept its place over `frames` drawn frames, as a user sees a view
+// come to rest, or null when it still moved (or was not there) after `ms`.
+// Rest is told from the box frame after frame, as the browser tests tell it,
+// not from the animations the engine lists: which ones it lists differs
+// between engines, and a spinner's never ends.
 const std::string kPageHelpers = R"js(
   const sleep = ms => new Promise(r => setTimeout(r, ms));
   const until = async (test, ms) => {
@@ -37,6 +43,20 @@ const std::string kPageHelpers = R"js(
     while (!(value = await test()) && Date.now() < end) await sleep(20);
     return value;
   };
+  const atRest = (find, frames, ms) => new Promise(resolve => {
+    const end = Date.now() + ms;
+    let last = '', still = 0;
+    const look = () => {
+      const box = find()?.getBoundingClientRect();
+      const at = box ? [box.left, box.top, box.width, box.height].join() : '';
+      still = box && at === last ? still + 1 : 0;
+      last = at;
+      if (still >= frames) resolve(box);
+      else if (Date.now() > end) resolve(null);
+      else requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  });
 )js";
 
 void evaluate_page_script(WebKitWebView* view, const std::string& script, Evaluated done) {

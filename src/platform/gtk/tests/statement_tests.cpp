@@ -97,29 +97,34 @@ struct Delivered {
   std::string viewer;  // what the default viewer recorded
 };
 
-// Closes the window once a document is there and the viewer has recorded
-// something, or once the time for them is over. The main loop must keep
-// running meanwhile: the client's write goes through it.
+// How long the delivery is watched once it is complete, for a second file
+// or a second start of the viewer that must not come.
+constexpr auto kAfterDelivery = 300ms;
+
+// Closes the window once a document is there and the viewer has recorded a
+// whole line, and a moment more has passed, or once the time for them is
+// over. The main loop keeps running meanwhile: the client's write goes
+// through it.
 void wait_for_document(WebKitWebView* view, Delivered& run) {
   struct Wait {
     Delivered& run;
     GObjectPtr<WebKitWebView> view;
     std::chrono::steady_clock::time_point deadline;
+    std::optional<std::chrono::steady_clock::time_point> delivered;
   };
   g_timeout_add(50, [](gpointer data) -> gboolean {
     auto* wait = static_cast<Wait*>(data);
     wait->run.written = documents();
     wait->run.viewer = read_text(test_folders().viewer_log);
-    const bool done = !wait->run.written.empty() && !wait->run.viewer.empty();
-    if (!done && std::chrono::steady_clock::now() < wait->deadline) return G_SOURCE_CONTINUE;
-    // The record may still be growing when the file is there: a last look.
-    g_usleep(200'000);
-    wait->run.written = documents();
-    wait->run.viewer = read_text(test_folders().viewer_log);
+    const auto now = std::chrono::steady_clock::now();
+    // The viewer's record is seen as it is written: complete once its line has ended.
+    if (!wait->delivered && !wait->run.written.empty() && wait->run.viewer.ends_with('\n')) wait->delivered = now;
+    const bool done = wait->delivered && now - *wait->delivered >= kAfterDelivery;
+    if (!done && now < wait->deadline) return G_SOURCE_CONTINUE;
     gtk_window_close(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(wait->view.get()))));
     delete wait;
     return G_SOURCE_REMOVE;
-  }, new Wait{run, retain(view), std::chrono::steady_clock::now() + kFileLimit});
+  }, new Wait{run, retain(view), std::chrono::steady_clock::now() + kFileLimit, std::nullopt});
 }
 
 // The program's run on the patient list, its statement pressed; then the

@@ -52,20 +52,24 @@ std::string with_names(std::string script) {
 constexpr const char* kUpdateScript = R"js(
   const ipc = window.@GLOBAL@;
   const report = { events: [] };
+  let downloading = false;
   try {
     const update = await ipc.invoke('plugin:updater|check', {});
     report.version = update ? update.version : null;
     if (update) {
       const channel = new ipc.Channel(message => report.events.push(message.event));
+      downloading = true;
       await ipc.invoke('plugin:updater|download_and_install', { onEvent: channel, rid: update.rid });
       report.installed = true;
     }
   } catch (e) {
     report.error = String(e);
   }
-  // The channel's messages travel apart from the answer: give them a moment.
-  const end = Date.now() + 2000;
-  while (report.events.length > 0 && report.events[report.events.length - 1] !== 'Finished' && Date.now() < end)
+  // The channel's messages travel apart from the answer, and may all come
+  // after it: once a download was asked for, wait for the last one, within
+  // a bound.
+  const end = Date.now() + 5000;
+  while (downloading && report.events[report.events.length - 1] !== 'Finished' && Date.now() < end)
     await new Promise(r => setTimeout(r, 25));
   report.afterwards = await ipc.invoke('plugin:path|resolve_directory', { directory: 16 })
     .then(() => 'answering', e => 'refusing: ' + e);
@@ -279,17 +283,22 @@ class HostRun {
   fs::path dir_;
 };
 
-// Waits a little for a file that a process which is not ours writes.
-std::optional<std::string> wait_for_file(const fs::path& file, std::chrono::milliseconds limit = 5s) {
+// What a file that a process which is not ours writes holds once it holds
+// `expected`, or what it held when `limit` ran out; nothing when it never
+// appeared. The writer makes the file before it writes into it, so a file
+// seen is not yet a file written.
+std::optional<std::string> wait_for_file(const fs::path& file, const std::string& expected,
+                                         std::chrono::milliseconds limit = 5s) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
+  std::optional<std::string> seen;
+  for (;;) {
     if (fs::exists(file)) {
-      std::this_thread::sleep_for(50ms);  // let the writer finish
-      return kt::read_text(file);
+      seen = kt::read_text(file);
+      if (*seen == expected) return seen;
     }
+    if (std::chrono::steady_clock::now() > deadline) return seen;
     std::this_thread::sleep_for(50ms);
   }
-  return std::nullopt;
 }
 
 class Update : public ::testing::Test {
@@ -368,9 +377,10 @@ TEST_F(Update, InstallingStartsTheSetupProgramWithItsArgumentsAndEndsTheHostWith
   // The page's script never came to its end: the host ended inside the
   // install, not by its window being closed.
   EXPECT_FALSE(fs::exists(host.report(0))) << kt::read_text(host.report(0));
-  const auto arguments = wait_for_file(record);
+  const std::string expected = "/P\n/UPDATE\n/R\n/ARGS\n--profile=clinic\n";
+  const auto arguments = wait_for_file(record, expected);
   ASSERT_TRUE(arguments.has_value()) << "the setup program did not run\n" << end.error_stream;
-  EXPECT_EQ(*arguments, "/P\n/UPDATE\n/R\n/ARGS\n--profile=clinic\n");
+  EXPECT_EQ(*arguments, expected);
 }
 
 TEST_F(Update, FailuresLeaveTheHostRunningWithTheirText) {
@@ -447,9 +457,10 @@ TEST_F(Update, PressingThePromptsButtonStartsTheSetupProgramWithItsArgumentsAndE
   // A report means the prompt never came or pressing it did not end the
   // program; it tells what the page showed instead.
   EXPECT_FALSE(fs::exists(host.report(0))) << kt::read_text(host.report(0));
-  const auto arguments = wait_for_file(record);
+  const std::string expected = "/P\n/UPDATE\n/R\n/ARGS\n--profile=clinic\n";
+  const auto arguments = wait_for_file(record, expected);
   ASSERT_TRUE(arguments.has_value()) << "the setup program did not run\n" << end.error_stream;
-  EXPECT_EQ(*arguments, "/P\n/UPDATE\n/R\n/ARGS\n--profile=clinic\n");
+  EXPECT_EQ(*arguments, expected);
 }
 
 TEST_F(Update, AnInstallFailingAfterThePromptShowsTheFailureNoticeAndLeavesTheHostRunning) {
@@ -583,7 +594,7 @@ TEST_F(Update, RestartEndsTheHostWithZeroAndStartsItAgainWithTheSameArguments) {
   EXPECT_FALSE(fs::exists(host.report(0))) << kt::read_text(host.report(0));
 
   // The new instance is not our child: it is seen through what it writes.
-  const auto second = wait_for_file(host.report(1), 30s);
+  const auto second = wait_for_file(host.report(1), "started again", 30s);
   ASSERT_TRUE(second.has_value()) << "no second start\n" << kt::read_text(host.launches());
   EXPECT_EQ(*second, "started again");
 

@@ -46,33 +46,36 @@ constexpr const char* kGuideScript = R"js(
   return JSON.stringify(report);
 )js";
 
-// Closes the window once the chosen file is there and has stopped growing,
-// or when the file limit passes.
-void close_once_saved(WebKitWebView* view) {
+// Closes the window once the chosen file holds as many bytes as `expected`,
+// the server's guide, or when the file limit passes.
+void close_once_saved(WebKitWebView* view, std::uintmax_t expected) {
   struct Watch {
     GObjectPtr<WebKitWebView> view;
     std::chrono::steady_clock::time_point until;
-    std::uintmax_t last_size = 0;
+    std::uintmax_t expected;
   };
   g_timeout_add(
-      200,
+      50,
       [](gpointer data) -> gboolean {
         auto* watch = static_cast<Watch*>(data);
         std::error_code error;
         const std::uintmax_t size = fs::file_size(chosen_file(), error);
-        const bool settled = !error && size > 0 && size == watch->last_size;
-        watch->last_size = error ? 0 : size;
-        if (!settled && std::chrono::steady_clock::now() < watch->until) return G_SOURCE_CONTINUE;
+        const bool saved = !error && size == watch->expected;
+        if (!saved && std::chrono::steady_clock::now() < watch->until) return G_SOURCE_CONTINUE;
         gtk_window_close(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(watch->view.get()))));
         delete watch;
         return G_SOURCE_REMOVE;
       },
-      new Watch{retain(view), std::chrono::steady_clock::now() + kFileLimit});
+      new Watch{retain(view), std::chrono::steady_clock::now() + kFileLimit, expected});
 }
 
 // The settings page with its guide pressed; the save dialog answered with
-// the chosen file, whose names offered are kept in `names_offered`.
-host_test::PageRun run_program_window(const nlohmann::json& tokens, std::vector<std::string>& names_offered) {
+// the chosen file, whose names offered are kept in `names_offered`. Once
+// pressed, the server's guide in the page's language is asked for by the test
+// itself into `served`, and the window stays until the file holds that many
+// bytes.
+host_test::PageRun run_program_window(const nlohmann::json& tokens, std::vector<std::string>& names_offered,
+                                      host_test::HttpAnswer& served) {
   host_test::PageRunOptions options;
   options.hooks.save_dialog_shown = [&names_offered](GtkFileChooserDialog* dialog) {
     host_test::answer_save_dialog(dialog, [&names_offered](GtkFileChooserDialog* shown) -> fs::path {
@@ -81,7 +84,20 @@ host_test::PageRun run_program_window(const nlohmann::json& tokens, std::vector<
       return chosen_file();
     });
   };
-  options.after = [](WebKitWebView* view, const nlohmann::json&) { close_once_saved(view); };
+  const std::string access = tokens.value("access", "");
+  options.after = [&served, access](WebKitWebView* view, const nlohmann::json& report) {
+    if (!report.is_object() || !report.value("pressed", false)) {
+      host_test::close_window_of(view);
+      return;
+    }
+    served = host_test::http("GET", std::string(host_test::kClinicServer) + "/api/v1/clinics/user-guide/",
+                             {"Authorization: Bearer " + access, "Accept-Language: " + report.value("language", "")});
+    if (served.status != 200) {
+      host_test::close_window_of(view);
+      return;
+    }
+    close_once_saved(view, served.body.size());
+  };
   return host_test::run_signed_in_page(tokens, "/settings", kGuideScript, options);
 }
 
@@ -94,7 +110,8 @@ TEST_F(HostWindowUserGuide, TheGuideSavedThroughTheSaveDialogHoldsTheServersByte
   fs::create_directories(chosen_file().parent_path());
 
   std::vector<std::string> names_offered;
-  const host_test::PageRun run = run_program_window(tokens(), names_offered);
+  host_test::HttpAnswer served;
+  const host_test::PageRun run = run_program_window(tokens(), names_offered, served);
   ASSERT_FALSE(run.timed_out) << "the run did not end; loads: " << run.loads;
   ASSERT_TRUE(run.report.is_object()) << run.report_error;
   SCOPED_TRACE("the page reported " + run.report.dump());
@@ -105,9 +122,6 @@ TEST_F(HostWindowUserGuide, TheGuideSavedThroughTheSaveDialogHoldsTheServersByte
   EXPECT_EQ(names_offered, std::vector<std::string>{offered});
 
   const std::string saved = host_test::read_text(chosen_file());
-  const host_test::HttpAnswer served =
-      host_test::http("GET", std::string(host_test::kClinicServer) + "/api/v1/clinics/user-guide/",
-                      {"Authorization: Bearer " + tokens().value("access", ""), "Accept-Language: " + language});
   ASSERT_EQ(served.status, 200) << served.error << served.body.substr(0, 200);
   ASSERT_EQ(served.body.rfind("%PDF-", 0), 0u);
   EXPECT_EQ(saved.size(), served.body.size());

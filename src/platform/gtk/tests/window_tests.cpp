@@ -635,12 +635,12 @@ TEST_F(HostWindow, SaveDialogOpensModalInTheDefaultFoldersWithTheProposedNames) 
 
 TEST_F(HostWindow, OpeningAPdfStartsTheDefaultViewerWithoutWaitingForIt) {
   // The viewer is started, not waited for: its record may come a moment
-  // after the command's answer.
+  // after the command's answer, and is read until its line has ended.
   const fs::path expected = test_folders().app_cache / "documents" / "1700000000000-relevé.pdf";
   std::string opened;
-  for (int tries = 0; tries < 100 && opened.empty(); ++tries) {
+  for (int tries = 0; tries < 100 && !opened.ends_with('\n'); ++tries) {
     if (auto bytes = file_bytes(test_folders().viewer_log)) opened.assign(bytes->begin(), bytes->end());
-    if (opened.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!opened.ends_with('\n')) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_EQ(opened, expected.string() + "\n");
 }
