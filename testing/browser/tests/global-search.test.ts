@@ -167,12 +167,17 @@ for (const lang of ['fr', 'en'] as Lang[]) {
       await page.keyboard.press('Escape');
       await panel(page).waitFor({ state: 'detached' });
       assert.equal(await box(page).inputValue(), 'rythmologie');
-      // Far from the panel, which may hang over the page's heading.
-      await page.mouse.click(1300, 700);
+      // Far from the panel, which may hang over the page's heading, on the
+      // side menu's note on protected data, which does nothing: a spot taken
+      // by its place in the window had landed on a row's Edit and opened the
+      // patient's form.
+      const outside = page.locator('.compliance-text');
+      await outside.click();
       await box(page).focus();
       assert.deepEqual(await answered(page), shown);
-      await page.mouse.click(1300, 700);
+      await outside.click();
       await panel(page).waitFor({ state: 'detached' });
+      assert.equal(await page.locator('mat-dialog-container').count(), 0, 'a click outside opened a dialog');
       await box(page).click();
       assert.deepEqual(await answered(page), shown);
       assert.equal(searches(client).length, sent);
