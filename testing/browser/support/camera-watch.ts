@@ -10,8 +10,6 @@
 import type { BrowserContext, Page } from 'playwright-core';
 
 export interface CameraWatchOptions {
-  /** How long each request waits before it reaches the browser. */
-  delayMs?: number;
   /** Each request waits until the test lets the camera start (`releaseCamera`), however long the test takes to get there. */
   held?: boolean;
   /** `navigator.mediaDevices` is undefined. */
@@ -73,7 +71,6 @@ export async function watchCamera(context: BrowserContext, options: CameraWatchO
         const request = { constraints: constraints === undefined ? null : JSON.parse(JSON.stringify(constraints)),
           askedAt: performance.now(), streamAt: null, error: null, stream: null };
         requests.push(request);
-        if (options.delayMs) await new Promise((later) => setTimeout(later, options.delayMs));
         if (options.held) await new Promise((release) => waiting.push(release));
         try {
           request.stream = await getUserMedia.call(this, constraints);

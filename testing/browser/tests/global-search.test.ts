@@ -219,6 +219,12 @@ for (const lang of ['fr', 'en'] as Lang[]) {
         const query = new URLSearchParams(hit.query_params).toString();
         const expected = query === '' ? hit.route : `${hit.route}?${query}`;
         await page.waitForURL((url) => `${url.pathname}${url.search}` === expected);
+        // The router changes the address as the hit is chosen; the box is
+        // drawn empty and the panel taken away at the page's next rendering,
+        // which may come after. A patient's hit stays on the list already
+        // shown, settled before that rendering, so the box is looked at once
+        // the page has drawn it empty, as the user sees it.
+        await page.waitForFunction(() => document.querySelector<HTMLInputElement>('app-global-search input')?.value === '');
         await new ListPageHarness(page, list).settled();
         assert.equal(client.path(), expected);
         assert.equal(await box(page).inputValue(), '');

@@ -12,7 +12,7 @@ import { after, before, describe, it } from 'node:test';
 import type { Browser, Page } from 'playwright-core';
 
 import { type CameraCode, cameraShowing, code128, ean13, ean8, gs1_128, gs1DataMatrix, upcA, upright } from '../support/camera-codes';
-import { type CameraRequest, cameraAsked, cameraRequests, liveTracks, liveTracksOnceSettled, settledCameraRequests, videoFramesRead } from '../support/camera-watch';
+import { type CameraRequest, cameraAsked, cameraRequests, liveTracks, liveTracksOnceSettled, releaseCamera, settledCameraRequests, videoFramesRead } from '../support/camera-watch';
 import { type Client, type ClientOptions, closing, launchBrowser, networkQuiet, openClient } from '../support/client';
 import { eventually } from '../support/page';
 
@@ -280,14 +280,15 @@ describe('closing the dialog', () => {
     });
   }
 
-  // The camera comes after the dialog is gone: the late start stops it, both
-  // when its first frame already holds a code and when it holds none.
+  // The camera comes after the dialog is gone, held back until then however
+  // slowly the test gets to the close: the late start stops it, both when its
+  // first frame already holds a code and when it holds none.
   for (const { frame, camera } of [
     { frame: 'a code', camera: () => cameraShowing(CODES[0].code) },
     { frame: 'no code', camera: async () => blankCamera },
   ]) {
     it(`while the camera is still starting, its first frame showing ${frame}: no track stays live, nothing is answered`, async () => {
-      const client = await openHarness(blankBrowser, { camera: await camera(), cameraWatch: { delayMs: 3000 } });
+      const client = await openHarness(blankBrowser, { camera: await camera(), cameraWatch: { held: true } });
       try {
         await startScan(client.page);
         await client.page.waitForFunction(
@@ -297,6 +298,7 @@ describe('closing the dialog', () => {
         await client.page.click(`${DIALOG} .app-dialog-header button`);
         assert.equal((await firstAnswer(client.page)).code, undefined);
 
+        await releaseCamera(client.page);
         const [request] = await settledCameraRequests(client.page);
         assert.equal(request.error, null, 'the camera did start, after the close');
         assert.equal(await liveTracksOnceSettled(client.page), 0);
@@ -314,9 +316,10 @@ describe('closing the dialog', () => {
 
 describe('two codes', () => {
   it('typed while the camera starts, then read by the camera: the typed one is the only answer', async () => {
-    // The camera is held back long enough for the typing to end first on a
-    // busy machine too: a camera that starts earlier reads its code first.
-    const client = await openHarness(blankBrowser, { camera: await cameraShowing(CODES[2].code), cameraWatch: { delayMs: 6000 } });
+    // The camera is held back until the typed code has answered, however
+    // long the keys take to arrive: a camera that starts earlier reads its
+    // code first, as it should.
+    const client = await openHarness(blankBrowser, { camera: await cameraShowing(CODES[2].code), cameraWatch: { held: true } });
     try {
       await startScan(client.page);
       // The camera is asked for once the reader has loaded; a code typed before
@@ -325,6 +328,7 @@ describe('two codes', () => {
       await client.page.keyboard.type(TYPED);
       await client.page.keyboard.press('Enter');
       assert.equal((await firstAnswer(client.page)).code, TYPED);
+      await releaseCamera(client.page);
       await settledCameraRequests(client.page);
       assert.equal(await liveTracksOnceSettled(client.page), 0);
       await client.page.waitForTimeout(500);
