@@ -91,6 +91,12 @@ export class BarcodeScanDialog {
     this.dialogRef.close();
   }
 
+  /**
+   * The button, or Enter in the field. Enter is taken by the field itself:
+   * a hand-held reader types its code and Enter faster than the page draws,
+   * and the form's own Enter does nothing while the button is still drawn
+   * disabled from before the first digit.
+   */
   protected confirmManual(event: Event): void {
     event.preventDefault();
     const code = this.manualCode().trim();

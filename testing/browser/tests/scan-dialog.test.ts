@@ -384,6 +384,32 @@ describe('a hand-held reader', () => {
       });
     });
   }
+
+  it('its code and Enter, all come while the page is busy, before it draws the field again: the code answers', async () => {
+    await closing(openHarness(blankBrowser), async (client) => {
+      await startScan(client.page);
+      // The page's thread held for a moment: the keys wait, then all run
+      // before the page draws the typed field again.
+      await client.page.evaluate(() => {
+        setTimeout(() => {
+          const until = performance.now() + 1000;
+          while (performance.now() < until);
+        });
+      });
+      // As a reader sends them: all at once, none waiting for the page.
+      const keys = await client.page.context().newCDPSession(client.page);
+      const sent: Promise<unknown>[] = [];
+      for (const key of [...TYPED, 'Enter']) {
+        const enter = key === 'Enter';
+        const common = { key, code: enter ? 'Enter' : `Digit${key}`, windowsVirtualKeyCode: enter ? 13 : key.charCodeAt(0) };
+        sent.push(keys.send('Input.dispatchKeyEvent', { type: 'keyDown', ...common, text: enter ? '\r' : key }));
+        sent.push(keys.send('Input.dispatchKeyEvent', { type: 'keyUp', ...common }));
+      }
+      await Promise.all(sent);
+      assert.equal((await firstAnswer(client.page)).code, TYPED);
+      assert.equal(await liveTracksOnceSettled(client.page), 0);
+    });
+  });
 });
 
 describe('without a camera', () => {
