@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <gtk/gtk.h>
@@ -45,6 +46,9 @@ void evaluate(WebKitWebView* view, const std::string& body, Evaluated done);
 // Holds back the view's navigation policy, so that a test can show a page of
 // another origin in it, as if the view had been sent there.
 void hold_back_navigation_policy(WebKitWebView* view);
+
+// Puts `with` in place of every `what` in `text`: a page script's marks.
+void replace_all(std::string& text, std::string_view what, std::string_view with);
 
 void write_text(const std::filesystem::path& file, const std::string& text);
 // The file's bytes; empty when it cannot be read.

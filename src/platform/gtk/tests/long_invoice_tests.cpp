@@ -66,12 +66,6 @@ constexpr const char* kSaveScript = R"js(
   return JSON.stringify(report);
 )js";
 
-std::string replaced(std::string text, const std::string& mark, const std::string& value) {
-  for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
-    text.replace(at, mark.size(), value);
-  return text;
-}
-
 class HostWindowLongInvoice : public host_test::SignedInWindowTest {
  protected:
   HostWindowLongInvoice() : SignedInWindowTest("accountant@demo.korvel.test") {}
@@ -95,10 +89,11 @@ TEST_F(HostWindowLongInvoice, SaveBringsAnEmptiedLineFarDownToTheMiddleOfTheView
   const nlohmann::json saved = nlohmann::json::parse(created.body);
   const std::string id = std::to_string(saved.at("id").get<int>());
 
-  std::string script = replaced(kSaveScript, "@ID@", id);
-  script = replaced(script, "@LINES@", std::to_string(kLines));
-  script = replaced(script, "@EMPTIED@", std::to_string(kEmptied));
-  script = replaced(script, "@SERVER@", host_test::kClinicServer);
+  std::string script = kSaveScript;
+  host_test::replace_all(script, "@ID@", id);
+  host_test::replace_all(script, "@LINES@", std::to_string(kLines));
+  host_test::replace_all(script, "@EMPTIED@", std::to_string(kEmptied));
+  host_test::replace_all(script, "@SERVER@", host_test::kClinicServer);
   host_test::PageRunOptions options;
   // The interface in French, as the user's stored choice, before the client starts.
   options.prepare = [](WebKitWebView* view) {

@@ -114,15 +114,10 @@ constexpr const char* kForeignScript = R"js(
   return JSON.stringify(report);
 )js";
 
-void replace_all(std::string& text, std::string_view what, std::string_view with) {
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-    text.replace(at, what.size(), with);
-}
-
 std::string with_names(std::string script) {
-  replace_all(script, "@MESSAGE_HANDLER@", kBridgeMessageHandler);
-  replace_all(script, "@GLOBAL@", kBridgeGlobal);
-  replace_all(script, "@FLAG@", kPresenceFlagName);
+  host_test::replace_all(script, "@MESSAGE_HANDLER@", kBridgeMessageHandler);
+  host_test::replace_all(script, "@GLOBAL@", kBridgeGlobal);
+  host_test::replace_all(script, "@FLAG@", kPresenceFlagName);
   return script;
 }
 
@@ -189,7 +184,7 @@ NavigationRun run_host(ForeignServer& server) {
   shell.on_page_loaded([&](WebKitWebView* view) {
     if (++loads == 1) {
       std::string script = with_names(kLeaveScript);
-      replace_all(script, "@AWAY@", server.origin());
+      host_test::replace_all(script, "@AWAY@", server.origin());
       evaluate(view, script, [&](WebKitWebView* view, nlohmann::json leave, std::string error) {
         run.leave = std::move(leave);
         run.leave_error = std::move(error);
@@ -210,7 +205,7 @@ NavigationRun run_host(ForeignServer& server) {
     }
     if (loads != 2) return;
     std::string script = with_names(kForeignScript);
-    replace_all(script, "@KEY@", nlohmann::json(noting.key()).dump());
+    host_test::replace_all(script, "@KEY@", nlohmann::json(noting.key()).dump());
     evaluate(view, script, [&](WebKitWebView* view, nlohmann::json foreign, std::string error) {
       run.foreign = std::move(foreign);
       run.foreign_error = std::move(error);
